@@ -1,0 +1,37 @@
+set(KAVRI_WARNINGS -Wall -Wextra -Werror)
+
+# kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])
+# One static library per src/ folder, built from every source below it.
+function(kavri_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(target kavri_${folder})
+  if(NOT sources)
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_LIBS})
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${KAVRI_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+endfunction()
+
+# kavri_test(<folder> [DEPS ...] [LABELS ...])
+# One test executable per tests/ folder; every .cpp below it is part of it.
+function(kavri_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${KAVRI_WARNINGS})
+  target_link_libraries(${target} PRIVATE kavri_testsupport kavri_resources ${ARG_DEPS} GTest::gtest GTest::gmock)
+  add_test(NAME ${folder} COMMAND ${target})
+  set_tests_properties(${folder} PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Reactive.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+
+namespace kavri {
+
+// Raw preference suite: named native values (bool, integer, double, string, date, string list).
+// The typed layer (platform/Preferences.h) decides the storage form of each key.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    // An invalid QVariant when there is no entry.
+    virtual QVariant value(const QString& name) const = 0;
+    virtual void setValue(const QString& name, const QVariant& value) = 0;
+    virtual void remove(const QString& name) = 0;
+    // The name of every entry that was written or removed, whoever wrote it.
+    virtual Publisher<QString> changes() const = 0;
+};
+
+// The user's preferences in an INI file under the XDG config directory. Under the test host
+// a separate file is used so the user's own preferences are never touched.
+class SettingsPreferenceStore final : public PreferenceStore {
+public:
+    explicit SettingsPreferenceStore(const QString& filePath);
+    // ~/.config/kavri/kavri.conf, or .../kavriUnitTest.conf under the test host.
+    static QString defaultFilePath();
+
+    QVariant value(const QString& name) const override;
+    void setValue(const QString& name, const QVariant& value) override;
+    void remove(const QString& name) override;
+    Publisher<QString> changes() const override { return changes_.publisher(); }
+
+private:
+    std::unique_ptr<QSettings> settings_;
+    PassthroughSubject<QString> changes_;
+};
+
+// Keeps everything in memory; for tests.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    QVariant value(const QString& name) const override;
+    void setValue(const QString& name, const QVariant& value) override;
+    void remove(const QString& name) override;
+    Publisher<QString> changes() const override { return changes_.publisher(); }
+
+private:
+    std::map<QString, QVariant> values_;
+    PassthroughSubject<QString> changes_;
+};
+
+} // namespace kavri

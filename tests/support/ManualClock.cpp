@@ -1,0 +1,114 @@
+#include "support/ManualClock.h"
+
+#include <algorithm>
+
+namespace kavri::test {
+
+ManualClock::ManualClock(QDateTime start)
+    : now_(std::move(start)) {}
+
+AnyCancellable ManualClock::add(std::shared_ptr<Timer> timer) {
+    timers_.push_back(timer);
+    std::weak_ptr<Timer> weak = timer;
+    return AnyCancellable([weak] {
+        if (auto t = weak.lock())
+            t->cancelled = true;
+    });
+}
+
+AnyCancellable ManualClock::after(std::chrono::milliseconds delay, std::function<void()> fn) {
+    auto t = std::make_shared<Timer>();
+    t->due = monotonic_ + delay.count();
+    t->fn = std::move(fn);
+    return add(t);
+}
+
+AnyCancellable ManualClock::every(std::chrono::milliseconds interval, std::function<void()> fn) {
+    auto t = std::make_shared<Timer>();
+    t->due = monotonic_ + interval.count();
+    t->interval = std::max<qint64>(1, interval.count());
+    t->fn = std::move(fn);
+    return add(t);
+}
+
+AnyCancellable ManualClock::at(const QDateTime& deadline, std::function<void()> fn) {
+    auto t = std::make_shared<Timer>();
+    t->wall = true;
+    t->due = deadline.toMSecsSinceEpoch();
+    t->fn = std::move(fn);
+    return add(t);
+}
+
+void ManualClock::post(std::function<void()> fn) {
+    posted_.push_back(std::move(fn));
+}
+
+void ManualClock::runPending() {
+    while (!posted_.empty()) {
+        auto batch = std::move(posted_);
+        posted_.clear();
+        for (auto& fn : batch)
+            fn();
+    }
+}
+
+bool ManualClock::fireNextDue(qint64 monotonicLimit) {
+    std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
+    const qint64 wallNow = now_.toMSecsSinceEpoch();
+    std::shared_ptr<Timer> next;
+    qint64 nextOffset = 0; // how far running time must move for it to be due
+    for (const auto& t : timers_) {
+        const qint64 offset = t->wall ? t->due - wallNow : t->due - monotonic_;
+        if (monotonic_ + std::max<qint64>(0, offset) > monotonicLimit)
+            continue;
+        if (!next || offset < nextOffset) {
+            next = t;
+            nextOffset = offset;
+        }
+    }
+    if (!next)
+        return false;
+    if (nextOffset > 0) {
+        monotonic_ += nextOffset;
+        now_ = now_.addMSecs(nextOffset);
+    }
+    if (next->interval > 0)
+        next->due += next->interval;
+    else
+        next->cancelled = true;
+    auto fn = next->fn;
+    fn();
+    runPending();
+    return true;
+}
+
+void ManualClock::advance(std::chrono::milliseconds by) {
+    runPending();
+    const qint64 limit = monotonic_ + by.count();
+    while (fireNextDue(limit)) {
+    }
+    const qint64 rest = limit - monotonic_;
+    monotonic_ = limit;
+    now_ = now_.addMSecs(rest);
+    runPending();
+}
+
+void ManualClock::advanceTo(const QDateTime& wall) {
+    advance(std::chrono::milliseconds(std::max<qint64>(0, now_.msecsTo(wall))));
+}
+
+void ManualClock::sleep(std::chrono::milliseconds duration) {
+    now_ = now_.addMSecs(duration.count());
+    advance(std::chrono::milliseconds(0));
+}
+
+void ManualClock::setWallClock(const QDateTime& wall) {
+    now_ = wall;
+    advance(std::chrono::milliseconds(0));
+}
+
+std::size_t ManualClock::pendingTimers() const {
+    return std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->cancelled; });
+}
+
+} // namespace kavri::test

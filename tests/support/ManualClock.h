@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <map>
+#include <memory>
+
+namespace kavri::test {
+
+// A clock that moves only when told. Timers fire in deadline order while advancing;
+// posted work runs on the next advance() or runPending().
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+
+    QDateTime now() const override { return now_; }
+    AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) override;
+    AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override;
+    AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override;
+    void post(std::function<void()> fn) override;
+
+    // Moves both the wall clock and running time forward, firing everything that falls due.
+    void advance(std::chrono::milliseconds by);
+    void advanceTo(const QDateTime& wall);
+    // The machine sleeps: the wall clock moves, running time does not. Wall deadlines that
+    // passed fire on wake.
+    void sleep(std::chrono::milliseconds duration);
+    // The wall clock is set (forwards or backwards) without running time passing.
+    void setWallClock(const QDateTime& wall);
+    // Runs work posted to the main loop, and anything it posts in turn.
+    void runPending();
+
+    std::size_t pendingTimers() const;
+
+private:
+    struct Timer {
+        bool wall = false;
+        qint64 due = 0; // running-time ms, or wall-clock ms since epoch
+        qint64 interval = 0;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    AnyCancellable add(std::shared_ptr<Timer> timer);
+    bool fireNextDue(qint64 monotonicLimit);
+
+    QDateTime now_;
+    qint64 monotonic_ = 0;
+    std::vector<std::shared_ptr<Timer>> timers_;
+    std::vector<std::function<void()>> posted_;
+};
+
+} // namespace kavri::test

@@ -13,6 +13,7 @@
 // A missing or unreadable entry reads as the default.
 
 #include "platform/PreferenceStore.h"
+#include "platform/RawEnum.h"
 #include "platform/Reactive.h"
 
 #include <QDateTime>
@@ -74,8 +75,10 @@ template <class T> std::optional<T> readNative(const QVariant& v) {
 template <class T> QVariant encodeElement(const T& value) {
     if constexpr (is_native_v<T>)
         return QVariant::fromValue(value);
-    else
+    else {
+        using kavri::toJson;
         return encodeJsonText(toJson(value));
+    }
 }
 
 template <class T> std::optional<T> decodeElement(const QVariant& stored) {
@@ -88,6 +91,7 @@ template <class T> std::optional<T> decodeElement(const QVariant& stored) {
         if (!json)
             return std::nullopt;
         T out{};
+        using kavri::fromJson;
         if (!fromJson(*json, out))
             return std::nullopt;
         return out;

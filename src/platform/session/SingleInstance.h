@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/BuildConfig.h"
+#include "platform/Clock.h"
+#include "platform/session/SingleInstancing.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace kavri {
+
+enum class InstanceRole {
+    primary,    // this process is the running instance and listens for later launches
+    handedOver, // the running instance took the request; this process should exit with 0
+    unavailable // the running instance did not answer, or this one could not listen
+};
+
+// One running instance per user. The first process takes a lock and listens on an owner-only
+// local socket in the user's runtime directory; a later process hands its request over and
+// leaves. A lock and socket left behind by a crash are taken over, since nobody answers on
+// them. Only peers of the same user are served.
+class SingleInstance final : public QObject, public SingleInstancing {
+    Q_OBJECT
+public:
+    explicit SingleInstance(std::shared_ptr<Clock> clock, QString directory = defaultDirectory(),
+                            QString urlScheme = QString::fromUtf8(build::urlScheme),
+                            std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    ~SingleInstance() override;
+
+    // Becomes the running instance, or hands `arguments` (without the program name) to it.
+    // `done` gets the role once; for `primary` before start() returns.
+    void start(const QStringList& arguments, std::function<void(InstanceRole)> done);
+
+    Publisher<QUrl> urlOpenedPublisher() const override { return urlOpened_.publisher(); }
+    Publisher<LaunchedAgain> launchedAgainPublisher() const override { return launchedAgain_.publisher(); }
+
+    QString socketPath() const;
+    QString lockPath() const;
+    // $XDG_RUNTIME_DIR (Qt falls back to an owner-only directory of its own).
+    static QString defaultDirectory();
+
+private:
+    bool listen();
+    void handOver(const QByteArray& request, std::function<void(InstanceRole)> done);
+    void serve(QLocalSocket* socket);
+    void handle(QLocalSocket* socket, const QByteArray& line);
+
+    std::shared_ptr<Clock> clock_;
+    QString directory_;
+    QString scheme_;
+    std::chrono::milliseconds timeout_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+    PassthroughSubject<QUrl> urlOpened_;
+    PassthroughSubject<LaunchedAgain> launchedAgain_;
+};
+
+} // namespace kavri

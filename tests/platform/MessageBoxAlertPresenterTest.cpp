@@ -1,0 +1,53 @@
+#include "platform/session/MessageBoxAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+QMessageBox* shownBox() {
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QAbstractButton* buttonTitled(QMessageBox& box, const QString& title) {
+    for (auto* button : box.buttons())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+TEST(MessageBoxAlertPresenter, ReportsTheIndexOfTheChosenButton) {
+    MessageBoxAlertPresenter presenter;
+    std::vector<int> answers;
+    presenter.present({"Move to Applications folder", "Kavri needs to move.", {"Move", "Cancel"}},
+                      [&](int chosen) { answers.push_back(chosen); });
+    auto* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Move to Applications folder");
+    EXPECT_EQ(box->informativeText(), "Kavri needs to move.");
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), buttonTitled(*box, "Move"));
+    ASSERT_NE(buttonTitled(*box, "Cancel"), nullptr);
+    buttonTitled(*box, "Cancel")->click();
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 1000));
+
+    // The only button answers Escape as well.
+    presenter.present({"Your session is expired", "Please login again", {"Login"}},
+                      [&](int chosen) { answers.push_back(chosen); });
+    ASSERT_NE(shownBox(), nullptr);
+    QTest::keyClick(shownBox(), Qt::Key_Escape);
+    EXPECT_EQ(answers, (std::vector<int>{1, 0}));
+}
+
+} // namespace

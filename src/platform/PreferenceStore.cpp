@@ -16,11 +16,33 @@ QString SettingsPreferenceStore::defaultFilePath() {
 }
 
 QVariant SettingsPreferenceStore::value(const QString& name) const {
-    return settings_->value(name);
+    const QVariant stored = settings_->value(name);
+    // The INI format writes an empty list as "@Invalid()": an entry without a value.
+    if (!stored.isValid())
+        return settings_->contains(name) ? QVariant(QStringList()) : QVariant();
+    if (stored.typeId() == QMetaType::QVariantList) {
+        QStringList strings;
+        for (const auto& element : stored.toList()) {
+            if (element.typeId() != QMetaType::QString)
+                return stored;
+            strings << element.toString();
+        }
+        return strings;
+    }
+    return stored;
 }
 
 void SettingsPreferenceStore::setValue(const QString& name, const QVariant& value) {
-    settings_->setValue(name, value);
+    if (!value.isValid()) {
+        remove(name);
+        return;
+    }
+    // A one-element string list would be written as a plain string and read back as one;
+    // as a variant list it keeps its type.
+    if (value.typeId() == QMetaType::QStringList)
+        settings_->setValue(name, QVariant(value.toList()));
+    else
+        settings_->setValue(name, value);
     settings_->sync();
     changes_.send(name);
 }
@@ -37,6 +59,10 @@ QVariant MemoryPreferenceStore::value(const QString& name) const {
 }
 
 void MemoryPreferenceStore::setValue(const QString& name, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(name);
+        return;
+    }
     values_[name] = value;
     changes_.send(name);
 }

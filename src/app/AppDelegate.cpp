@@ -36,7 +36,6 @@ std::shared_ptr<Clock> AppDelegate::clock() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     scheduleGoalSettingReminder(false);
-    activatedFromBackground_ = true;
     applyActivationPolicy();
     if (auto updater = collaborator<AppUpdateHandling>())
         updater->startUpdater();

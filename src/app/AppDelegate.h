@@ -37,9 +37,9 @@ public:
     void applicationDidFinishLaunching();
     // Ends a running focus session first, then quits.
     void quit();
-    void receiveWakeNote();
 
 private:
+    void receiveWakeNote();
     void scheduleGoalSettingReminder(bool forceNextDay);
     void fireGoalSettingReminder();
     void applyActivationPolicy();
@@ -66,7 +66,6 @@ private:
     Container& container_;
     Environment environment_;
     std::map<std::type_index, std::shared_ptr<void>> resolved_;
-    bool activatedFromBackground_ = true;
     CancellableSet cancellables_;
     AnyCancellable goalSettingReminder_;
     AnyCancellable menuAtLaunch_;

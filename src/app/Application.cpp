@@ -18,7 +18,7 @@ int runApplication(int argc, char** argv) {
     Container::setSharedRoutine(registerAppServices);
     Container& container = Container::shared();
     // The tray item is there from the start, whatever the launch opens.
-    const auto statusBar = container.resolve<StatusBarControlling>();
+    container.resolve<StatusBarControlling>();
 
     AppDelegate delegate(container);
     delegate.applicationDidFinishLaunching();

@@ -18,17 +18,8 @@ QString SettingsPreferenceStore::defaultFilePath() {
 QVariant SettingsPreferenceStore::value(const QString& name) const {
     const QVariant stored = settings_->value(name);
     // The INI format writes an empty list as "@Invalid()": an entry without a value.
-    if (!stored.isValid())
-        return settings_->contains(name) ? QVariant(QStringList()) : QVariant();
-    if (stored.typeId() == QMetaType::QVariantList) {
-        QStringList strings;
-        for (const auto& element : stored.toList()) {
-            if (element.typeId() != QMetaType::QString)
-                return stored;
-            strings << element.toString();
-        }
-        return strings;
-    }
+    if (!stored.isValid() && settings_->contains(name))
+        return QStringList();
     return stored;
 }
 

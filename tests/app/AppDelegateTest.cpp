@@ -50,7 +50,7 @@ public:
     explicit Recorder(std::shared_ptr<Clock> clock)
         : clock_(std::move(clock)) {}
 
-    Calls calls;
+    mutable Calls calls;
     std::vector<QDateTime> reminders;
     bool menuShown = false;
     PassthroughSubject<SystemWoke> wake;
@@ -63,10 +63,9 @@ public:
     }
     void startUpdater() override { calls.push_back("startUpdater"); }
     Publisher<SystemWoke> didWake() const override {
-        auto* self = const_cast<Recorder*>(this);
-        return Publisher<SystemWoke>([self](Subscriber<SystemWoke> s) {
-            self->calls.push_back("observeWake");
-            return self->wake.publisher().subscribe(std::move(s));
+        return Publisher<SystemWoke>([this](Subscriber<SystemWoke> s) {
+            calls.push_back("observeWake");
+            return wake.publisher().subscribe(std::move(s));
         });
     }
     void startReportingServices() override { calls.push_back("startReportingServices"); }

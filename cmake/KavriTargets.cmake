@@ -8,7 +8,10 @@ function(kavri_library folder)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(target kavri_${folder})
-  if(NOT sources)
+  # A folder that holds only interface headers so far is a header-only library.
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT compiled)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_LIBS})
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -1,8 +1,11 @@
 #include "app/Application.h"
 
+#include "app/AppDelegate.h"
+#include "app/AppRegistrations.h"
+#include "app/StatusBarControlling.h"
+
 #include <QApplication>
-#include <QSystemTrayIcon>
-#include <QWidget>
+#include <QIcon>
 
 namespace kavri {
 
@@ -10,18 +13,15 @@ int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/kavri.svg")));
 
-    QWidget popover;
-    popover.setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    popover.resize(392, 520);
+    Container::setSharedRoutine(registerAppServices);
+    Container& container = Container::shared();
+    // The tray item is there from the start, whatever the launch opens.
+    container.resolve<StatusBarControlling>();
 
-    QSystemTrayIcon tray(QIcon::fromTheme("appointment-soon"));
-    QObject::connect(&tray, &QSystemTrayIcon::activated, &popover,
-                     [&](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger)
-                             popover.setVisible(!popover.isVisible());
-                     });
-    tray.show();
+    AppDelegate delegate(container);
+    delegate.applicationDidFinishLaunching();
     return app.exec();
 }
 

@@ -9,14 +9,15 @@
 #include "platform/Preferences.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <optional>
 #include <vector>
 
 namespace kavri {
 
-// True when the user's locale shows a 12-hour clock; decides the default of `timeFormat` only.
-bool usesTwelveHourClock();
+// True when the locale shows a 12-hour clock; decides the default of `timeFormat` only.
+bool usesTwelveHourClock(const QLocale& locale = QLocale::system());
 
 namespace PreferenceKeys {
 

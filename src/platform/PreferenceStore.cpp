@@ -16,11 +16,24 @@ QString SettingsPreferenceStore::defaultFilePath() {
 }
 
 QVariant SettingsPreferenceStore::value(const QString& name) const {
-    return settings_->value(name);
+    const QVariant stored = settings_->value(name);
+    // The INI format writes an empty list as "@Invalid()": an entry without a value.
+    if (!stored.isValid() && settings_->contains(name))
+        return QStringList();
+    return stored;
 }
 
 void SettingsPreferenceStore::setValue(const QString& name, const QVariant& value) {
-    settings_->setValue(name, value);
+    if (!value.isValid()) {
+        remove(name);
+        return;
+    }
+    // A one-element string list would be written as a plain string and read back as one;
+    // as a variant list it keeps its type.
+    if (value.typeId() == QMetaType::QStringList)
+        settings_->setValue(name, QVariant(value.toList()));
+    else
+        settings_->setValue(name, value);
     settings_->sync();
     changes_.send(name);
 }
@@ -37,6 +50,10 @@ QVariant MemoryPreferenceStore::value(const QString& name) const {
 }
 
 void MemoryPreferenceStore::setValue(const QString& name, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(name);
+        return;
+    }
     values_[name] = value;
     changes_.send(name);
 }

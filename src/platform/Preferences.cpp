@@ -109,9 +109,6 @@ std::optional<QStringList> readStringList(const QVariant& v) {
         }
         return out;
     }
-    // The INI format writes a one-element list as a plain string.
-    if (v.typeId() == QMetaType::QString)
-        return QStringList{v.toString()};
     return std::nullopt;
 }
 

@@ -77,7 +77,8 @@ template <class T> QVariant encodeElement(const T& value) {
         return QVariant::fromValue(value);
     else {
         using kavri::toJson;
-        return encodeJsonText(toJson(value));
+        const QString text = encodeJsonText(toJson(value));
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
 }
 
@@ -100,7 +101,10 @@ template <class T> std::optional<T> decodeElement(const QVariant& stored) {
 
 template <class T> struct Codec {
     // nullopt: remove the entry.
-    static std::optional<QVariant> encode(const T& value) { return encodeElement(value); }
+    static std::optional<QVariant> encode(const T& value) {
+        QVariant encoded = encodeElement(value);
+        return encoded.isValid() ? std::optional<QVariant>(std::move(encoded)) : std::nullopt;
+    }
     static std::optional<T> decode(const QVariant& stored) { return decodeElement<T>(stored); }
 };
 

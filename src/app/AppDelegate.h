@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Analytics.h"
+#include "platform/Container.h"
+#include "platform/Reactive.h"
+#include "platform/TestHost.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+
+namespace kavri {
+
+class Clock;
+
+// What the delegate takes from the process rather than from the container.
+struct AppDelegateEnvironment {
+    std::function<bool()> isRunningUnitTests = &TestHost::isRunningUnitTests;
+    std::function<void()> terminate = [] { QCoreApplication::quit(); };
+    std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
+};
+
+// The application's entry into its own logic: runs the launch sequence and the application-wide
+// actions. Every collaborator is resolved from the container on first use; one whose subsystem
+// is not registered is skipped.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    using Environment = AppDelegateEnvironment;
+
+    explicit AppDelegate(Container& container, Environment environment = {}, QObject* parent = nullptr);
+
+    void applicationDidFinishLaunching();
+    // Ends a running focus session first, then quits.
+    void quit();
+
+private:
+    void receiveWakeNote();
+    void scheduleGoalSettingReminder(bool forceNextDay);
+    void fireGoalSettingReminder();
+    void applyActivationPolicy();
+    void observeWake();
+    void startServices();
+    void subscribeToShortcuts();
+    void toggleMenuWithShortcut();
+    void createMeetingWithShortcut();
+    void scheduleMenuAtLaunch();
+    void openMenu();
+
+    template <class T> std::shared_ptr<T> collaborator() {
+        const auto type = std::type_index(typeid(T));
+        if (auto it = resolved_.find(type); it != resolved_.end())
+            return std::static_pointer_cast<T>(it->second);
+        if (!container_.isRegistered<T>())
+            return nullptr;
+        auto instance = container_.resolve<T>();
+        resolved_[type] = instance;
+        return instance;
+    }
+    std::shared_ptr<Clock> clock();
+
+    Container& container_;
+    Environment environment_;
+    std::map<std::type_index, std::shared_ptr<void>> resolved_;
+    CancellableSet cancellables_;
+    AnyCancellable goalSettingReminder_;
+    AnyCancellable menuAtLaunch_;
+};
+
+} // namespace kavri

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kavri {
+
+// The software updater, wrapped.
+class AppUpdateHandling {
+public:
+    virtual ~AppUpdateHandling() = default;
+    virtual void startUpdater() = 0;
+};
+
+} // namespace kavri

@@ -1,0 +1,52 @@
+#include "platform/Preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+// Points the XDG config directory somewhere else for the duration of a test.
+class ConfigHome {
+public:
+    explicit ConfigHome(const QString& path)
+        : saved_(qgetenv("XDG_CONFIG_HOME"))
+        , wasSet_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", path.toUtf8());
+    }
+    ~ConfigHome() {
+        if (wasSet_)
+            qputenv("XDG_CONFIG_HOME", saved_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray saved_;
+    bool wasSet_;
+};
+
+} // namespace
+
+TEST(SettingsPreferenceStore, TheTestHostKeepsItsOwnFileAndLeavesTheUsersAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ConfigHome home(dir.path());
+    const QString usersFile = dir.filePath("kavri/kavri.conf");
+    const QString testFile = dir.filePath("kavri/kavriUnitTest.conf");
+
+    ASSERT_EQ(SettingsPreferenceStore::defaultFilePath(), testFile);
+    Preferences::setStore(nullptr); // the process default: the file of the running host
+    Preferences::set(PreferenceKey<bool>("loggedIn", false), true);
+    EXPECT_TRUE(QFileInfo::exists(testFile));
+    EXPECT_FALSE(QFileInfo::exists(usersFile));
+
+    qunsetenv("KAVRI_TEST_HOST");
+    const QString outsideTests = SettingsPreferenceStore::defaultFilePath();
+    qputenv("KAVRI_TEST_HOST", "1");
+    EXPECT_EQ(outsideTests, usersFile);
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+}

@@ -15,8 +15,8 @@
 #include "notifications/UserNotificationsEventPrompting.h"
 #include "notifications/UserNotificationsFocusPrompting.h"
 #include "platform/Clock.h"
-#include "platform/LaunchAtLoginRegistering.h"
-#include "platform/SystemWakeObserving.h"
+#include "platform/session/LaunchAtLoginRegistering.h"
+#include "platform/session/SystemWakeMonitoring.h"
 
 #include <QPointer>
 
@@ -85,12 +85,12 @@ void AppDelegate::applyActivationPolicy() {
 }
 
 void AppDelegate::observeWake() {
-    auto wake = collaborator<SystemWakeObserving>();
+    auto wake = collaborator<SystemWakeMonitoring>();
     if (!wake)
         return;
     QPointer<AppDelegate> weak(this);
-    wake->didWake()
-        .sink([weak](const SystemWoke&) {
+    wake->wakePublisher()
+        .sink([weak](const SystemWake&) {
             if (weak)
                 weak->receiveWakeNote();
         })

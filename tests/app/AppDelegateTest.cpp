@@ -13,8 +13,8 @@
 #include "focus/GoalSettingReminding.h"
 #include "notifications/UserNotificationsEventPrompting.h"
 #include "notifications/UserNotificationsFocusPrompting.h"
-#include "platform/LaunchAtLoginRegistering.h"
-#include "platform/SystemWakeObserving.h"
+#include "platform/session/LaunchAtLoginRegistering.h"
+#include "platform/session/SystemWakeMonitoring.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ using Calls = std::vector<QString>;
 // One fake behind every collaborator; each call is written down in order.
 class Recorder final : public ActivationPolicySetting,
                        public AppUpdateHandling,
-                       public SystemWakeObserving,
+                       public SystemWakeMonitoring,
                        public LaunchServicing,
                        public UserNotificationsEventPrompting,
                        public UserNotificationsFocusPrompting,
@@ -53,7 +53,7 @@ public:
     mutable Calls calls;
     std::vector<QDateTime> reminders;
     bool menuShown = false;
-    PassthroughSubject<SystemWoke> wake;
+    PassthroughSubject<SystemWake> wake;
     PassthroughSubject<QString> keyUps;
     std::function<void()> endSucceeded, endFailed;
 
@@ -62,8 +62,8 @@ public:
                                                             : "activationPolicy accessory");
     }
     void startUpdater() override { calls.push_back("startUpdater"); }
-    Publisher<SystemWoke> didWake() const override {
-        return Publisher<SystemWoke>([this](Subscriber<SystemWoke> s) {
+    Publisher<SystemWake> wakePublisher() const override {
+        return Publisher<SystemWake>([this](Subscriber<SystemWake> s) {
             calls.push_back("observeWake");
             return wake.publisher().subscribe(std::move(s));
         });
@@ -78,7 +78,11 @@ public:
     void startObserving() override { calls.push_back("startObserving"); }
     Publisher<QString> keyUpStream() const override { return keyUps.publisher(); }
     void observe() override { calls.push_back("observe"); }
-    void registerLaunchAtLogin() override { calls.push_back("registerLaunchAtLogin"); }
+    std::optional<QString> registerLaunchAtLogin() override
+    {
+        calls.push_back("registerLaunchAtLogin");
+        return std::nullopt;
+    }
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
     void showMenu() override {
         calls.push_back("showMenu");
@@ -140,7 +144,7 @@ protected:
         c.add<Recorder>([f](Container&) { return f; })
             .as<ActivationPolicySetting>()
             .as<AppUpdateHandling>()
-            .as<SystemWakeObserving>()
+            .as<SystemWakeMonitoring>()
             .as<LaunchServicing>()
             .as<UserNotificationsEventPrompting>()
             .as<UserNotificationsFocusPrompting>()

@@ -24,10 +24,9 @@
 #include <QJsonValue>
 #include <QString>
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kavri::json {
@@ -60,11 +59,12 @@ template <class T> bool decode(const QJsonValue& v, T& out) {
     } else if constexpr (std::is_integral_v<T>) {
         if (!v.isDouble())
             return false;
-        const double d = v.toDouble();
-        if (std::trunc(d) != d || d < static_cast<double>(std::numeric_limits<T>::min()) ||
-            d > static_cast<double>(std::numeric_limits<T>::max()))
+        // Qt keeps whole numbers exactly; a fraction or a number beyond 64 bits gives the fallback,
+        // so two different fallbacks tell them apart without a lossy double.
+        const qint64 i = v.toInteger(0);
+        if (i != v.toInteger(1) || !std::in_range<T>(i))
             return false;
-        out = static_cast<T>(d);
+        out = static_cast<T>(i);
         return true;
     } else if constexpr (detail::is_optional<T>::value) {
         if (v.isUndefined() || v.isNull()) {

@@ -77,10 +77,11 @@ template <RawEnum E> bool fromJson(const QJsonValue& json, E& out) {
     } else {
         if (!json.isDouble())
             return false;
-        const double d = json.toDouble();
-        if (d != static_cast<double>(static_cast<long long>(d)))
+        // Whole numbers within 64 bits only (see json::decode); no lossy double cast.
+        const qint64 i = json.toInteger(0);
+        if (i != json.toInteger(1))
             return false;
-        v = fromRaw<E>(static_cast<long long>(d));
+        v = fromRaw<E>(i);
     }
     if (!v)
         return false;

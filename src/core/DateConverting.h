@@ -9,6 +9,16 @@
 
 namespace kavri {
 
+// Durations in abbreviated units, as the summaries show them ("1h 30m", "2d 4h"): the units
+// allowed, largest first, with every zero unit left out; a zero duration shows the smallest
+// allowed unit ("0m"). Remainders below the smallest unit are dropped.
+struct DurationFormatter {
+    enum Unit { day = 1, hour = 2, minute = 4, second = 8 };
+    int allowedUnits = hour | minute | second;
+    // Nothing for a value that is not a finite number or when no unit is allowed.
+    std::optional<QString> string(double seconds) const;
+};
+
 // The application's date formats: fixed display locale "en_GB", the user's time zone, and
 // the clock of the `timeFormat` preference for event times.
 class DateConverting {
@@ -30,6 +40,8 @@ public:
     // without the fraction does not parse.
     virtual std::optional<QDateTime> parseIso8601(const QString& text) const = 0;
     virtual QString iso8601(const QDateTime& date) const = 0;
+    // A formatter of durations for the caller to set up; each call gives a fresh one.
+    DurationFormatter componentsFormatter() const { return {}; }
 };
 
 } // namespace kavri

@@ -4,8 +4,10 @@
 
 #include "platform/RawEnum.h"
 
+#include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kavri {
@@ -43,11 +45,41 @@ struct NonFatalError {
     std::optional<QString> userEmail;
 };
 
+// A complete report: the code's message, the device identifier and the signed-in user's
+// e-mail (absent without a profile) at this moment.
+NonFatalError makeNonFatalError(NonFatalErrorCode code, const std::optional<QString>& detail = std::nullopt);
+
+// {"errorCode": raw value, "message", "detail", "macSerialNumber", "userEmail"}; absent
+// fields are left out.
+QJsonObject toJson(const NonFatalError& error);
+
+// The error reporter: takes reports and sends them on.
+class ErrorReporting {
+public:
+    virtual ~ErrorReporting() = default;
+    virtual void capture(const NonFatalError& error) = 0;
+};
+
+// The process's error reporter, installed when reporting starts; none before that and under
+// the test host, and then reports go nowhere.
+void setErrorReporter(std::shared_ptr<ErrorReporting> reporter);
+std::shared_ptr<ErrorReporting> errorReporter();
+
 // Builds and sends reports to the error reporter, filling in the device and the signed-in user.
 class NonFatalErrorLogging {
 public:
     virtual ~NonFatalErrorLogging() = default;
     virtual void capture(NonFatalErrorCode code, const std::optional<QString>& detail = std::nullopt) = 0;
+};
+
+class NonFatalErrorLogger final : public NonFatalErrorLogging {
+public:
+    // Without a reporter, reports go to the process's error reporter of the moment.
+    explicit NonFatalErrorLogger(std::shared_ptr<ErrorReporting> reporter = nullptr);
+    void capture(NonFatalErrorCode code, const std::optional<QString>& detail = std::nullopt) override;
+
+private:
+    std::shared_ptr<ErrorReporting> reporter_;
 };
 
 } // namespace kavri

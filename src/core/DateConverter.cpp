@@ -1,0 +1,112 @@
+#include "core/DateConverter.h"
+
+#include "core/Iso8601.h"
+#include "core/PreferenceKeys.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+
+namespace kavri {
+
+namespace {
+
+const QLocale& displayLocale() {
+    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    return locale;
+}
+
+} // namespace
+
+std::optional<QString> DurationFormatter::string(double seconds) const {
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    static constexpr std::array<std::pair<Unit, std::pair<qint64, const char*>>, 4> units{
+        {{day, {86'400, "d"}}, {hour, {3'600, "h"}}, {minute, {60, "m"}}, {second, {1, "s"}}}};
+    const char* smallestSuffix = nullptr;
+    for (const auto& [unit, size] : units)
+        if (allowedUnits & unit)
+            smallestSuffix = size.second;
+    if (!smallestSuffix)
+        return std::nullopt;
+
+    qint64 remaining = static_cast<qint64>(std::abs(seconds));
+    QStringList parts;
+    for (const auto& [unit, size] : units) {
+        if (!(allowedUnits & unit))
+            continue;
+        const qint64 count = remaining / size.first;
+        remaining -= count * size.first;
+        if (count != 0)
+            parts << QString::number(count) + QLatin1String(size.second);
+    }
+    if (parts.isEmpty())
+        return QStringLiteral("0") + QLatin1String(smallestSuffix);
+    QString text = parts.join(QLatin1Char(' '));
+    return seconds < 0 ? QLatin1Char('-') + text : text;
+}
+
+DateConverter::DateConverter(std::shared_ptr<Internationalizing> i18n)
+    : i18n_(std::move(i18n))
+    , timeFormat_(Preferences::get(PreferenceKeys::timeFormat)) {
+    // The publisher starts with the current value, then follows every change.
+    Preferences::publisher(PreferenceKeys::timeFormat)
+        .sink([this](const TimeFormat& format) { timeFormat_ = format; })
+        .store(cancellables_);
+}
+
+QDateTime DateConverter::inUserZone(const QDateTime& date) const {
+    return date.toTimeZone(i18n_->timeZone());
+}
+
+QString DateConverter::eventHour(const QDateTime& date) const {
+    const QDateTime local = inUserZone(date);
+    if (timeFormat_ == TimeFormat::military)
+        return displayLocale().toString(local, QStringLiteral("HH:mm"));
+    // "h:mm a" as the application shows it ("2:05 PM"). Qt's own "h:mm AP" follows the
+    // locale's day-period texts (lower case for en_GB), so it is written out here.
+    const QTime time = local.time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour)
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+}
+
+QString DateConverter::hourMinute(const QDateTime& date) const {
+    return displayLocale().toString(inUserZone(date), QStringLiteral("HH:mm"));
+}
+
+std::optional<QTime> DateConverter::parseHourMinute(const QString& text) const {
+    // "H:mm" reads one or two hour digits; "HH:mm" would refuse "9:00".
+    const QTime time = QTime::fromString(text, QStringLiteral("H:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+QString DateConverter::day(const QDateTime& date) const {
+    return displayLocale().toString(inUserZone(date), QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QDate> DateConverter::parseDay(const QString& text) const {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString DateConverter::format(const QDateTime& date, const QString& pattern) const {
+    return displayLocale().toString(inUserZone(date), pattern);
+}
+
+std::optional<QDateTime> DateConverter::parseIso8601(const QString& text) const {
+    return iso8601::parse(text, true);
+}
+
+QString DateConverter::iso8601(const QDateTime& date) const {
+    return iso8601::format(date);
+}
+
+} // namespace kavri

@@ -1,0 +1,16 @@
+#pragma once
+
+// Fixed web addresses the application opens; their values come from the build
+// configuration, and an address left empty there is an empty (invalid) URL.
+
+#include <QUrl>
+
+namespace kavri {
+
+const QUrl& communityInviteURL(); // the community chat workspace's invitation page
+const QUrl& privacyPolicyURL();   // "privacy-policy" below the web site
+const QUrl& helpCenterURL();      // the help centre
+const QUrl& shareReferralURL();   // the web site with the query item "ref_id"
+const QUrl& roadmapURL();         // the public roadmap
+
+} // namespace kavri

@@ -1,0 +1,53 @@
+#pragma once
+
+// Recording doubles of the shared utilities' interfaces (header-only, so test support does
+// not link the core library).
+
+#include "core/Analytics.h"
+#include "core/NonFatalError.h"
+#include "core/NoticePosting.h"
+
+#include <vector>
+
+namespace kavri::test {
+
+class RecordingAnalyticsDestination final : public AnalyticsDestination {
+public:
+    struct Event {
+        QString name;
+        AnalyticsProperties properties;
+    };
+    void track(const QString& name, const AnalyticsProperties& properties) override {
+        events.push_back({name, properties});
+        if (onTrack)
+            onTrack(name);
+    }
+    void setUserProperty(const QString& name, const std::optional<QString>& value) override {
+        if (value)
+            userProperties.insert(name, *value);
+        else
+            userProperties.remove(name);
+    }
+
+    std::vector<Event> events;
+    QMap<QString, QString> userProperties;
+    std::function<void(const QString&)> onTrack;
+};
+
+class RecordingErrorReporter final : public ErrorReporting {
+public:
+    void capture(const NonFatalError& error) override { reports.push_back(error); }
+    std::vector<NonFatalError> reports;
+};
+
+class RecordingNoticePoster final : public NoticePosting {
+public:
+    struct Notice {
+        QString title;
+        QString body;
+    };
+    void postNotice(const QString& title, const QString& body) override { notices.push_back({title, body}); }
+    std::vector<Notice> notices;
+};
+
+} // namespace kavri::test

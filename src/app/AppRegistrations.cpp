@@ -1,13 +1,22 @@
 #include "app/AppRegistrations.h"
 
+#include "app/CoreLaunchServices.h"
 #include "app/TrayStatusItem.h"
-#include "platform/Clock.h"
+#include "core/CoreRegistrations.h"
+#include "core/UrlSchemeRegistrations.h"
+#include "platform/session/SessionRegistrations.h"
 
 namespace kavri {
 
 void registerAppServices(Container& container) {
-    container.add<SystemClock>([](Container&) { return std::make_shared<SystemClock>(); })
-        .as<Clock>()
+    registerCoreServices(container);
+    registerSession(container);
+    registerUrlScheme(container);
+    container
+        .add<CoreLaunchServices>([](Container& c) {
+            return std::make_shared<CoreLaunchServices>(c.resolve<Clock>(), c.resolve<NetworkReachability>());
+        })
+        .as<LaunchServicing>()
         .lifetime(Lifetime::process);
     container.add<TrayStatusItem>([](Container&) { return std::make_shared<TrayStatusItem>(); })
         .as<StatusBarControlling>()

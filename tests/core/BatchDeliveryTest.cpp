@@ -137,7 +137,9 @@ TEST_F(BatchDelivery, KeepsABatchTheCollectorRefusedForTheNextFlush) {
     client->track("first", {});
     clock->advance(60s);
     ASSERT_TRUE(collector.waitFor(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->queue().queued() == 1; }, 5000));
+    // The refusal must have come back before the next flush, or that flush finds a batch in flight.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->queue().isPosting(); }, 5000));
+    EXPECT_EQ(client->queue().queued(), 1u);
 
     collector.answerWith(200);
     client->track("second", {});

@@ -2,6 +2,7 @@
 #include "core/PreferenceKeys.h"
 #include "platform/hotkeys/HotKeyService.h"
 #include "support/FakeKeyGrabber.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

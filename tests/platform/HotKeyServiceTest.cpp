@@ -2,6 +2,9 @@
 #include "platform/Preferences.h"
 #include "platform/hotkeys/KeyCodes.h"
 #include "support/FakeKeyGrabber.h"
+#include "support/QtPrinters.h"
+
+#include <QGuiApplication>
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -176,6 +179,21 @@ TEST(KeyCodes, EveryKeyTranslatesBothWays) {
     EXPECT_EQ(KeyCodes::keysymFor(3), XK_f);
     EXPECT_EQ(KeyCodes::carbonModifiersFor(KeyCodes::qtModifiersFor(CarbonModifiers::all)),
               CarbonModifiers::all);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HotKeyServiceTest, WithoutAnX11DisplayHotKeysAreUnavailable) {
+    // The tests draw off screen, where no display server grabs keys.
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "runs off screen only";
+    HotKeyService service(makeSystemKeyGrabber());
+    const auto name = service.createName("openMenuShortcut", altB);
+    service.enable({name});
+    EXPECT_EQ(service.status(name), HotKeyStatus::unavailable);
+    EXPECT_EQ(service.displayText(name), "Alt+B");
 }
 
 } // namespace

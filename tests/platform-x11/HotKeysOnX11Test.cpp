@@ -2,6 +2,7 @@
 #include "core/KeyboardShortcutObserver.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"
+#include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
 #include "support/QtPrinters.h"
 
@@ -128,6 +129,16 @@ TEST_F(HotKeysOnX11, ACombinationHeldByAnotherApplicationIsReportedTaken) {
     EXPECT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::registered);
     OtherClient late;
     EXPECT_EQ(late.grabAltB(), 10);
+}
+
+TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
+    observer_->startObserving();
+    PopoverWindow popover;
+    popover.show(QRect(640, 5, 1, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    ASSERT_TRUE(xdotool({"key", "alt+b"}));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
 }
 
 } // namespace

@@ -125,8 +125,13 @@ TEST_F(HotKeysOnX11, ACombinationHeldByAnotherApplicationIsReportedTaken) {
     }
     // Once the other application is gone, storing the combination again registers it, and now
     // the other one is refused.
-    service_->setShortcut(names_->openMenuShortcut(), ShortcutNames::openMenuDefault());
-    EXPECT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::registered);
+    // The server drops a closed connection's grabs in its own time, so try until it has.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            service_->setShortcut(names_->openMenuShortcut(), ShortcutNames::openMenuDefault());
+            return service_->status(names_->openMenuShortcut()) == HotKeyStatus::registered;
+        },
+        5000));
     OtherClient late;
     EXPECT_EQ(late.grabAltB(), 10);
 }

@@ -59,7 +59,9 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
     connect(theme_, &PanelTheme::changed, this, &StatusNotifierItem::iconChanged);
     if (bus_.isConnected()) {
         bus_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors);
-        bus_.registerService(serviceName_);
+        // Watchers also accept the connection's own name.
+        if (!bus_.registerService(serviceName_))
+            serviceName_ = bus_.baseService();
         watcher_ =
             new QDBusServiceWatcher(watcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -70,7 +72,8 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
 
 StatusNotifierItem::~StatusNotifierItem() {
     if (bus_.isConnected()) {
-        bus_.unregisterService(serviceName_);
+        if (serviceName_ != bus_.baseService())
+            bus_.unregisterService(serviceName_);
         bus_.unregisterObject(objectPath);
     }
 }

@@ -41,7 +41,7 @@ public:
     QRect popupAnchor() const override;
 
     Host host() const { return host_; }
-    // org.kde.StatusNotifierItem-<pid>-<n>
+    // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken.
     QString serviceName() const { return serviceName_; }
 
 private:

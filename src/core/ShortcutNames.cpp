@@ -1,0 +1,69 @@
+#include "core/ShortcutNames.h"
+
+#include "core/PreferenceKeys.h"
+
+namespace kavri {
+
+namespace {
+// Virtual key codes of B, J, M and F.
+constexpr int keyB = 11, keyJ = 38, keyM = 46, keyF = 3;
+
+std::optional<KeyCombination> whenAllEnabled(const KeyCombination& combination) {
+    if (Preferences::get(PreferenceKeys::onboardingAllShortcutsEnabled))
+        return combination;
+    return std::nullopt;
+}
+} // namespace
+
+KeyCombination ShortcutNames::openMenuDefault() {
+    return {keyB, CarbonModifiers::option};
+}
+
+KeyCombination ShortcutNames::joinEventDefault() {
+    return {keyJ, CarbonModifiers::option};
+}
+
+KeyCombination ShortcutNames::createMeetingDefault() {
+    return {keyM, CarbonModifiers::option};
+}
+
+KeyCombination ShortcutNames::launchFocusDefault() {
+    return {keyF, CarbonModifiers::option};
+}
+
+ShortcutNames::ShortcutNames(std::shared_ptr<HotKeyServicing> service)
+    : service_(std::move(service)) {}
+
+const HotKeyName& ShortcutNames::openMenuShortcut() {
+    if (!openMenu_)
+        openMenu_ = service_->createName(openMenuText, openMenuDefault());
+    return *openMenu_;
+}
+
+const HotKeyName& ShortcutNames::joinEventShortcut() {
+    if (!joinEvent_)
+        joinEvent_ = service_->createName(joinEventText, joinEventDefault());
+    return *joinEvent_;
+}
+
+const HotKeyName& ShortcutNames::createMeetingShortcut() {
+    if (!createMeeting_)
+        createMeeting_ = service_->createName(createMeetingText, whenAllEnabled(createMeetingDefault()));
+    return *createMeeting_;
+}
+
+const HotKeyName& ShortcutNames::launchFocusMode() {
+    if (!launchFocus_)
+        launchFocus_ = service_->createName(launchFocusText, whenAllEnabled(launchFocusDefault()));
+    return *launchFocus_;
+}
+
+void ShortcutNames::replaceConditionalNames(bool withDefaults) {
+    const auto withDefault = [withDefaults](const KeyCombination& c) {
+        return withDefaults ? std::optional<KeyCombination>(c) : std::nullopt;
+    };
+    createMeeting_ = service_->createName(createMeetingText, withDefault(createMeetingDefault()));
+    launchFocus_ = service_->createName(launchFocusText, withDefault(launchFocusDefault()));
+}
+
+} // namespace kavri

@@ -1,0 +1,19 @@
+#pragma once
+
+// Translation between the stored virtual key codes and what the desktop knows: X key symbols
+// for grabbing, Qt keys for display and for recording a new combination.
+
+#include <Qt>
+
+#include <optional>
+
+namespace kavri::KeyCodes {
+
+std::optional<unsigned int> keysymFor(int carbonKeyCode);
+std::optional<Qt::Key> qtKeyFor(int carbonKeyCode);
+std::optional<int> carbonKeyCodeFor(Qt::Key key);
+
+Qt::KeyboardModifiers qtModifiersFor(int carbonModifiers);
+int carbonModifiersFor(Qt::KeyboardModifiers modifiers);
+
+} // namespace kavri::KeyCodes

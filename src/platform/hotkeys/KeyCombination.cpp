@@ -1,0 +1,32 @@
+#include "platform/hotkeys/KeyCombination.h"
+
+#include "platform/Json.h"
+#include "platform/hotkeys/KeyCodes.h"
+
+#include <QJsonObject>
+#include <QKeySequence>
+
+namespace kavri {
+
+QJsonValue toJson(const KeyCombination& value) {
+    QJsonObject o;
+    json::write(o, "carbonKeyCode", value.carbonKeyCode);
+    json::write(o, "carbonModifiers", value.carbonModifiers);
+    return o;
+}
+
+bool fromJson(const QJsonValue& json, KeyCombination& out) {
+    const QJsonObject o = json.toObject();
+    return json.isObject() && json::read(o, "carbonKeyCode", out.carbonKeyCode) &&
+           json::read(o, "carbonModifiers", out.carbonModifiers);
+}
+
+QString displayText(const KeyCombination& combination) {
+    const auto key = KeyCodes::qtKeyFor(combination.carbonKeyCode);
+    if (!key)
+        return {};
+    const QKeyCombination keys(KeyCodes::qtModifiersFor(combination.carbonModifiers), *key);
+    return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+} // namespace kavri

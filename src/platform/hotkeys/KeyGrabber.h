@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Reactive.h"
+#include "platform/hotkeys/KeyCombination.h"
+
+#include <memory>
+
+namespace kavri {
+
+enum class GrabResult {
+    grabbed,
+    // Another application holds the combination.
+    taken,
+    // No global hot keys here: not an X11 session, or the key is not on the keyboard.
+    unavailable,
+};
+
+// The display server's side of global hot keys: system-wide grabs of key combinations and the
+// release of a grabbed combination. Everything runs on the main thread.
+class KeyGrabber {
+public:
+    virtual ~KeyGrabber() = default;
+    virtual GrabResult grab(const KeyCombination& combination) = 0;
+    virtual void ungrab(const KeyCombination& combination) = 0;
+    // One value per release of a grabbed combination.
+    virtual Publisher<KeyCombination> keyReleases() const = 0;
+};
+
+// Grabs on the X11 root window when the application runs on X11; elsewhere (Wayland, offscreen)
+// a grabber whose every grab is unavailable.
+std::unique_ptr<KeyGrabber> makeSystemKeyGrabber();
+
+} // namespace kavri

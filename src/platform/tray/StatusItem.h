@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+namespace kavri {
+
+// The item's icon in two variants; the item shows the one that suits the panel it sits in.
+struct StatusIcon {
+    // A dark glyph, for light panels.
+    QIcon forLightPanel;
+    // A light glyph, for dark panels.
+    QIcon forDarkPanel;
+
+    bool isNull() const { return forLightPanel.isNull() && forDarkPanel.isNull(); }
+};
+
+// The application's item in the desktop's status area (the system tray).
+// Anchors are screen rectangles in Qt's (device-independent) coordinates: the clicked point, or
+// the icon's geometry when the desktop tells it.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A null icon shows no icon.
+    virtual void setIcon(const StatusIcon& icon) = 0;
+    // The text beside the icon where the desktop shows one; empty shows none.
+    virtual void setTitle(const QString& title) = 0;
+    // Empty: the tool tip shows the title.
+    virtual void setToolTip(const QString& toolTip) = 0;
+
+    // Asks the desktop whether the item is on show right now.
+    virtual bool isRegistered() const = 0;
+    // Puts the item on show again (registers it anew), for when the desktop lost it.
+    virtual void nudge() = 0;
+    // Where a pop-up opened without a click should point: the icon when known, else the last
+    // click, else the mouse pointer.
+    virtual QRect popupAnchor() const = 0;
+
+Q_SIGNALS:
+    // A left click.
+    void primaryActivated(const QRect& anchor);
+    // A right click (or the desktop's context-menu request).
+    void secondaryActivated(const QRect& anchor);
+    // The desktop took the item or let it go.
+    void registrationChanged(bool registered);
+};
+
+} // namespace kavri

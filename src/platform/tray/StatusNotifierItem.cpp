@@ -1,0 +1,258 @@
+#include "platform/tray/StatusNotifierItem.h"
+
+#include "platform/tray/PanelTheme.h"
+#include "platform/tray/StatusNotifierItemAdaptor.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace kavri {
+
+namespace {
+
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString applicationTitle = QStringLiteral("Kavri");
+// The watcher answers in a moment; a hung one must not freeze the application.
+constexpr int watcherTimeoutMs = 1000;
+
+int nextItemNumber = 1;
+
+// Hosts send positions in device pixels; Qt places windows in device-independent ones.
+QPoint fromDevicePixels(const QPoint& position) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect geometry = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(geometry.topLeft(), geometry.size() * ratio).contains(position))
+            return geometry.topLeft() + (position - geometry.topLeft()) / ratio;
+    }
+    return position;
+}
+
+QRect pointerAnchor() {
+    return QRect(QCursor::pos(), QSize(1, 1));
+}
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(QObject* parent)
+    : StatusNotifierItem(QDBusConnection::sessionBus(), parent) {}
+
+StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* parent)
+    : StatusItem(parent)
+    , bus_(bus)
+    , serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(nextItemNumber++)) {
+    registerSniTypes();
+    adaptor_ = new StatusNotifierItemAdaptor(this);
+    theme_ = new PanelTheme(bus_, this);
+    connect(theme_, &PanelTheme::changed, this, &StatusNotifierItem::iconChanged);
+    if (bus_.isConnected()) {
+        bus_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors);
+        // Watchers also accept the connection's own name.
+        if (!bus_.registerService(serviceName_))
+            serviceName_ = bus_.baseService();
+        watcher_ =
+            new QDBusServiceWatcher(watcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                &StatusNotifierItem::watcherOwnerChanged);
+    }
+    chooseHost();
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    if (bus_.isConnected()) {
+        if (serviceName_ != bus_.baseService())
+            bus_.unregisterService(serviceName_);
+        bus_.unregisterObject(objectPath);
+    }
+}
+
+void StatusNotifierItem::setIcon(const StatusIcon& icon) {
+    icon_ = icon;
+    iconChanged();
+}
+
+void StatusNotifierItem::setTitle(const QString& title) {
+    if (title == title_)
+        return;
+    const QString oldTitle = exportedTitle();
+    const QString oldToolTip = exportedToolTip();
+    title_ = title;
+    Q_EMIT adaptor_->XAyatanaNewLabel(title_, QString());
+    if (exportedTitle() != oldTitle)
+        Q_EMIT adaptor_->NewTitle();
+    if (exportedToolTip() != oldToolTip) {
+        Q_EMIT adaptor_->NewToolTip();
+        if (trayIcon_)
+            trayIcon_->setToolTip(exportedToolTip());
+    }
+}
+
+void StatusNotifierItem::setToolTip(const QString& toolTip) {
+    const QString oldToolTip = exportedToolTip();
+    toolTip_ = toolTip;
+    if (exportedToolTip() == oldToolTip)
+        return;
+    Q_EMIT adaptor_->NewToolTip();
+    if (trayIcon_)
+        trayIcon_->setToolTip(exportedToolTip());
+}
+
+bool StatusNotifierItem::isRegistered() const {
+    if (host_ == Host::xembed)
+        return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    auto message = QDBusMessage::createMethodCall(watcherService, watcherPath,
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("Get"));
+    message << watcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
+    const QDBusMessage reply = bus_.call(message, QDBus::Block, watcherTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const auto items =
+        qdbus_cast<QStringList>(reply.arguments().constFirst().value<QDBusVariant>().variant());
+    // Watchers keep the name we registered, or a sender and object path.
+    const QString uniqueName = bus_.baseService();
+    for (const QString& item : items)
+        if (item == serviceName_ || item.startsWith(serviceName_ + u'/') || item == uniqueName ||
+            item.startsWith(uniqueName + u'/'))
+            return true;
+    return false;
+}
+
+void StatusNotifierItem::nudge() {
+    if (host_ == Host::xembed && trayIcon_)
+        trayIcon_->hide();
+    chooseHost();
+}
+
+QRect StatusNotifierItem::popupAnchor() const {
+    if (host_ == Host::xembed && trayIcon_) {
+        const QRect geometry = trayIcon_->geometry();
+        if (geometry.isValid() && !geometry.isEmpty())
+            return geometry;
+    }
+    return lastClick_ ? *lastClick_ : pointerAnchor();
+}
+
+QString StatusNotifierItem::exportedTitle() const {
+    return title_.isEmpty() ? applicationTitle : title_;
+}
+
+QString StatusNotifierItem::exportedToolTip() const {
+    return toolTip_.isEmpty() ? exportedTitle() : toolTip_;
+}
+
+QIcon StatusNotifierItem::currentIcon() const {
+    const QIcon& preferred = theme_->isDark() ? icon_.forDarkPanel : icon_.forLightPanel;
+    const QIcon& other = theme_->isDark() ? icon_.forLightPanel : icon_.forDarkPanel;
+    return preferred.isNull() ? other : preferred;
+}
+
+void StatusNotifierItem::activated(const QPoint& devicePosition, bool primary) {
+    // Some hosts do not tell where the click was.
+    const QRect anchor =
+        devicePosition.isNull() ? pointerAnchor() : QRect(fromDevicePixels(devicePosition), QSize(1, 1));
+    lastClick_ = anchor;
+    if (primary)
+        Q_EMIT primaryActivated(anchor);
+    else
+        Q_EMIT secondaryActivated(anchor);
+}
+
+void StatusNotifierItem::chooseHost() {
+    auto* daemon = bus_.isConnected() ? bus_.interface() : nullptr;
+    if (daemon && daemon->isServiceRegistered(watcherService).value()) {
+        host_ = Host::statusNotifier;
+        hideXEmbed();
+        registerWithWatcher();
+    } else {
+        host_ = Host::xembed;
+        setRegistered(false);
+        showXEmbed();
+    }
+}
+
+void StatusNotifierItem::registerWithWatcher() {
+    auto message = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherInterface,
+                                                  QStringLiteral("RegisterStatusNotifierItem"));
+    message << serviceName_;
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message, watcherTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        setRegistered(!finished->isError() && host_ == Host::statusNotifier);
+    });
+}
+
+void StatusNotifierItem::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {
+    if (newOwner.isEmpty()) {
+        // Wait for it to come back; a watcher that stays away is noticed by the visibility check.
+        setRegistered(false);
+        return;
+    }
+    host_ = Host::statusNotifier;
+    hideXEmbed();
+    registerWithWatcher();
+}
+
+void StatusNotifierItem::showXEmbed() {
+    // XEmbed trays exist only on X11.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!trayIcon_) {
+        trayIcon_ = std::make_unique<QSystemTrayIcon>();
+        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    QRect anchor = trayIcon_->geometry();
+                    if (!anchor.isValid() || anchor.isEmpty())
+                        anchor = pointerAnchor();
+                    if (reason == QSystemTrayIcon::Trigger)
+                        Q_EMIT primaryActivated(anchor);
+                    else if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::MiddleClick)
+                        Q_EMIT secondaryActivated(anchor);
+                });
+    }
+    iconChanged();
+    trayIcon_->setToolTip(exportedToolTip());
+    trayIcon_->show();
+}
+
+void StatusNotifierItem::hideXEmbed() {
+    if (trayIcon_)
+        trayIcon_->hide();
+}
+
+void StatusNotifierItem::iconChanged() {
+    const QIcon icon = currentIcon();
+    pixmaps_ = sniPixmaps(icon);
+    Q_EMIT adaptor_->NewIcon();
+    if (!trayIcon_)
+        return;
+    // A tray icon cannot show text, so it keeps its last image rather than vanish.
+    if (!icon.isNull())
+        trayIcon_->setIcon(icon);
+    else if (trayIcon_->icon().isNull()) {
+        QPixmap blank(22, 22);
+        blank.fill(Qt::transparent);
+        trayIcon_->setIcon(QIcon(blank));
+    }
+}
+
+void StatusNotifierItem::setRegistered(bool registered) {
+    if (registered == registered_)
+        return;
+    registered_ = registered;
+    Q_EMIT registrationChanged(registered);
+}
+
+} // namespace kavri

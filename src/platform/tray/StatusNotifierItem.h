@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/tray/SniTypes.h"
+#include "platform/tray/StatusItem.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QDBusServiceWatcher;
+class QSystemTrayIcon;
+
+namespace kavri {
+
+class PanelTheme;
+class StatusNotifierItemAdaptor;
+
+// The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
+// AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
+// session bus; where none runs it falls back to an XEmbed tray icon. It registers again whenever
+// the watcher comes back.
+class StatusNotifierItem final : public StatusItem {
+    Q_OBJECT
+public:
+    enum class Host { statusNotifier, xembed };
+
+    static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    static inline const QString objectPath = QStringLiteral("/StatusNotifierItem");
+
+    explicit StatusNotifierItem(QObject* parent = nullptr);
+    StatusNotifierItem(const QDBusConnection& bus, QObject* parent);
+    ~StatusNotifierItem() override;
+
+    void setIcon(const StatusIcon& icon) override;
+    void setTitle(const QString& title) override;
+    void setToolTip(const QString& toolTip) override;
+    bool isRegistered() const override;
+    void nudge() override;
+    QRect popupAnchor() const override;
+
+    Host host() const { return host_; }
+    // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken.
+    QString serviceName() const { return serviceName_; }
+
+private:
+    friend class StatusNotifierItemAdaptor;
+
+    QString exportedTitle() const;
+    QString exportedToolTip() const;
+    QIcon currentIcon() const;
+    SniPixmapList iconPixmaps() const { return pixmaps_; }
+    void activated(const QPoint& nativePosition, bool primary);
+
+    void chooseHost();
+    void registerWithWatcher();
+    void watcherOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
+    void showXEmbed();
+    void hideXEmbed();
+    void iconChanged();
+    void setRegistered(bool registered);
+
+    QDBusConnection bus_;
+    QString serviceName_;
+    StatusNotifierItemAdaptor* adaptor_ = nullptr;
+    QDBusServiceWatcher* watcher_ = nullptr;
+    PanelTheme* theme_ = nullptr;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    Host host_ = Host::xembed;
+    bool registered_ = false;
+
+    StatusIcon icon_;
+    SniPixmapList pixmaps_;
+    QString title_;
+    QString toolTip_;
+    std::optional<QRect> lastClick_;
+};
+
+} // namespace kavri

@@ -1,0 +1,41 @@
+#include "platform/tray/StatusNotifierItemAdaptor.h"
+
+#include "platform/tray/StatusNotifierItem.h"
+
+namespace kavri {
+
+StatusNotifierItemAdaptor::StatusNotifierItemAdaptor(StatusNotifierItem* item)
+    : QDBusAbstractAdaptor(item)
+    , item_(item) {}
+
+QString StatusNotifierItemAdaptor::title() const {
+    return item_->exportedTitle();
+}
+
+SniPixmapList StatusNotifierItemAdaptor::iconPixmap() const {
+    return item_->iconPixmaps();
+}
+
+SniToolTip StatusNotifierItemAdaptor::toolTip() const {
+    return {QString(), SniPixmapList(), item_->exportedToolTip(), QString()};
+}
+
+QString StatusNotifierItemAdaptor::label() const {
+    return item_->title_;
+}
+
+void StatusNotifierItemAdaptor::Activate(int x, int y) {
+    item_->activated(QPoint(x, y), true);
+}
+
+void StatusNotifierItemAdaptor::SecondaryActivate(int x, int y) {
+    item_->activated(QPoint(x, y), false);
+}
+
+void StatusNotifierItemAdaptor::ContextMenu(int x, int y) {
+    item_->activated(QPoint(x, y), false);
+}
+
+void StatusNotifierItemAdaptor::Scroll(int, const QString&) {}
+
+} // namespace kavri

@@ -1,0 +1,149 @@
+#include "TestDisplay.h"
+#include "core/KeyboardShortcutObserver.h"
+#include "platform/Preferences.h"
+#include "platform/hotkeys/HotKeyService.h"
+#include "platform/popover/PopoverWindow.h"
+#include "support/ProcessRunner.h"
+#include "support/QtPrinters.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+using namespace kavri;
+
+namespace {
+
+bool xdotool(const QStringList& arguments) {
+    return test::runProcess("xdotool", arguments) == 0;
+}
+
+xcb_connection_t* ourConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The modifier and lock state of the keyboard as the server sees it.
+std::uint16_t keyboardState() {
+    xcb_connection_t* c = ourConnection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const std::uint16_t mask = reply ? reply->mask : 0;
+    std::free(reply);
+    return mask;
+}
+
+// Another application on the same display, with its own connection.
+class OtherClient {
+public:
+    OtherClient()
+        : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~OtherClient() { xcb_disconnect(connection_); }
+
+    // The X error code of grabbing Alt+B on the root window; 0 when it succeeded.
+    int grabAltB() {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_b);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        auto cookie = xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_1, codes[0],
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+        const int code = error ? error->error_code : 0;
+        std::free(error);
+        return code;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+class HotKeysOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_TEST_DISPLAY();
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        service_ = std::make_shared<HotKeyService>(makeSystemKeyGrabber());
+        names_ = std::make_shared<ShortcutNames>(service_);
+        observer_ = std::make_unique<KeyboardShortcutObserver>(
+            service_, names_, [](const QString&, const AnalyticsProperties&) {});
+        keyUps_ = observer_->keyUpStream().sink([this](const HotKeyName& name) { received_ << name.text; });
+    }
+
+    bool receive(qsizetype count) {
+        return QTest::qWaitFor([&] { return received_.size() >= count; }, 5000);
+    }
+
+    std::shared_ptr<HotKeyService> service_;
+    std::shared_ptr<ShortcutNames> names_;
+    std::unique_ptr<KeyboardShortcutObserver> observer_;
+    AnyCancellable keyUps_;
+    QStringList received_;
+};
+
+TEST_F(HotKeysOnX11, EachPressArrivesOnceAsTheKeyUpOfItsName) {
+    observer_->startObserving();
+    ASSERT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::registered);
+    ASSERT_TRUE(xdotool({"key", "alt+b"}));
+    ASSERT_TRUE(xdotool({"key", "b"}));
+    ASSERT_TRUE(xdotool({"key", "alt+j"}));
+    ASSERT_TRUE(receive(2));
+    // Events arrive in order: had Alt+B been reported twice, the second would precede Alt+J.
+    EXPECT_EQ(received_, (QStringList{"openMenuShortcut", "joinEventShortcut"}));
+}
+
+TEST_F(HotKeysOnX11, LocksDoNotDisableTheHotKeys) {
+    observer_->startObserving();
+    const struct {
+        const char* key;
+        std::uint16_t mask;
+    } locks[] = {{"Num_Lock", XCB_MOD_MASK_2}, {"Caps_Lock", XCB_MOD_MASK_LOCK}};
+    for (const auto& lock : locks) {
+        received_.clear();
+        ASSERT_TRUE(xdotool({"key", lock.key}));
+        EXPECT_TRUE(keyboardState() & lock.mask) << lock.key;
+        ASSERT_TRUE(xdotool({"key", "alt+b"}));
+        EXPECT_TRUE(receive(1)) << lock.key;
+        ASSERT_TRUE(xdotool({"key", lock.key}));
+        EXPECT_FALSE(keyboardState() & lock.mask) << lock.key;
+    }
+}
+
+TEST_F(HotKeysOnX11, ACombinationHeldByAnotherApplicationIsReportedTaken) {
+    {
+        OtherClient other;
+        ASSERT_EQ(other.grabAltB(), 0);
+        observer_->startObserving();
+        EXPECT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::taken);
+        EXPECT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
+    }
+    // Once the other application is gone, storing the combination again registers it, and now
+    // the other one is refused.
+    // The server drops a closed connection's grabs in its own time, so try until it has.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            service_->setShortcut(names_->openMenuShortcut(), ShortcutNames::openMenuDefault());
+            return service_->status(names_->openMenuShortcut()) == HotKeyStatus::registered;
+        },
+        5000));
+    OtherClient late;
+    EXPECT_EQ(late.grabAltB(), 10);
+}
+
+TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
+    observer_->startObserving();
+    PopoverWindow popover;
+    popover.show(QRect(640, 5, 1, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    ASSERT_TRUE(xdotool({"key", "alt+b"}));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
+}
+
+} // namespace

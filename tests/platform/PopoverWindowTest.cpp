@@ -1,0 +1,98 @@
+#include "platform/popover/PopoverWindow.h"
+#include "platform/popover/PopoverPlacement.h"
+#include "support/QtPrinters.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+TEST(PopoverPlacement, HangsFromTopPanelsSitsOnBottomPanelsAndStaysOnScreen) {
+    const QSize menu(392, 520);
+    const QRect screen(0, 0, 1280, 800);
+    const QRect belowTopPanel(0, 28, 1280, 772);
+    const QRect aboveBottomPanel(0, 0, 1280, 772);
+    const QRect secondScreen(1280, 0, 1920, 1080);
+    const struct {
+        const char* what;
+        QRect anchor;
+        QSize size;
+        QRect screen;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"click in a top panel", {640, 10, 1, 1}, menu, screen, belowTopPanel, {444, 28}},
+        {"click near the right edge", {1270, 10, 1, 1}, menu, screen, belowTopPanel, {888, 28}},
+        {"tray icon in a top panel", {1200, 2, 22, 22}, menu, screen, belowTopPanel, {888, 28}},
+        {"click in a bottom panel", {640, 790, 1, 1}, menu, screen, aboveBottomPanel, {444, 252}},
+        {"pointer in the upper half", {100, 200, 1, 1}, menu, screen, screen, {0, 201}},
+        {"pointer in the lower half", {700, 700, 1, 1}, menu, screen, screen, {504, 180}},
+        {"second screen", {3190, 10, 1, 1}, menu, secondScreen, {1280, 32, 1920, 1016}, {2808, 32}},
+        {"taller than the screen", {640, 10, 1, 1}, {392, 900}, screen, belowTopPanel, {444, 28}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(popoverPosition(c.anchor, c.size, c.screen, c.available), c.expected) << c.what;
+}
+
+class PopoverWindowTest : public ::testing::Test {
+protected:
+    PopoverWindow popover;
+    QSignalSpy closed{&popover, &PopoverWindow::closed};
+};
+
+TEST_F(PopoverWindowTest, OpensAtTheAnchorWithItsContentSize) {
+    auto* label = new QLabel("Today");
+    popover.setContent(label);
+    EXPECT_EQ(popover.window()->size(), QSize(392, 520));
+
+    popover.setContentSize({300, 200});
+    const QRect anchor(400, 5, 1, 1);
+    popover.show(anchor);
+    ASSERT_TRUE(popover.isShown());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(popover.window()->geometry(),
+              QRect(popoverPosition(anchor, {300, 200}, screen->geometry(), screen->availableGeometry()),
+                    QSize(300, 200)));
+    EXPECT_TRUE(label->isVisible());
+
+    QPointer<QLabel> replaced = label;
+    popover.setContent(new QLabel("Tomorrow"));
+    EXPECT_TRUE(replaced.isNull());
+}
+
+TEST_F(PopoverWindowTest, ToggleOpensAndClosesAndEveryClosingIsAnnounced) {
+    popover.toggle(QRect(10, 10, 1, 1));
+    EXPECT_TRUE(popover.isShown());
+    popover.toggle(QRect(10, 10, 1, 1));
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(closed.size(), 1);
+
+    popover.show(QRect(10, 10, 1, 1));
+    QTest::keyClick(popover.window(), Qt::Key_Escape);
+    EXPECT_FALSE(popover.isShown());
+
+    popover.show(QRect(10, 10, 1, 1));
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, QPoint(-20, 600));
+    EXPECT_FALSE(popover.isShown());
+
+    popover.show(QRect(10, 10, 1, 1));
+    popover.close();
+    EXPECT_EQ(closed.size(), 4);
+}
+
+TEST_F(PopoverWindowTest, AClickInsideKeepsItOpen) {
+    popover.show(QRect(10, 10, 1, 1));
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(closed.size(), 0);
+}
+
+} // namespace

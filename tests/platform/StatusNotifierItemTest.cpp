@@ -1,0 +1,248 @@
+#include "platform/tray/StatusNotifierItem.h"
+#include "support/QtPrinters.h"
+#include "support/TestStatusNotifierWatcher.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace kavri;
+
+namespace {
+
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
+
+QIcon solidIcon(const QColor& color) {
+    QPixmap pixmap(128, 128);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+const QColor lightPanelColor(0x11, 0x22, 0x33);
+const QColor darkPanelColor(0xee, 0xdd, 0xcc);
+
+// The first pixel of every exported size, as the bytes on the wire.
+std::set<QByteArray> firstPixels(const SniPixmapList& pixmaps) {
+    std::set<QByteArray> result;
+    for (const auto& p : pixmaps)
+        result.insert(p.data.left(4));
+    return result;
+}
+
+// Counts the item's change signals as a host receives them.
+class HostSignals : public QObject {
+    Q_OBJECT
+public:
+    int titles = 0, toolTips = 0, icons = 0;
+    QStringList labels;
+
+public Q_SLOTS:
+    void newTitle() { ++titles; }
+    void newToolTip() { ++toolTips; }
+    void newIcon() { ++icons; }
+    void newLabel(const QString& label, const QString&) { labels << label; }
+};
+
+// The desktop's settings portal, answering the colour-scheme preference.
+class FakeSettingsPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    uint colorScheme = 0;
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString& group, const QString& key) {
+        if (group != "org.freedesktop.appearance" || key != "color-scheme")
+            return {};
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme)));
+    }
+};
+
+class StatusNotifierItemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            GTEST_SKIP() << "needs a session bus";
+        if (bus.interface()->isServiceRegistered(test::TestStatusNotifierWatcher::serviceName))
+            GTEST_SKIP() << "a desktop's own watcher runs on this bus";
+        host_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-host");
+        registerSniTypes();
+    }
+    void TearDown() override { QDBusConnection::disconnectFromBus("kavri-test-host"); }
+
+    // Calls over the host's own connection, without blocking: the item answers from this thread.
+    QDBusMessage callItem(const StatusNotifierItem& item, const QString& interface, const QString& method,
+                          const QVariantList& arguments) {
+        auto message = QDBusMessage::createMethodCall(item.serviceName(), StatusNotifierItem::objectPath,
+                                                      interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall call = host_.asyncCall(message, 3000);
+        if (!QTest::qWaitFor([&] { return call.isFinished(); }, 5000))
+            return {};
+        return call.reply();
+    }
+
+    QVariant property(const StatusNotifierItem& item, const QString& name) {
+        const auto reply = callItem(item, "org.freedesktop.DBus.Properties", "Get", {itemInterface, name});
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    bool registeredWith(const test::TestStatusNotifierWatcher& watcher, const StatusNotifierItem& item) {
+        return QTest::qWaitFor([&] { return watcher.registeredItems().contains(item.serviceName()); }, 5000);
+    }
+
+    QDBusConnection host_{QString()};
+};
+
+TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndExportsItsLook) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    ASSERT_TRUE(registeredWith(watcher, item));
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
+    EXPECT_TRUE(item.isRegistered());
+    EXPECT_EQ(property(item, "Title").toString(), "Kavri");
+
+    item.setTitle("Standup in 5 min");
+    item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
+    EXPECT_EQ(property(item, "Category").toString(), "ApplicationStatus");
+    EXPECT_EQ(property(item, "Id").toString(), "kavri");
+    EXPECT_EQ(property(item, "Status").toString(), "Active");
+    EXPECT_EQ(property(item, "ItemIsMenu"), QVariant(false));
+    EXPECT_EQ(property(item, "Title").toString(), "Standup in 5 min");
+    EXPECT_EQ(property(item, "XAyatanaLabel").toString(), "Standup in 5 min");
+    EXPECT_EQ(qdbus_cast<SniToolTip>(property(item, "ToolTip")).title, "Standup in 5 min");
+    EXPECT_FALSE(property(item, "Menu").isValid());
+
+    const auto pixmaps = qdbus_cast<SniPixmapList>(property(item, "IconPixmap"));
+    std::set<int> sizes;
+    for (const auto& p : pixmaps) {
+        EXPECT_EQ(p.width, p.height);
+        EXPECT_EQ(p.data.size(), p.width * p.height * 4);
+        sizes.insert(p.width);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 22, 32, 44, 48, 64, 96}));
+    // Without a colour-scheme preference panels count as dark. Bytes: alpha, red, green, blue.
+    EXPECT_EQ(firstPixels(pixmaps), std::set<QByteArray>{QByteArray("\xff\xee\xdd\xcc", 4)});
+
+    item.setToolTip("Next: Standup");
+    EXPECT_EQ(qdbus_cast<SniToolTip>(property(item, "ToolTip")).title, "Next: Standup");
+    item.setIcon({});
+    EXPECT_TRUE(qdbus_cast<SniPixmapList>(property(item, "IconPixmap")).isEmpty());
+}
+
+TEST_F(StatusNotifierItemTest, ClicksArriveWithTheirPositions) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy primary(&item, &StatusItem::primaryActivated);
+    QSignalSpy secondary(&item, &StatusItem::secondaryActivated);
+
+    callItem(item, itemInterface, "Activate", {100, 5});
+    callItem(item, itemInterface, "ContextMenu", {200, 10});
+    callItem(item, itemInterface, "SecondaryActivate", {30, 40});
+    callItem(item, itemInterface, "Scroll", {120, QString("vertical")});
+
+    ASSERT_EQ(primary.size(), 1);
+    EXPECT_EQ(primary[0][0].toRect(), QRect(100, 5, 1, 1));
+    ASSERT_EQ(secondary.size(), 2);
+    EXPECT_EQ(secondary[0][0].toRect(), QRect(200, 10, 1, 1));
+    EXPECT_EQ(secondary[1][0].toRect(), QRect(30, 40, 1, 1));
+    EXPECT_EQ(item.popupAnchor(), QRect(30, 40, 1, 1));
+}
+
+TEST_F(StatusNotifierItemTest, AnnouncesChangesAsTheProtocolAsks) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    HostSignals received;
+    for (const auto& [name, slot] : {std::pair{"NewTitle", SLOT(newTitle())},
+                                     {"NewToolTip", SLOT(newToolTip())},
+                                     {"NewIcon", SLOT(newIcon())},
+                                     {"XAyatanaNewLabel", SLOT(newLabel(QString, QString))}})
+        ASSERT_TRUE(host_.connect(item.serviceName(), StatusNotifierItem::objectPath, itemInterface, name,
+                                  &received, slot));
+    // A round trip makes sure the host's subscriptions are in place.
+    property(item, "Id");
+
+    item.setTitle("Standup in 5 min");
+    item.setTitle("Standup in 5 min");
+    item.setToolTip("Standup in 5 min");
+    item.setIcon({solidIcon(lightPanelColor), {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.icons == 1; }, 5000));
+    EXPECT_EQ(received.titles, 1);
+    EXPECT_EQ(received.toolTips, 1);
+    EXPECT_EQ(received.labels, QStringList{"Standup in 5 min"});
+}
+
+TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy registration(&item, &StatusItem::registrationChanged);
+    ASSERT_TRUE(registeredWith(watcher, item));
+
+    watcher.stop();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !registration.isEmpty() && !registration.last()[0].toBool(); }, 5000));
+    EXPECT_FALSE(item.isRegistered());
+
+    ASSERT_TRUE(watcher.start());
+    EXPECT_TRUE(registeredWith(watcher, item));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registration.last()[0].toBool(); }, 5000));
+    EXPECT_TRUE(item.isRegistered());
+}
+
+TEST_F(StatusNotifierItemTest, WithoutAWatcherFallsBackToTheXEmbedTrayUntilOneAppears) {
+    StatusNotifierItem item;
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::xembed);
+    // Off screen there is no XEmbed tray either.
+    EXPECT_FALSE(item.isRegistered());
+
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    EXPECT_TRUE(registeredWith(watcher, item));
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
+}
+
+TEST_F(StatusNotifierItemTest, IconFollowsTheDesktopsColourScheme) {
+    auto portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-portal");
+    FakeSettingsPortal portal;
+    portal.colorScheme = 2; // prefers light
+    ASSERT_TRUE(portalBus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portalBus.registerService(portalService));
+
+    {
+        StatusNotifierItem item;
+        item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
+        const QByteArray light("\xff\x11\x22\x33", 4), dark("\xff\xee\xdd\xcc", 4);
+        auto exported = [&] { return firstPixels(qdbus_cast<SniPixmapList>(property(item, "IconPixmap"))); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{light}; }, 5000));
+
+        auto changed = QDBusMessage::createSignal(portalPath, portalInterface, "SettingChanged");
+        changed << QString("org.freedesktop.appearance") << QString("color-scheme")
+                << QVariant::fromValue(QDBusVariant(1u));
+        portalBus.send(changed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{dark}; }, 5000));
+    }
+    portalBus.unregisterService(portalService);
+    QDBusConnection::disconnectFromBus("kavri-test-portal");
+}
+
+} // namespace
+
+#include "StatusNotifierItemTest.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/tray/StatusItem.h"
+
+namespace kavri::test {
+
+// A status item that keeps what it was told to show and lets a test click it.
+class FakeStatusItem final : public StatusItem {
+    Q_OBJECT
+public:
+    using StatusItem::StatusItem;
+
+    StatusIcon icon;
+    QString title;
+    QString toolTip;
+    int iconChanges = 0;
+    // What isRegistered() answers.
+    bool registered = true;
+    int nudges = 0;
+    QRect anchor{1200, 0, 24, 24};
+
+    void setIcon(const StatusIcon& value) override {
+        icon = value;
+        ++iconChanges;
+    }
+    void setTitle(const QString& value) override { title = value; }
+    void setToolTip(const QString& value) override { toolTip = value; }
+    bool isRegistered() const override { return registered; }
+    void nudge() override { ++nudges; }
+    QRect popupAnchor() const override { return anchor; }
+
+    void leftClick() { Q_EMIT primaryActivated(anchor); }
+    void rightClick() { Q_EMIT secondaryActivated(anchor); }
+};
+
+} // namespace kavri::test

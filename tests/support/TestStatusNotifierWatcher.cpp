@@ -1,0 +1,122 @@
+#include "support/TestStatusNotifierWatcher.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QThread>
+
+namespace kavri::test {
+
+namespace {
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+int nextConnectionNumber = 1;
+} // namespace
+
+class WatcherObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    QStringList registeredItems() const {
+        QMutexLocker lock(&mutex_);
+        return items_;
+    }
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+    // Runs in the watcher's thread.
+    bool connectAndServe() {
+        connectionName_ = QStringLiteral("kavri-test-watcher-%1").arg(nextConnectionNumber++);
+        auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
+        if (!bus.isConnected())
+            return false;
+        bus.registerObject(watcherPath, this, QDBusConnection::ExportAllContents);
+        const auto reply = bus.interface()->registerService(TestStatusNotifierWatcher::serviceName,
+                                                            QDBusConnectionInterface::DontQueueService,
+                                                            QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+            leave();
+            return false;
+        }
+        return true;
+    }
+
+    void leave() {
+        {
+            QMutexLocker lock(&mutex_);
+            items_.clear();
+        }
+        QDBusConnection::disconnectFromBus(connectionName_);
+    }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) {
+        {
+            QMutexLocker lock(&mutex_);
+            if (!items_.contains(service))
+                items_.append(service);
+        }
+        Q_EMIT StatusNotifierItemRegistered(service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    mutable QMutex mutex_;
+    QStringList items_;
+    QString connectionName_;
+};
+
+TestStatusNotifierWatcher::TestStatusNotifierWatcher() = default;
+
+TestStatusNotifierWatcher::~TestStatusNotifierWatcher() {
+    stop();
+}
+
+bool TestStatusNotifierWatcher::start() {
+    if (isRunning())
+        return true;
+    thread_ = std::make_unique<QThread>();
+    object_ = new WatcherObject;
+    object_->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, object_, &QObject::deleteLater);
+    thread_->start();
+    bool served = false;
+    QMetaObject::invokeMethod(
+        object_, [this, &served] { served = object_->connectAndServe(); }, Qt::BlockingQueuedConnection);
+    if (!served)
+        stop();
+    return served;
+}
+
+void TestStatusNotifierWatcher::stop() {
+    if (!thread_)
+        return;
+    QMetaObject::invokeMethod(
+        object_, [this] { object_->leave(); }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    thread_.reset();
+    object_ = nullptr;
+}
+
+bool TestStatusNotifierWatcher::isRunning() const {
+    return thread_ != nullptr;
+}
+
+QStringList TestStatusNotifierWatcher::registeredItems() const {
+    return object_ ? object_->registeredItems() : QStringList();
+}
+
+} // namespace kavri::test
+
+#include "TestStatusNotifierWatcher.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QThread;
+
+namespace kavri::test {
+
+class WatcherObject;
+
+// A StatusNotifierWatcher (with a host registered) on the session bus, served from a thread and
+// a bus connection of its own, so the code under test may call it blockingly from the main
+// thread and sees it come and go like a separate process.
+class TestStatusNotifierWatcher {
+public:
+    static inline const QString serviceName = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+    TestStatusNotifierWatcher();
+    ~TestStatusNotifierWatcher();
+
+    // Takes the watcher's name; false when another watcher owns it (a real desktop session).
+    bool start();
+    // Leaves the bus, as an exiting watcher process does.
+    void stop();
+    bool isRunning() const;
+
+    // What items registered, as they gave themselves (thread-safe).
+    QStringList registeredItems() const;
+
+private:
+    std::unique_ptr<QThread> thread_;
+    WatcherObject* object_ = nullptr;
+};
+
+} // namespace kavri::test

@@ -5,11 +5,11 @@
 #include "app/ApplicationStateObserving.h"
 #include "app/LaunchServices.h"
 #include "app/OnboardingWindowRouting.h"
-#include "app/ShortcutObservable.h"
 #include "app/StatusBarControlling.h"
 #include "calendar/AdhocMeetingCreation.h"
 #include "core/Internationalizing.h"
 #include "core/PreferenceKeys.h"
+#include "core/ShortcutObservable.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
 #include "notifications/UserNotificationsEventPrompting.h"
@@ -133,18 +133,18 @@ void AppDelegate::subscribeToShortcuts() {
     shortcuts->startObserving();
     const auto named = [&shortcuts](const char* name) {
         return shortcuts->keyUpStream().filter(
-            [name = QString::fromLatin1(name)](const QString& keyUp) { return keyUp == name; });
+            [name = QString::fromLatin1(name)](const HotKeyName& keyUp) { return keyUp.text == name; });
     };
     QPointer<AppDelegate> weak(this);
     named("openMenuShortcut")
-        .sink([weak](const QString&) {
+        .sink([weak](const HotKeyName&) {
             if (weak)
                 weak->toggleMenuWithShortcut();
         })
         .store(cancellables_);
     // The event is logged even when the delegate is already gone.
     named("createMeetingShortcut")
-        .sink([weak, log = environment_.logEvent](const QString&) {
+        .sink([weak, log = environment_.logEvent](const HotKeyName&) {
             log("createMeetingWithShortcut", {});
             if (weak)
                 weak->createMeetingWithShortcut();

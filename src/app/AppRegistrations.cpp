@@ -3,6 +3,7 @@
 #include "app/CoreLaunchServices.h"
 #include "app/TrayStatusItem.h"
 #include "core/CoreRegistrations.h"
+#include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 
@@ -12,6 +13,7 @@ void registerAppServices(Container& container) {
     registerCoreServices(container);
     registerSession(container);
     registerUrlScheme(container);
+    registerShortcuts(container);
     container
         .add<CoreLaunchServices>([](Container& c) {
             return std::make_shared<CoreLaunchServices>(c.resolve<Clock>(), c.resolve<NetworkReachability>());

@@ -4,11 +4,11 @@
 #include "app/ApplicationStateObserving.h"
 #include "app/LaunchServices.h"
 #include "app/OnboardingWindowRouting.h"
-#include "app/ShortcutObservable.h"
 #include "app/StatusBarControlling.h"
 #include "calendar/AdhocMeetingCreation.h"
 #include "core/Internationalizing.h"
 #include "core/PreferenceKeys.h"
+#include "core/ShortcutObservable.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
 #include "notifications/UserNotificationsEventPrompting.h"
@@ -54,7 +54,7 @@ public:
     std::vector<QDateTime> reminders;
     bool menuShown = false;
     PassthroughSubject<SystemWake> wake;
-    PassthroughSubject<QString> keyUps;
+    PassthroughSubject<HotKeyName> keyUps;
     std::function<void()> endSucceeded, endFailed;
 
     void setActivationPolicy(ActivationPolicy policy) override {
@@ -76,10 +76,11 @@ public:
     void registerEventCategory() override { calls.push_back("registerEventCategory"); }
     void registerFocusCategory() override { calls.push_back("registerFocusCategory"); }
     void startObserving() override { calls.push_back("startObserving"); }
-    Publisher<QString> keyUpStream() const override { return keyUps.publisher(); }
+    Publisher<HotKeyName> keyUpStream() const override { return keyUps.publisher(); }
+    void enableAllShortcuts() override {}
+    void disableAllShortcuts() override {}
     void observe() override { calls.push_back("observe"); }
-    std::optional<QString> registerLaunchAtLogin() override
-    {
+    std::optional<QString> registerLaunchAtLogin() override {
         calls.push_back("registerLaunchAtLogin");
         return std::nullopt;
     }
@@ -296,16 +297,16 @@ TEST_F(AppDelegateTest, HotKeysToggleTheMenuAndCreateAMeeting) {
     auto delegate = makeDelegate();
     delegate->applicationDidFinishLaunching();
     fake->calls.clear();
-    fake->keyUps.send("openMenuShortcut");
-    fake->keyUps.send("openMenuShortcut");
-    fake->keyUps.send("joinEventShortcut"); // handled by the status item's model
-    fake->keyUps.send("createMeetingShortcut");
+    fake->keyUps.send(HotKeyName{"openMenuShortcut", std::nullopt});
+    fake->keyUps.send(HotKeyName{"openMenuShortcut", std::nullopt});
+    fake->keyUps.send(HotKeyName{"joinEventShortcut", std::nullopt}); // handled by the status item's model
+    fake->keyUps.send(HotKeyName{"createMeetingShortcut", std::nullopt});
     EXPECT_EQ(fake->calls, (Calls{"toggleMenu", "toggleMenu", "createMeeting"}));
     EXPECT_EQ(events, (Calls{"openMenuWithShortcut", "openMenu", "closeMenuWithShortcut", "closeMenu",
                              "createMeetingWithShortcut"}));
     delegate.reset();
     fake->calls.clear();
-    fake->keyUps.send("createMeetingShortcut");
+    fake->keyUps.send(HotKeyName{"createMeetingShortcut", std::nullopt});
     EXPECT_TRUE(fake->calls.empty());
 }
 

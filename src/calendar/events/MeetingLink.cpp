@@ -1,0 +1,118 @@
+#include "calendar/events/MeetingLink.h"
+
+#include "calendar/events/EventInfoExtracting.h"
+#include "platform/RawEnum.h"
+
+#include <QStringDecoder>
+
+namespace kavri {
+
+namespace {
+
+int hexValue(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// Every link pattern, and the safe-links wrapper, needs a scheme separator: a text without
+// one cannot hold a link, whatever the patterns.
+bool mayHoldLink(const QString& text) {
+    return text.contains(QLatin1String("://"));
+}
+
+// The characters of a URL query that are kept as they are when an account is added to a link.
+const QByteArray queryAllowedExtras = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
+
+} // namespace
+
+std::optional<QString> percentDecodeStrict(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            qsizetype j = i;
+            while (j < text.size() && text[j] != u'%')
+                ++j;
+            bytes += QStringView(text).mid(i, j - i).toUtf8();
+            i = j - 1;
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+QString unwrapSafeLinks(QString text) {
+    const QRegularExpression& safeLinks = outlookSafeLinksRegex();
+    while (true) {
+        const auto match = safeLinks.match(text);
+        if (!match.hasMatch())
+            break;
+        const auto target = percentDecodeStrict(match.captured(1));
+        const QString wrapper = match.captured(0);
+        if (!target || target->size() >= wrapper.size())
+            break;
+        text.replace(wrapper, *target, Qt::CaseSensitive);
+    }
+    return text;
+}
+
+std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
+    if (!mayHoldLink(rawText))
+        return std::nullopt;
+    const QString text = unwrapSafeLinks(rawText);
+    for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
+        const QRegularExpression* pattern = patterns.regex(service);
+        if (!pattern)
+            continue;
+        const auto match = pattern->match(text);
+        if (!match.hasMatch())
+            continue;
+        const QUrl url(match.captured(0), QUrl::StrictMode);
+        if (url.isValid())
+            return MeetingLink{service, url};
+    }
+    return std::nullopt;
+}
+
+std::optional<MeetingLink> detectMeetingLink(const std::optional<QString>& location,
+                                             const std::optional<QUrl>& url,
+                                             const std::optional<QString>& rawNotes,
+                                             const QString& calendarAccount,
+                                             const EventInfoExtracting& patterns) {
+    std::optional<MeetingLink> found;
+    if (location)
+        found = findMeetingLink(*location, patterns);
+    if (!found && url)
+        found = findMeetingLink(url->toString(QUrl::FullyEncoded), patterns);
+    if (!found && rawNotes)
+        found = findMeetingLink(*rawNotes, patterns);
+    if (found && found->service == MeetingServices::meet) {
+        // The Meet pattern never takes a query into the match, so "?" starts the query.
+        const QString account =
+            QString::fromLatin1(calendarAccount.toUtf8().toPercentEncoding(queryAllowedExtras));
+        const QUrl withAccount(found->url.toString(QUrl::FullyEncoded) + QStringLiteral("?authuser=") +
+                                   account,
+                               QUrl::StrictMode);
+        if (withAccount.isValid())
+            found->url = withAccount;
+    }
+    return found;
+}
+
+} // namespace kavri

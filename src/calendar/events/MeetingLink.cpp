@@ -63,7 +63,9 @@ QString unwrapSafeLinks(QString text) {
         const auto match = safeLinks.match(text);
         if (!match.hasMatch())
             break;
-        const auto target = percentDecodeStrict(match.captured(1));
+        // The wrapper's own parameters follow the address after an "&"; the address's own
+        // "&" arrive encoded.
+        const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
         const QString wrapper = match.captured(0);
         if (!target || target->size() >= wrapper.size())
             break;

@@ -14,8 +14,17 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QUrl& url, std::ostream* os) {
+    *os << '<' << url.toString().toStdString() << '>';
+}
 
 namespace kavri::test {
 

@@ -146,6 +146,92 @@ LinksRegex::LinksRegex()
     , coscreen(compile(R"(https?://join\.coscreen\.co/[^\s]*)"))
     , vowel(compile(R"(https?://([a-z0-9.]+)?vowel\.com/#/g/[^\s]*)")) {}
 
+// Each marker is a literal part of its pattern that follows the "://" through characters that
+// are never white space (a plain dot in a host may match a space, so no marker spans one).
+QLatin1String linkPatternMarker(MeetingServices service) {
+    using S = MeetingServices;
+    switch (service) {
+    case S::meet:
+        return QLatin1String("://meet");
+    case S::hangouts:
+        return QLatin1String("://hangouts");
+    case S::zoom:
+        return QLatin1String("zoom");
+    case S::zoom_native:
+        return QLatin1String("zoom");
+    case S::teams:
+        return QLatin1String("teams.microsoft.com/l/meetup-join/");
+    case S::webex:
+        return QLatin1String("webex.com/");
+    case S::jitsi:
+        return QLatin1String("meet.jit.si/");
+    case S::chime:
+        return QLatin1String("chime.aws/");
+    case S::ringcentral:
+        return QLatin1String("ringcentral.com/");
+    case S::gotomeeting:
+        return QLatin1String("gotomeeting.com/");
+    case S::gotowebinar:
+        return QLatin1String("gotowebinar.com/");
+    case S::bluejeans:
+        return QLatin1String("bluejeans.com/");
+    case S::eight_x_eight:
+        return QLatin1String("8x8.vc/");
+    case S::demio:
+        return QLatin1String("event.demio.com/");
+    case S::join_me:
+        return QLatin1String("join.me/");
+    case S::zoomgov:
+        return QLatin1String("zoomgov.com/j/");
+    case S::whereby:
+        return QLatin1String("whereby.com/");
+    case S::uberconference:
+        return QLatin1String("uberconference.com/");
+    case S::blizz:
+        return QLatin1String("go.blizz.com/");
+    case S::teamviewer_meeting:
+        return QLatin1String("go.teamviewer.com/");
+    case S::vsee:
+        return QLatin1String("vsee.com/");
+    case S::starleaf:
+        return QLatin1String("meet.starleaf.com/");
+    case S::duo:
+        return QLatin1String("duo.app.goo.gl/");
+    case S::voov:
+        return QLatin1String("voovmeeting.com/");
+    case S::facebook_workspace:
+        return QLatin1String("workplace.com/");
+    case S::lifesize:
+        return QLatin1String("call.lifesizecloud.com/");
+    case S::skype:
+        return QLatin1String("join.skype.com/");
+    case S::skype4biz:
+        return QLatin1String("meet.lync.com/");
+    case S::skype4biz_selfhosted:
+        return QLatin1String("/meet/");
+    case S::youtube:
+        return QLatin1String("youtu");
+    case S::vonageMeetings:
+        return QLatin1String("meetings.vonage.com/");
+    case S::meetStream:
+        return QLatin1String("stream.meet.google.com/stream/");
+    case S::around:
+        return QLatin1String("around.co/");
+    case S::jam:
+        return QLatin1String("jam.systems/");
+    case S::discord:
+        return QLatin1String("discord");
+    case S::blackboard_collab:
+        return QLatin1String("us.bbcollab.com/");
+    case S::coscreen:
+        return QLatin1String("join.coscreen.co/");
+    case S::vowel:
+        return QLatin1String("vowel.com/#/g/");
+    default:
+        return {};
+    }
+}
+
 const QRegularExpression* LinksRegex::pattern(MeetingServices service) const {
     for (const auto& [s, field] : fields)
         if (s == service)
@@ -157,6 +243,10 @@ const QRegularExpression& outlookSafeLinksRegex() {
     static const QRegularExpression regex =
         compile(R"(https://[\S]+\.safelinks\.protection\.outlook\.com/[\S]+url=([\S]*))");
     return regex;
+}
+
+QLatin1String outlookSafeLinksMarker() {
+    return QLatin1String(".safelinks.protection.outlook.com/");
 }
 
 } // namespace kavri

@@ -162,8 +162,15 @@ struct LinksRegex {
     QRegularExpression vowel;
 };
 
+// A text that every match of the service's pattern holds after its "://", with no ASCII white
+// space between the two: where no "://" is followed so, the pattern cannot match and need
+// not run. Empty for the services without a pattern.
+QLatin1String linkPatternMarker(MeetingServices service);
+
 // A mail provider's safe-links redirect; capture 1 is the wrapped address, still
 // percent-encoded. Compiled once per process.
 const QRegularExpression& outlookSafeLinksRegex();
+// The same for the safe-links pattern.
+QLatin1String outlookSafeLinksMarker();
 
 } // namespace kavri

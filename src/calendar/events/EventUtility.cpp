@@ -50,10 +50,13 @@ std::vector<AnyEventPtr>::iterator completeFirst(std::vector<AnyEventPtr>& event
 } // namespace
 
 QString focusBlockerSignature() {
-    QString site = QString::fromUtf8(build::webBaseUrl);
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return QStringLiteral("This #focustime event is created by kavri (") + site + QStringLiteral(").");
+    static const QString signature = [] {
+        QString site = QString::fromUtf8(build::webBaseUrl);
+        while (site.endsWith(u'/'))
+            site.chop(1);
+        return QStringLiteral("This #focustime event is created by kavri (") + site + QStringLiteral(").");
+    }();
+    return signature;
 }
 
 EventUtility::EventUtility(std::shared_ptr<const Clock> clock)

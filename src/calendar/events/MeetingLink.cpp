@@ -5,6 +5,9 @@
 
 #include <QStringDecoder>
 
+#include <string>
+#include <string_view>
+
 namespace kavri {
 
 namespace {
@@ -19,10 +22,54 @@ int hexValue(QChar c) {
     return -1;
 }
 
-// Every link pattern, and the safe-links wrapper, needs a scheme separator: a text without
-// one cannot hold a link, whatever the patterns.
-bool mayHoldLink(const QString& text) {
-    return text.contains(QLatin1String("://"));
+bool isAsciiSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The parts of `text` that a link can lie in: from each "://" up to the next ASCII white
+// space, joined by spaces. A pattern whose marker is missing here cannot match the text, so
+// most patterns are skipped without running; the result is the same as running them all.
+// Markers are ASCII: other characters are kept as NUL, which no marker holds.
+class LinkRegions {
+public:
+    explicit LinkRegions(const QString& text) {
+        const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i + 2 < size; ++i) {
+            if (data[i] != u':' || data[i + 1] != u'/' || data[i + 2] != u'/')
+                continue;
+            qsizetype end = i;
+            for (; end < size && !isAsciiSpace(data[end]); ++end)
+                bytes_.push_back(data[end] < 0x80 ? static_cast<char>(data[end]) : '\0');
+            bytes_.push_back(' ');
+            i = end;
+        }
+    }
+    bool isEmpty() const { return bytes_.empty(); }
+    bool contains(QLatin1String marker) const {
+        return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
+    }
+
+private:
+    std::string bytes_;
+};
+
+// One wrapper per pass, until none is left or one does not decode.
+QString unwrapEverySafeLink(QString text) {
+    const QRegularExpression& safeLinks = outlookSafeLinksRegex();
+    while (true) {
+        const auto match = safeLinks.match(text);
+        if (!match.hasMatch())
+            break;
+        // The wrapper's own parameters follow the address after an "&"; the address's own
+        // "&" arrive encoded.
+        const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
+        const QString wrapper = match.captured(0);
+        if (!target || target->size() >= wrapper.size())
+            break;
+        text.replace(wrapper, *target, Qt::CaseSensitive);
+    }
+    return text;
 }
 
 // The characters of a URL query that are kept as they are when an account is added to a link.
@@ -58,29 +105,21 @@ std::optional<QString> percentDecodeStrict(const QString& text) {
 }
 
 QString unwrapSafeLinks(QString text) {
-    const QRegularExpression& safeLinks = outlookSafeLinksRegex();
-    while (true) {
-        const auto match = safeLinks.match(text);
-        if (!match.hasMatch())
-            break;
-        // The wrapper's own parameters follow the address after an "&"; the address's own
-        // "&" arrive encoded.
-        const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
-        const QString wrapper = match.captured(0);
-        if (!target || target->size() >= wrapper.size())
-            break;
-        text.replace(wrapper, *target, Qt::CaseSensitive);
-    }
-    return text;
+    return LinkRegions(text).contains(outlookSafeLinksMarker()) ? unwrapEverySafeLink(std::move(text)) : text;
 }
 
 std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
-    if (!mayHoldLink(rawText))
+    LinkRegions regions(rawText);
+    if (regions.isEmpty())
         return std::nullopt;
-    const QString text = unwrapSafeLinks(rawText);
+    QString text = rawText;
+    if (regions.contains(outlookSafeLinksMarker())) {
+        text = unwrapEverySafeLink(rawText);
+        regions = LinkRegions(text);
+    }
     for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
         const QRegularExpression* pattern = patterns.regex(service);
-        if (!pattern)
+        if (!pattern || !regions.contains(linkPatternMarker(service)))
             continue;
         const auto match = pattern->match(text);
         if (!match.hasMatch())

@@ -35,13 +35,18 @@ public:
     explicit LinkRegions(const QString& text) {
         const auto* data = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype size = text.size();
-        for (qsizetype i = 0; i + 2 < size; ++i) {
-            if (data[i] != u':' || data[i + 1] != u'/' || data[i + 2] != u'/')
+        for (qsizetype i = text.indexOf(u':'); i >= 0 && i + 2 < size; i = text.indexOf(u':', i + 1)) {
+            if (data[i + 1] != u'/' || data[i + 2] != u'/')
                 continue;
-            qsizetype end = i;
-            for (; end < size && !isAsciiSpace(data[end]); ++end)
-                bytes_.push_back(data[end] < 0x80 ? static_cast<char>(data[end]) : '\0');
-            bytes_.push_back(' ');
+            qsizetype end = i + 3;
+            while (end < size && !isAsciiSpace(data[end]))
+                ++end;
+            const std::size_t start = bytes_.size();
+            bytes_.resize(start + static_cast<std::size_t>(end - i) + 1);
+            char* out = bytes_.data() + start;
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = data[k] < 0x80 ? static_cast<char>(data[k]) : '\0';
+            *out = ' ';
             i = end;
         }
     }

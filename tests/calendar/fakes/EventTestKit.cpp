@@ -42,7 +42,7 @@ QString FakeDateConverter::iso8601(const QDateTime& date) const {
 }
 
 QDateTime FakeInternationalizing::startOfNextDay() const {
-    return QDateTime(QDateTime::currentDateTime().toTimeZone(zone).date().addDays(1), QTime(0, 0, 1), zone);
+    return QDateTime(clock_->now().toTimeZone(zone).date().addDays(1), QTime(0, 0, 1), zone);
 }
 
 EventWorld::EventWorld()
@@ -50,7 +50,7 @@ EventWorld::EventWorld()
     , dateConverter(std::make_shared<FakeDateConverter>())
     , errors(std::make_shared<RecordingNonFatalErrorLogger>())
     , utility(std::make_shared<EventUtility>(clock))
-    , i18n(std::make_shared<FakeInternationalizing>()) {}
+    , i18n(std::make_shared<FakeInternationalizing>(clock)) {}
 
 AnyEvent::Collaborators EventWorld::collaborators() const {
     return {dateConverter, errors, utility, i18n, clock};

@@ -45,12 +45,17 @@ public:
 
 class FakeInternationalizing final : public Internationalizing {
 public:
+    explicit FakeInternationalizing(std::shared_ptr<const Clock> clock)
+        : clock_(std::move(clock)) {}
     QTimeZone zone = QTimeZone::utc();
 
     QLocale locale() const override { return QLocale(QStringLiteral("en_GB")); }
     QTimeZone timeZone() const override { return zone; }
     Publisher<QTimeZone> timeZoneChanges() const override { return empty<QTimeZone>(false); }
     QDateTime startOfNextDay() const override;
+
+private:
+    std::shared_ptr<const Clock> clock_;
 };
 
 class RecordingNonFatalErrorLogger final : public NonFatalErrorLogging {

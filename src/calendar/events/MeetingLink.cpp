@@ -1,0 +1,164 @@
+#include "calendar/events/MeetingLink.h"
+
+#include "calendar/events/EventInfoExtracting.h"
+#include "platform/RawEnum.h"
+
+#include <QStringDecoder>
+
+#include <string>
+#include <string_view>
+
+namespace kavri {
+
+namespace {
+
+int hexValue(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+bool isAsciiSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The parts of `text` that a link can lie in: from each "://" up to the next ASCII white
+// space, joined by spaces. A pattern whose marker is missing here cannot match the text, so
+// most patterns are skipped without running; the result is the same as running them all.
+// Markers are ASCII: other characters are kept as NUL, which no marker holds.
+class LinkRegions {
+public:
+    explicit LinkRegions(const QString& text) {
+        const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        for (qsizetype i = text.indexOf(u':'); i >= 0 && i + 2 < size; i = text.indexOf(u':', i + 1)) {
+            if (data[i + 1] != u'/' || data[i + 2] != u'/')
+                continue;
+            qsizetype end = i + 3;
+            while (end < size && !isAsciiSpace(data[end]))
+                ++end;
+            const std::size_t start = bytes_.size();
+            bytes_.resize(start + static_cast<std::size_t>(end - i) + 1);
+            char* out = bytes_.data() + start;
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = data[k] < 0x80 ? static_cast<char>(data[k]) : '\0';
+            *out = ' ';
+            i = end;
+        }
+    }
+    bool isEmpty() const { return bytes_.empty(); }
+    bool contains(QLatin1String marker) const {
+        return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
+    }
+
+private:
+    std::string bytes_;
+};
+
+// One wrapper per pass, until none is left or one does not decode.
+QString unwrapEverySafeLink(QString text) {
+    const QRegularExpression& safeLinks = outlookSafeLinksRegex();
+    while (true) {
+        const auto match = safeLinks.match(text);
+        if (!match.hasMatch())
+            break;
+        // The wrapper's own parameters follow the address after an "&"; the address's own
+        // "&" arrive encoded.
+        const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
+        const QString wrapper = match.captured(0);
+        if (!target || target->size() >= wrapper.size())
+            break;
+        text.replace(wrapper, *target, Qt::CaseSensitive);
+    }
+    return text;
+}
+
+// The characters of a URL query that are kept as they are when an account is added to a link.
+const QByteArray queryAllowedExtras = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
+
+} // namespace
+
+std::optional<QString> percentDecodeStrict(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            qsizetype j = i;
+            while (j < text.size() && text[j] != u'%')
+                ++j;
+            bytes += QStringView(text).mid(i, j - i).toUtf8();
+            i = j - 1;
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+QString unwrapSafeLinks(QString text) {
+    return LinkRegions(text).contains(outlookSafeLinksMarker()) ? unwrapEverySafeLink(std::move(text)) : text;
+}
+
+std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
+    LinkRegions regions(rawText);
+    if (regions.isEmpty())
+        return std::nullopt;
+    QString text = rawText;
+    if (regions.contains(outlookSafeLinksMarker())) {
+        text = unwrapEverySafeLink(rawText);
+        regions = LinkRegions(text);
+    }
+    for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
+        const QRegularExpression* pattern = patterns.regex(service);
+        if (!pattern || !regions.contains(linkPatternMarker(service)))
+            continue;
+        const auto match = pattern->match(text);
+        if (!match.hasMatch())
+            continue;
+        const QUrl url(match.captured(0), QUrl::StrictMode);
+        if (url.isValid())
+            return MeetingLink{service, url};
+    }
+    return std::nullopt;
+}
+
+std::optional<MeetingLink> detectMeetingLink(const std::optional<QString>& location,
+                                             const std::optional<QUrl>& url,
+                                             const std::optional<QString>& rawNotes,
+                                             const QString& calendarAccount,
+                                             const EventInfoExtracting& patterns) {
+    std::optional<MeetingLink> found;
+    if (location)
+        found = findMeetingLink(*location, patterns);
+    if (!found && url)
+        found = findMeetingLink(url->toString(QUrl::FullyEncoded), patterns);
+    if (!found && rawNotes)
+        found = findMeetingLink(*rawNotes, patterns);
+    if (found && found->service == MeetingServices::meet) {
+        // The Meet pattern never takes a query into the match, so "?" starts the query.
+        const QString account =
+            QString::fromLatin1(calendarAccount.toUtf8().toPercentEncoding(queryAllowedExtras));
+        const QUrl withAccount(found->url.toString(QUrl::FullyEncoded) + QStringLiteral("?authuser=") +
+                                   account,
+                               QUrl::StrictMode);
+        if (withAccount.isValid())
+            found->url = withAccount;
+    }
+    return found;
+}
+
+} // namespace kavri

@@ -1,0 +1,111 @@
+// Realistic meeting invitations, written from the services' public link formats.
+
+#include "fakes/EventTestKit.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+QJsonArray invitations() {
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/invitations.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
+    return o.contains(QLatin1String(key)) ? std::optional(o[key].toString()) : std::nullopt;
+}
+
+// Detection without the marker shortcut: unwrap, then run every pattern in order.
+std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex& links) {
+    while (true) {
+        const auto m = outlookSafeLinksRegex().match(text);
+        const auto target =
+            m.hasMatch() ? percentDecodeStrict(m.captured(1).section(u'&', 0, 0)) : std::nullopt;
+        if (!target || target->size() >= m.capturedLength(0))
+            break;
+        text.replace(m.captured(0), *target);
+    }
+    for (auto service : allCases<MeetingServices>()) {
+        const auto* pattern = links.pattern(service);
+        const auto m = pattern ? pattern->match(text) : QRegularExpressionMatch();
+        if (m.hasMatch() && QUrl(m.captured(0), QUrl::StrictMode).isValid())
+            return MeetingLink{service, QUrl(m.captured(0), QUrl::StrictMode)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(InvitationCorpus, EveryInvitationYieldsItsJoinLink) {
+    EventWorld world;
+    const QJsonArray cases = invitations();
+    ASSERT_GT(cases.size(), 20);
+    for (const auto& value : cases) {
+        const QJsonObject c = value.toObject();
+        auto record = eventRecord();
+        record.location = optionalText(c, "location");
+        record.url = optionalText(c, "url");
+        record.notes = optionalText(c, "notes");
+        record.hasNotes = record.notes.has_value();
+        if (c.contains("account"))
+            record.calendarInformation.source.providerAccountId = c["account"].toString();
+        const auto link = world.make(record)->meetingLink();
+        const QString name = c["name"].toString();
+        EXPECT_EQ(link && link->service ? toRaw(*link->service) : QString(), c["service"].toString())
+            << name.toStdString();
+        EXPECT_EQ(link ? link->url : QUrl(),
+                  c["link"].isNull() ? QUrl() : QUrl(c["link"].toString(), QUrl::StrictMode))
+            << name.toStdString();
+    }
+}
+
+// The shortcut that skips patterns whose marker is missing must never change a result.
+TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
+    EventWorld world;
+    const LinksRegex links;
+    QStringList texts;
+    for (const auto& value : invitations())
+        for (const char* key : {"location", "url", "notes"})
+            if (value.toObject().contains(QLatin1String(key)))
+                texts << value.toObject()[key].toString();
+    const QString nbsp(QChar(0x00A0));
+    texts << "https://meet google com/abc"
+          << "https://meet-google-com/abc-def"
+          << "https://acme.zoomXus/j/1"
+          << "https://meet\tgoogle.com/abc"
+          << "xhttps://zoom.us/j/1"
+          << "https://acme.zoom us/j/1"
+          << "https://x.zoom" + nbsp + "us/j/1"
+          << "zoommtg://zoom.us/join?confno=1"
+          << "discord://discord.gg"
+          << "see discord://discordapp.com/invite/x today"
+          << "https://join.contoso.com/a b/meet/x"
+          << "https://join.contoso.com/ab/meet/x"
+          << "https://meet.lync.com/a/b/meet/C"
+          << "HTTPS://ZOOM.US/J/1"
+          << "https://a.safelinks.protection.outlook.com/?url=https%3A%2F%2Fmeet.jit.si%2Fx"
+          << "https://a. safelinks.protection.outlook.com/?url=https%3A%2F%2Fmeet.jit.si%2Fx"
+          << "https://youtu.be/x https://m.youtube.com/watch?v=1"
+          << "https://app.vowel.com/#/g/x"
+          << "https://stream.meet.google.com/stream/ab-1"
+          << "https://meetings.vonage.com/123456789"
+          << "://"
+          << "";
+    for (const auto& text : texts) {
+        const auto shortcut = findMeetingLink(text, *world.utility);
+        const auto everyPattern = detectWithoutShortcut(text, links);
+        EXPECT_EQ(shortcut.has_value(), everyPattern.has_value()) << text.toStdString();
+        if (shortcut && everyPattern) {
+            EXPECT_EQ(*shortcut, *everyPattern) << text.toStdString();
+        }
+    }
+}

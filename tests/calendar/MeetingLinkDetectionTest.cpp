@@ -1,0 +1,224 @@
+#include "fakes/EventTestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+using M = MeetingServices;
+
+namespace {
+
+// Counts pattern look-ups, to see whether a detection ran.
+class CountingPatterns final : public EventInfoExtracting {
+public:
+    explicit CountingPatterns(std::shared_ptr<const EventInfoExtracting> inner)
+        : inner_(std::move(inner)) {}
+    mutable int lookups = 0;
+    std::vector<AnyEventPtr> upcomingEvents(const std::vector<AnyEventPtr>& e) const override {
+        return inner_->upcomingEvents(e);
+    }
+    AnyEventPtr eventToJoin(const std::vector<AnyEventPtr>& e) const override {
+        return inner_->eventToJoin(e);
+    }
+    AnyEventPtr nextEvent(const std::vector<AnyEventPtr>& e) const override { return inner_->nextEvent(e); }
+    bool isListedBefore(const AnyEvent& a, const AnyEvent& b) const override {
+        return inner_->isListedBefore(a, b);
+    }
+    std::vector<AnyEventPtr> inListOrder(std::vector<AnyEventPtr> e) const override {
+        return inner_->inListOrder(std::move(e));
+    }
+    const QRegularExpression* regex(MeetingServices s) const override {
+        ++lookups;
+        return inner_->regex(s);
+    }
+
+private:
+    std::shared_ptr<const EventInfoExtracting> inner_;
+};
+
+struct Texts {
+    Texts(std::optional<QString> location = {}, std::optional<QString> url = {},
+          std::optional<QString> notes = {}, QString account = "ada@example.com")
+        : location(std::move(location))
+        , url(std::move(url))
+        , notes(std::move(notes))
+        , account(std::move(account)) {}
+    std::optional<QString> location;
+    std::optional<QString> url;
+    std::optional<QString> notes;
+    QString account;
+};
+
+CalendarEvent recordWith(const Texts& t) {
+    auto e = eventRecord();
+    e.location = t.location;
+    e.url = t.url;
+    e.notes = t.notes;
+    e.hasNotes = t.notes.has_value();
+    e.calendarInformation.source.providerAccountId = t.account;
+    return e;
+}
+
+QString safeLink(const QString& target) {
+    return "https://eur01.safelinks.protection.outlook.com/?url=" + QUrl::toPercentEncoding(target) +
+           "&data=05%7C01%7Cada%40example.com&reserved=0";
+}
+
+} // namespace
+
+TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
+    EventWorld world;
+    const QString teams = "https://teams.microsoft.com/l/meetup-join/19%3ameeting_NjQ%40thread.v2/0";
+    const QString zoom = "https://us02web.zoom.us/j/85123456789?pwd=Q2x1";
+    const QString meet = "https://meet.google.com/abc-defg-hij";
+    struct Case {
+        const char* what;
+        Texts texts;
+        std::optional<M> service;
+        QString url;
+    } cases[] = {
+        {"nothing to search", {}, std::nullopt, ""},
+        {"location before notes", {teams, {}, "Join: " + zoom}, M::teams, teams},
+        {"earlier service wins within a text",
+         {"Zoom " + zoom + " or Meet " + meet},
+         M::meet,
+         meet + "?authuser=ada@example.com"},
+        {"first of one service",
+         {{}, {}, "https://zoom.us/j/111 then https://zoom.us/j/222"},
+         M::zoom,
+         "https://zoom.us/j/111"},
+        {"url field is the second text",
+         {"Room 4", "https://zoom.us/j/333", "https://meet.jit.si/x"},
+         M::zoom,
+         "https://zoom.us/j/333"},
+        {"empty location is searched and passed",
+         {"", {}, "https://meet.jit.si/standup"},
+         M::jitsi,
+         "https://meet.jit.si/standup"},
+        {"capitals do not match", {{}, {}, "HTTPS://ZOOM.US/J/123"}, std::nullopt, ""},
+        {"a match that is no URL falls to the next service",
+         {{}, {}, "https://acme.webex.com/x|y or https://meet.jit.si/room"},
+         M::jitsi,
+         "https://meet.jit.si/room"},
+        {"hosted Skype for Business before the self-hosted shape",
+         {"https://meet.lync.com/contoso/ada/meet/AB12"},
+         M::skype4biz,
+         "https://meet.lync.com/contoso/ada/meet/AB12"},
+        {"Zoom app link",
+         {"zoommtg://zoom.us/join?action=join&confno=851"},
+         M::zoom_native,
+         "zoommtg://zoom.us/join?action=join&confno=851"},
+        {"Zoom personal room", {"https://acme.zoom.us/my/ada"}, M::zoom, "https://acme.zoom.us/my/ada"},
+        {"Zoom webinar registration is not a join link",
+         {"https://zoom.us/webinar/register/WN_1"},
+         std::nullopt,
+         ""},
+        {"ZoomGov",
+         {"https://agency.zoomgov.com/j/1612345678"},
+         M::zoomgov,
+         "https://agency.zoomgov.com/j/1612345678"},
+        {"Meet after the invitation footer is found",
+         {{},
+          {},
+          "Agenda\n-::~:~::~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~:~::~:~::-"
+          "\n" +
+              meet},
+         M::meet,
+         meet + "?authuser=ada@example.com"},
+        {"account with a space is encoded",
+         {meet, {}, {}, "Ada Lovelace@example.com"},
+         M::meet,
+         meet + "?authuser=Ada%20Lovelace@example.com"},
+        {"empty account", {meet, {}, {}, ""}, M::meet, meet + "?authuser="},
+        {"only Meet gets the account", {zoom, {}, {}, "Ada Lovelace"}, M::zoom, zoom},
+    };
+    for (const auto& c : cases) {
+        const auto link = world.make(recordWith(c.texts))->meetingLink();
+        EXPECT_EQ(link ? link->service : std::nullopt, c.service) << c.what;
+        EXPECT_EQ(link ? link->url : QUrl(), QUrl(c.url)) << c.what;
+    }
+}
+
+TEST(MeetingLinkDetection, RawNotesAreSearchedWhateverHasNotesSays) {
+    EventWorld world;
+    auto record = recordWith({{}, {}, "https://meet.jit.si/room"});
+    record.hasNotes = false;
+    ASSERT_TRUE(world.make(record)->meetingLink().has_value());
+}
+
+TEST(MeetingLinkDetection, SafeLinksUnwrapLayerByLayer) {
+    EventWorld world;
+    const QString teams = "https://teams.microsoft.com/l/meetup-join/19%3ameeting_NjQ%40thread.v2/0";
+    struct Case {
+        const char* what;
+        QString notes;
+        std::optional<M> service;
+        QString url;
+    } cases[] = {
+        {"one wrapper", "Join: " + safeLink(teams) + " now", M::teams, teams},
+        {"two wrappers", "Join: " + safeLink(safeLink("https://zoom.us/j/851")), M::zoom,
+         "https://zoom.us/j/851"},
+        {"every occurrence is replaced",
+         safeLink("https://zoom.us/j/1") + "\n" + safeLink("https://zoom.us/j/1"), M::zoom,
+         "https://zoom.us/j/1"},
+        // A malformed escape stops the unwrapping; the text is searched as it stands.
+        {"malformed escape",
+         "https://x.safelinks.protection.outlook.com/?url=https%3A%2F%2Fzoom.us%2Fj%2F1%ZZ "
+         "https://meet.jit.si/room",
+         M::jitsi, "https://meet.jit.si/room"},
+    };
+    for (const auto& c : cases) {
+        const auto link = world.make(recordWith({{}, {}, c.notes}))->meetingLink();
+        EXPECT_EQ(link ? link->service : std::nullopt, c.service) << c.what;
+        EXPECT_EQ(link ? link->url : QUrl(), QUrl(c.url)) << c.what;
+    }
+    EXPECT_EQ(unwrapSafeLinks(safeLink(safeLink("https://zoom.us/j/851"))), "https://zoom.us/j/851");
+}
+
+TEST(MeetingLinkDetection, PercentDecodingIsStrict) {
+    struct Case {
+        QString text;
+        std::optional<QString> decoded;
+    } cases[] = {
+        {"a%41b", "aAb"},
+        {"%C3%A9t%C3%A9", QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
+        {"caf\u00e9", "caf\u00e9"},
+        {"100%", std::nullopt},
+        {"%4", std::nullopt},
+        {"%ZZ", std::nullopt},
+        {"%C3", std::nullopt}, // not UTF-8
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(percentDecodeStrict(c.text), c.decoded) << c.text.toStdString();
+}
+
+TEST(MeetingLinkDetection, RunsOncePerEvent) {
+    EventWorld world;
+    auto counting = std::make_shared<CountingPatterns>(world.utility);
+    auto collaborators = world.collaborators();
+    collaborators.eventUtility = counting;
+    const auto none = AnyEvent::make(recordWith({"https://example.com/nothing"}), collaborators);
+    EXPECT_FALSE(none->meetingLink().has_value());
+    const int afterFirstRead = counting->lookups;
+    EXPECT_GT(afterFirstRead, 0);
+    EXPECT_FALSE(none->meetingLink().has_value());
+    EXPECT_EQ(counting->lookups, afterFirstRead);
+}
+
+TEST(MeetingLinkDetection, IconNames) {
+    EventWorld world;
+    struct Case {
+        QString location;
+        bool ws;
+        QString icon;
+    } cases[] = {
+        {"https://agency.zoomgov.com/j/16123", true, "zoom_ws"},
+        {"https://meet.google.com/abc-defg-hij", false, "google_meet_color"},
+        {"https://hangouts.google.com/call/x", true, "no_online_session"}, // a service without icon
+        {"Room 4", false, "no_online_session"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(world.make(recordWith({c.location}))->meetingServiceIconName(c.ws), c.icon)
+            << c.location.toStdString();
+}

@@ -18,18 +18,6 @@
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
-namespace kavri {
-// The benchmark shows no texts; the keys are enough.
-QString localized(const QString& key) {
-    return key;
-}
-QString localizedWithCount(const QString& key, qint64) {
-    return key;
-}
-QString localizedWithArgument(const QString& key, const QString&) {
-    return key;
-}
-} // namespace kavri
 
 using namespace kavri;
 

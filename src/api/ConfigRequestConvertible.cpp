@@ -10,14 +10,38 @@ namespace kavri {
 
 namespace {
 
-// Characters a path keeps as they are: unreserved, sub-delimiters, ":", "@", "/" and "%" of
-// segments that pathSegment() already encoded.
-const QByteArray kPathKeeps = "!$&'()*+,;=:@/%";
+// Characters a path keeps as they are besides the unreserved ones: sub-delimiters, ":", "@"
+// and "/".
+const QByteArray kPathKeeps = "!$&'()*+,;=:@/";
 // Query values keep only the unreserved characters and "/" and "?".
 const QByteArray kQueryKeeps = "/?";
 
 QString escape(const QString& text, const QByteArray& keep) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, keep));
+}
+
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// As escape(), but an escape already in the text ("%2F" of pathSegment()) stays as it is.
+QString escapePath(const QString& path) {
+    const QByteArray utf8 = path.toUtf8();
+    QByteArray out;
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i <= utf8.size(); ++i) {
+        const bool escaped =
+            i + 2 < utf8.size() && utf8[i] == '%' && isHex(utf8[i + 1]) && isHex(utf8[i + 2]);
+        if (i == utf8.size() || escaped) {
+            out += QUrl::toPercentEncoding(QString::fromUtf8(utf8.mid(plainFrom, i - plainFrom)), kPathKeeps);
+            if (escaped) {
+                out += utf8.mid(i, 3);
+                i += 2;
+            }
+            plainFrom = i + 1;
+        }
+    }
+    return QString::fromLatin1(out);
 }
 
 QString scalarText(const QJsonValue& value) {
@@ -125,7 +149,7 @@ Result<URLRequest, ClientError> buildURLRequest(const ConfigRequestConvertible& 
     QString basePath = url.path(QUrl::FullyEncoded);
     if (!basePath.endsWith(QLatin1Char('/')))
         basePath += QLatin1Char('/');
-    url.setPath(basePath + escape(*path, kPathKeeps), QUrl::TolerantMode);
+    url.setPath(basePath + escapePath(*path), QUrl::TolerantMode);
 
     const QJsonObject parameters = config.parameters();
     if (carriesQuery(request.method)) {

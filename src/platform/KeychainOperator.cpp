@@ -1,5 +1,7 @@
 #include "platform/KeychainOperator.h"
 
+#include "platform/SecretCollectionState.h"
+
 #include <qt6keychain/keychain.h>
 
 namespace kavri {
@@ -10,8 +12,13 @@ KeychainStatus statusOf(const QKeychain::Job& job) {
     switch (job.error()) {
     case QKeychain::NoError:
         return {KeychainStatus::Kind::ok, {}};
-    case QKeychain::EntryNotFound:
+    case QKeychain::EntryNotFound: {
+        // A locked collection also reads as "not found": believe it only from an open one.
+        const auto collection = defaultSecretCollectionState();
+        if (!collection.readable)
+            return {KeychainStatus::Kind::unavailable, QString::fromStdString(collection.problem)};
         return {KeychainStatus::Kind::notFound, job.errorString()};
+    }
     default:
         return {KeychainStatus::Kind::unavailable, job.errorString()};
     }

@@ -34,6 +34,9 @@ int LocalBackend::start(int port) {
         return -1;
     }
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server that is running; until then it would be missed.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

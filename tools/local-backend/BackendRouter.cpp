@@ -9,6 +9,10 @@ namespace kavri::backend {
 
 namespace {
 
+// As the real back-end sends it. (httplib compresses only the bare "application/json", with
+// brotli at its slowest setting when the client accepts it.)
+const char* const kJsonContentType = "application/json; charset=utf-8";
+
 std::string reasonPhrase(int status) {
     switch (status) {
     case 400:
@@ -60,12 +64,12 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
         return false;
     case Fault::Kind::malformedBody:
         response.status = 200;
-        response.set_content(R"({"id": "6f1c2a9e", "email": "ada.lind)", "application/json");
+        response.set_content(R"({"id": "6f1c2a9e", "email": "ada.lind)", kJsonContentType);
         return true;
     case Fault::Kind::dropConnection:
         response.status = 200;
         // Promises a body and sends none: the connection closes after the headers.
-        response.set_content_provider(1024, "application/json",
+        response.set_content_provider(1024, kJsonContentType,
                                       [](size_t, size_t, httplib::DataSink&) { return false; });
         return true;
     case Fault::Kind::unauthorized:
@@ -86,8 +90,7 @@ void sendError(httplib::Response& response, int status, const std::string& path,
     if (code)
         body.insert("code", *code);
     response.status = status;
-    response.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
-                         "application/json");
+    response.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJsonContentType);
 }
 
 std::optional<QJsonObject> Call::jsonBody() const {
@@ -113,7 +116,7 @@ void Call::json(int status, const QJsonValue& body) {
     response.status = status;
     const QJsonDocument document =
         body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
-    response.set_content(document.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    response.set_content(document.toJson(QJsonDocument::Compact).toStdString(), kJsonContentType);
 }
 
 void Call::noContent(int status) {

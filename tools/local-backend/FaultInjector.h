@@ -30,7 +30,7 @@ struct Fault {
     int remaining = 1;
     int status = 200;
     std::string body;
-    std::string contentType = "application/json";
+    std::string contentType = "application/json; charset=utf-8";
     std::chrono::milliseconds delay{0};
     // Empty: every path. Otherwise the request path (with its leading "/") must start with it.
     std::string pathPrefix;

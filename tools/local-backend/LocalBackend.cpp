@@ -19,6 +19,9 @@ int LocalBackend::start(int port) {
         return port_;
     server_ = std::make_unique<httplib::Server>();
     server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Headers and body go out in separate writes; without this each response waits for a
+    // delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
     router_ = std::make_unique<BackendRouter>(*server_, state_, faults_, log_, [this] { return origin(); });
     registerAccountEndpoints(*router_, options_.onSignInLink);
     registerMetaEndpoints(*router_);

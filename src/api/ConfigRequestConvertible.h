@@ -6,6 +6,7 @@
 
 #include "api/ApiConfiguration.h"
 #include "api/NetworkingError.h"
+#include "platform/Json.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -80,5 +81,11 @@ std::optional<QString> pathSegment(const QString& identifier);
 
 // Joins path parts with "/"; nothing when any part is missing (a refused segment).
 std::optional<QString> joinPath(std::initializer_list<std::optional<QString>> parts);
+
+// The JSON form of a request record (or list) for a description's parameters; callers that
+// need an object take `.toObject()`, which is empty for anything else.
+template <class T> QJsonValue encodeToJSONObject(const T& value) {
+    return json::encode(value);
+}
 
 } // namespace kavri

@@ -5,6 +5,7 @@ set(KAVRI_API_BASE_URL "http://127.0.0.1:8787/" CACHE STRING "Back-end API base 
 set(KAVRI_WEB_BASE_URL "http://127.0.0.1:8787/web/" CACHE STRING "Web-site base address (version file, signed links)")
 set(KAVRI_API_KEY "" CACHE STRING "Value of the X-KAVRI-API-KEY header")
 set(KAVRI_URL_SCHEME "kavri" CACHE STRING "URL scheme the app handles")
+set(KAVRI_KEYCHAIN_ACCOUNT "kavri" CACHE STRING "Account name of the Secret Service item holding the tokens")
 set(KAVRI_BUILD_NUMBER 83 CACHE STRING "Build number compared with the published version file")
 set(KAVRI_HELP_CENTRE_URL "" CACHE STRING "Help-centre page")
 set(KAVRI_COMMUNITY_INVITE_URL "" CACHE STRING "Invitation page of the community chat workspace")

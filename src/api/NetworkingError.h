@@ -1,0 +1,76 @@
+#pragma once
+
+// The one failure of every back-end call.
+
+#include "platform/RawEnum.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kavri {
+
+enum class APIErrorCode {
+    userNotFound,
+    noActiveFocusSessionToUpdate,
+    userAlreadyExists,
+    magicLinkPermissionError,
+    unspecified,
+    invalidErrorBody,
+    serializationError,
+    authorizationError
+};
+template <> struct RawValues<APIErrorCode> {
+    using C = APIErrorCode;
+    static constexpr std::array<std::pair<C, int>, 8> table{{{C::userNotFound, 113},
+                                                             {C::noActiveFocusSessionToUpdate, 116},
+                                                             {C::userAlreadyExists, 136},
+                                                             {C::magicLinkPermissionError, 142},
+                                                             {C::unspecified, 9000},
+                                                             {C::invalidErrorBody, 9001},
+                                                             {C::serializationError, 9002},
+                                                             {C::authorizationError, 9003}}};
+};
+
+// The code's text when nothing more specific is known.
+QString defaultMessage(APIErrorCode code);
+
+// A failure reported by the HTTP client layer rather than by the back-end.
+struct ClientError {
+    enum class Kind {
+        // The request could not be built (bad path segment, unusable address).
+        requestCreation,
+        // No complete response: connection refused or dropped, host unknown.
+        transport,
+        timeout,
+        cancelled,
+        // A success body that does not decode into the expected record.
+        responseSerialization,
+        // The access token was refused and could not be refreshed.
+        refreshFailed,
+        // The token store could not be read (Secret Service locked or absent).
+        tokenStoreUnavailable
+    };
+    Kind kind = Kind::transport;
+    QString description;
+
+    bool operator==(const ClientError&) const = default;
+};
+
+struct NetworkingError {
+    // The message is `message` when given (an empty text counts), else the client error's
+    // description when it has one, else the code's default text.
+    NetworkingError(APIErrorCode domainErrorCode, std::optional<ClientError> clientError = std::nullopt,
+                    std::optional<QString> message = std::nullopt);
+
+    // Every failure of the client layer: the client error with `unspecified` and its description.
+    static NetworkingError fromClientError(ClientError error);
+
+    std::optional<ClientError> clientError;
+    APIErrorCode domainErrorCode;
+    QString message;
+
+    bool operator==(const NetworkingError&) const = default;
+};
+
+} // namespace kavri

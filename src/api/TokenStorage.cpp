@@ -1,0 +1,219 @@
+#include "api/TokenStorage.h"
+
+#include "platform/Json.h"
+
+#include <QJsonDocument>
+
+#include <deque>
+
+namespace kavri {
+
+namespace {
+
+struct Auth {
+    QString accessToken;
+    QString refreshToken;
+};
+
+QByteArray encodeAuth(const Auth& auth) {
+    QJsonObject o;
+    json::write(o, "accessToken", auth.accessToken);
+    json::write(o, "refreshToken", auth.refreshToken);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Data that is not JSON or lacks a key counts as no record.
+std::optional<Auth> decodeAuth(const QByteArray& data) {
+    const auto document = QJsonDocument::fromJson(data);
+    Auth auth;
+    if (document.isObject() && json::read(document.object(), "accessToken", auth.accessToken) &&
+        json::read(document.object(), "refreshToken", auth.refreshToken))
+        return auth;
+    return std::nullopt;
+}
+
+} // namespace
+
+struct TokenStorage::State : std::enable_shared_from_this<State> {
+    enum class Load { notLoaded, loading, loaded };
+
+    std::shared_ptr<KeychainOperating> keychain;
+    Load load = Load::notLoaded;
+    std::optional<QString> accessToken;
+    std::optional<QString> refreshToken;
+    // Bumped by every change of the in-memory pair, so a read that started before a change
+    // does not overwrite it.
+    quint64 generation = 0;
+    std::optional<Future<Unit, TokenStoreError>> loading;
+    PassthroughSubject<Unit> wiped;
+    // Secret Service operations run one at a time, in call order.
+    std::deque<std::function<void(std::function<void()> next)>> queue;
+    bool busy = false;
+
+    void enqueue(std::function<void(std::function<void()> next)> operation) {
+        queue.push_back(std::move(operation));
+        pump();
+    }
+
+    void pump() {
+        if (busy || queue.empty())
+            return;
+        busy = true;
+        auto operation = std::move(queue.front());
+        queue.pop_front();
+        std::weak_ptr<State> weak = shared_from_this();
+        operation([weak] {
+            if (auto self = weak.lock()) {
+                self->busy = false;
+                self->pump();
+            }
+        });
+    }
+
+    void setPair(std::optional<QString> access, std::optional<QString> refresh) {
+        accessToken = std::move(access);
+        refreshToken = std::move(refresh);
+        load = Load::loaded;
+        ++generation;
+    }
+
+    Future<Unit, TokenStoreError> write(const Auth& auth,
+                                        std::function<void(const TokenStoreError&)> onFailure) {
+        Future<Unit, TokenStoreError> outcome;
+        const QByteArray data = encodeAuth(auth);
+        std::weak_ptr<State> weak = shared_from_this();
+        enqueue([weak, data, outcome, onFailure](std::function<void()> next) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->keychain->save(data, QString::fromLatin1(keychainAuthService),
+                                 [weak, outcome, onFailure, next](const KeychainStatus& status) {
+                                     if (status.isOk()) {
+                                         outcome.resolve(Unit{});
+                                     } else {
+                                         if (weak.lock() && onFailure)
+                                             onFailure(status);
+                                         outcome.reject(status);
+                                     }
+                                     next();
+                                 });
+        });
+        return outcome;
+    }
+};
+
+TokenStorage::TokenStorage(std::shared_ptr<KeychainOperating> keychainOperator)
+    : state_(std::make_shared<State>()) {
+    state_->keychain = std::move(keychainOperator);
+    load();
+}
+
+TokenStorage::~TokenStorage() = default;
+
+std::optional<QString> TokenStorage::accessToken() const {
+    return state_->accessToken;
+}
+
+std::optional<QString> TokenStorage::refreshToken() const {
+    return state_->refreshToken;
+}
+
+bool TokenStorage::isLoaded() const {
+    return state_->load == State::Load::loaded;
+}
+
+Publisher<Unit, TokenStoreError> TokenStorage::load() {
+    auto& s = *state_;
+    if (s.load == State::Load::loaded)
+        return just<Unit, TokenStoreError>(Unit{});
+    if (s.load == State::Load::loading && s.loading)
+        return s.loading->publisher();
+
+    s.load = State::Load::loading;
+    Future<Unit, TokenStoreError> outcome;
+    s.loading = outcome;
+    const quint64 generation = s.generation;
+    std::weak_ptr<State> weak = state_;
+    s.enqueue([weak, outcome, generation](std::function<void()> next) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->keychain->read(QString::fromLatin1(keychainAuthService),
+                             [weak, outcome, generation, next](const KeychainReadResult& result) {
+                                 auto self = weak.lock();
+                                 if (!self)
+                                     return;
+                                 self->loading.reset();
+                                 if (self->generation != generation) {
+                                     // A save or wipe decided the pair meanwhile.
+                                     outcome.resolve(Unit{});
+                                 } else if (result.status.kind == KeychainStatus::Kind::unavailable) {
+                                     self->load = State::Load::notLoaded;
+                                     outcome.reject(result.status);
+                                 } else {
+                                     const auto auth =
+                                         result.status.isOk() ? decodeAuth(result.data) : std::nullopt;
+                                     if (auth)
+                                         self->setPair(auth->accessToken, auth->refreshToken);
+                                     else
+                                         self->setPair(std::nullopt, std::nullopt);
+                                     outcome.resolve(Unit{});
+                                 }
+                                 next();
+                             });
+    });
+    return outcome.publisher();
+}
+
+Publisher<Unit> TokenStorage::tokensWipedPublisher() const {
+    return state_->wiped.publisher();
+}
+
+Publisher<Unit, TokenStoreError> TokenStorage::wipeTokens() {
+    state_->setPair(std::nullopt, std::nullopt);
+    Future<Unit, TokenStoreError> outcome;
+    std::weak_ptr<State> weak = state_;
+    state_->enqueue([weak, outcome](std::function<void()> next) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->keychain->remove(QString::fromLatin1(keychainAuthService),
+                               [outcome, next](const KeychainStatus& status) {
+                                   if (status.isOk())
+                                       outcome.resolve(Unit{});
+                                   else
+                                       outcome.reject(status);
+                                   next();
+                               });
+    });
+    state_->wiped.send(Unit{});
+    return outcome.publisher();
+}
+
+Publisher<Unit, TokenStoreError> TokenStorage::saveAccessToken(const QString& accessToken) {
+    const QString refresh = state_->refreshToken.value_or(QString());
+    state_->setPair(accessToken, refresh);
+    return state_->write({accessToken, refresh}, nullptr).publisher();
+}
+
+Publisher<Unit, TokenStoreError> TokenStorage::saveTokens(const QString& accessToken,
+                                                          const QString& refreshToken) {
+    state_->setPair(accessToken, refreshToken);
+    const quint64 generation = state_->generation;
+    std::weak_ptr<State> weak = state_;
+    return state_
+        ->write({accessToken, refreshToken},
+                [weak, generation](const TokenStoreError&) {
+                    auto self = weak.lock();
+                    if (!self || self->generation != generation)
+                        return;
+                    // What the Secret Service holds now is unknown: read it again when needed.
+                    self->accessToken.reset();
+                    self->refreshToken.reset();
+                    self->load = State::Load::notLoaded;
+                    ++self->generation;
+                })
+        .publisher();
+}
+
+} // namespace kavri

@@ -1,0 +1,168 @@
+#include "platform/HttpSession.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace kavri {
+
+struct HttpSession::InFlight {
+    QPointer<QNetworkReply> reply;
+    std::function<void(const HttpResponse&)> done;
+    std::chrono::milliseconds timeout{0};
+    AnyCancellable timer;
+    bool finished = false;
+};
+
+namespace {
+
+// Statuses that QNetworkReply reports as errors but that are complete HTTP responses.
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= 401 && code <= 499);
+}
+
+HttpTransportError::Kind kindOf(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+        return HttpTransportError::Kind::cancelled;
+    case QNetworkReply::TimeoutError:
+        return HttpTransportError::Kind::timeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolFailure:
+        return HttpTransportError::Kind::connection;
+    default:
+        return HttpTransportError::Kind::other;
+    }
+}
+
+} // namespace
+
+HttpSession::HttpSession(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock))
+    , manager_(std::make_unique<QNetworkAccessManager>()) {}
+
+HttpSession::~HttpSession() {
+    cancelAll();
+}
+
+bool HttpSession::isAllowedAddress(const QUrl& url) {
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
+    auto flight = std::make_shared<InFlight>();
+    flight->done = std::move(done);
+    flight->timeout = request.timeout;
+    inFlight_.push_back(flight);
+
+    if (!isAllowedAddress(request.url)) {
+        // Answer on a later turn of the loop, like every other outcome. A flight still
+        // unfinished then proves the session alive: its destructor finishes them all.
+        detail::postToMain([this, weak = std::weak_ptr<InFlight>(flight)] {
+            if (auto f = weak.lock(); f && !f->finished)
+                finish(f, HttpTransportError{HttpTransportError::Kind::insecureAddress,
+                                             QStringLiteral("Only https addresses may be used")});
+        });
+    } else {
+        QNetworkRequest qRequest(request.url);
+        for (const auto& [name, value] : request.headers)
+            qRequest.setRawHeader(name, value);
+        qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                              request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                      : QNetworkRequest::ManualRedirectPolicy);
+        qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        QNetworkReply* reply = request.body
+                                   ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
+                                   : manager_->sendCustomRequest(qRequest, request.method);
+        flight->reply = reply;
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [this, flight] { finish(flight, std::nullopt); });
+        // The time-out counts idle time: any progress starts it again.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [this, flight] { armTimeout(flight); });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [this, flight] { armTimeout(flight); });
+        armTimeout(flight);
+    }
+
+    std::weak_ptr<InFlight> weak = flight;
+    return AnyCancellable([this, weak] {
+        auto f = weak.lock();
+        if (!f || f->finished)
+            return;
+        f->done = nullptr;
+        finish(f, HttpTransportError{HttpTransportError::Kind::cancelled,
+                                     QStringLiteral("The request was cancelled")});
+    });
+}
+
+void HttpSession::armTimeout(const std::shared_ptr<InFlight>& flight) {
+    if (flight->finished)
+        return;
+    std::weak_ptr<InFlight> weak = flight;
+    flight->timer = clock_->after(flight->timeout, [this, weak] {
+        if (auto f = weak.lock())
+            finish(f, HttpTransportError{HttpTransportError::Kind::timeout,
+                                         QStringLiteral("The request timed out")});
+    });
+}
+
+void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced) {
+    if (flight->finished)
+        return;
+    flight->finished = true;
+    flight->timer.cancel();
+    std::erase(inFlight_, flight);
+
+    HttpResponse response;
+    QNetworkReply* reply = flight->reply;
+    if (reply) {
+        QObject::disconnect(reply, nullptr, reply, nullptr);
+        if (forced)
+            reply->abort();
+        reply->deleteLater();
+    }
+    if (forced) {
+        response.error = std::move(forced);
+    } else if (reply) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const auto error = reply->error();
+        if ((error == QNetworkReply::NoError || isHttpStatusError(error)) && status.isValid()) {
+            response.status = status.toInt();
+            response.body = reply->readAll();
+        } else {
+            response.error = HttpTransportError{kindOf(error), reply->errorString()};
+        }
+    }
+    if (auto done = std::move(flight->done))
+        done(response);
+}
+
+void HttpSession::cancelAll() {
+    auto flights = inFlight_;
+    for (auto& f : flights)
+        finish(f, HttpTransportError{HttpTransportError::Kind::cancelled,
+                                     QStringLiteral("The request was cancelled")});
+}
+
+} // namespace kavri

@@ -1,0 +1,81 @@
+#pragma once
+
+// The process's HTTP transport: one QNetworkAccessManager on the main thread. It sends raw
+// requests and hands back the status and body, or a transport error; it knows nothing of the
+// back-end's headers, statuses or JSON. Every callback runs on the main thread.
+
+#include "platform/Clock.h"
+#include "platform/Reactive.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace kavri {
+
+using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    RawHeaders headers;
+    std::optional<QByteArray> body;
+    // Idle time after which the request is abandoned (no bytes sent or received).
+    std::chrono::milliseconds timeout{60000};
+    // Requests that carry credentials never follow a redirect, so the credentials cannot leak
+    // to another address.
+    bool followRedirects = false;
+};
+
+struct HttpTransportError {
+    enum class Kind { connection, timeout, cancelled, insecureAddress, other };
+    Kind kind = Kind::other;
+    QString description;
+};
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+    // Set when no complete HTTP response arrived; status and body are then meaningless.
+    std::optional<HttpTransportError> error;
+};
+
+class HttpSession {
+public:
+    explicit HttpSession(std::shared_ptr<Clock> clock);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // Sends the request; `done` runs once, on the main thread, unless the returned handle is
+    // cancelled first (which aborts the request). Plain http is refused for any host but
+    // this machine.
+    AnyCancellable send(const HttpRequest& request, std::function<void(const HttpResponse&)> done);
+
+    // Ends every request in flight; their callbacks receive a `cancelled` error.
+    void cancelAll();
+
+    // True for https, and for http to a loopback address.
+    static bool isAllowedAddress(const QUrl& url);
+
+private:
+    struct InFlight;
+    void finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced);
+    void armTimeout(const std::shared_ptr<InFlight>& flight);
+
+    std::shared_ptr<Clock> clock_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::vector<std::shared_ptr<InFlight>> inFlight_;
+};
+
+} // namespace kavri

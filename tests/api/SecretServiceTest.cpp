@@ -1,0 +1,122 @@
+// Against a real Secret Service (gnome-keyring-daemon on a private session bus, as
+// scripts/test runs it).
+
+#include "api/TokenStorage.h"
+#include "platform/KeychainOperator.h"
+#include "support/Await.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class SecretServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "needs a session bus with a Secret Service";
+    }
+    void TearDown() override {
+        if (keychain)
+            removeItem();
+    }
+
+    KeychainReadResult read() {
+        std::optional<KeychainReadResult> result;
+        keychain->read(TokenStorage::keychainAuthService, [&](const KeychainReadResult& r) { result = r; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(KeychainReadResult{{KeychainStatus::Kind::unavailable, "no answer"}, {}});
+    }
+    KeychainStatus save(const QByteArray& data) {
+        std::optional<KeychainStatus> status;
+        keychain->save(data, TokenStorage::keychainAuthService, [&](const KeychainStatus& s) { status = s; });
+        EXPECT_TRUE(waitUntil([&] { return status.has_value(); }));
+        return status.value_or(KeychainStatus{KeychainStatus::Kind::unavailable, "no answer"});
+    }
+    KeychainStatus removeItem() {
+        std::optional<KeychainStatus> status;
+        keychain->remove(TokenStorage::keychainAuthService, [&](const KeychainStatus& s) { status = s; });
+        EXPECT_TRUE(waitUntil([&] { return status.has_value(); }));
+        return status.value_or(KeychainStatus{KeychainStatus::Kind::unavailable, "no answer"});
+    }
+
+    // Its own account, so parallel runs and a developer's real item are never touched.
+    std::shared_ptr<KeychainOperator> keychain = std::make_shared<KeychainOperator>(
+        QStringLiteral("kavri-test-%1").arg(QCoreApplication::applicationPid()));
+};
+
+} // namespace
+
+TEST_F(SecretServiceTest, ItemIsAddedReplacedAndDeleted) {
+    EXPECT_EQ(read().status.kind, KeychainStatus::Kind::notFound);
+    ASSERT_TRUE(save("first").isOk()) << save("first").message.toStdString();
+    EXPECT_EQ(read().data, "first");
+    ASSERT_TRUE(save("second").isOk());
+    EXPECT_EQ(read().data, "second");
+    EXPECT_TRUE(removeItem().isOk());
+    EXPECT_EQ(read().status.kind, KeychainStatus::Kind::notFound);
+    EXPECT_TRUE(removeItem().isOk());
+}
+
+TEST_F(SecretServiceTest, TokenPairSurvivesANewStoreAndIsGoneAfterAWipe) {
+    {
+        TokenStorage first(keychain);
+        ASSERT_TRUE(waitUntil([&] { return first.isLoaded(); }));
+        ASSERT_TRUE(await(first.saveTokens("at-secret", "rt-secret")).finished);
+    }
+    TokenStorage second(keychain);
+    ASSERT_TRUE(waitUntil([&] { return second.isLoaded(); }));
+    EXPECT_EQ(second.accessToken(), "at-secret");
+    EXPECT_EQ(second.refreshToken(), "rt-secret");
+    ASSERT_TRUE(await(second.wipeTokens()).finished);
+
+    TokenStorage third(keychain);
+    ASSERT_TRUE(waitUntil([&] { return third.isLoaded(); }));
+    EXPECT_FALSE(third.accessToken());
+}
+
+// A keyring that was never unlocked answers "no such item" through QtKeychain; that must not
+// read as "signed out". Runs this binary again on a fresh session bus whose keyring stays
+// locked.
+TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
+    if (qEnvironmentVariableIsSet("KAVRI_LOCKED_KEYRING_CHILD")) {
+        TokenStorage storage(std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-locked")));
+        const auto loaded = await(storage.load());
+        ASSERT_TRUE(loaded.error);
+        EXPECT_EQ(loaded.error->kind, KeychainStatus::Kind::unavailable);
+        EXPECT_FALSE(storage.isLoaded());
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+        QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "needs dbus-run-session and a Secret Service";
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString runtime = scratch.filePath("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    environment.insert("KAVRI_LOCKED_KEYRING_CHILD", "1");
+    environment.insert("HOME", scratch.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("XDG_DATA_HOME", scratch.filePath("data"));
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("dbus-run-session",
+                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=SecretServiceLocked.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}

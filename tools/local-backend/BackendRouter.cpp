@@ -1,0 +1,180 @@
+#include "local-backend/BackendRouter.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cctype>
+
+namespace kavri::backend {
+
+namespace {
+
+// As the real back-end sends it. (httplib compresses only the bare "application/json", with
+// brotli at its slowest setting when the client accepts it.)
+const char* const kJsonContentType = "application/json; charset=utf-8";
+
+std::string reasonPhrase(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Error";
+    }
+}
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+RecordedRequest recordOf(const httplib::Request& request) {
+    RecordedRequest r;
+    r.method = request.method;
+    r.path = request.path;
+    r.target = request.target;
+    for (const auto& [name, value] : request.params)
+        r.query.emplace(name, value);
+    for (const auto& [name, value] : request.headers)
+        r.headers.emplace(lowerCased(name), value);
+    r.body = request.body;
+    return r;
+}
+
+// Answers the fault; false when the endpoint should still run (after a delay).
+bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Response& response,
+                FaultInjector& faults) {
+    switch (fault.kind) {
+    case Fault::Kind::respond:
+        response.status = fault.status;
+        if (!fault.body.empty())
+            response.set_content(fault.body, fault.contentType.c_str());
+        return true;
+    case Fault::Kind::delay:
+        faults.sleep(fault.delay);
+        return false;
+    case Fault::Kind::malformedBody:
+        response.status = 200;
+        response.set_content(R"({"id": "6f1c2a9e", "email": "ada.lind)", kJsonContentType);
+        return true;
+    case Fault::Kind::dropConnection:
+        response.status = 200;
+        // Promises a body and sends none: the connection closes after the headers.
+        response.set_content_provider(1024, kJsonContentType,
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return true;
+    case Fault::Kind::unauthorized:
+        sendError(response, 401, request.path, "Unauthorized");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void sendError(httplib::Response& response, int status, const std::string& path, const std::string& message,
+               std::optional<int> code) {
+    QJsonObject body{{"statusCode", status},
+                     {"error", QString::fromStdString(reasonPhrase(status))},
+                     {"message", QString::fromStdString(message)},
+                     {"path", QString::fromStdString(path)}};
+    if (code)
+        body.insert("code", *code);
+    response.status = status;
+    response.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJsonContentType);
+}
+
+std::optional<QJsonObject> Call::jsonBody() const {
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<std::string> Call::header(const std::string& name) const {
+    if (!request.has_header(name.c_str()))
+        return std::nullopt;
+    return request.get_header_value(name.c_str());
+}
+
+std::optional<std::string> Call::query(const std::string& name) const {
+    if (!request.has_param(name.c_str()))
+        return std::nullopt;
+    return request.get_param_value(name.c_str());
+}
+
+void Call::json(int status, const QJsonValue& body) {
+    response.status = status;
+    const QJsonDocument document =
+        body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+    response.set_content(document.toJson(QJsonDocument::Compact).toStdString(), kJsonContentType);
+}
+
+void Call::noContent(int status) {
+    response.status = status;
+}
+
+void Call::error(int status, const std::string& message, std::optional<int> code) {
+    sendError(response, status, request.path, message, code);
+}
+
+BackendRouter::BackendRouter(httplib::Server& server, BackendState& state, FaultInjector& faults,
+                             RequestLog& log, std::function<std::string()> origin)
+    : server_(server)
+    , state_(state)
+    , faults_(faults)
+    , log_(log)
+    , origin_(std::move(origin)) {}
+
+void BackendRouter::api(const std::string& method, const std::string& path, Access access,
+                        EndpointHandler handler) {
+    add(method, "/" + path, access, std::move(handler));
+}
+
+void BackendRouter::web(const std::string& method, const std::string& path, EndpointHandler handler) {
+    add(method, "/web/" + path, Access::open, std::move(handler));
+}
+
+void BackendRouter::add(const std::string& method, const std::string& pattern, Access access,
+                        EndpointHandler handler) {
+    auto wrapped = [this, access, handler](const httplib::Request& request, httplib::Response& response) {
+        log_.record(recordOf(request));
+        if (auto fault = faults_.take(request.path); fault && applyFault(*fault, request, response, faults_))
+            return;
+        Call call{request, response, state_, origin_(), {}};
+        if (access == Access::signedIn) {
+            const std::string authorization = request.get_header_value("Authorization");
+            const std::string prefix = "Bearer ";
+            const auto user = authorization.rfind(prefix, 0) == 0
+                                  ? state_.userForAccessToken(authorization.substr(prefix.size()))
+                                  : std::nullopt;
+            if (!user) {
+                call.error(401, "Unauthorized");
+                return;
+            }
+            call.userId = *user;
+        }
+        handler(call);
+    };
+    if (method == "GET")
+        server_.Get(pattern, wrapped);
+    else if (method == "POST")
+        server_.Post(pattern, wrapped);
+    else if (method == "PUT")
+        server_.Put(pattern, wrapped);
+    else if (method == "PATCH")
+        server_.Patch(pattern, wrapped);
+    else if (method == "DELETE")
+        server_.Delete(pattern, wrapped);
+}
+
+} // namespace kavri::backend

@@ -1,0 +1,56 @@
+#pragma once
+
+// Scheduled misbehaviour for tests: the next N requests (optionally only those whose path
+// starts with a prefix) get a chosen status and body, a delay, a malformed body, a dropped
+// connection or a 401. Faults are consumed in the order they were added.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace kavri::backend {
+
+struct Fault {
+    enum class Kind {
+        // Answer `status` with `body` instead of the endpoint.
+        respond,
+        // Wait `delay`, then serve the endpoint as usual.
+        delay,
+        // Status 200 with JSON cut off in the middle.
+        malformedBody,
+        // Send the headers, then close the connection.
+        dropConnection,
+        // 401 with the back-end's error body, whatever the token.
+        unauthorized
+    };
+    Kind kind = Kind::respond;
+    int remaining = 1;
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    std::chrono::milliseconds delay{0};
+    // Empty: every path. Otherwise the request path (with its leading "/") must start with it.
+    std::string pathPrefix;
+};
+
+class FaultInjector {
+public:
+    void add(Fault fault);
+    void clear();
+    // The fault that applies to this request, consumed.
+    std::optional<Fault> take(const std::string& path);
+    // Sleeps, but returns early once stop() was called.
+    void sleep(std::chrono::milliseconds duration);
+    void stop();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Fault> faults_;
+    bool stopping_ = false;
+};
+
+} // namespace kavri::backend

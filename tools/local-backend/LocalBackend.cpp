@@ -1,0 +1,120 @@
+#include "local-backend/LocalBackend.h"
+
+#include "local-backend/BackendRouter.h"
+#include "local-backend/Endpoints.h"
+
+#include <httplib.h>
+
+namespace kavri::backend {
+
+LocalBackend::~LocalBackend() {
+    stop();
+}
+
+LocalBackend::LocalBackend(LocalBackendOptions options)
+    : options_(std::move(options)) {}
+
+int LocalBackend::start(int port) {
+    if (server_)
+        return port_;
+    server_ = std::make_unique<httplib::Server>();
+    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Headers and body go out in separate writes; without this each response waits for a
+    // delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
+    router_ = std::make_unique<BackendRouter>(*server_, state_, faults_, log_, [this] { return origin(); });
+    registerAccountEndpoints(*router_, options_.onSignInLink);
+    registerMetaEndpoints(*router_);
+
+    const std::string host = "127.0.0.1";
+    if (port == 0)
+        port_ = server_->bind_to_any_port(host);
+    else
+        port_ = server_->bind_to_port(host, port) ? port : -1;
+    if (port_ < 0) {
+        router_.reset();
+        server_.reset();
+        return -1;
+    }
+    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server that is running; until then it would be missed.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void LocalBackend::stop() {
+    if (!server_)
+        return;
+    faults_.stop();
+    server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+    router_.reset();
+    server_.reset();
+}
+
+std::string LocalBackend::origin() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string LocalBackend::apiBaseUrl() const {
+    return origin() + "/";
+}
+
+std::string LocalBackend::webBaseUrl() const {
+    return origin() + "/web/";
+}
+
+void LocalBackend::addFault(Fault fault) {
+    faults_.add(std::move(fault));
+}
+
+void LocalBackend::respondNext(int count, int status, std::string body, std::string pathPrefix) {
+    Fault f;
+    f.kind = Fault::Kind::respond;
+    f.remaining = count;
+    f.status = status;
+    f.body = std::move(body);
+    f.pathPrefix = std::move(pathPrefix);
+    addFault(std::move(f));
+}
+
+void LocalBackend::delayNext(int count, std::chrono::milliseconds delay, std::string pathPrefix) {
+    Fault f;
+    f.kind = Fault::Kind::delay;
+    f.remaining = count;
+    f.delay = delay;
+    f.pathPrefix = std::move(pathPrefix);
+    addFault(std::move(f));
+}
+
+void LocalBackend::malformNext(int count, std::string pathPrefix) {
+    Fault f;
+    f.kind = Fault::Kind::malformedBody;
+    f.remaining = count;
+    f.pathPrefix = std::move(pathPrefix);
+    addFault(std::move(f));
+}
+
+void LocalBackend::dropNext(int count, std::string pathPrefix) {
+    Fault f;
+    f.kind = Fault::Kind::dropConnection;
+    f.remaining = count;
+    f.pathPrefix = std::move(pathPrefix);
+    addFault(std::move(f));
+}
+
+void LocalBackend::rejectNext(int count, std::string pathPrefix) {
+    Fault f;
+    f.kind = Fault::Kind::unauthorized;
+    f.remaining = count;
+    f.pathPrefix = std::move(pathPrefix);
+    addFault(std::move(f));
+}
+
+void LocalBackend::clearFaults() {
+    faults_.clear();
+}
+
+} // namespace kavri::backend

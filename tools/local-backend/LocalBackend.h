@@ -1,0 +1,75 @@
+#pragma once
+
+// The back-end on 127.0.0.1, in memory. Tests start it in-process on a free port:
+//
+//   kavri::backend::LocalBackend backend;
+//   backend.start();                 // any free port
+//   backend.rejectNext(1, "/auth/profile");
+//
+// Destroy HTTP clients (they keep connections open) before the back-end.
+
+#include "local-backend/BackendState.h"
+#include "local-backend/FaultInjector.h"
+#include "local-backend/RequestLog.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace kavri::backend {
+
+class BackendRouter;
+
+struct LocalBackendOptions {
+    // Receives each sign-in link that a real back-end would send by e-mail.
+    std::function<void(const std::string& link)> onSignInLink;
+};
+
+class LocalBackend {
+public:
+    explicit LocalBackend(LocalBackendOptions options = {});
+    ~LocalBackend();
+    LocalBackend(const LocalBackend&) = delete;
+    LocalBackend& operator=(const LocalBackend&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port); returns the port, or -1 when it is taken.
+    int start(int port = 0);
+    void stop();
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string origin() const;
+    // The API root ("<origin>/") and the web-site root ("<origin>/web/").
+    std::string apiBaseUrl() const;
+    std::string webBaseUrl() const;
+
+    BackendState& state() { return state_; }
+    RequestLog& requests() { return log_; }
+
+    // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
+    void addFault(Fault fault);
+    void respondNext(int count, int status, std::string body = {}, std::string pathPrefix = {});
+    void delayNext(int count, std::chrono::milliseconds delay, std::string pathPrefix = {});
+    void malformNext(int count, std::string pathPrefix = {});
+    void dropNext(int count, std::string pathPrefix = {});
+    void rejectNext(int count, std::string pathPrefix = {});
+    void clearFaults();
+
+private:
+    LocalBackendOptions options_;
+    BackendState state_;
+    FaultInjector faults_;
+    RequestLog log_;
+    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<BackendRouter> router_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+} // namespace kavri::backend

@@ -41,6 +41,7 @@ struct ShadowLayer {
 // right below the widget and grown by the shadows' reach, following it as it moves, resizes,
 // hides or changes parent. A widget without a parent casts no outer shadow.
 class ShadowUnderlay final : public QWidget {
+    Q_OBJECT
 public:
     explicit ShadowUnderlay(QWidget* caster);
 

@@ -53,7 +53,7 @@ PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, std::chron
         return;
     // Listen before reading, so a change between the two is not lost.
     bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                 SLOT(onSettingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"));
 }
 
@@ -94,12 +94,13 @@ void PortalDesktopAppearance::onReadFinished(QDBusPendingCallWatcher* call, cons
         apply(reply.argumentAt<0>().variant());
 }
 
-void PortalDesktopAppearance::onSettingChanged(const QString& nameSpace, const QString& key,
-                                               const QDBusVariant& value) {
-    if (nameSpace != appearanceNamespace || key != colorSchemeKey)
+void PortalDesktopAppearance::onSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].toString() != appearanceNamespace ||
+        arguments[1].toString() != colorSchemeKey)
         return;
     changeSeen_ = true;
-    apply(value.variant());
+    apply(arguments[2]);
 }
 
 void PortalDesktopAppearance::apply(const QVariant& value) {

@@ -9,12 +9,12 @@
 #include "platform/DesktopAppearance.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <chrono>
 
 class QDBusPendingCallWatcher;
-class QDBusVariant;
 
 namespace kavri {
 
@@ -32,7 +32,7 @@ public:
     static std::optional<bool> darkFromPortalValue(const QVariant& value);
 
 private Q_SLOTS:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& method);

@@ -81,6 +81,15 @@ CheckBox::CheckBox(ThemeColor selectionColor, std::optional<QString> title, QWid
     connect(box_, &QAbstractButton::clicked, this, [this] { setSelected(!selected_); });
 }
 
+QSize CheckBox::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    if (!title_)
+        return hint;
+    const QFontMetrics metrics = title_->fontMetrics();
+    const int oneLine = metrics.horizontalAdvance(title_->text());
+    return QSize(hint.width() - title_->sizeHint().width() + oneLine, std::max(boxSize, metrics.height()));
+}
+
 void CheckBox::setSelected(bool selected) {
     if (selected_ == selected)
         return;

@@ -29,6 +29,9 @@ public:
     void setSelected(bool selected);
 
     StyledButton* box() const { return box_; }
+
+    // Wide enough for the title on one line; it wraps only when given less.
+    QSize sizeHint() const override;
     QLabel* titleLabel() const { return title_; }
 
 Q_SIGNALS:

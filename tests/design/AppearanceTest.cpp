@@ -1,10 +1,12 @@
 #include "DesignTestSupport.h"
 
 #include "design/Appearance.h"
+#include "design/DesignRegistrations.h"
 #include "design/controls/CheckBox.h"
 #include "support/FakeDesktopAppearance.h"
 
 #include "core/PreferenceKeys.h"
+#include "platform/Container.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 
@@ -68,6 +70,14 @@ TEST_F(AppearanceTest, PublishesChangesAndRecoloursOpenWindows) {
     EXPECT_EQ(colorSchemeAt(check), ColorScheme::dark);
     overrideColorScheme(&window, std::nullopt);
     EXPECT_EQ(colorSchemeAt(check), ColorScheme::light);
+}
+
+TEST_F(AppearanceTest, RegisteredForTheLifeOfTheProcess) {
+    Container container(registerDesign);
+    const auto appearance = container.resolve<Appearance>();
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_EQ(container.resolve<Appearance>(), appearance);
+    EXPECT_NE(container.resolve<DesktopAppearance>(), nullptr);
 }
 
 } // namespace

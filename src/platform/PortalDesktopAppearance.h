@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <optional>
 
 class QDBusPendingCallWatcher;
 

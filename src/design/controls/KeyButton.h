@@ -9,8 +9,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QShortcut;
 

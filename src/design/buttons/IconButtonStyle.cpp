@@ -1,0 +1,77 @@
+#include "design/buttons/IconButtonStyle.h"
+
+#include "design/buttons/StyledButton.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+namespace kavri {
+
+IconButtonStyle::IconButtonStyle(ThemeColor color, bool disabled, QMargins padding, ButtonStyleFont fontStyle,
+                                 BorderType borderType, qreal cornerRadius)
+    : color_(std::move(color))
+    , disabled_(disabled)
+    , padding_(padding)
+    , fontStyle_(fontStyle)
+    , borderType_(borderType)
+    , cornerRadius_(cornerRadius) {}
+
+std::optional<QFont> IconButtonStyle::labelFont() const {
+    return labelTextStyle(fontStyle_).font();
+}
+
+IconButtonStyle::Look IconButtonStyle::look(const ButtonState& state) const {
+    const QColor color =
+        disabled_ ? namedColor(NamedColor::textDisabled, state.scheme) : color_.resolved(state.scheme);
+    const bool bordered = borderType_ != BorderType::none;
+    return Look{color, bordered ? color : QColor(Qt::transparent), bordered && state.isHovering ? 0.38 : 0.0};
+}
+
+QPainterPath IconButtonStyle::borderPath(const QRectF& bounds) const {
+    // The line sits just inside the edge so all of its width shows.
+    const qreal inset = borderWidth / 2;
+    QPainterPath path;
+    switch (borderType_) {
+    case BorderType::circle: {
+        const qreal diameter = qMin(bounds.width(), bounds.height()) - borderWidth;
+        QRectF circle(0, 0, diameter, diameter);
+        circle.moveCenter(bounds.center());
+        path.addEllipse(circle);
+        break;
+    }
+    case BorderType::roundedRectangle:
+        path =
+            roundedRectPath(bounds.adjusted(inset, inset, -inset, -inset), qMax(0.0, cornerRadius_ - inset));
+        break;
+    case BorderType::none:
+        break;
+    }
+    return path;
+}
+
+void IconButtonStyle::paint(QPainter& painter, const StyledButton& button) const {
+    const Look l = look(button.state());
+    button.paintLabel(painter, button.labelRect(), l.label);
+    const QPainterPath border = borderPath(button.rect());
+    if (border.isEmpty())
+        return;
+    QPen pen(l.border, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.strokePath(border, pen);
+}
+
+std::vector<ShadowLayer> IconButtonStyle::outerShadows(const StyledButton& button) const {
+    const ButtonState state = button.state();
+    const QPainterPath border = borderPath(button.rect());
+    if (border.isEmpty())
+        return {};
+    QPainterPathStroker stroker;
+    stroker.setWidth(borderWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    QColor shadow = namedColor(NamedColor::dropShadow, state.scheme);
+    shadow.setAlphaF(shadow.alphaF() * look(state).shadowOpacity);
+    return {{stroker.createStroke(border), Shadow{shadow, cornerRadius_, QPointF(0, cornerRadius_ * 0.5)}}};
+}
+
+} // namespace kavri

@@ -1,0 +1,45 @@
+#pragma once
+
+// The outline look of icon buttons: the label and a 1-wide border in one colour; the border
+// casts a soft shadow while hovered. Pressing changes nothing.
+
+#include "design/buttons/ButtonStyle.h"
+#include "design/tokens/NamedColor.h"
+
+namespace kavri {
+
+enum class BorderType { circle, roundedRectangle, none };
+
+class IconButtonStyle final : public ButtonStyle {
+public:
+    // cornerRadius rounds the roundedRectangle border and sets the hover shadow's blur (and
+    // half of it its downward offset) for both shapes.
+    IconButtonStyle(ThemeColor color, bool disabled, QMargins padding, ButtonStyleFont fontStyle,
+                    BorderType borderType, qreal cornerRadius);
+
+    struct Look {
+        QColor label;
+        QColor border;
+        qreal shadowOpacity; // of "dropShadow" under the border
+    };
+    Look look(const ButtonState& state) const;
+
+    // The border's centre line in a button of `bounds`; empty for BorderType::none.
+    QPainterPath borderPath(const QRectF& bounds) const;
+    static constexpr qreal borderWidth = 1.0;
+
+    QMargins padding() const override { return padding_; }
+    std::optional<QFont> labelFont() const override;
+    void paint(QPainter& painter, const StyledButton& button) const override;
+    std::vector<ShadowLayer> outerShadows(const StyledButton& button) const override;
+
+private:
+    ThemeColor color_;
+    bool disabled_;
+    QMargins padding_;
+    ButtonStyleFont fontStyle_;
+    BorderType borderType_;
+    qreal cornerRadius_;
+};
+
+} // namespace kavri

@@ -1,0 +1,63 @@
+#pragma once
+
+// A push button drawn by a ButtonStyle: it tracks hover over its whole rectangle, knows the size
+// it had when first drawn, and casts the style's outer shadows. The style's own `disabled`
+// flag changes only the look; clicks still arrive.
+
+#include "design/buttons/ButtonStyle.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace kavri {
+
+class StyledButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit StyledButton(QWidget* parent = nullptr);
+    explicit StyledButton(const QString& text, std::shared_ptr<const ButtonStyle> style = nullptr,
+                          QWidget* parent = nullptr);
+    ~StyledButton() override;
+
+    void setButtonStyle(std::shared_ptr<const ButtonStyle> style);
+    const ButtonStyle* buttonStyle() const { return style_.get(); }
+    template <class S> const S* buttonStyleAs() const { return dynamic_cast<const S*>(style_.get()); }
+
+    bool isHovering() const { return hovering_; }
+    ButtonState state() const;
+
+    // The size the button had when it was first drawn; nullopt before that.
+    std::optional<QSize> firstShownSize() const { return firstShownSize_; }
+
+    QFont labelFont() const;
+    // The widget's rectangle less the style's padding and the contents margins (the label's own).
+    QRect labelRect() const;
+    // Draws the label (icon, then text) centred in `rect` in `color`; icons are tinted.
+    virtual void paintLabel(QPainter& painter, const QRect& rect, const QColor& color) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    virtual QSize labelSizeHint() const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void setHovering(bool hovering);
+    void refreshShadows();
+    std::vector<ShadowLayer> wantedShadows() const;
+
+    std::shared_ptr<const ButtonStyle> style_;
+    bool hovering_ = false;
+    std::optional<QSize> firstShownSize_;
+    QPointer<ShadowUnderlay> shadowUnderlay_;
+};
+
+} // namespace kavri

@@ -1,0 +1,26 @@
+#pragma once
+
+// Small helpers every view can use: reading its laid-out size, hiding it with or without
+// keeping its space, and keeping it in front of its siblings.
+
+#include <QSizeF>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace kavri::view {
+
+// Calls `onChange` with the view's size each time it changes (starting from an empty size, so
+// the first layout reports too). Deleting the returned watcher stops it; it dies with the view.
+QObject* readSize(QWidget* view, std::function<void(QSizeF)> onChange);
+
+// hidden and remove: the view takes no space; hidden only: invisible and not interactive but
+// keeping its place; not hidden: shown.
+void isHidden(QWidget* view, bool hidden, bool remove);
+
+// Raises the view above its siblings, also above siblings added later.
+void frontmostInZStack(QWidget* view);
+
+} // namespace kavri::view

@@ -1,0 +1,49 @@
+#pragma once
+
+// The nine text styles, each a size and a weight of the Work Sans family, whose font files are
+// compiled into the application and registered on first use.
+
+#include <QFont>
+#include <QString>
+
+namespace kavri {
+
+enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+
+struct TextStyle {
+    qreal size = 0; // in device-independent pixels
+    FontWeight weight = FontWeight::regular;
+
+    // A new font value at each call.
+    QFont font() const;
+    bool operator==(const TextStyle&) const = default;
+};
+
+// Each style is set up once, on first use, and never changes afterwards.
+struct Typography {
+    static const TextStyle& title();
+    static const TextStyle& headline();
+    static const TextStyle& captionEmphasized();
+    static const TextStyle& bodyLarge();
+    static const TextStyle& subtitle();
+    static const TextStyle& body();
+    static const TextStyle& caption();
+    static const TextStyle& buttonMajor();
+    static const TextStyle& buttonMinor();
+};
+
+// The font family's face (its PostScript name) for a weight; weights without a face of their
+// own get the regular face.
+QString fontName(FontWeight weight);
+
+// The face named `faceName` at `size`; a face that is not one of ours falls back to the
+// platform's default family at that size.
+QFont customFont(const QString& faceName, qreal size);
+
+// Registers the compiled-in font files with the font database; later calls do nothing.
+// Returns whether every face was registered.
+bool registerApplicationFonts();
+
+inline constexpr const char* workSansFamily = "Work Sans";
+
+} // namespace kavri

@@ -1,0 +1,112 @@
+#include "platform/PortalDesktopAppearance.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace kavri {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
+
+bool paletteIsDark() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+// Read wraps the value in one more variant than ReadOne; unwrap however many there are.
+QVariant unwrap(QVariant value) {
+    for (int depth = 0; depth < 4; ++depth) {
+        if (value.userType() == qMetaTypeId<QDBusVariant>())
+            value = qvariant_cast<QDBusVariant>(value).variant();
+        else if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+            const auto argument = qvariant_cast<QDBusArgument>(value);
+            if (argument.currentType() != QDBusArgument::VariantType)
+                break;
+            value = qdbus_cast<QDBusVariant>(argument).variant();
+        } else
+            break;
+    }
+    return value;
+}
+
+} // namespace
+
+PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, std::chrono::milliseconds timeout,
+                                                 QObject* parent)
+    : QObject(parent)
+    , bus_(std::move(bus))
+    , timeout_(timeout)
+    , fallbackIsDark_(paletteIsDark())
+    , isDark_(fallbackIsDark_) {
+    if (!bus_.isConnected())
+        return;
+    // Listen before reading, so a change between the two is not lost.
+    bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                 SLOT(onSettingChanged(QDBusMessage)));
+    read(QStringLiteral("ReadOne"));
+}
+
+std::optional<bool> PortalDesktopAppearance::darkFromPortalValue(const QVariant& value) {
+    const QVariant number = unwrap(value);
+    bool ok = false;
+    const uint scheme = number.toUInt(&ok);
+    if (!ok || number.typeId() == QMetaType::QString)
+        return std::nullopt;
+    if (scheme == 1)
+        return true;
+    if (scheme == 2)
+        return false;
+    return std::nullopt;
+}
+
+void PortalDesktopAppearance::read(const QString& method) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
+    message << appearanceNamespace << colorSchemeKey;
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(message, static_cast<int>(timeout_.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method](QDBusPendingCallWatcher* call) { onReadFinished(call, method); });
+}
+
+void PortalDesktopAppearance::onReadFinished(QDBusPendingCallWatcher* call, const QString& method) {
+    call->deleteLater();
+    const QDBusPendingReply<QDBusVariant> reply = *call;
+    if (reply.isError()) {
+        // Portals before version 2 only have Read.
+        if (method == QLatin1String("ReadOne") && reply.error().type() == QDBusError::UnknownMethod)
+            read(QStringLiteral("Read"));
+        return;
+    }
+    // A change signalled meanwhile is newer than this answer.
+    if (!changeSeen_)
+        apply(reply.argumentAt<0>().variant());
+}
+
+void PortalDesktopAppearance::onSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].toString() != appearanceNamespace ||
+        arguments[1].toString() != colorSchemeKey)
+        return;
+    changeSeen_ = true;
+    apply(arguments[2]);
+}
+
+void PortalDesktopAppearance::apply(const QVariant& value) {
+    const bool dark = darkFromPortalValue(value).value_or(fallbackIsDark_);
+    if (dark != isDark_.value())
+        isDark_.send(dark);
+}
+
+} // namespace kavri

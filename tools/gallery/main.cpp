@@ -1,0 +1,43 @@
+// Shows the design system's controls in light and dark side by side; with --grab DIR it writes
+// the two pages as PNG files instead.
+
+#include "DesignGallery.h"
+
+#include "design/tokens/Typography.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QScrollArea>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kavri::registerApplicationFonts();
+    const QStringList arguments = app.arguments();
+    const qsizetype grab = arguments.indexOf(QStringLiteral("--grab"));
+    if (grab >= 0) {
+        const QDir dir(arguments.value(grab + 1, QStringLiteral(".")));
+        const bool light = kavri::grabDesignGallery(kavri::ColorScheme::light, 2)
+                               .save(dir.filePath(QStringLiteral("design-gallery-light.png")));
+        const bool dark = kavri::grabDesignGallery(kavri::ColorScheme::dark, 2)
+                              .save(dir.filePath(QStringLiteral("design-gallery-dark.png")));
+        return light && dark ? 0 : 1;
+    }
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto light = kavri::makeDesignGallery(kavri::ColorScheme::light);
+    auto dark = kavri::makeDesignGallery(kavri::ColorScheme::dark);
+    layout->addWidget(light.release());
+    layout->addWidget(dark.release());
+    QScrollArea scroll;
+    scroll.setWidget(&window);
+    scroll.setWidgetResizable(true);
+    scroll.setWindowTitle(QStringLiteral("Kavri design gallery"));
+    scroll.resize(1500, 900);
+    scroll.show();
+    const int result = app.exec();
+    scroll.takeWidget();
+    return result;
+}

@@ -1,10 +1,14 @@
 #include "app/AppRegistrations.h"
 
+#include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
 #include "app/TrayStatusItem.h"
+#include "core/Analytics.h"
 #include "core/CoreRegistrations.h"
+#include "core/DeviceIdentity.h"
 #include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
+#include "design/DesignRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 
 namespace kavri {
@@ -14,6 +18,12 @@ void registerAppServices(Container& container) {
     registerSession(container);
     registerUrlScheme(container);
     registerShortcuts(container);
+    registerDesign(container);
+
+    ApiConfiguration api = ApiConfiguration::fromBuild();
+    api.deviceIdentifier = [] { return deviceSerialNumber(); };
+    api.logEvent = [](const QString& event) { logAnalyticsEvent(event); };
+    registerNetworking(container, api);
     container
         .add<CoreLaunchServices>([](Container& c) {
             return std::make_shared<CoreLaunchServices>(c.resolve<Clock>(), c.resolve<NetworkReachability>());

@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/AppRegistrations.h"
 #include "app/StatusBarControlling.h"
+#include "design/Appearance.h"
+#include "design/tokens/Typography.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +19,9 @@ int runApplication(int argc, char** argv) {
 
     Container::setSharedRoutine(registerAppServices);
     Container& container = Container::shared();
+    registerApplicationFonts();
+    // Windows follow the chosen appearance from their first paint.
+    container.resolve<Appearance>();
     // The tray item is there from the start, whatever the launch opens.
     container.resolve<StatusBarControlling>();
 

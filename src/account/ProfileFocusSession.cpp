@@ -1,6 +1,9 @@
 #include "account/ProfileFocusSession.h"
 
+#include "core/Iso8601.h"
 #include "platform/Json.h"
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -39,6 +42,13 @@ QString ProfileActiveFocusSession::statusText(bool isPaused) const {
     const QString prefix =
         isPaused ? QStringLiteral("\u2602\uFE0F Paused - ") : QStringLiteral("\u2602\uFE0F ");
     return prefix + (goal && !goal->isEmpty() ? *goal : QStringLiteral("Focus Time"));
+}
+
+std::optional<qint64> ProfileActiveFocusSession::elapsedSeconds(const QDateTime& now) const {
+    const auto started = iso8601::parse(startTime);
+    if (!started)
+        return std::nullopt;
+    return std::max<qint64>(0, started->msecsTo(now) / 1000);
 }
 
 QJsonValue toJson(const ProfileActiveFocusSession& value) {

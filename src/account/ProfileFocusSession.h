@@ -5,6 +5,7 @@
 
 #include "account/Provider.h"
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 
@@ -46,6 +47,10 @@ struct ProfileActiveFocusSession {
     // The one-line label of the session: an umbrella, "Paused - " while paused, then the goal
     // or "Focus Time" when there is none.
     QString statusText(bool isPaused) const;
+
+    // Whole seconds from `startTime` (an internet date-time with fractional seconds) to `now`,
+    // 0 when the start is not in the past; nothing when the text does not parse.
+    std::optional<qint64> elapsedSeconds(const QDateTime& now) const;
 
     bool operator==(const ProfileActiveFocusSession&) const = default;
 };

@@ -27,8 +27,10 @@ public:
     virtual ~UserServiceHTTPHandling() = default;
 
     // Session.
+    // An address the sign-in does not accept fails without a request, with a message to show.
     virtual Publisher<EmptyResponse, NetworkingError> sendMagicLink(const QString& email) = 0;
-    // On success the token pair is stored and "loggedIn" set before the value is delivered.
+    // On success the token pair is stored and "loggedIn" set before the value is delivered; a
+    // pair the keyring refuses turns the success into a failure.
     virtual Publisher<RequestResult<AuthenticationResponse>> authenticate(const QString& token) = 0;
     virtual Publisher<EmptyResponse, NetworkingError> logout(const QString& refreshToken) = 0;
     virtual Publisher<EmptyResponse, NetworkingError> logoutAll() = 0;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "account/ProfileFocusSession.h"
+
+#include <QtGlobal>
+
 #include <functional>
 
 namespace kavri {
@@ -11,6 +15,11 @@ public:
     // Without a running session calls onSuccess at once; otherwise after the back-end answered.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
+    // Takes over a session the back-end reports as running (from the signed-in profile): the
+    // remaining seconds (negative when it should have ended already) become the countdown, the
+    // session becomes the current and last one, and the one-second timer (re)starts. The
+    // session's time frames stay as they are.
+    virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
 };
 
 } // namespace kavri

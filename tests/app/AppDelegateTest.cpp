@@ -102,6 +102,7 @@ public:
         endSucceeded = std::move(onSuccess);
         endFailed = std::move(onFailure);
     }
+    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
 
 private:
     std::shared_ptr<Clock> clock_;

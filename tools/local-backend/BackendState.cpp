@@ -170,6 +170,36 @@ void BackendState::setCalendarAccounts(const QJsonArray& accounts) {
     user_.insert("calendarAccounts", accounts);
 }
 
+QJsonObject BackendState::startFocusSession(const QString& startTime, qint64 durationInSeconds,
+                                            const QString& goal) {
+    std::lock_guard lock(mutex_);
+    const QString userId = user_.value("id").toString();
+    const QJsonObject calendar = user_.value("settings").toObject().value("focusEventCalendar").toObject();
+    QJsonObject session{
+        {"id", QString::fromStdString(issue("fs_"))},
+        {"startTime", startTime},
+        {"durationInSeconds", durationInSeconds},
+        {"userId", userId},
+        {"slack",
+         QJsonObject{{"status", "Focusing"}, {"emoji", ":umbrella:"}, {"snoozeNotifications", true}}},
+        {"calendarSettings",
+         QJsonObject{{"provider", "GOOGLE"},
+                     {"providerAccountId", user_.value("email").toString()},
+                     {"providerCalendarId", "primary"},
+                     {"kavriCalendarSubscriptionId", calendar.value("kavriCalendarSubscriptionId")}}},
+        {"focusBlockerEventId", QString::fromStdString(issue("evt_"))},
+    };
+    if (!goal.isEmpty())
+        session.insert("goal", goal);
+    user_.insert("focusMode", session);
+    return session;
+}
+
+void BackendState::endFocusSession() {
+    std::lock_guard lock(mutex_);
+    user_.remove("focusMode");
+}
+
 std::set<QString> BackendState::invitations() const {
     std::lock_guard lock(mutex_);
     return invitations_;

@@ -51,6 +51,11 @@ public:
     std::optional<std::string> updateSetting(const QString& key, const QJsonValue& value);
     // Replaces the user's calendar accounts (tests that need a larger profile).
     void setCalendarAccounts(const QJsonArray& accounts);
+    // A focus session that runs since `startTime` (the back-end's date-time text), reported as
+    // the profile's "focusMode" until it is ended; returns the session.
+    QJsonObject startFocusSession(const QString& startTime, qint64 durationInSeconds,
+                                  const QString& goal = QString());
+    void endFocusSession();
     // Addresses invited so far.
     std::set<QString> invitations() const;
     // False when the address already has an account.

@@ -1,0 +1,61 @@
+#include "account/AccountRegistrations.h"
+
+#include "account/MetaService.h"
+#include "account/UserPreferenceObserver.h"
+#include "account/UserProfilePreference.h"
+#include "account/UserService.h"
+#include "core/Analytics.h"
+#include "platform/Container.h"
+
+namespace kavri {
+
+namespace {
+
+// Looks the type up when the service first needs it; nothing while it has no registration.
+template <class T> UserService::Provider<T> providerOf(Container& container) {
+    return [&container]() -> std::shared_ptr<T> {
+        return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
+    };
+}
+
+std::shared_ptr<Clock> clockFrom(Container& container) {
+    if (container.isRegistered<Clock>())
+        return container.resolve<Clock>();
+    return std::make_shared<SystemClock>();
+}
+
+} // namespace
+
+void registerAccount(Container& container) {
+    container
+        .add<UserService>([](Container& c) {
+            return std::make_shared<UserService>(c.resolve<HTTPServicing>(), c.resolve<TokenStoring>(),
+                                                 clockFrom(c), providerOf<FocusSessionRegistering>(c),
+                                                 providerOf<NonFatalErrorLogging>(c));
+        })
+        .as<UserProfileManagement>()
+        .as<UserServiceHTTPHandling>()
+        .as<UserServicing>()
+        .lifetime(Lifetime::shared);
+    container
+        .add<MetaService>([](Container& c) {
+            return std::make_shared<MetaService>(c.resolve<HTTPServicing>(), c.resolve<TokenStoring>());
+        })
+        .as<MetaServicing>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<UserPreferenceObserver>([](Container& c) {
+            return std::make_shared<UserPreferenceObserver>(c.resolve<UserProfileManagement>());
+        })
+        .as<UserPreferenceObserving>()
+        .lifetime(Lifetime::shared);
+
+    // The stored profile is what the user service's current profile mirrors; reading it here
+    // needs no service alive.
+    setUserEmailProvider([]() -> std::optional<QString> {
+        const auto profile = Preferences::get(PreferenceKeys::userProfile);
+        return profile ? std::optional<QString>(profile->email) : std::nullopt;
+    });
+}
+
+} // namespace kavri

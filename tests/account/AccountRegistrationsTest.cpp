@@ -1,0 +1,81 @@
+#include "account/AccountRegistrations.h"
+#include "account/MetaService.h"
+#include "account/UserPreferenceObserver.h"
+#include "account/UserProfilePreference.h"
+#include "account/UserService.h"
+#include "api/ApiRegistrations.h"
+#include "core/Analytics.h"
+#include "platform/Container.h"
+#include "platform/PreferenceStore.h"
+#include "support/MemoryKeychain.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+class RecordingFocusOwner final : public FocusSessionRegistering {
+public:
+    void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
+        onSuccess();
+    }
+    void restoreFocusSession(const ProfileActiveFocusSession&, qint64 remainingSeconds) override {
+        restored.push_back(remainingSeconds);
+    }
+    std::vector<qint64> restored;
+};
+
+class AccountRegistrationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+    void TearDown() override { setUserEmailProvider(nullptr); }
+
+    Container container{[](Container& c) {
+        registerNetworking(c);
+        c.add<test::MemoryKeychain>([](Container&) {
+             return std::make_shared<test::MemoryKeychain>();
+         }).as<KeychainOperating>();
+        registerAccount(c);
+    }};
+};
+
+TEST_F(AccountRegistrationsTest, OneUserServiceUnderEveryNameWhileHeld) {
+    auto service = container.resolve<UserService>();
+    EXPECT_EQ(container.resolve<UserServicing>().get(), static_cast<UserServicing*>(service.get()));
+    EXPECT_EQ(container.resolve<UserProfileManagement>().get(),
+              static_cast<UserProfileManagement*>(service.get()));
+    EXPECT_EQ(container.resolve<UserServiceHTTPHandling>().get(),
+              static_cast<UserServiceHTTPHandling*>(service.get()));
+
+    std::weak_ptr<UserService> released = service;
+    service.reset();
+    EXPECT_TRUE(released.expired()) << "the container does not keep it";
+    EXPECT_TRUE(container.resolve<UserServicing>());
+}
+
+TEST_F(AccountRegistrationsTest, MetaServicePerResolutionAndOneSharedObserver) {
+    EXPECT_NE(container.resolve<MetaServicing>(), container.resolve<MetaServicing>());
+    const auto observer = container.resolve<UserPreferenceObserving>();
+    EXPECT_EQ(container.resolve<UserPreferenceObserver>().get(), observer.get());
+}
+
+TEST_F(AccountRegistrationsTest, TheFocusOwnerIsFoundWhenRegisteredAfterTheUserService) {
+    const auto service = container.resolve<UserServicing>();
+    auto owner = std::make_shared<RecordingFocusOwner>();
+    container.add<RecordingFocusOwner>([owner](Container&) { return owner; }).as<FocusSessionRegistering>();
+
+    UserProfile profile;
+    profile.id = "6f1c2a9e";
+    profile.email = "ada.lindqvist@example.com";
+    profile.createdAt = "2025-11-03T08:41:27.512Z";
+    profile.focusMode = ProfileActiveFocusSession{"fs_1", "not a time", 1500, {}, "6f1c2a9e", {}, {}, {}};
+    service->setProfile(profile);
+    EXPECT_EQ(owner->restored, std::vector<qint64>{1500});
+    EXPECT_EQ(currentUserEmail(), "ada.lindqvist@example.com") << "analytics reads the stored profile";
+
+    Preferences::remove(PreferenceKeys::userProfile);
+    EXPECT_FALSE(currentUserEmail());
+}
+
+} // namespace

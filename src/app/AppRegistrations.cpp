@@ -1,5 +1,6 @@
 #include "app/AppRegistrations.h"
 
+#include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
 #include "app/TrayStatusItem.h"
@@ -24,6 +25,7 @@ void registerAppServices(Container& container) {
     api.deviceIdentifier = [] { return deviceSerialNumber(); };
     api.logEvent = [](const QString& event) { logAnalyticsEvent(event); };
     registerNetworking(container, api);
+    registerAccount(container);
     container
         .add<CoreLaunchServices>([](Container& c) {
             return std::make_shared<CoreLaunchServices>(c.resolve<Clock>(), c.resolve<NetworkReachability>());

@@ -1,8 +1,23 @@
 #pragma once
 
+#include "account/ProfileFocusSession.h"
+#include "platform/Reactive.h"
+
 #include <functional>
+#include <optional>
 
 namespace kavri {
+
+// Where the running focus session stands, as one comparable value.
+struct FocusSessionStatus {
+    std::optional<ProfileActiveFocusSession> focusSession;
+    bool isBreakActive = false;
+    bool isTimerPaused = false;
+    // True after a session ran out, until the owner clears it.
+    bool focusRecentlyFinished = false;
+
+    bool operator==(const FocusSessionStatus&) const = default;
+};
 
 // The owner of the running focus session.
 class FocusSessionRegistering {
@@ -11,6 +26,8 @@ public:
     // Without a running session calls onSuccess at once; otherwise after the back-end answered.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
+    // Sent on the main thread whenever one of its parts changes.
+    virtual const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const = 0;
 };
 
 } // namespace kavri

@@ -33,9 +33,9 @@ namespace {
 void showBusyDay(test::StatusBarWorld& world) {
     std::vector<AnyEventPtr> day;
     for (int i = 0; i < 20; ++i)
-        day.push_back(world.event(QStringLiteral("e%1").arg(i), QStringLiteral("Meeting number %1 of the day").arg(i),
-                                  -600 + i * 1800, 25,
-                                  i % 2 ? QStringLiteral("https://meet.google.com/abc-defg-hij") : QString()));
+        day.push_back(world.event(
+            QStringLiteral("e%1").arg(i), QStringLiteral("Meeting number %1 of the day").arg(i),
+            -600 + i * 1800, 25, i % 2 ? QStringLiteral("https://meet.google.com/abc-defg-hij") : QString()));
     world.show(day);
 }
 
@@ -109,8 +109,8 @@ int measurePopoverOpens(int count) {
             return 1;
         }
         if (i == 0)
-            std::printf("first opening:         %.2f ms to first paint, %.2f ms painted\n", watch.firstPaintNs / 1e6,
-                        watch.shownNs / 1e6);
+            std::printf("first opening:         %.2f ms to first paint, %.2f ms painted\n",
+                        watch.firstPaintNs / 1e6, watch.shownNs / 1e6);
         else {
             firstPaint.push_back(watch.firstPaintNs / 1e6);
             shown.push_back(watch.shownNs / 1e6);

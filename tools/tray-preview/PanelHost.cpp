@@ -46,8 +46,8 @@ PanelHost::PanelHost(QString itemService, const QRect& screen)
     registerSniTypes();
     setGeometry(screen.left(), screen.top(), screen.width(), height);
     for (const char* signal : {"NewIcon", "XAyatanaNewLabel", "NewTitle"})
-        bus_.connect(itemService_, StatusNotifierItem::objectPath, itemInterface, QString::fromLatin1(signal), this,
-                     SLOT(itemChanged()));
+        bus_.connect(itemService_, StatusNotifierItem::objectPath, itemInterface, QString::fromLatin1(signal),
+                     this, SLOT(itemChanged()));
 }
 
 PanelHost::~PanelHost() {
@@ -89,8 +89,8 @@ QRect PanelHost::itemRect() const {
 
 void PanelHost::clickItem() {
     const QPoint at = mapToGlobal(QPoint(itemRect().center().x(), height));
-    auto message =
-        QDBusMessage::createMethodCall(itemService_, StatusNotifierItem::objectPath, itemInterface, "Activate");
+    auto message = QDBusMessage::createMethodCall(itemService_, StatusNotifierItem::objectPath, itemInterface,
+                                                  "Activate");
     message << at.x() << at.y();
     bus_.asyncCall(message, 3000);
 }
@@ -106,8 +106,8 @@ void PanelHost::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor(0x24, 0x24, 0x28));
     painter.setPen(QColor(0xf6, 0xf5, 0xf4));
     // A clock, as panels have one.
-    painter.drawText(QRect(width() - rightMargin + 16, 0, rightMargin - 24, height), Qt::AlignVCenter | Qt::AlignRight,
-                     QStringLiteral("Tue 09:00"));
+    painter.drawText(QRect(width() - rightMargin + 16, 0, rightMargin - 24, height),
+                     Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Tue 09:00"));
     const QRect item = itemRect();
     int x = item.left() + 8;
     if (!icon_.isNull()) {

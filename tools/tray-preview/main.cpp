@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QDBusConnection::sessionBus().isConnected()) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !QDBusConnection::sessionBus().isConnected()) {
         std::fprintf(stderr, "needs an X display and a session bus\n");
         return 1;
     }

@@ -31,6 +31,7 @@ public:
 
     QString label() { return property(QStringLiteral("XAyatanaLabel")).toString(); }
     QString title() { return property(QStringLiteral("Title")).toString(); }
+    QString toolTip() { return qdbus_cast<SniToolTip>(property(QStringLiteral("ToolTip"))).title; }
     bool click(const QString& method, int x, int y) {
         return call(itemInterface, method, {x, y}).type() == QDBusMessage::ReplyMessage;
     }
@@ -86,6 +87,7 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
     world.show({world.event("e1", "Standup", 300, 15, "https://meet.google.com/abc-defg-hij")});
     EXPECT_EQ(panel.label(), "Standup (in 6m)");
     EXPECT_EQ(panel.title(), "Standup (in 6m)");
+    EXPECT_EQ(panel.toolTip(), "Standup (in 6m)");
     world.clock->advance(60s);
     EXPECT_EQ(panel.label(), "Standup (in 5m)");
 

@@ -3,13 +3,14 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
-#include "app/TrayStatusItem.h"
+#include "app/StatusBarRegistrations.h"
 #include "core/Analytics.h"
 #include "core/CoreRegistrations.h"
 #include "core/DeviceIdentity.h"
 #include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
+#include "menu/MenuStateRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 
 namespace kavri {
@@ -32,9 +33,8 @@ void registerAppServices(Container& container) {
         })
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
-    container.add<TrayStatusItem>([](Container&) { return std::make_shared<TrayStatusItem>(); })
-        .as<StatusBarControlling>()
-        .lifetime(Lifetime::process);
+    registerMenuState(container);
+    registerStatusBar(container);
 }
 
 } // namespace kavri

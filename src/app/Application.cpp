@@ -22,8 +22,8 @@ int runApplication(int argc, char** argv) {
     registerApplicationFonts();
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
-    // The tray item is there from the start, whatever the launch opens.
-    container.resolve<StatusBarControlling>();
+    // The tray item is there from the start, whatever the launch opens, and for the whole run.
+    const auto statusBar = container.resolve<StatusBarControlling>();
 
     AppDelegate delegate(container);
     delegate.applicationDidFinishLaunching();

@@ -2,13 +2,19 @@
 
 namespace kavri {
 
+class PopoverWindow;
+
 // The status item and the menu it opens.
 class StatusBarControlling {
 public:
     virtual ~StatusBarControlling() = default;
+    // Opens the menu under the status item; an open menu is closed and opened again.
     virtual void showMenu() = 0;
     virtual void toggleMenu() = 0;
     virtual bool isMenuShown() const = 0;
+    // The menu's pop-up, for views that close it or reach its window; null after the
+    // application began quitting.
+    virtual PopoverWindow* menuWrapperViewPopover() const = 0;
 };
 
 } // namespace kavri

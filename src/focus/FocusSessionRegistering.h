@@ -3,10 +3,23 @@
 #include "account/ProfileFocusSession.h"
 
 #include <QtGlobal>
+#include "platform/Reactive.h"
 
 #include <functional>
+#include <optional>
 
 namespace kavri {
+
+// Where the running focus session stands, as one comparable value.
+struct FocusSessionStatus {
+    std::optional<ProfileActiveFocusSession> focusSession;
+    bool isBreakActive = false;
+    bool isTimerPaused = false;
+    // True after a session ran out, until the owner clears it.
+    bool focusRecentlyFinished = false;
+
+    bool operator==(const FocusSessionStatus&) const = default;
+};
 
 // The owner of the running focus session.
 class FocusSessionRegistering {
@@ -20,6 +33,8 @@ public:
     // session becomes the current and last one, and the one-second timer (re)starts. The
     // session's time frames stay as they are.
     virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
+    // Sent on the main thread whenever one of its parts changes.
+    virtual const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const = 0;
 };
 
 } // namespace kavri

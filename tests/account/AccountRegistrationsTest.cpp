@@ -24,6 +24,10 @@ public:
         restored.push_back(remainingSeconds);
     }
     std::vector<qint64> restored;
+    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override { return status_; }
+
+private:
+    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
 };
 
 class AccountRegistrationsTest : public ::testing::Test {

@@ -30,6 +30,10 @@ public:
         restores.push_back({session, remainingSeconds});
     }
     std::vector<Restore> restores;
+    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override { return status_; }
+
+private:
+    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
 };
 
 class RecordingNonFatalErrors final : public NonFatalErrorLogging {

@@ -85,6 +85,9 @@ public:
         return std::nullopt;
     }
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
+    void openDemoMeetingWindow() override {}
+    QWidget* window() const override { return nullptr; }
+    QWidget* demoMeetingWindow() const override { return nullptr; }
     void showMenu() override {
         calls.push_back("showMenu");
         menuShown = true;
@@ -94,6 +97,7 @@ public:
         menuShown = !menuShown;
     }
     bool isMenuShown() const override { return menuShown; }
+    PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }
     void createMeeting() override { calls.push_back("createMeeting"); }
     void remindIfNeeded() override { reminders.push_back(clock_->now()); }
     void endFocusSession(bool completed, std::function<void()> onSuccess,
@@ -103,6 +107,10 @@ public:
         endFailed = std::move(onFailure);
     }
     void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
+    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
+        return focusStatus;
+    }
+    CurrentValueSubject<FocusSessionStatus> focusStatus{FocusSessionStatus{}};
 
 private:
     std::shared_ptr<Clock> clock_;

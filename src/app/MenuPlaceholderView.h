@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kavri {
+
+// What the menu pop-up shows until the day view takes its place: the application's logo on
+// the pop-up's background.
+class MenuPlaceholderView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuPlaceholderView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace kavri

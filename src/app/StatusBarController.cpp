@@ -1,0 +1,153 @@
+#include "app/StatusBarController.h"
+
+#include "app/FocusPopupRouting.h"
+#include "app/OnboardingWindowRouting.h"
+#include "app/SettingsWindowRouting.h"
+#include "app/StatusBarImages.h"
+#include "app/StatusBarViewModel.h"
+#include "platform/Clock.h"
+#include "platform/popover/PopoverWindow.h"
+#include "review/ReflectionReminding.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace kavri {
+
+StatusBarController::StatusBarController(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , dependencies_(std::move(dependencies))
+    , statusItem_(std::move(dependencies_.statusItem))
+    , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
+    if (!dependencies_.image)
+        dependencies_.image = &statusBarImage;
+    menuWrapperViewPopover_->setContentSize(menuContentSize);
+    menuWrapperViewPopover_->setContent(std::exchange(dependencies_.menuContent, nullptr));
+
+    connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
+    connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &StatusBarController::release);
+
+    QPointer<StatusBarController> weak(this);
+    invisibleKavriCheckerTimer_ = dependencies_.clock->every(visibilityCheckInterval, [weak] {
+        if (weak)
+            weak->checkStatusItemVisible();
+    });
+    bind();
+}
+
+StatusBarController::~StatusBarController() = default;
+
+void StatusBarController::primaryClick(const QRect& anchor) {
+    // Named before the menu changes.
+    dependencies_.logEvent(isMenuShown() ? QStringLiteral("closeMenu") : QStringLiteral("openMenu"), {});
+    toggleMenu(anchor);
+}
+
+void StatusBarController::secondaryClick() {
+    dependencies_.logEvent(QStringLiteral("joinNextMeetingWithClick"), {});
+    if (const auto& viewModel = dependencies_.viewModel)
+        viewModel->joinNextMeeting();
+}
+
+void StatusBarController::toggleMenu() {
+    if (statusItem_)
+        toggleMenu(statusItem_->popupAnchor());
+}
+
+void StatusBarController::toggleMenu(const QRect& anchor) {
+    if (!isMenuShown()) {
+        showMenu(anchor);
+        return;
+    }
+    menuWrapperViewPopover_->close();
+    if (const auto& reminder = dependencies_.reflectionReminder)
+        reminder->setReflecting(false);
+}
+
+void StatusBarController::showMenu() {
+    if (statusItem_)
+        showMenu(statusItem_->popupAnchor());
+}
+
+void StatusBarController::showMenu(const QRect& anchor) {
+    if (!menuWrapperViewPopover_)
+        return;
+    menuWrapperViewPopover_->close();
+    if (const auto& focusPopup = dependencies_.focusPopupRouter)
+        focusPopup->closePopup();
+    // The open windows come up behind the menu, which opens next.
+    std::vector<QWidget*> windows;
+    if (const auto& settings = dependencies_.settingsRouter)
+        windows.push_back(settings->window());
+    if (const auto& onboarding = dependencies_.onboardingRouter) {
+        windows.push_back(onboarding->window());
+        windows.push_back(onboarding->demoMeetingWindow());
+    }
+    for (QWidget* window : windows)
+        if (window)
+            window->raise();
+    menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift));
+}
+
+bool StatusBarController::isMenuShown() const {
+    return menuWrapperViewPopover_ && menuWrapperViewPopover_->isShown();
+}
+
+void StatusBarController::bind() {
+    QPointer<StatusBarController> weak(this);
+    dependencies_.viewModel->barItemElementsSubject()
+        .sink([weak](const StatusBarItemElements& elements) {
+            if (weak)
+                weak->showElements(elements);
+        })
+        .store(cancellables_);
+    dependencies_.viewModel->focusJustEndedSubject()
+        .sink([weak](bool justEnded) {
+            if (weak)
+                weak->focusJustEndedChanged(justEnded);
+        })
+        .store(cancellables_);
+}
+
+void StatusBarController::showElements(const StatusBarItemElements& elements) {
+    if (!statusItem_)
+        return;
+    statusItem_->setTitle(elements.title.value_or(QString()));
+    // The refresh repeats the same image every 20 seconds; the panel needs only the changes.
+    if (shownImage_ == elements.image)
+        return;
+    shownImage_ = elements.image;
+    statusItem_->setIcon(elements.image ? dependencies_.image(*elements.image) : StatusIcon{});
+}
+
+void StatusBarController::focusJustEndedChanged(bool justEnded) {
+    const auto& focusPopup = dependencies_.focusPopupRouter;
+    // An open menu covers the pop-up's place.
+    if (!focusPopup || !statusItem_ || isMenuShown())
+        return;
+    if (justEnded)
+        focusPopup->showPopup(*statusItem_);
+    else
+        focusPopup->closePopup();
+}
+
+void StatusBarController::checkStatusItemVisible() {
+    if (statusItem_ && !statusItem_->isRegistered())
+        statusItem_->nudge();
+}
+
+void StatusBarController::release() {
+    cancellables_.cancelAll();
+    invisibleKavriCheckerTimer_.cancel();
+    dependencies_.viewModel.reset();
+    dependencies_.focusPopupRouter.reset();
+    dependencies_.settingsRouter.reset();
+    dependencies_.onboardingRouter.reset();
+    menuWrapperViewPopover_.reset();
+    statusItem_.reset();
+}
+
+} // namespace kavri

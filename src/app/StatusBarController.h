@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/StatusBarControlling.h"
+#include "app/StatusBarItemElements.h"
+#include "core/Analytics.h"
+#include "platform/Reactive.h"
+#include "platform/tray/StatusItem.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kavri {
+
+class Clock;
+class FocusPopupRouting;
+class OnboardingWindowRouting;
+class PopoverWindow;
+class ReflectionReminding;
+class SettingsWindowRouting;
+class StatusBarViewModel;
+
+struct StatusBarControllerDependencies {
+    std::unique_ptr<StatusItem> statusItem;
+    std::shared_ptr<StatusBarViewModel> viewModel;
+    // The routers and the reminder may be absent while their subsystems are not part of the
+    // application.
+    std::shared_ptr<FocusPopupRouting> focusPopupRouter;
+    std::shared_ptr<SettingsWindowRouting> settingsRouter;
+    std::shared_ptr<OnboardingWindowRouting> onboardingRouter;
+    std::shared_ptr<ReflectionReminding> reflectionReminder;
+    std::shared_ptr<Clock> clock;
+    // The menu's root view; the pop-up takes it over.
+    QWidget* menuContent = nullptr;
+    // The status item's image of a name; a null icon when there is none.
+    std::function<StatusIcon(const QString&)> image;
+    std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
+};
+
+// Owns the application's status item and the menu pop-up: shows what the status-bar view model
+// publishes, opens or closes the menu on a left click, joins the next meeting on a right click,
+// shows the focus-end pop-up when a session has just ended, and every 20 minutes puts the item
+// on show again when the desktop lost it.
+class StatusBarController final : public QObject, public StatusBarControlling {
+    Q_OBJECT
+public:
+    using Dependencies = StatusBarControllerDependencies;
+
+    static constexpr QSize menuContentSize{392, 520};
+    static constexpr std::chrono::seconds visibilityCheckInterval{1200};
+    // The menu opens this much closer to the panel than the anchor it is given.
+    static constexpr int menuAnchorLift = 5;
+
+    explicit StatusBarController(Dependencies dependencies, QObject* parent = nullptr);
+    ~StatusBarController() override;
+
+    void showMenu() override;
+    void toggleMenu() override;
+    bool isMenuShown() const override;
+    PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }
+    StatusItem* statusItem() const { return statusItem_.get(); }
+
+private:
+    void primaryClick(const QRect& anchor);
+    void secondaryClick();
+    void toggleMenu(const QRect& anchor);
+    void showMenu(const QRect& anchor);
+    void bind();
+    void showElements(const StatusBarItemElements& elements);
+    void focusJustEndedChanged(bool justEnded);
+    void checkStatusItemVisible();
+    // The container outlives the application object; the windows must not.
+    void release();
+
+    Dependencies dependencies_;
+    std::unique_ptr<StatusItem> statusItem_;
+    std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
+    std::optional<std::optional<QString>> shownImage_;
+    AnyCancellable invisibleKavriCheckerTimer_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

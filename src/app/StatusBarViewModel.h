@@ -1,0 +1,128 @@
+#pragma once
+
+#include "account/UserPreferenceObserving.h"
+#include "app/StatusBarItemElements.h"
+#include "calendar/events/AnyEvent.h"
+#include "core/Analytics.h"
+#include "focus/FocusSessionRegistering.h"
+#include "platform/Reactive.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavri {
+
+class Clock;
+class EventInfoExtracting;
+class EventsAggregating;
+class FocusStatusBarTitling;
+class Internationalizing;
+class MeetingLinkRouting;
+class MeetingNotificationClearing;
+class MeetingReminding;
+class OnboardingWindowRouting;
+class ShortcutObservable;
+class UserPreferenceObserving;
+class UserProfileManagement;
+
+// What the view model reads. The first four are resolved on first use: their subsystems come
+// up after the status item. Any of them may be absent while its subsystem is not part of the
+// application; what depends on it then does nothing.
+struct StatusBarViewModelDependencies {
+    template <class T> using Resolver = std::function<std::shared_ptr<T>()>;
+
+    Resolver<EventsAggregating> eventsRepository;
+    Resolver<FocusSessionRegistering> focusRepository;
+    Resolver<FocusStatusBarTitling> focusActionViewModel;
+    Resolver<MeetingReminding> meetingReminder;
+    std::shared_ptr<ShortcutObservable> shortcutsObserver;
+    std::shared_ptr<UserPreferenceObserving> userPreferencesObserver;
+    std::shared_ptr<Internationalizing> i18n;
+    std::shared_ptr<MeetingNotificationClearing> userNotificationsHandler;
+    std::shared_ptr<MeetingLinkRouting> meetingLinkRouter;
+    std::shared_ptr<OnboardingWindowRouting> onboardingRouter;
+    std::shared_ptr<EventInfoExtracting> eventUtilities;
+    std::shared_ptr<UserProfileManagement> userService;
+    std::shared_ptr<Clock> clock;
+    std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
+};
+
+// Decides what the status item shows: the next meeting with the time until it starts, the
+// running focus session, or that a session just finished; and the outlined or the coloured
+// logo. While signed in with a subscribed calendar it refreshes every 20 seconds and at once
+// whenever an input changes; on the way it arms the next meeting's join reminder and fetches
+// its snapshot shortly before it starts. It also joins the next meeting on request.
+class StatusBarViewModel final : public QObject {
+    Q_OBJECT
+public:
+    using Dependencies = StatusBarViewModelDependencies;
+
+    // Both flags of the signed-in profile that decide whether anything refreshes.
+    struct ProfileDataChanges {
+        bool isLoggedIn = false;
+        bool hasSubscribedCalendar = false;
+        bool operator==(const ProfileDataChanges&) const = default;
+    };
+
+    static constexpr std::chrono::seconds refreshInterval{20};
+
+    explicit StatusBarViewModel(Dependencies dependencies, QObject* parent = nullptr);
+    ~StatusBarViewModel() override;
+
+    const CurrentValueSubject<StatusBarItemElements>& barItemElementsSubject() const {
+        return barItemElements_;
+    }
+    const CurrentValueSubject<bool>& focusJustEndedSubject() const { return focusJustEnded_; }
+    // The first upcoming event of the last refresh.
+    const AnyEventPtr& nextEvent() const { return nextEvent_; }
+
+    // Opens the next meeting's link and keeps do-not-disturb on until it ends.
+    void joinNextMeeting();
+    // The join hot key: during onboarding the demo meeting's window once, else the next meeting.
+    void joinNextMeetingWithShortcut();
+
+private:
+    struct RefreshInputs {
+        std::vector<AnyEventPtr> events;
+        StatusBarDisplayPreferences display;
+        EventNotificationPromptPreferences reminder;
+        FocusSessionStatus focus;
+    };
+
+    void profileChanged(const ProfileDataChanges& changes);
+    void startRefreshPipeline();
+    Publisher<FocusSessionStatus> focusStatus();
+    void received(const RefreshInputs& inputs);
+    void refreshTitle(const RefreshInputs& inputs);
+    StatusBarItemElements meetingElements(const AnyEventPtr& event, const RefreshInputs& inputs);
+    StatusBarItemElements idleElements(const RefreshInputs& inputs);
+    bool isInUpcomingWindow(const AnyEvent& event, ShowUpcomingMeetingOptions option) const;
+    QString iconName(const AnyEvent& event, const EventNotificationPromptPreferences& reminder) const;
+
+    template <class T>
+    std::shared_ptr<T> onFirstUse(std::shared_ptr<T>& held, const Dependencies::Resolver<T>& resolve) {
+        if (!held && resolve)
+            held = resolve();
+        return held;
+    }
+
+    Dependencies dependencies_;
+    std::shared_ptr<EventsAggregating> eventsRepository_;
+    std::shared_ptr<FocusSessionRegistering> focusRepository_;
+    std::shared_ptr<FocusStatusBarTitling> focusActionViewModel_;
+    std::shared_ptr<MeetingReminding> meetingReminder_;
+
+    CurrentValueSubject<StatusBarItemElements> barItemElements_{
+        StatusBarItemElements{QString(), StatusBarItemElements::wireIcon}};
+    CurrentValueSubject<bool> focusJustEnded_{false};
+    AnyEventPtr nextEvent_;
+    CancellableSet cancellables_;
+    CancellableSet timerCancellables_;
+};
+
+} // namespace kavri

@@ -1,0 +1,180 @@
+#include "StatusBarTestKit.h"
+
+#include "app/StatusBarController.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/popover/PopoverPlacement.h"
+#include "platform/popover/PopoverWindow.h"
+#include "support/FakeStatusItem.h"
+#include "support/QtPrinters.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+class StatusBarControllerTest : public ::testing::Test {
+protected:
+    StatusBarControllerTest() {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        auto statusItem = std::make_unique<test::FakeStatusItem>();
+        item = statusItem.get();
+        StatusBarController::Dependencies d;
+        d.statusItem = std::move(statusItem);
+        d.viewModel = viewModel;
+        d.focusPopupRouter = focusPopup;
+        d.settingsRouter = settings;
+        d.onboardingRouter = world.onboarding;
+        d.reflectionReminder = reflection;
+        d.clock = world.clock;
+        d.menuContent = new QWidget;
+        d.logEvent = [this](const QString& name, const AnalyticsProperties& properties) {
+            EXPECT_TRUE(properties.isEmpty());
+            logged.push_back(name);
+        };
+        controller = std::make_unique<StatusBarController>(std::move(d));
+        focusPopup->calls.clear();
+    }
+    ~StatusBarControllerTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    PopoverWindow& menu() { return *controller->menuWrapperViewPopover(); }
+    // Where the menu opens for a click at `anchor`: five points closer to the panel.
+    static QPoint menuPositionFor(const QRect& anchor) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return popoverPosition(anchor.translated(0, -5), StatusBarController::menuContentSize,
+                               screen->geometry(), screen->availableGeometry());
+    }
+
+    test::StatusBarWorld world;
+    std::shared_ptr<StatusBarViewModel> viewModel = world.makeViewModel();
+    std::shared_ptr<test::RecordingFocusPopup> focusPopup = std::make_shared<test::RecordingFocusPopup>();
+    std::shared_ptr<test::RecordingReflection> reflection = std::make_shared<test::RecordingReflection>();
+    std::shared_ptr<test::FakeSettingsRouter> settings = std::make_shared<test::FakeSettingsRouter>();
+    std::vector<QString> logged;
+    test::FakeStatusItem* item = nullptr;
+    std::unique_ptr<StatusBarController> controller;
+};
+
+TEST_F(StatusBarControllerTest, ItemShowsTheTitleAndTheNamedImageAtSixteenPoints) {
+    world.show({world.event("e1", "Planning", 300)});
+    world.signIn();
+    EXPECT_EQ(item->title, "Planning (in 6m)");
+    EXPECT_EQ(item->toolTip, QString()) << "the tool tip follows the title";
+
+    const auto& elements = viewModel->barItemElementsSubject();
+    elements.send({QString("Standup (now)"), StatusBarItemElements::colorIcon});
+    EXPECT_EQ(item->title, "Standup (now)");
+    EXPECT_EQ(item->icon.forLightPanel.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    EXPECT_EQ(item->icon.forDarkPanel.pixmap(16).toImage(), item->icon.forLightPanel.pixmap(16).toImage());
+
+    // The outlined logo has a light variant for dark panels.
+    elements.send({std::nullopt, StatusBarItemElements::wireIcon});
+    EXPECT_EQ(item->title, QString());
+    EXPECT_FALSE(item->icon.isNull());
+    EXPECT_NE(item->icon.forDarkPanel.pixmap(16).toImage(), item->icon.forLightPanel.pixmap(16).toImage());
+
+    // The same image again does not reach the panel.
+    const int changes = item->iconChanges;
+    elements.send({QString("Standup (in 1m)"), StatusBarItemElements::wireIcon});
+    EXPECT_EQ(item->iconChanges, changes);
+
+    elements.send({QString("Focus"), QString("NoSuchImage")});
+    EXPECT_TRUE(item->icon.isNull());
+    elements.send({QString("Focus"), StatusBarItemElements::wireIcon});
+    elements.send({QString("Focus"), std::nullopt});
+    EXPECT_TRUE(item->icon.isNull());
+}
+
+TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {
+    item->anchor = QRect(600, 2, 1, 1);
+    item->leftClick();
+    EXPECT_EQ(logged, std::vector<QString>{"openMenu"});
+    ASSERT_TRUE(controller->isMenuShown());
+    EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
+    EXPECT_EQ(menu().window()->size(), QSize(392, 520));
+    EXPECT_EQ(focusPopup->calls, std::vector<QString>{"closePopup"});
+    EXPECT_TRUE(reflection->values.empty());
+
+    item->leftClick();
+    EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu"}));
+    EXPECT_FALSE(controller->isMenuShown());
+    EXPECT_EQ(reflection->values, std::vector<bool>{false});
+
+    // Over a bottom panel the menu opens above the click.
+    item->anchor = QRect(100, 590, 1, 1);
+    item->leftClick();
+    EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
+}
+
+TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {
+    world.signIn();
+    item->rightClick();
+    EXPECT_EQ(logged, std::vector<QString>{"joinNextMeetingWithClick"});
+    EXPECT_TRUE(world.links->opened.empty());
+
+    world.show({world.event("e1", "Standup", 60, 15, "https://meet.google.com/abc-defg-hij")});
+    item->rightClick();
+    EXPECT_EQ(world.links->opened.size(), 1u);
+    EXPECT_FALSE(controller->isMenuShown());
+
+    controller->showMenu();
+    item->rightClick();
+    EXPECT_TRUE(controller->isMenuShown());
+    EXPECT_EQ(world.links->opened.size(), 2u);
+}
+
+TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows) {
+    QWidget settingsWindow, demoWindow;
+    settings->settingsWindow = &settingsWindow;
+    world.onboarding->demoWindow = &demoWindow;
+    settingsWindow.show();
+    demoWindow.show();
+    QSignalSpy closed(&menu(), &PopoverWindow::closed);
+
+    controller->showMenu();
+    EXPECT_TRUE(controller->isMenuShown());
+    EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
+    controller->showMenu();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(controller->isMenuShown());
+    EXPECT_EQ(focusPopup->calls, (std::vector<QString>{"closePopup", "closePopup"}));
+    EXPECT_TRUE(logged.empty()) << "only clicks are logged here";
+
+    controller->toggleMenu();
+    EXPECT_FALSE(controller->isMenuShown());
+    controller->toggleMenu();
+    EXPECT_TRUE(controller->isMenuShown());
+}
+
+TEST_F(StatusBarControllerTest, FocusEndPopupFollowsTheFlagOnlyWhileTheMenuIsClosed) {
+    const auto& justEnded = viewModel->focusJustEndedSubject();
+    justEnded.send(true);
+    justEnded.send(false);
+    EXPECT_EQ(focusPopup->calls, (std::vector<QString>{"showPopup", "closePopup"}));
+
+    controller->showMenu();
+    focusPopup->calls.clear();
+    justEnded.send(true);
+    justEnded.send(false);
+    EXPECT_TRUE(focusPopup->calls.empty());
+}
+
+TEST_F(StatusBarControllerTest, EveryTwentyMinutesALostItemIsPutOnShowAgain) {
+    item->registered = false;
+    world.clock->advance(1199s);
+    EXPECT_EQ(item->nudges, 0);
+    world.clock->advance(1s);
+    EXPECT_EQ(item->nudges, 1);
+    item->registered = true;
+    world.clock->advance(1200s);
+    EXPECT_EQ(item->nudges, 1);
+}
+
+} // namespace

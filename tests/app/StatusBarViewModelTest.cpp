@@ -1,0 +1,268 @@
+#include "StatusBarTestKit.h"
+
+#include "core/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString meetLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
+
+class StatusBarViewModelTest : public ::testing::Test {
+protected:
+    StatusBarViewModelTest() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+    ~StatusBarViewModelTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    const StatusBarItemElements& shown() const { return viewModel->barItemElementsSubject().value(); }
+    QString title() const { return shown().title.value_or(QString()); }
+    void setFilter(ShowUpcomingMeetingOptions option) {
+        auto display = world.preferences->display.value();
+        display.upcomingMeetingTimeFilter = option;
+        world.preferences->display.send(display);
+    }
+
+    test::StatusBarWorld world;
+    std::shared_ptr<StatusBarViewModel> viewModel = world.makeViewModel();
+};
+
+const StatusBarItemElements wireAndEmpty{QString(), StatusBarItemElements::wireIcon};
+const StatusBarItemElements colourAndEmpty{QString(), StatusBarItemElements::colorIcon};
+
+TEST_F(StatusBarViewModelTest, RefreshesOnlyWhileSignedInWithASubscribedCalendar) {
+    EXPECT_EQ(shown(), colourAndEmpty);
+    world.signIn(false);
+    world.clock->advance(60s);
+    EXPECT_EQ(shown(), colourAndEmpty);
+    EXPECT_EQ(world.notifications->removals, 0);
+
+    // Every refresh without a meeting withdraws the meeting notifications.
+    world.signIn(true);
+    EXPECT_EQ(shown(), wireAndEmpty);
+    EXPECT_EQ(world.notifications->removals, 1);
+    world.clock->advance(20s);
+    EXPECT_EQ(world.notifications->removals, 2);
+
+    // A new profile with the same two flags leaves the running refresh alone.
+    auto profile = *world.user->profile.value();
+    profile.email = QStringLiteral("ada.lovelace@example.com");
+    world.user->profile.send(profile);
+    EXPECT_EQ(world.notifications->removals, 2);
+    world.clock->advance(20s);
+    EXPECT_EQ(world.notifications->removals, 3);
+
+    world.user->profile.send(std::nullopt);
+    EXPECT_EQ(shown(), colourAndEmpty);
+    world.show({world.event("e1", "Planning", 300)});
+    world.clock->advance(120s);
+    EXPECT_EQ(shown(), colourAndEmpty);
+    EXPECT_EQ(world.notifications->removals, 3);
+}
+
+TEST_F(StatusBarViewModelTest, TitleIsTheMeetingCutToTheConfiguredLengthWithItsTimeText) {
+    world.show({world.event("e1", "Quarterly design review", 1800)});
+    world.signIn();
+    const struct {
+        qint64 length;
+        bool showTitle;
+        QString expected;
+    } cases[] = {
+        {20, true, "Quarterl... (in 31m)"},
+        {40, true, "Quarterly design review (in 31m)"},
+        {20, false, "(in 31m)"},
+        // Too little room for the title leaves its first character.
+        {12, true, "Q... (in 31m)"},
+    };
+    for (const auto& c : cases) {
+        world.preferences->display.send({c.showTitle, c.length, ShowUpcomingMeetingOptions::always});
+        EXPECT_EQ(title(), c.expected) << c.length << (c.showTitle ? " with title" : " without title");
+    }
+    // The default length 20 takes a 12-character title whole next to a 7-character time text.
+    world.preferences->display.send({true, 20, ShowUpcomingMeetingOptions::always});
+    world.show({world.event("e2", "Team standup", 120)});
+    EXPECT_EQ(title(), "Team standup (in 3m)");
+    world.show({world.event("e3", "Team standups", 120)});
+    EXPECT_EQ(title(), "Team stan... (in 3m)");
+}
+
+TEST_F(StatusBarViewModelTest, UpcomingWindowsEndStrictlyAtTheirBound) {
+    using O = ShowUpcomingMeetingOptions;
+    const struct {
+        O option;
+        qint64 startsIn;
+        bool shown;
+    } cases[] = {
+        {O::fifteen_min_before, 899, true},
+        {O::fifteen_min_before, 900, false},
+        {O::thirty_min_before, 1799, true},
+        {O::thirty_min_before, 1800, false},
+        {O::one_hour_before, 3599, true},
+        {O::one_hour_before, 3600, false},
+        {O::two_hour_before, 7199, true},
+        {O::two_hour_before, 7200, false},
+        {O::four_hour_before, 14399, true},
+        {O::four_hour_before, 14400, false},
+        // 23:50 today, 00:10 tomorrow.
+        {O::always_until_midnight, 53400, true},
+        {O::always_until_midnight, 54600, false},
+        {O::always, 3 * 86400, true},
+    };
+    world.signIn();
+    for (const auto& c : cases) {
+        setFilter(c.option);
+        const int removalsBefore = world.notifications->removals;
+        world.show({world.event("e1", "Planning", c.startsIn)});
+        const auto& elements = shown();
+        EXPECT_EQ(elements.title.value_or(QString()).isEmpty(), !c.shown)
+            << toRaw(c.option) << " at " << c.startsIn << " s: " << title().toStdString();
+        EXPECT_EQ(elements.image, StatusBarItemElements::wireIcon);
+        // A meeting is coming, shown or not: its notifications stay.
+        EXPECT_EQ(world.notifications->removals, removalsBefore);
+    }
+    // A meeting under way is shown under every option.
+    for (const O option : allCases<O>()) {
+        setFilter(option);
+        world.show({world.event("e2", "Planning", -300)});
+        EXPECT_EQ(title(), "Planning (26m left)") << toRaw(option);
+    }
+}
+
+TEST_F(StatusBarViewModelTest, LogoIsColouredFromTheReminderLeadUntilTwoMinutesAfterTheStart) {
+    using T = JoinEventNotificationTime;
+    const struct {
+        bool reminderOn;
+        T lead;
+        qint64 startsIn;
+        QString icon;
+    } cases[] = {
+        {true, T::threeMinuteBefore, 181, StatusBarItemElements::wireIcon},
+        {true, T::threeMinuteBefore, 180, StatusBarItemElements::colorIcon},
+        {true, T::threeMinuteBefore, -120, StatusBarItemElements::colorIcon},
+        {true, T::threeMinuteBefore, -121, StatusBarItemElements::wireIcon},
+        {true, T::atStart, 6, StatusBarItemElements::wireIcon},
+        {true, T::atStart, 5, StatusBarItemElements::colorIcon},
+        {true, T::fiveMinuteBefore, 300, StatusBarItemElements::colorIcon},
+        {false, T::fiveMinuteBefore, 121, StatusBarItemElements::wireIcon},
+        {false, T::fiveMinuteBefore, 120, StatusBarItemElements::colorIcon},
+    };
+    world.signIn();
+    for (const auto& c : cases) {
+        world.preferences->reminder.send({c.reminderOn, c.lead});
+        world.show({world.event("e1", "Planning", c.startsIn)});
+        EXPECT_EQ(shown().image, c.icon)
+            << (c.reminderOn ? "reminder " : "no reminder ") << toRaw(c.lead) << " at " << c.startsIn << " s";
+    }
+}
+
+TEST_F(StatusBarViewModelTest, TheItemFollowsTheClockEveryTwentySeconds) {
+    world.preferences->reminder.send({true, JoinEventNotificationTime::threeMinuteBefore});
+    world.show({world.event("e1", "Team standup", 360, 30, meetLink)});
+    world.signIn();
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Team standup (in 7m)", StatusBarItemElements::wireIcon}));
+    world.clock->advance(180s);
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Team standup (in 4m)", StatusBarItemElements::colorIcon}));
+    world.clock->advance(300s);
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Team s... (29m left)", StatusBarItemElements::colorIcon}));
+    world.clock->advance(20s);
+    EXPECT_EQ(shown().image, StatusBarItemElements::wireIcon);
+    EXPECT_EQ(world.reminder->scheduled.size(), 26u) << "armed again at every refresh while shown";
+}
+
+TEST_F(StatusBarViewModelTest, RunningFocusKeepsTheItemUntilTenMinutesBeforeAMeeting) {
+    world.focus->start("Write the quarterly report");
+    world.show({world.event("e1", "Design review", 660, 30, meetLink)});
+    world.signIn();
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Write the quarterly ", std::nullopt}));
+    EXPECT_EQ(world.notifications->removals, 1);
+
+    // The meeting stays the one a right click joins.
+    viewModel->joinNextMeeting();
+    ASSERT_EQ(world.links->opened.size(), 1u);
+    EXPECT_EQ(world.links->opened[0].service, MeetingServices::meet);
+
+    world.clock->advance(40s);
+    EXPECT_EQ(shown().title, "Write the quarterly ");
+    world.clock->advance(20s);
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Design r... (in 11m)", StatusBarItemElements::wireIcon}));
+    EXPECT_EQ(world.notifications->removals, 3);
+}
+
+TEST_F(StatusBarViewModelTest, FinishedSessionShowsTheCompletedTextAndTellsOnce) {
+    std::vector<bool> justEnded;
+    const auto subscription =
+        viewModel->focusJustEndedSubject().sink([&](bool value) { justEnded.push_back(value); });
+    world.signIn();
+    auto status = world.focus->status.value();
+    status.focusRecentlyFinished = true;
+    world.focus->status.send(status);
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Focus session completed", std::nullopt}));
+    world.clock->advance(60s);
+    status.focusRecentlyFinished = false;
+    world.focus->status.send(status);
+    EXPECT_EQ(justEnded, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(shown(), wireAndEmpty);
+}
+
+TEST_F(StatusBarViewModelTest, AMeetingWithinTenMinutesHasItsSnapshotFetched) {
+    world.signIn();
+    world.show({world.event("soon", "Planning", 600)});
+    world.show({world.event("later", "Planning", 601)});
+    EXPECT_EQ(world.events->snapshotRequests, std::vector<QString>{"soon"});
+}
+
+TEST_F(StatusBarViewModelTest, JoinReminderIsArmedOnlyWhileTheMeetingIsShown) {
+    setFilter(ShowUpcomingMeetingOptions::one_hour_before);
+    world.signIn();
+    world.show({world.event("far", "Planning", 4000)});
+    EXPECT_TRUE(world.reminder->scheduled.empty());
+    world.show({world.event("near", "Planning", 3000)});
+    EXPECT_EQ(world.reminder->scheduled, std::vector<QString>{"near"});
+}
+
+TEST_F(StatusBarViewModelTest, JoiningOpensTheNextMeetingsLinkAndSilencesUntilItEnds) {
+    world.signIn();
+    viewModel->joinNextMeeting();
+    world.show({world.event("nolink", "Planning", 60)});
+    viewModel->joinNextMeeting();
+    EXPECT_TRUE(world.links->opened.empty());
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::focusBelatedTourUserInteracted));
+
+    world.show({world.event("meet", "Standup", 60, 15, meetLink)});
+    viewModel->joinNextMeeting();
+    ASSERT_EQ(world.links->opened.size(), 1u);
+    EXPECT_EQ(world.links->opened[0].service, MeetingServices::meet);
+    EXPECT_EQ(world.links->opened[0].url.host(), "meet.google.com");
+    EXPECT_EQ(world.links->silenced, std::vector<QString>{"meet"});
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::focusBelatedTourUserInteracted));
+}
+
+TEST_F(StatusBarViewModelTest, JoinHotKeyOpensTheDemoMeetingOnceDuringOnboardingThenJoins) {
+    world.show({world.event("meet", "Standup", 60, 15, meetLink)});
+    world.signIn();
+    world.shortcuts->press("openMenuShortcut");
+    EXPECT_TRUE(world.loggedEvents.empty());
+
+    world.shortcuts->press("joinEventShortcut");
+    EXPECT_EQ(world.onboarding->demoMeetingWindowsOpened, 1);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
+    EXPECT_TRUE(world.links->opened.empty());
+
+    world.shortcuts->press("joinEventShortcut");
+    EXPECT_EQ(world.onboarding->demoMeetingWindowsOpened, 1);
+    EXPECT_EQ(world.links->opened.size(), 1u);
+    EXPECT_EQ(world.loggedEvents,
+              (std::vector<QString>{"joinNextMeetingWithShortcut", "joinNextMeetingWithShortcut"}));
+
+    Preferences::set(PreferenceKeys::onboardingCompleted, true);
+    Preferences::set(PreferenceKeys::demoEvent, true);
+    world.shortcuts->press("joinEventShortcut");
+    EXPECT_EQ(world.onboarding->demoMeetingWindowsOpened, 1);
+    EXPECT_EQ(world.links->opened.size(), 2u);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/SignInRegistrations.h"
 #include "app/TrayStatusItem.h"
 #include "core/Analytics.h"
 #include "core/CoreRegistrations.h"
@@ -30,6 +31,7 @@ void registerAppServices(Container& container) {
         })
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
+    registerSignInAndSession(container);
     container.add<TrayStatusItem>([](Container&) { return std::make_shared<TrayStatusItem>(); })
         .as<StatusBarControlling>()
         .lifetime(Lifetime::process);

@@ -62,34 +62,22 @@ void LoginViewModel::sendMagicLink() {
     // The request runs to its end even when the screen (and this model) went away meanwhile;
     // only the updates of the model are then skipped.
     QPointer<LoginViewModel> weak(this);
-    struct Request {
-        AnyCancellable subscription;
-        bool done = false;
-    };
-    auto request = std::make_shared<Request>();
-    request->subscription =
-        userService_->sendMagicLink(sentAddress)
-            .sink([](const EmptyResponse&) {},
-                  [weak, sentAddress, request](const Completion<NetworkingError>& completion) {
-                      if (completion.isFinished()) {
-                          if (weak)
-                              weak->setState(LoginViewStatus::successful());
-                          setAnalyticsUserProperty(QStringLiteral("emailAddress"), sentAddress);
-                      } else {
-                          if (weak)
-                              weak->setState(LoginViewStatus::failed(completion.error()));
-                          logAnalyticsEvent(
-                              QStringLiteral("sendMagicLinkFailed"),
-                              {{QStringLiteral("value"), caseName(completion.error().domainErrorCode)}});
-                      }
-                      if (weak)
-                          weak->scheduleRetry();
-                      request->done = true;
-                      request->subscription.cancel();
-                  });
-    // A request that answered at once has nothing left to keep alive.
-    if (request->done)
-        request->subscription.cancel();
+    sinkUntilDone<EmptyResponse, NetworkingError>(
+        userService_->sendMagicLink(sentAddress), nullptr,
+        [weak, sentAddress](const Completion<NetworkingError>& completion) {
+            if (completion.isFinished()) {
+                if (weak)
+                    weak->setState(LoginViewStatus::successful());
+                setAnalyticsUserProperty(QStringLiteral("emailAddress"), sentAddress);
+            } else {
+                if (weak)
+                    weak->setState(LoginViewStatus::failed(completion.error()));
+                logAnalyticsEvent(QStringLiteral("sendMagicLinkFailed"),
+                                  {{QStringLiteral("value"), caseName(completion.error().domainErrorCode)}});
+            }
+            if (weak)
+                weak->scheduleRetry();
+        });
 }
 
 void LoginViewModel::scheduleRetry() {

@@ -45,19 +45,19 @@ TextRunsLabel* runs(std::vector<TextRun> content, QWidget* parent, qreal lineSpa
     return label;
 }
 
+// Texts take the column's whole width and centre their lines; fixed-size pieces are centred.
 QVBoxLayout* column(QWidget* owner, int spacing) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignHCenter);
     return layout;
 }
 
-// Adds `widget` centred, with extra space above and below it.
-void addPadded(QVBoxLayout* layout, QWidget* widget, int above, int below) {
+// Adds `widget` with extra space above and below it.
+void addPadded(QVBoxLayout* layout, QWidget* widget, int above, int below, Qt::Alignment alignment = {}) {
     if (above > 0)
         layout->addSpacing(above);
-    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addWidget(widget, 0, alignment);
     if (below > 0)
         layout->addSpacing(below);
 }
@@ -267,7 +267,8 @@ QWidget* LoginView::makeForm() {
 QWidget* LoginView::makeSentConfirmation() {
     auto* sent = new QWidget(this);
     auto* layout = column(sent, 8);
-    addPadded(layout, new SvgImage(QStringLiteral(":/images/mail_sent.svg"), QSize(170, 72), sent), 0, 24);
+    addPadded(layout, new SvgImage(QStringLiteral(":/images/mail_sent.svg"), QSize(170, 72), sent), 0, 24,
+              Qt::AlignHCenter);
     sentMessage_ = runs({}, sent, textLineSpacing);
     layout->addWidget(sentMessage_);
     layout->addSpacing(16);

@@ -2,10 +2,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kavri {
@@ -82,6 +84,19 @@ void X11InputMonitor::removeMonitor(int id) {
         timer_.cancel();
 }
 
+// Asks the server rather than Qt, which learns of a focus change only when its event arrives.
+bool X11InputMonitor::keyboardIsOurs() const {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    if (!reply)
+        return false;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    const auto windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [focus](const QWindow* window) {
+        return window->isVisible() && window->handle() && window->winId() == focus;
+    });
+}
+
 void X11InputMonitor::poll() {
     const auto state = readState();
     if (!state)
@@ -90,8 +105,8 @@ void X11InputMonitor::poll() {
     const bool keyPressed = newlyPressed(last_.keys, state->keys);
     last_ = *state;
     // Presses on this application's own windows are its own business.
-    const bool outside = (buttonPressed && !QGuiApplication::topLevelAt(QCursor::pos())) ||
-                         (keyPressed && !QGuiApplication::focusWindow());
+    const bool outside =
+        (buttonPressed && !QGuiApplication::topLevelAt(QCursor::pos())) || (keyPressed && !keyboardIsOurs());
     if (!outside)
         return;
     const auto handlers = *handlers_;

@@ -16,8 +16,8 @@ namespace kavri {
 // Mouse-button and key presses anywhere on the X display, read by asking the server for the
 // pointer's buttons and the keyboard's keys at a short interval while a monitor is installed
 // (X has no way to listen to other clients' input without taking it from them, short of
-// extensions). A press counts when the pointer is over none of this application's windows, or,
-// for keys, when none of them has the keyboard. Without an X display the monitor never fires.
+// extensions). A button press counts when the pointer is over none of this application's
+// windows, a key press when none of them has the keyboard. Without an X display the monitor never fires.
 class X11InputMonitor final : public GlobalInputMonitoring {
 public:
     explicit X11InputMonitor(std::shared_ptr<Clock> clock,
@@ -35,6 +35,7 @@ private:
     };
     std::optional<InputState> readState() const;
     void poll();
+    bool keyboardIsOurs() const;
     void removeMonitor(int id);
 
     std::shared_ptr<Clock> clock_;

@@ -6,6 +6,7 @@
 #include "api/TokenStoring.h"
 #include "app/AppUpdateHandler.h"
 #include "app/ApplicationStateObserver.h"
+#include "app/FocusPopupRouter.h"
 #include "app/ForceUpdateRouter.h"
 #include "app/ForceUpdateView.h"
 #include "app/LoginRouter.h"
@@ -41,7 +42,10 @@ template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
     return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
 }
 
+// The sign-in screen needs the account's user service; a build without it shows none.
 QWidget* makeLoginView(Container& c) {
+    if (!c.isRegistered<UserServicing>())
+        return new QWidget;
     return new LoginView(c.resolve<LoginViewModel>(), c.resolve<UrlOpening>());
 }
 
@@ -82,6 +86,12 @@ void registerSignInAndSession(Container& container) {
             [](Container&) { return std::make_shared<SettingsRouter>([] { return new QWidget; }); })
         .as<SettingsWindowRouting>()
         .lifetime(Lifetime::shared);
+    container
+        .add<FocusPopupRouter>([](Container& c) {
+            return std::make_shared<FocusPopupRouter>([] { return new QWidget; }, c.resolve<Clock>());
+        })
+        .as<FocusPopupRouting>()
+        .lifetime(Lifetime::perResolution);
     container
         .add<AppUpdateHandler>([](Container& c) {
             return std::make_shared<AppUpdateHandler>(c.resolve<UrlOpening>(),

@@ -24,6 +24,7 @@
 #include "platform/session/AlertPresenting.h"
 
 #include <QTextStream>
+#include <QWidget>
 
 namespace kavri {
 
@@ -197,6 +198,12 @@ void ApplicationStateObserver::handleSignInProfileResult(const RequestResult<Use
         sinkUntilDone<EmptyResponse, NetworkingError>(
             services_.metaService->registerPushToken(*services_.pushToken->current()), nullptr);
     }
+    // The application comes forward: here, the onboarding window the sign-in continues in.
+    if (services_.onboardingRouter)
+        if (QWidget* window = services_.onboardingRouter->window()) {
+            window->raise();
+            window->activateWindow();
+        }
     if (!Preferences::get(PreferenceKeys::onboardingCompleted)) {
         // Onboarding goes on with its walkthrough; its window stays open.
         Preferences::set(PreferenceKeys::onboardingCurrentStep,

@@ -1,26 +1,65 @@
 #include "app/AppDelegate.h"
 
+#include "account/MetaServicing.h"
+#include "account/UserProfilePreference.h"
 #include "app/ActivationPolicySetting.h"
 #include "app/AppUpdateHandling.h"
 #include "app/ApplicationStateObserving.h"
 #include "app/LaunchServices.h"
 #include "app/OnboardingWindowRouting.h"
+#include "app/PushRegistrationToken.h"
+#include "app/QuitSequence.h"
+#include "app/SettingsWindowRouting.h"
 #include "app/StatusBarControlling.h"
 #include "calendar/AdhocMeetingCreation.h"
 #include "core/Internationalizing.h"
+#include "core/NonFatalError.h"
 #include "core/PreferenceKeys.h"
+#include "core/RemoteNotificationObserving.h"
 #include "core/ShortcutObservable.h"
+#include "core/UrlSchemeObserver.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
+#include "notifications/ToastDispatching.h"
 #include "notifications/UserNotificationsEventPrompting.h"
 #include "notifications/UserNotificationsFocusPrompting.h"
 #include "platform/Clock.h"
+#include "platform/session/GlobalInputMonitoring.h"
 #include "platform/session/LaunchAtLoginRegistering.h"
 #include "platform/session/SystemWakeMonitoring.h"
 
 #include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
 
 namespace kavri {
+
+namespace {
+
+// A push dictionary as a reader expects it: ["key": value, …], keys in order.
+QString describe(const QVariantMap& userInfo) {
+    QStringList entries;
+    for (auto it = userInfo.constBegin(); it != userInfo.constEnd(); ++it) {
+        const QVariant& value = it.value();
+        const bool text = value.typeId() == QMetaType::QString;
+        entries << QStringLiteral("\"%1\": %2")
+                       .arg(it.key(),
+                            text ? QLatin1Char('"') + value.toString() + QLatin1Char('"') : value.toString());
+    }
+    return QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString optionalText(const std::optional<QString>& text) {
+    return text ? QStringLiteral("Optional(\"%1\")").arg(*text) : QStringLiteral("nil");
+}
+
+} // namespace
+
+void printDiagnosticLine(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
 
 AppDelegate::AppDelegate(Container& container, Environment environment, QObject* parent)
     : QObject(parent)
@@ -103,7 +142,31 @@ void AppDelegate::receiveWakeNote() {
     QPointer<AppDelegate> weak(this);
     clock()->post([weak] {
         if (weak)
-            weak->openMenu();
+            weak->installPopoverTransiencyMonitor();
+    });
+}
+
+// Shows the menu; the first click or key press in another application afterwards closes it,
+// once. A wake while the monitor waits only shows the menu.
+void AppDelegate::installPopoverTransiencyMonitor() {
+    openMenu();
+    if (popoverTransiencyMonitor_)
+        return;
+    auto monitor = collaborator<GlobalInputMonitoring>();
+    if (!monitor)
+        return;
+    QPointer<AppDelegate> weak(this);
+    popoverTransiencyMonitor_ = monitor->addGlobalMonitor([weak] {
+        if (!weak)
+            return;
+        if (weak->popoverTransiencyMonitor_) {
+            auto handle = std::move(*weak->popoverTransiencyMonitor_);
+            weak->popoverTransiencyMonitor_.reset();
+            handle.cancel();
+        }
+        if (auto statusBar = weak->collaborator<StatusBarControlling>();
+            statusBar && statusBar->isMenuShown())
+            statusBar->toggleMenu();
     });
 }
 
@@ -120,10 +183,15 @@ void AppDelegate::startServices() {
     subscribeToShortcuts();
     if (auto observer = collaborator<ApplicationStateObserving>())
         observer->observe();
-    if (auto login = collaborator<LaunchAtLoginRegistering>())
-        login->registerLaunchAtLogin();
+    registerLaunchAtLogin();
     if (auto router = collaborator<OnboardingWindowRouting>())
         router->showOnboardingIfNeeded();
+}
+
+void AppDelegate::registerLaunchAtLogin() {
+    if (auto login = collaborator<LaunchAtLoginRegistering>())
+        if (const auto error = login->registerLaunchAtLogin())
+            environment_.print(QStringLiteral("error ") + *error);
 }
 
 void AppDelegate::subscribeToShortcuts() {
@@ -190,12 +258,77 @@ void AppDelegate::openMenu() {
 }
 
 void AppDelegate::quit() {
-    environment_.logEvent("quitClicked", {{"page", "appMenu"}});
-    const auto terminate = environment_.terminate;
-    if (auto focus = collaborator<FocusSessionRegistering>())
-        focus->endFocusSession(true, terminate, terminate);
-    else
-        terminate();
+    runQuitSequence(QStringLiteral("appMenu"), collaborator<FocusSessionRegistering>(),
+                    environment_.terminate, environment_.logEvent);
+}
+
+// A later start of the application while it runs is always the user asking for it: a toast on
+// screen keeps its place, an open settings window comes forward, else the menu opens.
+void AppDelegate::applicationDidBecomeActive() {
+    if (auto toasts = collaborator<ToastDispatching>(); toasts && toasts->shown())
+        return;
+    if (auto settings = collaborator<SettingsWindowRouting>(); settings && settings->window()) {
+        QWidget* window = settings->window();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    openMenu();
+    environment_.logEvent(QStringLiteral("applicationDidBecomeActiveShowMenu"), {});
+}
+
+// The URL may carry a sign-in token: it is never written anywhere.
+void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    auto observer = collaborator<URLSchemeObserving>();
+    if (!observer)
+        return;
+    if (const auto action = observer->parser()->parse(urls))
+        observer->urlSchemePayload().send(URLSchemePayload{*action});
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo) {
+    environment_.print(QStringLiteral("didReceiveRemoteNotification: ") + describe(userInfo));
+    std::optional<RemoteNotificationPayload> payload;
+    if (auto observer = collaborator<RemoteNotificationObserving>()) {
+        // Delivery is synchronous: what the observer parses is caught on the way through.
+        auto catcher = observer->payloadPipeline().sink(
+            [&payload](const RemoteNotificationPayload& parsed) { payload = parsed; });
+        observer->receive(userInfo);
+    }
+    reportPushToDiagnosticUsers(userInfo, payload);
+}
+
+void AppDelegate::reportPushToDiagnosticUsers(const QVariantMap& userInfo,
+                                              const std::optional<RemoteNotificationPayload>& payload) {
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    if (!profile || !environment_.diagnosticEmails.contains(profile->email, Qt::CaseSensitive))
+        return;
+    QString detail;
+    if (payload) {
+        detail = QStringLiteral("context: %1 code: %2, message: %3, integration: %4, userInfo: %5")
+                     .arg(payload->context)
+                     .arg(payload->code)
+                     .arg(optionalText(payload->message),
+                          payload->integration ? optionalText(toRaw(*payload->integration))
+                                               : QStringLiteral("nil"),
+                          describe(userInfo));
+    } else {
+        detail = QStringLiteral("userInfo: ") + describe(userInfo);
+    }
+    if (auto errors = collaborator<NonFatalErrorLogging>())
+        errors->capture(NonFatalErrorCode::fcmNotificationReceived, detail);
+}
+
+void AppDelegate::didReceiveRegistrationToken(const std::optional<QString>& token) {
+    if (!token)
+        return;
+    if (auto holder = collaborator<PushRegistrationToken>())
+        holder->set(token);
+    if (auto meta = collaborator<MetaServicing>())
+        meta->registerPushToken(*token)
+            .sink([](const EmptyResponse&) {}, [](const Completion<NetworkingError>&) {})
+            .store(cancellables_);
 }
 
 } // namespace kavri

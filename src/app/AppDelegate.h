@@ -1,27 +1,41 @@
 #pragma once
 
 #include "core/Analytics.h"
+#include "core/RemoteNotificationPayload.h"
+#include "platform/BuildConfig.h"
 #include "platform/Container.h"
 #include "platform/Reactive.h"
 #include "platform/TestHost.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 
 namespace kavri {
 
 class Clock;
 
+// Writes one line to standard output.
+void printDiagnosticLine(const QString& line);
+
 // What the delegate takes from the process rather than from the container.
 struct AppDelegateEnvironment {
     std::function<bool()> isRunningUnitTests = &TestHost::isRunningUnitTests;
     std::function<void()> terminate = [] { QCoreApplication::quit(); };
     std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
+    // Diagnostic lines for standard output.
+    std::function<void(const QString&)> print = &printDiagnosticLine;
+    // Users whose push messages are reported in full.
+    QStringList diagnosticEmails = QString::fromUtf8(build::diagnosticEmails).split(';', Qt::SkipEmptyParts);
 };
 
 // The application's entry into its own logic: runs the launch sequence and the application-wide
@@ -35,11 +49,23 @@ public:
     explicit AppDelegate(Container& container, Environment environment = {}, QObject* parent = nullptr);
 
     void applicationDidFinishLaunching();
+    // The user asked for the application again (started it while it was running).
+    void applicationDidBecomeActive();
+    // A link of the application's scheme was opened.
+    void openURLs(const QList<QUrl>& urls);
+    // A push message arrived.
+    void didReceiveRemoteNotification(const QVariantMap& userInfo);
+    // The push transport's registration token; nothing happens without one.
+    void didReceiveRegistrationToken(const std::optional<QString>& token);
     // Ends a running focus session first, then quits.
     void quit();
 
 private:
     void receiveWakeNote();
+    void installPopoverTransiencyMonitor();
+    void registerLaunchAtLogin();
+    void reportPushToDiagnosticUsers(const QVariantMap& userInfo,
+                                     const std::optional<RemoteNotificationPayload>& payload);
     void scheduleGoalSettingReminder(bool forceNextDay);
     void fireGoalSettingReminder();
     void applyActivationPolicy();
@@ -69,6 +95,8 @@ private:
     CancellableSet cancellables_;
     AnyCancellable goalSettingReminder_;
     AnyCancellable menuAtLaunch_;
+    // The one-shot monitor that closes the menu a wake opened; absent until a wake.
+    std::optional<AnyCancellable> popoverTransiencyMonitor_;
 };
 
 } // namespace kavri

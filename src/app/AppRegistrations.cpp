@@ -3,6 +3,7 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/SignInRegistrations.h"
 #include "app/StatusBarRegistrations.h"
 #include "core/Analytics.h"
 #include "core/CoreRegistrations.h"
@@ -35,6 +36,7 @@ void registerAppServices(Container& container) {
         .lifetime(Lifetime::process);
     registerMenuState(container);
     registerStatusBar(container);
+    registerSignInAndSession(container);
 }
 
 } // namespace kavri

@@ -5,9 +5,14 @@
 #include "app/StatusBarControlling.h"
 #include "design/Appearance.h"
 #include "design/tokens/Typography.h"
+#include "platform/BuildConfig.h"
+#include "platform/session/InstanceRequest.h"
+#include "platform/session/SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <optional>
 
 namespace kavri {
 
@@ -19,6 +24,18 @@ int runApplication(int argc, char** argv) {
 
     Container::setSharedRoutine(registerAppServices);
     Container& container = Container::shared();
+
+    // One instance per user: a later start hands its link (or its wish to be shown) to the
+    // running one and leaves before opening any window.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    auto instance = container.resolve<SingleInstance>();
+    std::optional<InstanceRole> role;
+    instance->start(arguments, [&role](InstanceRole chosen) { role = chosen; });
+    while (!role)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (*role == InstanceRole::handedOver)
+        return 0;
+
     registerApplicationFonts();
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
@@ -27,6 +44,13 @@ int runApplication(int argc, char** argv) {
 
     AppDelegate delegate(container);
     delegate.applicationDidFinishLaunching();
+    auto urls =
+        instance->urlOpenedPublisher().sink([&delegate](const QUrl& url) { delegate.openURLs({url}); });
+    auto again = instance->launchedAgainPublisher().sink(
+        [&delegate](const LaunchedAgain&) { delegate.applicationDidBecomeActive(); });
+    // A link this process was started with is opened like one handed over later.
+    if (const auto url = InstanceRequest::fromArguments(arguments, QString::fromUtf8(build::urlScheme)).url)
+        delegate.openURLs({*url});
     return app.exec();
 }
 

@@ -1,37 +1,45 @@
 #pragma once
 
 #include "app/FocusPopupRouting.h"
+#include "platform/Reactive.h"
 
 #include <QObject>
-#include <QSize>
 
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace kavri {
 
+class Clock;
 class PopoverWindow;
 
-// The focus-end pop-up: one pop-up window, made once and shown under the status item as often
-// as a session ends.
+// A transient 244 x 213 pop-up without an arrow under the status item, showing the jackpot
+// celebration; its reels start spinning a second after it opens. The pop-up and its view are
+// made once and reused.
 class FocusPopupRouter final : public QObject, public FocusPopupRouting {
     Q_OBJECT
 public:
-    static constexpr QSize contentSize{244, 213};
+    // The celebration view; when it is also a JackpotAnimating its reels are driven.
+    using JackpotViewFactory = std::function<QWidget*()>;
 
-    // `content` fills the pop-up; the router owns it.
-    explicit FocusPopupRouter(QWidget* content, QObject* parent = nullptr);
+    FocusPopupRouter(JackpotViewFactory makeJackpotView, std::shared_ptr<Clock> clock,
+                     QObject* parent = nullptr);
     ~FocusPopupRouter() override;
 
-    void showPopup(const StatusItem& statusItem) override;
+    void showPopup(const QRect& statusItem) override;
     void closePopup() override;
 
-    const PopoverWindow& popover() const { return *popover_; }
+    PopoverWindow& popover() const { return *popover_; }
+
+    static constexpr QSize contentSize{244, 213};
+    static constexpr std::chrono::milliseconds spinDelay{1000};
 
 private:
+    JackpotAnimating* jackpot() const;
+
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<PopoverWindow> popover_;
+    CancellableSet spins_;
 };
 
 } // namespace kavri

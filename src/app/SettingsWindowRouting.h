@@ -4,10 +4,11 @@ class QWidget;
 
 namespace kavri {
 
+// Opens the settings window.
 class SettingsWindowRouting {
 public:
     virtual ~SettingsWindowRouting() = default;
-    // Opens the settings window, or brings it to the front when it is open.
+    // Opens the window, or brings the open one to the front unchanged.
     virtual void openSettingsWindow() = 0;
     // The open window, or null.
     virtual QWidget* window() const = 0;

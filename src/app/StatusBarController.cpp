@@ -129,7 +129,7 @@ void StatusBarController::focusJustEndedChanged(bool justEnded) {
     if (!focusPopup || !statusItem_ || isMenuShown())
         return;
     if (justEnded)
-        focusPopup->showPopup(*statusItem_);
+        focusPopup->showPopup(statusItem_->popupAnchor());
     else
         focusPopup->closePopup();
 }

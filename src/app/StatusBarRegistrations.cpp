@@ -2,7 +2,7 @@
 
 #include "account/UserPreferenceObserving.h"
 #include "account/UserProfileManagement.h"
-#include "app/FocusPopupRouter.h"
+#include "app/FocusPopupRouting.h"
 #include "app/MainRouter.h"
 #include "app/MenuPlaceholderView.h"
 #include "app/OnboardingWindowRouting.h"
@@ -60,7 +60,7 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     StatusBarController::Dependencies d;
     d.statusItem = std::make_unique<StatusNotifierItem>();
     d.viewModel = c.resolve<StatusBarViewModel>();
-    d.focusPopupRouter = c.resolve<FocusPopupRouting>();
+    d.focusPopupRouter = resolveIfRegistered<FocusPopupRouting>(c);
     d.settingsRouter = resolveIfRegistered<SettingsWindowRouting>(c);
     d.onboardingRouter = resolveIfRegistered<OnboardingWindowRouting>(c);
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
@@ -73,13 +73,6 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
 
 void registerStatusBar(Container& container) {
     container.add<StatusBarViewModel>(makeViewModel);
-    container
-        .add<FocusPopupRouter>([](Container&) {
-            auto* content = new QLabel(localized(QStringLiteral("focus_completed_status_bar_title")));
-            content->setAlignment(Qt::AlignCenter);
-            return std::make_shared<FocusPopupRouter>(content);
-        })
-        .as<FocusPopupRouting>();
     container
         .add<MainRouter>([](Container& c) {
             return std::make_shared<MainRouter>(resolveIfRegistered<FocusSessionRegistering>(c),

@@ -45,4 +45,8 @@ const QUrl& roadmapURL() {
     return url;
 }
 
+QString supportEmailAddress() {
+    return QString::fromUtf8(build::supportEmail);
+}
+
 } // namespace kavri

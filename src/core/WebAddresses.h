@@ -3,6 +3,7 @@
 // Fixed web addresses the application opens; their values come from the build
 // configuration, and an address left empty there is an empty (invalid) URL.
 
+#include <QString>
 #include <QUrl>
 
 namespace kavri {
@@ -12,5 +13,8 @@ const QUrl& privacyPolicyURL();   // "privacy-policy" below the web site
 const QUrl& helpCenterURL();      // the help centre
 const QUrl& shareReferralURL();   // the web site with the query item "ref_id"
 const QUrl& roadmapURL();         // the public roadmap
+
+// The address users write to for help.
+QString supportEmailAddress();
 
 } // namespace kavri

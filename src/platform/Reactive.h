@@ -675,4 +675,27 @@ template <class E, class... Ts> Publisher<std::tuple<Ts...>, E> combineLatest(Pu
                                                std::index_sequence_for<Ts...>{});
 }
 
+// Subscribes and keeps the subscription until the stream ends, for requests whose outcome
+// matters even when whoever started them is gone. Callbacks must hold their owners weakly.
+template <class T, class E>
+void sinkUntilDone(const Publisher<T, E>& publisher, std::function<void(const T&)> receive,
+                   std::function<void(const Completion<E>&)> complete = nullptr) {
+    struct Kept {
+        AnyCancellable subscription;
+        bool done = false;
+    };
+    auto kept = std::make_shared<Kept>();
+    kept->subscription = publisher.sink(std::move(receive), [kept, complete](const Completion<E>& c) {
+        // Ending the subscription may destroy this closure: work on local copies only.
+        const auto self = kept;
+        self->done = true;
+        if (const auto finish = complete)
+            finish(c);
+        self->subscription.cancel();
+    });
+    // A stream that ended during the subscription has nothing left to keep.
+    if (kept->done)
+        kept->subscription.cancel();
+}
+
 } // namespace kavri

@@ -62,6 +62,7 @@ public:
                                                             : "activationPolicy accessory");
     }
     void startUpdater() override { calls.push_back("startUpdater"); }
+    void checkForUpdates() override { calls.push_back("checkForUpdates"); }
     Publisher<SystemWake> wakePublisher() const override {
         return Publisher<SystemWake>([this](Subscriber<SystemWake> s) {
             calls.push_back("observeWake");
@@ -85,9 +86,11 @@ public:
         return std::nullopt;
     }
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
+    void showOnboarding(std::optional<OnboardingStep>) override {}
     void openDemoMeetingWindow() override {}
     QWidget* window() const override { return nullptr; }
     QWidget* demoMeetingWindow() const override { return nullptr; }
+    void closeOnboardingWindow() override {}
     void showMenu() override {
         calls.push_back("showMenu");
         menuShown = true;

@@ -1,33 +1,51 @@
 #include "app/FocusPopupRouter.h"
 #include "platform/popover/PopoverWindow.h"
-#include "support/FakeStatusItem.h"
-#include "support/QtPrinters.h"
+#include "support/ManualClock.h"
 
-#include <QSignalSpy>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace kavri;
+using namespace std::chrono_literals;
 
 namespace {
 
-TEST(FocusPopupRouter, ShowingAgainClosesThePopupFirstAndPointsAtTheItem) {
-    test::FakeStatusItem item;
-    item.anchor = QRect(400, 0, 24, 24);
-    FocusPopupRouter router(new QWidget);
-    QSignalSpy closed(&router.popover(), &PopoverWindow::closed);
-
-    router.closePopup();
-    EXPECT_EQ(closed.size(), 0);
-    router.showPopup(item);
-    router.showPopup(item);
-    EXPECT_EQ(closed.size(), 1);
-    ASSERT_TRUE(router.popover().isShown());
-    EXPECT_EQ(router.popover().window()->size(), QSize(244, 213));
-    EXPECT_EQ(router.popover().window()->geometry().top(), 24) << "right under the item";
-
-    router.closePopup();
-    EXPECT_FALSE(router.popover().isShown());
-}
+class Reels final : public QWidget, public JackpotAnimating {
+public:
+    std::vector<QString> moves;
+    void scrollReelsToBottom() override { moves.push_back("bottom"); }
+    void scrollReelsToTop() override { moves.push_back("top"); }
+};
 
 } // namespace
+
+TEST(FocusPopupRouterTest, ThePopUpSpinsASecondAfterItOpensAndResetsWhenItCloses) {
+    auto clock = std::make_shared<test::ManualClock>();
+    Reels* reels = nullptr;
+    int built = 0;
+    FocusPopupRouter router(
+        [&] {
+            ++built;
+            return reels = new Reels;
+        },
+        clock);
+    router.showPopup(QRect());
+    EXPECT_FALSE(router.popover().isShown()) << "no status item, no pop-up";
+
+    const QRect statusItem(1200, 0, 24, 24);
+    router.showPopup(statusItem);
+    EXPECT_TRUE(router.popover().isShown());
+    EXPECT_EQ(router.popover().window()->size(), FocusPopupRouter::contentSize);
+    clock->advance(999ms);
+    EXPECT_EQ(reels->moves, std::vector<QString>{"top"});
+    clock->advance(1ms);
+    EXPECT_EQ(reels->moves, (std::vector<QString>{"top", "bottom"}));
+
+    router.showPopup(statusItem); // shown again: closed and reset first
+    EXPECT_TRUE(router.popover().isShown());
+    router.closePopup();
+    EXPECT_FALSE(router.popover().isShown());
+    EXPECT_EQ(reels->moves, (std::vector<QString>{"top", "bottom", "top", "top"}));
+    EXPECT_EQ(built, 1);
+}

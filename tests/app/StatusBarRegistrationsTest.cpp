@@ -49,7 +49,8 @@ TEST_F(StatusBarRegistrationsTest, EventsAreResolvedOnlyOnceSignedIn) {
             return world.events;
         })
         .as<EventsAggregating>();
-    container.add<test::FakeUserService>([&](Container&) { return world.user; }).as<UserProfileManagement>();
+    container.add<test::FakeProfileManagement>([&](Container&) { return world.user; })
+        .as<UserProfileManagement>();
     container.add<test::FakePreferenceObserver>([&](Container&) { return world.preferences; })
         .as<UserPreferenceObserving>();
     container.add<EventUtility>([&](Container&) { return world.utility; }).as<EventInfoExtracting>();

@@ -80,7 +80,7 @@ public:
     }
 };
 
-class FakeUserService final : public UserProfileManagement {
+class FakeProfileManagement final : public UserProfileManagement {
 public:
     CurrentValueSubject<std::optional<UserProfile>> profile{std::nullopt};
 
@@ -148,6 +148,8 @@ public:
     QWidget* demoWindow = nullptr;
 
     void showOnboardingIfNeeded() override {}
+    void showOnboarding(std::optional<OnboardingStep>) override {}
+    void closeOnboardingWindow() override {}
     void openDemoMeetingWindow() override { ++demoMeetingWindowsOpened; }
     QWidget* window() const override { return onboardingWindow; }
     QWidget* demoMeetingWindow() const override { return demoWindow; }
@@ -179,7 +181,7 @@ public:
 class RecordingFocusPopup final : public FocusPopupRouting {
 public:
     std::vector<QString> calls;
-    void showPopup(const StatusItem&) override { calls.push_back("showPopup"); }
+    void showPopup(const QRect&) override { calls.push_back("showPopup"); }
     void closePopup() override { calls.push_back("closePopup"); }
 };
 
@@ -218,7 +220,7 @@ struct StatusBarWorld {
     std::shared_ptr<EventUtility> utility;
     std::shared_ptr<FakeEventsRepository> events;
     std::shared_ptr<FakePreferenceObserver> preferences;
-    std::shared_ptr<FakeUserService> user;
+    std::shared_ptr<FakeProfileManagement> user;
     std::shared_ptr<FakeFocus> focus;
     std::shared_ptr<RecordingMeetingReminder> reminder;
     std::shared_ptr<RecordingLinkRouter> links;

@@ -1,0 +1,284 @@
+#include "app/ApplicationStateObserver.h"
+
+#include "account/MetaServicing.h"
+#include "account/UserProfilePreference.h"
+#include "account/UserServiceHTTPHandling.h"
+#include "api/TokenRefreshing.h"
+#include "api/TokenStoring.h"
+#include "app/AppUpdateHandling.h"
+#include "app/ForceUpdateWindowRouting.h"
+#include "app/LoginRouting.h"
+#include "app/OnboardingWindowRouting.h"
+#include "app/PushRegistrationToken.h"
+#include "app/StatusBarControlling.h"
+#include "calendar/EventsAggregating.h"
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "core/RemoteNotificationObserving.h"
+#include "core/TimerScheduling.h"
+#include "core/UrlSchemeObserver.h"
+#include "onboarding/LoginViewStatus.h"
+#include "onboarding/OnboardingStep.h"
+#include "platform/Clock.h"
+#include "platform/session/AlertPresenting.h"
+
+#include <QTextStream>
+#include <QWidget>
+
+namespace kavri {
+
+namespace {
+
+QString optionalText(const std::optional<QString>& text) {
+    return text ? QStringLiteral("Optional(\"%1\")").arg(*text) : QStringLiteral("nil");
+}
+
+QString describe(const RemoteNotificationPayload& payload) {
+    return QStringLiteral(
+               "RemoteNotificationPayload(context: \"%1\", code: %2, message: %3, integration: %4)")
+        .arg(payload.context)
+        .arg(payload.code)
+        .arg(optionalText(payload.message),
+             payload.integration ? optionalText(toRaw(*payload.integration)) : QStringLiteral("nil"));
+}
+
+void printLine(const QString& line) {
+    QTextStream(stdout) << line << Qt::endl;
+}
+
+} // namespace
+
+std::optional<RefreshUserProfileStatus>
+RefreshUserProfileStatus::from(const RemoteNotificationPayload& payload) {
+    printLine(QStringLiteral("RemoteNotificationPayload ") + describe(payload));
+    if (payload.context == QLatin1String(RemoteNotificationContext::refreshUserProfile))
+        return RefreshUserProfileStatus{};
+    return std::nullopt;
+}
+
+ApplicationStateObserver::ApplicationStateObserver(Services services)
+    : services_(std::move(services)) {
+    decideUpdate();
+}
+
+void ApplicationStateObserver::observe() {
+    const auto users = services_.userService;
+    if (users) {
+        users->fetchProfile(QStringLiteral("ApplicationStateObserver-observe"))
+            .sink([](const RequestResult<UserProfile>&) {})
+            .store(cancellables_);
+    }
+    if (services_.remoteNotificationObserving && users) {
+        services_.remoteNotificationObserving->payloadPipeline()
+            .publisher()
+            .filter([](const RemoteNotificationPayload& payload) {
+                return RefreshUserProfileStatus::from(payload).has_value();
+            })
+            .sink([users](const RemoteNotificationPayload&) {
+                sinkUntilDone<RequestResult<UserProfile>, Never>(
+                    users->fetchProfile(QStringLiteral("ApplicationStateObserver-observe-2")), nullptr);
+            })
+            .store(cancellables_);
+    }
+    if (services_.timerScheduler) {
+        std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+        services_.timerScheduler->dailyRefresh()
+            .sink([weak](const std::monostate&) {
+                if (auto self = weak.lock())
+                    self->sendDailyPing();
+            })
+            .store(cancellables_);
+    }
+    observeLogin();
+    observeSessionExpiry();
+}
+
+void ApplicationStateObserver::decideUpdate() {
+    const qint64 mandatory = Preferences::get(PreferenceKeys::mandatoryAppBuild);
+    if (Preferences::get(PreferenceKeys::buildVersion) < mandatory) {
+        if (services_.forceUpdateRouter)
+            services_.forceUpdateRouter->openForceUpdateWindow();
+        return;
+    }
+    if (!Preferences::get(PreferenceKeys::automaticallyUpdate))
+        return;
+    const qint64 latest = Preferences::get(PreferenceKeys::latestBuild);
+    if (Preferences::get(PreferenceKeys::buildVersion) < latest && services_.updateHandler)
+        services_.updateHandler->checkForUpdates();
+}
+
+void ApplicationStateObserver::sendDailyPing() {
+    logAnalyticsEvent(QStringLiteral("dailyPing"));
+    if (!services_.metaService)
+        return;
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    // A failed check decides with the build numbers stored before.
+    sinkUntilDone<EmptyResponse, NetworkingError>(services_.metaService->versioning(), nullptr,
+                                                  [weak](const Completion<NetworkingError>&) {
+                                                      if (auto self = weak.lock())
+                                                          self->decideUpdate();
+                                                  });
+}
+
+void ApplicationStateObserver::observeLogin() {
+    if (!services_.urlSchemeObserver)
+        return;
+    const auto payloads = services_.urlSchemeObserver->urlSchemePayload().publisher();
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    payloads
+        .compactMap([](const URLSchemePayload& payload) -> std::optional<QString> {
+            if (payload.action.kind != URLSchemeAction::Kind::loggedIn || payload.action.token.isEmpty())
+                return std::nullopt;
+            return payload.action.token;
+        })
+        .sink([weak](const QString& token) {
+            if (auto self = weak.lock())
+                self->signIn(token);
+        })
+        .store(cancellables_);
+
+    const auto users = services_.userService;
+    if (!users)
+        return;
+    const struct {
+        URLSchemeAction::Kind kind;
+        const char* caller;
+        const char* event;
+    } integrations[] = {
+        {URLSchemeAction::Kind::slackIntegrationSuccessful, "ApplicationStateObserver-slackIntegrated",
+         "slackIntegrated"},
+        {URLSchemeAction::Kind::googleIntegrationSuccessful, "ApplicationStateObserver-googleIntegrated",
+         "googleIntegrated"},
+    };
+    for (const auto& integration : integrations) {
+        payloads
+            .filter([kind = integration.kind](const URLSchemePayload& p) { return p.action.kind == kind; })
+            .sink([users, caller = QString::fromLatin1(integration.caller),
+                   event = QString::fromLatin1(integration.event)](const URLSchemePayload&) {
+                sinkUntilDone<RequestResult<UserProfile>, Never>(
+                    users->fetchProfile(caller),
+                    [event](const RequestResult<UserProfile>&) { logAnalyticsEvent(event); });
+            })
+            .store(cancellables_);
+    }
+}
+
+// Each token is exchanged on its own; any number of exchanges may be under way.
+void ApplicationStateObserver::signIn(const QString& token) {
+    const auto users = services_.userService;
+    if (!users)
+        return;
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    sinkUntilDone<RequestResult<AuthenticationResponse>, Never>(
+        users->authenticate(token), [weak, users](const RequestResult<AuthenticationResponse>& exchange) {
+            if (exchange.isFailure()) {
+                // The stored session, if any, is kept: only a link that works replaces it.
+                if (auto self = weak.lock())
+                    self->handleSignInFailure(exchange.error(), false);
+                return;
+            }
+            sinkUntilDone<RequestResult<UserProfile>, Never>(
+                users->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
+                [weak](const RequestResult<UserProfile>& profile) {
+                    if (auto self = weak.lock())
+                        self->handleSignInProfileResult(profile);
+                });
+        });
+}
+
+void ApplicationStateObserver::handleSignInProfileResult(const RequestResult<UserProfile>& result) {
+    if (result.isFailure()) {
+        handleSignInFailure(result.error(), true);
+        return;
+    }
+    if (services_.eventsAggregator)
+        services_.eventsAggregator->refreshEvents(false, false);
+    if (services_.metaService && services_.pushToken && services_.pushToken->current()) {
+        sinkUntilDone<EmptyResponse, NetworkingError>(
+            services_.metaService->registerPushToken(*services_.pushToken->current()), nullptr);
+    }
+    // The application comes forward: here, the onboarding window the sign-in continues in.
+    if (services_.onboardingRouter)
+        if (QWidget* window = services_.onboardingRouter->window()) {
+            window->raise();
+            window->activateWindow();
+        }
+    if (!Preferences::get(PreferenceKeys::onboardingCompleted)) {
+        // Onboarding goes on with its walkthrough; its window stays open.
+        Preferences::set(PreferenceKeys::onboardingCurrentStep,
+                         qint64(OnboardingStepCode::firstWalkthroughPage));
+        return;
+    }
+    if (services_.onboardingRouter)
+        services_.onboardingRouter->closeOnboardingWindow();
+    if (services_.statusBar)
+        services_.statusBar->showMenu();
+}
+
+// `endSession`: the exchange worked but the profile did not come: the new session is dropped
+// and the user asked to log in again. Otherwise a signed-in user stays signed in.
+void ApplicationStateObserver::handleSignInFailure(const NetworkingError& error, bool endSession) {
+    if (endSession && services_.tokenStorage)
+        services_.tokenStorage->wipeTokens();
+    if ((endSession || !hasStoredSession()) && services_.loginRouter)
+        services_.loginRouter->openLoginWindow();
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    services_.clock->post([weak, error] {
+        if (auto self = weak.lock())
+            self->showLoginFailedAlert(error);
+    });
+    logAnalyticsEvent(QStringLiteral("getAccessTokenFailed"),
+                      {{QStringLiteral("value"), errorDescription(error)}});
+}
+
+void ApplicationStateObserver::showLoginFailedAlert(const NetworkingError& error) {
+    if (services_.alerts)
+        services_.alerts->present({QStringLiteral("Login Failed"),
+                                   errorDescription(error),
+                                   {localized(QStringLiteral("general_ok"))}},
+                                  nullptr);
+}
+
+bool ApplicationStateObserver::hasStoredSession() const {
+    const auto& tokens = services_.tokenStorage;
+    return tokens && (tokens->accessToken() || tokens->refreshToken());
+}
+
+void ApplicationStateObserver::observeSessionExpiry() {
+    const auto clock = services_.clock;
+    if (services_.tokenRefresher) {
+        services_.tokenRefresher->tokenRefreshFailurePublisher()
+            .sink([clock, tokens = services_.tokenStorage, login = services_.loginRouter,
+                   alerts = services_.alerts](const Unit&) {
+                clock->post([tokens, login, alerts] {
+                    if (!tokens || (!tokens->accessToken() && !tokens->refreshToken()))
+                        return;
+                    tokens->wipeTokens();
+                    if (!alerts)
+                        return;
+                    alerts->present({QStringLiteral("Your session is expired"),
+                                     QStringLiteral("Please login again"),
+                                     {QStringLiteral("Login")}},
+                                    [login](int chosen) {
+                                        if (chosen == 0 && login)
+                                            login->openLoginWindow();
+                                    });
+                });
+            })
+            .store(cancellables_);
+    }
+    if (services_.tokenStorage) {
+        services_.tokenStorage->tokensWipedPublisher()
+            .sink([clock](const Unit&) {
+                clock->post([] {
+                    Preferences::set(PreferenceKeys::loggedIn, false);
+                    Preferences::remove(PreferenceKeys::userProfile);
+                    setAnalyticsUserProperty(QStringLiteral("emailAddress"), std::nullopt);
+                });
+            })
+            .store(cancellables_);
+    }
+}
+
+} // namespace kavri

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/ApplicationStateObserving.h"
+#include "core/RemoteNotificationPayload.h"
+#include "platform/Reactive.h"
+
+#include <memory>
+#include <optional>
+
+namespace kavri {
+
+class AlertPresenting;
+class AppUpdateHandling;
+class Clock;
+class EventsAggregating;
+class ForceUpdateWindowRouting;
+class LoginRouting;
+class MetaServicing;
+struct NetworkingError;
+class OnboardingWindowRouting;
+class PushRegistrationToken;
+class RemoteNotificationObserving;
+class StatusBarControlling;
+class TimerScheduling;
+class TokenRefreshing;
+class TokenStoring;
+class URLSchemeObserving;
+class UserServicing;
+struct UserProfile;
+template <class T, class E> class Result;
+
+// A push message that asks for a fresh profile.
+struct RefreshUserProfileStatus {
+    // Writes the payload to standard output; a value only for the context
+    // "/calendar/updates/refresh-user-profile", compared exactly.
+    static std::optional<RefreshUserProfileStatus> from(const RemoteNotificationPayload& payload);
+};
+
+// Follows the signals that change the user's sign-in state or the application's version state:
+// fetches the profile at start and when a push asks for it, sends the daily ping with the
+// version check and decides about updates, completes a sign-in that arrives as a link, and
+// signs the user out when the session cannot be refreshed or the tokens were wiped.
+//
+// A sign-in link replaces the stored session only once its token has been exchanged; a link
+// that cannot be exchanged leaves a signed-in user signed in.
+class ApplicationStateObserver final : public ApplicationStateObserving,
+                                       public std::enable_shared_from_this<ApplicationStateObserver> {
+public:
+    // Collaborators whose subsystem is not part of the build may be absent; what needs them is
+    // then skipped.
+    struct Services {
+        std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserving;
+        std::shared_ptr<EventsAggregating> eventsAggregator;
+        std::shared_ptr<URLSchemeObserving> urlSchemeObserver;
+        std::shared_ptr<UserServicing> userService;
+        std::shared_ptr<MetaServicing> metaService;
+        std::shared_ptr<LoginRouting> loginRouter;
+        std::shared_ptr<TokenRefreshing> tokenRefresher;
+        std::shared_ptr<TokenStoring> tokenStorage;
+        std::shared_ptr<TimerScheduling> timerScheduler;
+        std::shared_ptr<OnboardingWindowRouting> onboardingRouter;
+        std::shared_ptr<ForceUpdateWindowRouting> forceUpdateRouter;
+        std::shared_ptr<StatusBarControlling> statusBar;
+        std::shared_ptr<AppUpdateHandling> updateHandler;
+        std::shared_ptr<AlertPresenting> alerts;
+        std::shared_ptr<PushRegistrationToken> pushToken;
+        std::shared_ptr<Clock> clock;
+    };
+
+    // Runs the update decision once.
+    explicit ApplicationStateObserver(Services services);
+
+    void observe() override;
+
+    void decideUpdate();
+    void sendDailyPing();
+
+private:
+    void observeLogin();
+    void observeSessionExpiry();
+    void signIn(const QString& token);
+    void handleSignInProfileResult(const Result<UserProfile, NetworkingError>& result);
+    void handleSignInFailure(const NetworkingError& error, bool endSession);
+    void showLoginFailedAlert(const NetworkingError& error);
+    bool hasStoredSession() const;
+
+    Services services_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kavri {
+
+// Opens the login window: the sign-in screen on its own.
+class LoginRouting {
+public:
+    virtual ~LoginRouting() = default;
+    // Closes the login window when one is open and opens a new one.
+    virtual void openLoginWindow() = 0;
+};
+
+} // namespace kavri

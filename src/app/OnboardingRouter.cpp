@@ -1,0 +1,125 @@
+#include "app/OnboardingRouter.h"
+
+#include "core/PreferenceKeys.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace kavri {
+
+namespace {
+
+constexpr QSize tall(560, 580);
+constexpr QSize short_(560, 418);
+
+WindowLook onboardingLook(QSize contentSize) {
+    WindowLook look;
+    look.contentSize = contentSize;
+    return look;
+}
+
+// Lets go of the window when the user closes it.
+void releaseOnClose(RouterWindow* window, RouterWindowPtr& field) {
+    QObject::connect(window, &RouterWindow::willClose, window, [&field, window] {
+        if (field.get() == window)
+            field.reset();
+    });
+}
+
+} // namespace
+
+OnboardingRouter::OnboardingRouter(RootViewFactory makeStepContainerView,
+                                   DemoMeetingViewFactory makeDemoMeetingView, std::shared_ptr<Clock> clock,
+                                   QObject* parent)
+    : QObject(parent)
+    , makeStepContainerView_(std::move(makeStepContainerView))
+    , makeDemoMeetingView_(std::move(makeDemoMeetingView))
+    , clock_(std::move(clock)) {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        window_.reset();
+        demoMeetingWindow_.reset();
+    });
+}
+
+OnboardingRouter::StepLayout OnboardingRouter::layoutFor(const std::optional<OnboardingStep>& step) {
+    if (!step)
+        return {tall, false};
+    using Kind = OnboardingStep::Kind;
+    using Page = OnboardingFeatureWalkthroughStep;
+    switch (step->kind) {
+    case Kind::welcome:
+        return {tall, true};
+    case Kind::login:
+    case Kind::community:
+        return {short_, true};
+    case Kind::featureWalkthrough:
+        switch (step->step) {
+        case Page::accounts:
+            return {short_, true};
+        case Page::calendars:
+        case Page::notifications:
+            return {tall, false};
+        case Page::events:
+        case Page::focus:
+            return {tall, true};
+        }
+    }
+    return {tall, false};
+}
+
+void OnboardingRouter::showOnboardingIfNeeded() {
+    if (Preferences::get(PreferenceKeys::onboardingCompleted))
+        return;
+    closeOnboardingWindow();
+    window_.reset(new RouterWindow(onboardingLook(QSize())));
+    releaseOnClose(window_.get(), window_);
+    // The size follows on the next turn of the loop, as it does for every step change.
+    showOnboarding(OnboardingStep::fromCode(Preferences::get(PreferenceKeys::onboardingCurrentStep)));
+    window_->setContent(makeStepContainerView_());
+    window_->present();
+}
+
+void OnboardingRouter::showOnboarding(std::optional<OnboardingStep> step) {
+    QPointer<OnboardingRouter> weak(this);
+    clock_->post([weak, step] {
+        if (!weak)
+            return;
+        const StepLayout layout = layoutFor(step);
+        if (auto* window = weak->window_.get()) {
+            const QPoint centre = window->geometry().center();
+            window->setContentSize(layout.contentSize);
+            QRect frame = window->geometry();
+            frame.moveCenter(centre);
+            window->move(frame.topLeft());
+        }
+        if (layout.bringsToFront)
+            weak->orderWindowsFront();
+    });
+}
+
+void OnboardingRouter::orderWindowsFront() {
+    if (window_)
+        window_->orderFront();
+    if (demoMeetingWindow_)
+        demoMeetingWindow_->orderFront();
+}
+
+void OnboardingRouter::openDemoMeetingWindow() {
+    if (demoMeetingWindow_) {
+        orderWindowsFront();
+        return;
+    }
+    demoMeetingWindow_.reset(new RouterWindow(onboardingLook(tall)));
+    releaseOnClose(demoMeetingWindow_.get(), demoMeetingWindow_);
+    demoMeetingWindow_->setContent(makeDemoMeetingView_(*this));
+    demoMeetingWindow_->present();
+}
+
+void OnboardingRouter::closeOnboardingWindow() {
+    if (window_)
+        window_->close();
+    window_.reset();
+}
+
+} // namespace kavri

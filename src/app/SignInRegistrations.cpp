@@ -1,0 +1,147 @@
+#include "app/SignInRegistrations.h"
+
+#include "account/MetaServicing.h"
+#include "account/UserServiceHTTPHandling.h"
+#include "api/TokenRefreshing.h"
+#include "api/TokenStoring.h"
+#include "app/AppUpdateHandler.h"
+#include "app/ApplicationStateObserver.h"
+#include "app/FocusPopupRouter.h"
+#include "app/ForceUpdateRouter.h"
+#include "app/ForceUpdateView.h"
+#include "app/LoginRouter.h"
+#include "app/OnboardingRouter.h"
+#include "app/PushRegistrationToken.h"
+#include "app/QuitSequence.h"
+#include "app/SettingsRouter.h"
+#include "app/StatusBarControlling.h"
+#include "calendar/EventsAggregating.h"
+#include "core/MailComposing.h"
+#include "core/NonFatalError.h"
+#include "core/RemoteNotificationObserving.h"
+#include "core/TimerScheduling.h"
+#include "core/UrlOpening.h"
+#include "core/UrlSchemeObserver.h"
+#include "focus/FocusSessionRegistering.h"
+#include "onboarding/LoginView.h"
+#include "onboarding/LoginViewModel.h"
+#include "platform/Clock.h"
+#include "platform/Container.h"
+#include "platform/session/AlertPresenting.h"
+#include "platform/session/X11InputMonitor.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+namespace {
+
+// Services of subsystems that are not part of every build; what needs them is skipped.
+template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
+    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
+}
+
+// The sign-in screen needs the account's user service; a build without it shows none.
+QWidget* makeLoginView(Container& c) {
+    if (!c.isRegistered<UserServicing>())
+        return new QWidget;
+    return new LoginView(c.resolve<LoginViewModel>(), c.resolve<UrlOpening>());
+}
+
+// Until the step screens exist, the onboarding window offers the sign-in screen as its sign-in
+// step does: with 82 points of room at either side.
+QWidget* makeOnboardingStepContainer(Container& c) {
+    auto* container = new QWidget;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(82, 0, 82, 0);
+    layout->addWidget(makeLoginView(c));
+    return container;
+}
+
+} // namespace
+
+void registerSignInAndSession(Container& container) {
+    container
+        .add<LoginViewModel>([](Container& c) {
+            return std::make_shared<LoginViewModel>(c.resolve<UserServicing>(), c.resolve<MailComposing>(),
+                                                    c.resolve<Clock>());
+        })
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<LoginRouter>(
+            [](Container& c) { return std::make_shared<LoginRouter>([&c] { return makeLoginView(c); }); })
+        .as<LoginRouting>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<OnboardingRouter>([](Container& c) {
+            return std::make_shared<OnboardingRouter>([&c] { return makeOnboardingStepContainer(c); },
+                                                      [](OnboardingWindowRouting&) { return new QWidget; },
+                                                      c.resolve<Clock>());
+        })
+        .as<OnboardingWindowRouting>()
+        .lifetime(Lifetime::shared);
+    container
+        .add<SettingsRouter>(
+            [](Container&) { return std::make_shared<SettingsRouter>([] { return new QWidget; }); })
+        .as<SettingsWindowRouting>()
+        .lifetime(Lifetime::shared);
+    container
+        .add<FocusPopupRouter>([](Container& c) {
+            return std::make_shared<FocusPopupRouter>([] { return new QWidget; }, c.resolve<Clock>());
+        })
+        .as<FocusPopupRouting>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<AppUpdateHandler>([](Container& c) {
+            return std::make_shared<AppUpdateHandler>(c.resolve<UrlOpening>(),
+                                                      c.resolve<NonFatalErrorLogging>());
+        })
+        .as<AppUpdateHandling>()
+        .lifetime(Lifetime::process);
+    container
+        .add<ForceUpdateRouter>([](Container& c) {
+            return std::make_shared<ForceUpdateRouter>([&c] {
+                auto focus = resolveIfRegistered<FocusSessionRegistering>(c);
+                return new ForceUpdateView(c.resolve<AppUpdateHandling>(), c.resolve<MailComposing>(),
+                                           [focus] {
+                                               runQuitSequence(QStringLiteral("forceUpdateWindow"), focus,
+                                                               [] { QCoreApplication::quit(); });
+                                           });
+            });
+        })
+        .as<ForceUpdateWindowRouting>()
+        .lifetime(Lifetime::process);
+    container.add<PushRegistrationToken>([](Container&) { return std::make_shared<PushRegistrationToken>(); })
+        .lifetime(Lifetime::process);
+    container
+        .add<X11InputMonitor>(
+            [](Container& c) { return std::make_shared<X11InputMonitor>(c.resolve<Clock>()); })
+        .as<GlobalInputMonitoring>()
+        .lifetime(Lifetime::process);
+    container
+        .add<ApplicationStateObserver>([](Container& c) {
+            ApplicationStateObserver::Services s;
+            s.remoteNotificationObserving = resolveIfRegistered<RemoteNotificationObserving>(c);
+            s.eventsAggregator = resolveIfRegistered<EventsAggregating>(c);
+            s.urlSchemeObserver = resolveIfRegistered<URLSchemeObserving>(c);
+            s.userService = resolveIfRegistered<UserServicing>(c);
+            s.metaService = resolveIfRegistered<MetaServicing>(c);
+            s.loginRouter = c.resolve<LoginRouting>();
+            s.tokenRefresher = resolveIfRegistered<TokenRefreshing>(c);
+            s.tokenStorage = resolveIfRegistered<TokenStoring>(c);
+            s.timerScheduler = resolveIfRegistered<TimerScheduling>(c);
+            s.onboardingRouter = c.resolve<OnboardingWindowRouting>();
+            s.forceUpdateRouter = c.resolve<ForceUpdateWindowRouting>();
+            s.statusBar = resolveIfRegistered<StatusBarControlling>(c);
+            s.updateHandler = c.resolve<AppUpdateHandling>();
+            s.alerts = resolveIfRegistered<AlertPresenting>(c);
+            s.pushToken = c.resolve<PushRegistrationToken>();
+            s.clock = c.resolve<Clock>();
+            return std::make_shared<ApplicationStateObserver>(std::move(s));
+        })
+        .as<ApplicationStateObserving>()
+        .lifetime(Lifetime::process);
+}
+
+} // namespace kavri

@@ -1,0 +1,149 @@
+#include "app/ForceUpdateRouter.h"
+#include "app/LoginRouter.h"
+#include "app/OnboardingRouter.h"
+#include "app/SettingsRouter.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "support/ManualClock.h"
+#include "support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+// Counts the root views the routers build.
+struct Views {
+    int built = 0;
+    QWidget* make() {
+        ++built;
+        return new QWidget;
+    }
+};
+
+void runDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class RoutersTest : public ::testing::Test {
+protected:
+    RoutersTest() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+    ~RoutersTest() override {
+        runDeferredDeletes();
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    Views views;
+};
+
+} // namespace
+
+TEST_F(RoutersTest, EachLoginWindowReplacesTheLastWithAFreshScreen) {
+    LoginRouter router([this] { return views.make(); });
+    router.openLoginWindow();
+    QPointer<RouterWindow> first = router.window();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->size(), QSize(450, 412));
+    EXPECT_TRUE(first->windowTitle().isEmpty());
+
+    router.openLoginWindow();
+    EXPECT_NE(router.window(), first.data());
+    EXPECT_TRUE(router.window()->isVisible());
+    EXPECT_EQ(views.built, 2);
+    runDeferredDeletes();
+    EXPECT_FALSE(first) << "the first window is gone";
+}
+
+TEST_F(RoutersTest, TheForcedUpdateWindowFloatsAndCannotBeClosed) {
+    ForceUpdateRouter router([this] { return views.make(); });
+    router.openForceUpdateWindow();
+    RouterWindow* window = router.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(430, 310));
+    EXPECT_EQ(window->windowTitle(), localized("window_title_force_update"));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+
+    router.openForceUpdateWindow();
+    EXPECT_NE(router.window(), window);
+    EXPECT_EQ(views.built, 2);
+}
+
+TEST_F(RoutersTest, TheOnboardingWindowTakesTheSizeOfTheStoredStep) {
+    struct Case {
+        qint64 code;
+        QSize size;
+    };
+    for (const Case c : {Case{22, {560, 580}}, Case{10, {560, 418}}, Case{27, {560, 418}},
+                         Case{5, {560, 580}}, Case{30, {560, 418}}}) {
+        SCOPED_TRACE(c.code);
+        Preferences::set(PreferenceKeys::onboardingCurrentStep, c.code);
+        OnboardingRouter router([this] { return views.make(); },
+                                [](OnboardingWindowRouting&) { return new QWidget; }, clock);
+        router.showOnboardingIfNeeded();
+        ASSERT_NE(router.window(), nullptr);
+        clock->runPending();
+        EXPECT_EQ(router.window()->size(), c.size);
+    }
+}
+
+TEST_F(RoutersTest, NoOnboardingWindowOnceOnboardingIsCompleted) {
+    Preferences::set(PreferenceKeys::onboardingCompleted, true);
+    OnboardingRouter router([this] { return views.make(); },
+                            [](OnboardingWindowRouting&) { return new QWidget; }, clock);
+    router.showOnboardingIfNeeded();
+    clock->runPending();
+    EXPECT_EQ(router.window(), nullptr);
+    EXPECT_EQ(views.built, 0);
+}
+
+TEST_F(RoutersTest, OneDemoMeetingWindowAndWindowsReleasedWhenTheyClose) {
+    int demos = 0;
+    OnboardingRouter router([this] { return views.make(); },
+                            [&demos](OnboardingWindowRouting&) {
+                                ++demos;
+                                return new QWidget;
+                            },
+                            clock);
+    router.showOnboardingIfNeeded();
+    router.openDemoMeetingWindow();
+    router.openDemoMeetingWindow();
+    EXPECT_EQ(demos, 1);
+    ASSERT_NE(router.demoMeetingWindow(), nullptr);
+    EXPECT_EQ(router.demoMeetingWindow()->size(), QSize(560, 580));
+
+    router.demoMeetingWindow()->close();
+    EXPECT_EQ(router.demoMeetingWindow(), nullptr);
+    router.openDemoMeetingWindow();
+    EXPECT_EQ(demos, 2);
+
+    router.closeOnboardingWindow();
+    EXPECT_EQ(router.window(), nullptr);
+    clock->runPending(); // a sizing still queued finds no window
+}
+
+TEST_F(RoutersTest, TheSettingsWindowIsReusedWhileOpenAndRebuiltAfterClosing) {
+    SettingsRouter router([this] { return views.make(); });
+    router.openSettingsWindow();
+    QWidget* window = router.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(640, 640));
+    EXPECT_EQ(window->windowTitle(), localized("settings_title"));
+    router.openSettingsWindow();
+    EXPECT_EQ(router.window(), window);
+    EXPECT_EQ(views.built, 1);
+
+    window->close();
+    EXPECT_EQ(router.window(), nullptr);
+    router.openSettingsWindow();
+    EXPECT_EQ(views.built, 2);
+}

@@ -30,6 +30,13 @@ QUrl withScheme(const QString& text, const QString& scheme) {
     return url;
 }
 
+// "tel://" and the link's text; a number the authority form cannot hold ("+49…") takes the
+// opaque form "tel:+49…" that dialers read as well.
+QUrl handlerLink(const QString& scheme, const QString& text) {
+    const QUrl withAuthority(scheme + QStringLiteral("://") + text);
+    return withAuthority.isValid() ? withAuthority : QUrl(scheme + QLatin1Char(':') + text);
+}
+
 } // namespace
 
 MeetingLinkRouter::MeetingLinkRouter(DNDProvider dndHelper,
@@ -48,13 +55,13 @@ void MeetingLinkRouter::openMeetingURL(std::optional<MeetingServices> service, c
     const QString text = url.toString(QUrl::FullyEncoded);
     switch (service.value_or(MeetingServices::other)) {
     case MeetingServices::phone:
-        urlOpener_->openInDefaultBrowser(QUrl(QStringLiteral("tel://") + text));
+        urlOpener_->openInDefaultBrowser(handlerLink(QStringLiteral("tel"), text));
         return;
     case MeetingServices::facetime:
-        urlOpener_->openInDefaultBrowser(QUrl(QStringLiteral("facetime://") + text));
+        urlOpener_->openInDefaultBrowser(handlerLink(QStringLiteral("facetime"), text));
         return;
     case MeetingServices::facetimeaudio:
-        urlOpener_->openInDefaultBrowser(QUrl(QStringLiteral("facetime-audio://") + text));
+        urlOpener_->openInDefaultBrowser(handlerLink(QStringLiteral("facetime-audio"), text));
         return;
     case MeetingServices::meet:
         urlOpener_->openInBrowser(url, browser.value_or(Preferences::get(PreferenceKeys::meetBrowser)));

@@ -61,8 +61,8 @@ protected:
 
 TEST_F(Representation, TodayAndTomorrowKeepTimedBeforeAllDayInPublishedOrder) {
     const qint64 h = 3600;
-    repository->day.send({timed("t-15", 6 * h, 7 * h), allDay("all-day", "2024-03-05T00:00:00.000Z",
-                                                                "2024-03-06T00:00:00.000Z"),
+    repository->day.send({timed("t-15", 6 * h, 7 * h),
+                          allDay("all-day", "2024-03-05T00:00:00.000Z", "2024-03-06T00:00:00.000Z"),
                           timed("t-0930", h / 2, h), timed("tomorrow", 25 * h, 26 * h),
                           allDay("tomorrow-all-day", "2024-03-06T00:00:00.000Z", "2024-03-07T00:00:00.000Z"),
                           timed("over-midnight", 14 * h, 16 * h), timed("day-after", 49 * h, 50 * h)});
@@ -86,7 +86,8 @@ TEST_F(Representation, SummaryDecision) {
     const auto later = timed("later", 3600, 7200);
     const auto allDayToday = allDay("all-day", "2024-03-05T00:00:00.000Z", "2024-03-06T00:00:00.000Z");
     const auto tomorrowTimed = timed("tomorrow", 90000, 93600);
-    const auto tomorrowAllDay = allDay("tomorrow-all-day", "2024-03-06T00:00:00.000Z", "2024-03-07T00:00:00.000Z");
+    const auto tomorrowAllDay =
+        allDay("tomorrow-all-day", "2024-03-06T00:00:00.000Z", "2024-03-07T00:00:00.000Z");
     const auto daily = SummaryVariation::daily, weekly = SummaryVariation::weekly;
     const std::vector<Case> cases{
         {"an event still to come", {ended, later}, {}, true, true, {false, daily}},
@@ -147,8 +148,8 @@ TEST_F(Representation, WorkingHoursAndTheReflectionTimeRedecideWithoutNewEvents)
 }
 
 TEST_F(Representation, WorksWithoutTheCardTheSuggestionAndTheReminder) {
-    EventsRepresentationObserver bare({repository, nullptr, nullptr, world.i18n, world.utility, profiles, workDay,
-                                       nullptr, world.clock});
+    EventsRepresentationObserver bare(
+        {repository, nullptr, nullptr, world.i18n, world.utility, profiles, workDay, nullptr, world.clock});
     repository->day.send({linked("meeting", 300, 1800)});
     EXPECT_EQ(bare.todayEventsSubject().value().size(), 1u);
 }
@@ -157,7 +158,8 @@ TEST(TimelineItems, GoalsSitAtTheirCompletionTimeAndItemsCompareByIdentity) {
     EventWorld world;
     const auto converter = world.dateConverter;
     const QDateTime now = world.now();
-    const TimelineItem done({"g-1", "2024-03-05", "Ship it", true, "2024-03-05T08:15:00.000Z"}, converter, now);
+    const TimelineItem done({"g-1", "2024-03-05", "Ship it", true, "2024-03-05T08:15:00.000Z"}, converter,
+                            now);
     const TimelineItem unreadable({"g-2", "2024-03-05", "Plan", true, "08:15"}, converter, now);
     const TimelineItem open({"g-3", "2024-03-05", "Write", false, std::nullopt}, converter, now);
     EXPECT_EQ(done.startDate(), QDateTime(QDate(2024, 3, 5), QTime(8, 15), QTimeZone::utc()));
@@ -178,8 +180,8 @@ TEST(TimelineItems, GoalsSitAtTheirCompletionTimeAndItemsCompareByIdentity) {
         item->setStartDate(start);
         return item;
     };
-    const auto ordered = orderedOnDay({at("late", now.addSecs(60)), at("none", std::nullopt),
-                                       at("now", now), at("early", now.addSecs(-60))},
+    const auto ordered = orderedOnDay({at("late", now.addSecs(60)), at("none", std::nullopt), at("now", now),
+                                       at("early", now.addSecs(-60))},
                                       now);
     std::vector<QString> order;
     for (const auto& item : ordered)

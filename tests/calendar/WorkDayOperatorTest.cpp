@@ -18,8 +18,8 @@ class WorkDay : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        workDay = std::make_unique<WorkDayOperator>(world.i18n, profiles, std::make_shared<DateConverter>(world.i18n),
-                                                      world.clock);
+        workDay = std::make_unique<WorkDayOperator>(world.i18n, profiles,
+                                                    std::make_shared<DateConverter>(world.i18n), world.clock);
     }
 
     void hours(const char* json) { profiles->profile.send(profileWithWorkingHours(json)); }
@@ -41,16 +41,17 @@ QDateTime wednesday(int h, int m, int s = 0) {
 } // namespace
 
 TEST_F(WorkDay, AnswersAcrossTheDay) {
-    hours(R"({"wed": {"intervals": [{"start": "13:00", "end": "17:30"}, {"start": "9:00", "end": "12:00"}]}})");
+    hours(
+        R"({"wed": {"intervals": [{"start": "13:00", "end": "17:30"}, {"start": "9:00", "end": "12:00"}]}})");
     struct Case {
         QDateTime now;
         bool started, over, hourLeft;
         double timeLeft;
     };
     const std::vector<Case> cases{
-        {wednesday(8, 59), false, false, false, 30660},  {wednesday(9, 0), true, false, true, 30600},
-        {wednesday(11, 0), true, false, true, 23400},    {wednesday(11, 0, 1), true, false, false, 23399},
-        {wednesday(12, 30), true, false, false, 18000},  {wednesday(13, 0), true, false, true, 16200},
+        {wednesday(8, 59), false, false, false, 30660}, {wednesday(9, 0), true, false, true, 30600},
+        {wednesday(11, 0), true, false, true, 23400},   {wednesday(11, 0, 1), true, false, false, 23399},
+        {wednesday(12, 30), true, false, false, 18000}, {wednesday(13, 0), true, false, true, 16200},
         {wednesday(16, 0), true, false, true, 5400},    {wednesday(17, 30), true, true, false, 0},
         {wednesday(18, 0), true, true, false, -1800},
     };
@@ -68,7 +69,8 @@ TEST_F(WorkDay, AnswersAcrossTheDay) {
 }
 
 TEST_F(WorkDay, TheIntervalStartingLastEndsTheDay) {
-    hours(R"({"wed": {"intervals": [{"start": "13:00", "end": "17:00"}, {"start": "9:00", "end": "18:00"}]}})");
+    hours(
+        R"({"wed": {"intervals": [{"start": "13:00", "end": "17:00"}, {"start": "9:00", "end": "18:00"}]}})");
     at(wednesday(9, 0));
     EXPECT_TRUE(workDay->isWorkDayStarted());
     at(wednesday(14, 0));
@@ -114,8 +116,8 @@ TEST_F(WorkDay, WeekIsOverAfterItsLastWorkingDay) {
         {toFriday, QDateTime(QDate(2026, 3, 12), QTime(12, 0), utc), false}, // Thursday
         {toFriday, QDateTime(QDate(2026, 3, 13), QTime(14, 59), utc), false},
         {toFriday, QDateTime(QDate(2026, 3, 13), QTime(15, 0), utc), true},
-        {toFriday, QDateTime(QDate(2026, 3, 14), QTime(8, 0), utc), true},  // Saturday
-        {toFriday, QDateTime(QDate(2026, 3, 15), QTime(8, 0), utc), true},  // Sunday
+        {toFriday, QDateTime(QDate(2026, 3, 14), QTime(8, 0), utc), true},   // Saturday
+        {toFriday, QDateTime(QDate(2026, 3, 15), QTime(8, 0), utc), true},   // Sunday
         {toFriday, QDateTime(QDate(2026, 3, 16), QTime(18, 0), utc), false}, // Monday
         {sundayToo, QDateTime(QDate(2026, 3, 14), QTime(20, 0), utc), false},
         {sundayToo, QDateTime(QDate(2026, 3, 15), QTime(11, 0), utc), false},

@@ -31,7 +31,7 @@ EventsRepresentationObserver::EventsRepresentationObserver(Dependencies dependen
 }
 
 void EventsRepresentationObserver::updateDayLists(const std::vector<AnyEventPtr>& events) {
-    const QDateTime now = deps_.clock->now();
+    const QDateTime now = deps_.clock->now().toUTC();
     const QDateTime tomorrow = now.toTimeZone(deps_.i18n->timeZone()).addDays(1);
     std::vector<AnyEventPtr> todayTimed, todayAllDay, tomorrowTimed, tomorrowAllDay;
     for (const auto& event : events) {
@@ -50,7 +50,7 @@ void EventsRepresentationObserver::updateDayLists(const std::vector<AnyEventPtr>
 
 void EventsRepresentationObserver::updateSummaryView(const std::vector<AnyEventPtr>& today,
                                                      const std::vector<AnyEventPtr>& tomorrow) {
-    const QDateTime now = deps_.clock->now();
+    const QDateTime now = deps_.clock->now().toUTC();
     const bool todayRemains = std::any_of(today.begin(), today.end(), [&](const AnyEventPtr& e) {
         return !e->isAllDay() && (!e->endDate() || now < *e->endDate());
     });
@@ -70,7 +70,9 @@ void EventsRepresentationObserver::updateSummaryView(const std::vector<AnyEventP
 void EventsRepresentationObserver::updateActionEvents(const std::vector<AnyEventPtr>& events) {
     const auto upcoming = deps_.eventUtilities->upcomingEvents(events);
     if (deps_.actionViewStateObserver) {
-        AnyEventPtr actionEvent = deps_.eventUtilities->eventToJoin(events);
+        // The meeting to join is an upcoming one: looking among those gives the same answer
+        // for less work.
+        AnyEventPtr actionEvent = deps_.eventUtilities->eventToJoin(upcoming);
         if (!actionEvent) {
             const auto solo = std::find_if(upcoming.begin(), upcoming.end(),
                                            [](const AnyEventPtr& e) { return e->isSoloEventNowOrSoon(); });

@@ -15,11 +15,6 @@ namespace {
 
 constexpr qint64 repeatedPushWindowMs = 5000;
 
-bool hasReply(const AnyEvent& event, ParticipantStatus status) {
-    const auto self = event.currentUserParticipant();
-    return self && self->participantStatus == status;
-}
-
 } // namespace
 
 RemoteEventsRepository::RemoteEventsRepository(Dependencies dependencies)
@@ -107,10 +102,14 @@ bool RemoteEventsRepository::isVisible(const AnyEvent& event, const EventDisplay
                                        const QDateTime& now, const QTimeZone& zone) {
     if (!preferences.showAllDayEvents && event.isAllDay())
         return false;
-    if (!preferences.showPendingEvents && hasReply(event, ParticipantStatus::pending))
-        return false;
-    if (!preferences.showDeclinedEvents && hasReply(event, ParticipantStatus::declined))
-        return false;
+    if (!preferences.showPendingEvents || !preferences.showDeclinedEvents) {
+        const auto self = event.currentUserParticipant();
+        const auto reply = self ? self->participantStatus : std::nullopt;
+        if (!preferences.showPendingEvents && reply == ParticipantStatus::pending)
+            return false;
+        if (!preferences.showDeclinedEvents && reply == ParticipantStatus::declined)
+            return false;
+    }
     if (!preferences.showPastEvents && event.hasEnded(now))
         return false;
     if (!preferences.showTomorrowEvents && event.startDate() &&
@@ -136,7 +135,7 @@ Publisher<std::vector<AnyEventPtr>> RemoteEventsRepository::events() const {
         combineLatest<Never>(lastGoodDay, preferences)
             .map([clock, i18n, utility](const std::tuple<Listed, EventDisplayPreferences>& pair) {
                 const auto& [events, shown] = pair;
-                const QDateTime now = clock->now();
+                const QDateTime now = clock->now().toUTC();
                 const QTimeZone zone = i18n->timeZone();
                 Listed kept;
                 kept.reserve(events.size());
@@ -150,7 +149,7 @@ Publisher<std::vector<AnyEventPtr>> RemoteEventsRepository::events() const {
             if (shown.showPastEvents)
                 return events;
             // Events that ended since the list was built go without a request.
-            const QDateTime now = clock->now();
+            const QDateTime now = clock->now().toUTC();
             Listed current;
             current.reserve(events.size());
             std::copy_if(events.begin(), events.end(), std::back_inserter(current),

@@ -74,6 +74,34 @@ TEST_F(Representation, TodayAndTomorrowKeepTimedBeforeAllDayInPublishedOrder) {
     EXPECT_EQ(ids(reminder->calls[0]), ids(observer->todayEventsSubject().value()));
 }
 
+TEST_F(Representation, ListsAndTheCardAtTheirTimeBounds) {
+    // Midnight: today ends and tomorrow starts at 2024-03-06 00:00 UTC (54000 s from now).
+    const qint64 midnight = 54000;
+    repository->day.send({timed("ends-at-midnight", midnight - 3600, midnight),
+                          timed("starts-after-midnight", midnight + 1, midnight + 3600),
+                          timed("ended-at-last-midnight", -36000, -32400),
+                          timed("ends-as-tomorrow-ends", midnight + 82800, midnight + 86400),
+                          timed("starts-as-tomorrow-ends", midnight + 86400, midnight + 90000)});
+    EXPECT_EQ(ids(observer->todayEventsSubject().value()),
+              (std::vector<QString>{"ends-at-midnight", "ended-at-last-midnight"}));
+    EXPECT_EQ(
+        ids(observer->tomorrowEventsSubject().value()),
+        (std::vector<QString>{"starts-after-midnight", "ends-as-tomorrow-ends", "starts-as-tomorrow-ends"}));
+
+    // The card takes a meeting or a solo event from ten minutes before its start.
+    struct Case {
+        AnyEventPtr event;
+        bool onCard;
+    };
+    for (const auto& c :
+         {Case{linked("meeting-in-10m", 600, 1800), true},
+          Case{linked("meeting-in-10m-1s", 601, 1800), false}, Case{solo("solo-in-10m", 600, 1800), true},
+          Case{solo("solo-in-10m-1s", 601, 1800), false}, Case{solo("solo-ending-now", -1800, 0), false}}) {
+        repository->day.send({c.event});
+        EXPECT_EQ(actions->action.value() == c.event, c.onCard) << c.event->identifier().toStdString();
+    }
+}
+
 TEST_F(Representation, SummaryDecision) {
     struct Case {
         const char* what;

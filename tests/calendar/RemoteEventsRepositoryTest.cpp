@@ -208,11 +208,10 @@ TEST_F(RepositoryTest, NewerRefreshCancelsTheOlderAndOnlyItsAnswerIsPublished) {
     backend.addFault(older);
     backend.delayNext(1, std::chrono::milliseconds(500), "/calendars/events");
 
+    serve(R"({"events": [{"id": "only", "startDate": "+1h", "endDate": "+2h", "response": "accepted"}]})");
     repository->refreshEvents(false, false);
     ASSERT_TRUE(waitForRequests(2));
     repository->refreshEvents(true, false);
-    ASSERT_TRUE(waitForRequests(3));
-    serve(R"({"events": [{"id": "only", "startDate": "+1h", "endDate": "+2h", "response": "accepted"}]})");
 
     ASSERT_TRUE(waitUntil([this] { return lists.size() == 2; }));
     EXPECT_EQ(lists[1], Ids{"only"});

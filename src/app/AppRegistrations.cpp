@@ -5,6 +5,7 @@
 #include "app/CoreLaunchServices.h"
 #include "app/SignInRegistrations.h"
 #include "app/StatusBarRegistrations.h"
+#include "calendar/CalendarRegistrations.h"
 #include "core/Analytics.h"
 #include "core/CoreRegistrations.h"
 #include "core/DeviceIdentity.h"
@@ -28,6 +29,7 @@ void registerAppServices(Container& container) {
     api.logEvent = [](const QString& event) { logAnalyticsEvent(event); };
     registerNetworking(container, api);
     registerAccount(container);
+    registerCalendar(container);
     container
         .add<CoreLaunchServices>([](Container& c) {
             return std::make_shared<CoreLaunchServices>(c.resolve<Clock>(), c.resolve<NetworkReachability>());

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppRegistrations.h"
 #include "app/StatusBarControlling.h"
+#include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
 #include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
@@ -41,6 +42,9 @@ int runApplication(int argc, char** argv) {
     container.resolve<Appearance>();
     // The tray item is there from the start, whatever the launch opens, and for the whole run.
     const auto statusBar = container.resolve<StatusBarControlling>();
+
+    // Stands in for push messages: keeps the day fresh while someone is signed in.
+    const auto push = container.resolve<PollingPushTransport>();
 
     AppDelegate delegate(container);
     delegate.applicationDidFinishLaunching();

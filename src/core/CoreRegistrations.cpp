@@ -55,7 +55,9 @@ void registerCoreServices(Container& c) {
     c.add<UrlOpener>([](Container& c) {
          Container* container = &c;
          return std::make_shared<UrlOpener>(c.resolve<ProcessLauncher>(), [container] {
-             return container->isRegistered<NoticePosting>() ? container->resolve<NoticePosting>() : nullptr;
+             return container->isRegistered<UserNotificationsHandling>()
+                        ? container->resolve<UserNotificationsHandling>()
+                        : nullptr;
          });
      })
         .as<UrlOpening>()

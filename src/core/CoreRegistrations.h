@@ -10,7 +10,7 @@ namespace kavri {
 //   NonFatalErrorLogging, UrlOpening: process;
 //   TimerScheduling (TimerScheduler): shared;
 //   MailComposing (MailComposer), ShellExecutor (also ShellExecuting): per resolution.
-// UrlOpener posts its notices through NoticePosting when something registers it.
+// UrlOpener posts its notices through UserNotificationsHandling when something registers it.
 void registerCoreServices(Container& container);
 
 } // namespace kavri

@@ -8,11 +8,12 @@
 
 namespace kavri {
 
+// The integration a push message is about; its raw values are exact and upper case.
 enum class RemoteNotificationIntegration { google, slack };
 template <> struct RawValues<RemoteNotificationIntegration> {
     using I = RemoteNotificationIntegration;
     static constexpr std::array<std::pair<I, const char*>, 2> table{
-        {{I::google, "google"}, {I::slack, "slack"}}};
+        {{I::google, "GOOGLE"}, {I::slack, "SLACK"}}};
 };
 
 namespace RemoteNotificationContext {

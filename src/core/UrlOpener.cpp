@@ -73,9 +73,9 @@ void UrlOpener::openInBrowser(const QUrl& url, const Browser& browser) {
     qInfo().noquote() << "Can't open" << described(url) << "in" << browser.name + QStringLiteral(":")
                       << error;
     if (const auto notices = notices_ ? notices_() : nullptr)
-        notices->postNotice(
-            localizedWithArgument(QStringLiteral("link_url_cant_open_title"), browser.name),
-            localizedWithArgument(QStringLiteral("link_url_cant_open_message"), browser.name));
+        notices->send(localizedWithArgument(QStringLiteral("link_url_cant_open_title"), browser.name),
+                      localizedWithArgument(QStringLiteral("link_url_cant_open_message"), browser.name),
+                      std::nullopt, [] {});
     openInDefaultBrowser(url);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/NoticePosting.h"
 #include "core/UrlOpening.h"
+#include "core/UserNotificationsHandling.h"
 #include "platform/ProcessLauncher.h"
 
 #include <functional>
@@ -14,7 +14,7 @@ namespace kavri {
 // sign-in tokens.
 class UrlOpener final : public UrlOpening {
 public:
-    using NoticeProvider = std::function<std::shared_ptr<NoticePosting>()>;
+    using NoticeProvider = std::function<std::shared_ptr<UserNotificationsHandling>()>;
     UrlOpener(std::shared_ptr<ProcessLauncher> launcher, NoticeProvider notices);
 
     bool openInDefaultBrowser(const QUrl& url) override;

@@ -189,6 +189,7 @@ class RecordingReflection final : public ReflectionReminding {
 public:
     std::vector<bool> values;
     void setReflecting(bool reflecting) override { values.push_back(reflecting); }
+    void scheduleReminder(const std::vector<AnyEventPtr>&) override {}
 };
 
 class FixedZone final : public Internationalizing {

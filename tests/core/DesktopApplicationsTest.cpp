@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace kavri;
-using kavri::test::RecordingNoticePoster;
 using kavri::test::RecordingProcessLauncher;
+using kavri::test::RecordingUserNotifications;
 using kavri::test::XdgSandbox;
 
 namespace {
@@ -57,7 +57,7 @@ protected:
     XdgSandbox xdg;
     QString firefox, userChromium;
     std::shared_ptr<RecordingProcessLauncher> launcher = std::make_shared<RecordingProcessLauncher>();
-    std::shared_ptr<RecordingNoticePoster> notices = std::make_shared<RecordingNoticePoster>();
+    std::shared_ptr<RecordingUserNotifications> notices = std::make_shared<RecordingUserNotifications>();
 };
 
 TEST_F(DesktopApplications, DiscoversInstalledBrowsersSortedByName) {

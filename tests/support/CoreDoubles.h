@@ -5,7 +5,7 @@
 
 #include "core/Analytics.h"
 #include "core/NonFatalError.h"
-#include "core/NoticePosting.h"
+#include "core/UserNotificationsHandling.h"
 
 #include <vector>
 
@@ -40,13 +40,21 @@ public:
     std::vector<NonFatalError> reports;
 };
 
-class RecordingNoticePoster final : public NoticePosting {
+// Records every notification and completes it at once.
+class RecordingUserNotifications final : public UserNotificationsHandling {
 public:
     struct Notice {
         QString title;
         QString body;
+        std::optional<UserNotificationMetadata> metadata;
     };
-    void postNotice(const QString& title, const QString& body) override { notices.push_back({title, body}); }
+    void send(const QString& title, const QString& body,
+              const std::optional<UserNotificationMetadata>& metadata,
+              std::function<void()> completion) override {
+        notices.push_back({title, body, metadata});
+        if (completion)
+            completion();
+    }
     std::vector<Notice> notices;
 };
 

@@ -55,6 +55,8 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
                 FaultInjector& faults) {
     switch (fault.kind) {
     case Fault::Kind::respond:
+        if (fault.delay.count() > 0)
+            faults.sleep(fault.delay);
         response.status = fault.status;
         if (!fault.body.empty())
             response.set_content(fault.body, fault.contentType.c_str());

@@ -13,6 +13,9 @@ namespace kavri::backend {
 // `announceSignInLink` receives the "kavri://signin?token=…" link a real back-end would e-mail.
 void registerAccountEndpoints(BackendRouter& router,
                               std::function<void(const std::string& link)> announceSignInLink);
+// The day's events, snapshots, replies to invitations, calendar accounts and subscriptions.
+class CalendarStore;
+void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store);
 // Signed web-app links, push-token registration, the published version file.
 void registerMetaEndpoints(BackendRouter& router);
 

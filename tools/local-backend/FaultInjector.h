@@ -15,7 +15,7 @@ namespace kavri::backend {
 
 struct Fault {
     enum class Kind {
-        // Answer `status` with `body` instead of the endpoint.
+        // Answer `status` with `body` instead of the endpoint, after `delay` when one is set.
         respond,
         // Wait `delay`, then serve the endpoint as usual.
         delay,

@@ -25,6 +25,7 @@ int LocalBackend::start(int port) {
     router_ = std::make_unique<BackendRouter>(*server_, state_, faults_, log_, [this] { return origin(); });
     registerAccountEndpoints(*router_, options_.onSignInLink);
     registerMetaEndpoints(*router_);
+    registerCalendarEndpoints(*router_, calendar_);
 
     const std::string host = "127.0.0.1";
     if (port == 0)
@@ -36,6 +37,7 @@ int LocalBackend::start(int port) {
         server_.reset();
         return -1;
     }
+    calendar_.seedIfEmpty(QDateTime::currentDateTimeUtc(), QString::fromStdString(webBaseUrl()));
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
     // stop() only reaches a server that is running; until then it would be missed.
     for (int i = 0; i < 5000 && !server_->is_running(); ++i)

@@ -9,6 +9,7 @@
 // Destroy HTTP clients (they keep connections open) before the back-end.
 
 #include "local-backend/BackendState.h"
+#include "local-backend/CalendarStore.h"
 #include "local-backend/FaultInjector.h"
 #include "local-backend/RequestLog.h"
 
@@ -51,6 +52,9 @@ public:
 
     BackendState& state() { return state_; }
     RequestLog& requests() { return log_; }
+    // The day's events and the calendar accounts: the day generated around the time of start(),
+    // unless a day was set before.
+    CalendarStore& calendar() { return calendar_; }
 
     // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
     void addFault(Fault fault);
@@ -66,6 +70,7 @@ private:
     BackendState state_;
     FaultInjector faults_;
     RequestLog log_;
+    CalendarStore calendar_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<BackendRouter> router_;
     std::thread thread_;

@@ -4,6 +4,9 @@
 
 #include "local-backend/LocalBackend.h"
 
+#include <QFile>
+#include <QJsonDocument>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +28,28 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!fixture.empty())
-        std::cerr << "Fixtures are not read yet; serving the built-in data (" << fixture << ")\n";
+    // Fixture times are relative to this moment, the server's start.
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    kavri::backend::LocalBackend backend(
+        {[](const std::string& link) { std::cout << "Sign-in link: " << link << std::endl; }});
+    if (!fixture.empty()) {
+        QFile file(QString::fromLocal8Bit(fixture.c_str()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::cerr << "Cannot read " << fixture << "\n";
+            return 2;
+        }
+        QJsonParseError parseError;
+        const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (!document.isObject()) {
+            std::cerr << fixture << ": not a JSON object (" << parseError.errorString().toStdString()
+                      << ")\n";
+            return 2;
+        }
+        if (const auto error = backend.calendar().loadFixture(document.object(), started)) {
+            std::cerr << fixture << ": " << *error << "\n";
+            return 2;
+        }
+    }
 
     // Wait for the stop signal in this thread only; the server's threads never see it.
     sigset_t stopSignals;
@@ -35,8 +58,6 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    kavri::backend::LocalBackend backend(
-        {[](const std::string& link) { std::cout << "Sign-in link: " << link << std::endl; }});
     const int bound = backend.start(port);
     if (bound < 0) {
         std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";

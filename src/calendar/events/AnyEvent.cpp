@@ -91,7 +91,9 @@ std::optional<QDateTime> AnyEvent::parseDate(const QString& text, int which) con
 }
 
 QDateTime AnyEvent::now() const {
-    return collaborators_.clock->now();
+    // In UTC: comparing a local time with the events' UTC dates asks the C library for the
+    // zone rules on every comparison.
+    return collaborators_.clock->now().toUTC();
 }
 
 std::optional<QString> AnyEvent::notes() const {

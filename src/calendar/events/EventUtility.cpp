@@ -92,7 +92,7 @@ bool EventUtility::isOrderedBefore(const AnyEvent& first, const AnyEvent& second
 }
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events) const {
-    return upcomingEvents(events, clock_->now());
+    return upcomingEvents(events, clock_->now().toUTC());
 }
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events,
@@ -109,7 +109,7 @@ std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEvent
 }
 
 AnyEventPtr EventUtility::eventToJoin(const std::vector<AnyEventPtr>& events) const {
-    const QDateTime now = clock_->now();
+    const QDateTime now = clock_->now().toUTC();
     for (const auto& event : upcomingEvents(events, now)) {
         if (!event->meetingLink() || !event->startDate() || event->isAllDay())
             continue;
@@ -124,7 +124,7 @@ AnyEventPtr EventUtility::eventToJoin(const std::vector<AnyEventPtr>& events) co
 }
 
 AnyEventPtr EventUtility::nextEvent(const std::vector<AnyEventPtr>& events) const {
-    const QDateTime now = clock_->now();
+    const QDateTime now = clock_->now().toUTC();
     for (const auto& event : upcomingEvents(events, now))
         if (!event->startDate() || now.msecsTo(*event->startDate()) > nextEventMarginMs)
             return event;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "account/UserPreferenceObserving.h"
+#include "api/TokenStoring.h"
+#include "calendar/CalendarServicing.h"
+#include "calendar/EventsAggregating.h"
+#include "core/RemoteNotificationObserving.h"
+#include "core/TimerScheduling.h"
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace kavri {
+
+// The one in-memory copy of the day's events and of the fetched event snapshots. Fetches on
+// creation, on calendar push messages, on the daily tick and when asked; a newer fetch cancels
+// the one in flight, and a failed fetch keeps the last good day. Signing out (tokens wiped,
+// or "loggedIn" turning false) drops the day and the snapshots.
+class RemoteEventsRepository final : public EventsAggregating {
+public:
+    struct Dependencies {
+        std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserving;
+        std::shared_ptr<UserPreferenceObserving> userPreferenceObserver;
+        std::shared_ptr<CalendarServicing> calendarService;
+        std::shared_ptr<TimerScheduling> timerScheduler;
+        std::shared_ptr<TokenStoring> tokenStorage;
+        // What every event is built with; also the clock, the user's zone and the list order.
+        AnyEvent::Collaborators events;
+    };
+
+    explicit RemoteEventsRepository(Dependencies dependencies);
+    RemoteEventsRepository(const RemoteEventsRepository&) = delete;
+    RemoteEventsRepository& operator=(const RemoteEventsRepository&) = delete;
+
+    Publisher<std::vector<AnyEventPtr>> events() const override;
+    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
+        return inMemoryEventSnapshots_;
+    }
+    bool eventSnapshotRequestInProgress() const override { return eventSnapshotRequestInProgress_.value(); }
+    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override {
+        return eventSnapshotRequestInProgress_.publisher();
+    }
+    bool eventsFetchedOnce() const override { return eventsFetchedOnce_; }
+
+    void refreshEvents(bool force, bool daily) override;
+    void reevaluateEvents() override;
+    void fetchEventSnapshot(const AnyEventPtr& event) override;
+    void pruneEventSnapshots() override;
+    // Replaces the listed occurrence with the same item identifier and start.
+    void updateEvent(const AnyEventPtr& event) override;
+
+    // Whether `event` shows under `preferences` at `now` (tomorrow in `zone`).
+    static bool isVisible(const AnyEvent& event, const EventDisplayPreferences& preferences,
+                          const QDateTime& now, const QTimeZone& zone);
+
+private:
+    struct FetchEventParams {
+        bool force = false;
+        bool daily = false;
+    };
+    using EventsResult = RequestResult<std::vector<AnyEventPtr>>;
+
+    void observe();
+    void handle(quint64 generation, const EventsResult& result);
+    void refreshFromPush();
+    void storeSnapshot(const EventSnapshot& snapshot);
+    void clearDay();
+
+    Dependencies deps_;
+    bool eventsFetchedOnce_ = false;
+    CurrentValueSubject<bool> eventSnapshotRequestInProgress_{false};
+    CurrentValueSubject<std::vector<EventSnapshot>> inMemoryEventSnapshots_{{}};
+    CurrentValueSubject<FetchEventParams> refreshTrigger_{FetchEventParams{}};
+    CurrentValueSubject<std::monostate> reevaluateTrigger_{std::monostate{}};
+    CurrentValueSubject<EventsResult> inMemoryEvents_{EventsResult::success({})};
+    std::optional<QDateTime> lastEventFetchAt_;
+    // Counts sign-outs; an answer to a request sent before the last one is not taken.
+    quint64 fetchGeneration_ = 0;
+    AnyCancellable snapshotRequest_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

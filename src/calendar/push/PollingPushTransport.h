@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/RemoteNotificationObserving.h"
+#include "platform/Clock.h"
+#include "platform/NetworkReachability.h"
+#include "platform/session/SystemWakeMonitoring.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kavri {
+
+// Stands in for the push service, which does not reach Linux desktops. While the user is
+// signed in ("loggedIn"), it hands the application the push messages the back-end would have
+// sent: a calendar refresh every `interval`, after a resume from suspend and when the network
+// comes back, and a profile refresh after a resume. A resume while offline waits for the
+// network. Calendar refreshes are at least five seconds apart (a later one is delayed, not
+// dropped), so a resume that also brings the network back fetches once. It registers no push
+// token.
+class PollingPushTransport {
+public:
+    PollingPushTransport(std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserver,
+                         std::shared_ptr<Clock> clock, std::shared_ptr<SystemWakeMonitoring> wakeMonitor,
+                         std::shared_ptr<NetworkReachability> reachability, std::chrono::seconds interval);
+    PollingPushTransport(const PollingPushTransport&) = delete;
+    PollingPushTransport& operator=(const PollingPushTransport&) = delete;
+
+    static constexpr std::chrono::milliseconds minimumSpacing{5000};
+
+private:
+    void signedInChanged(bool signedIn);
+    void woke();
+    void reachabilityChanged(ReachabilityStatus status);
+    void requestCalendarRefresh();
+    void deliverCalendarRefresh();
+    void deliverProfileRefresh();
+
+    std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserver_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<NetworkReachability> reachability_;
+    std::chrono::seconds interval_;
+    bool signedIn_ = false;
+    bool wakeWaitsForNetwork_ = false;
+    ReachabilityStatus lastStatus_;
+    std::optional<QDateTime> lastCalendarRefresh_;
+    AnyCancellable polling_;
+    AnyCancellable delayedRefresh_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

@@ -1,0 +1,194 @@
+#include "local-backend/CalendarStore.h"
+
+namespace kavri::backend {
+
+namespace {
+
+QJsonObject calendar(const char* id, const char* title, const char* color, bool subscribed,
+                     const char* subscriptionId, const char* zone) {
+    QJsonObject c{{"providerCalendarId", id},
+                  {"cgColor", color},
+                  {"color", color},
+                  {"isSubscribed", subscribed},
+                  {"timeZone", QJsonObject{{"identifier", zone}}},
+                  {"title", title},
+                  {"allowsContentModifications", true}};
+    if (subscriptionId)
+        c.insert("kavriCalendarSubscriptionId", subscriptionId);
+    return c;
+}
+
+QJsonArray seedAccounts() {
+    return QJsonArray{
+        QJsonObject{
+            {"kavriCalendarAccountId", "ca-51f0d3"},
+            {"provider", "GOOGLE"},
+            {"providerAccountId", "ada.lindqvist@example.com"},
+            {"isAccessible", true},
+            {"calendars", QJsonArray{calendar("ada.lindqvist@example.com", "Ada Lindqvist", "#4285F4", true,
+                                              "cs-7c2e41", "Europe/Stockholm"),
+                                     calendar("team-platform@group.calendar.example.com", "Platform team",
+                                              "#0B8043", false, nullptr, "Europe/Stockholm")}}},
+        QJsonObject{{"kavriCalendarAccountId", "ca-9e27b8"},
+                    {"provider", "GOOGLE"},
+                    {"providerAccountId", "ada@lindqvist-family.example.org"},
+                    {"isAccessible", false},
+                    {"calendars", QJsonArray{calendar("ada@lindqvist-family.example.org", "Family", "#E67C73",
+                                                      false, nullptr, "Europe/Stockholm")}}},
+    };
+}
+
+QString subscriptionOf(const QJsonObject& event) {
+    return event.value("calendarInformation").toObject().value("kavriCalendarSubscriptionId").toString();
+}
+
+} // namespace
+
+QString focusBlockerNotes(const QString& webSite) {
+    QString site = webSite;
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return QStringLiteral("This #focustime event is created by kavri (") + site + QStringLiteral(").");
+}
+
+CalendarStore::CalendarStore()
+    : accounts_(seedAccounts()) {}
+
+void CalendarStore::seedIfEmpty(const QDateTime& now, const QString& webSite) {
+    std::lock_guard lock(mutex_);
+    if (!day_)
+        day_ = generatedDay(now, focusBlockerNotes(webSite));
+}
+
+void CalendarStore::setDay(CalendarDay day) {
+    std::lock_guard lock(mutex_);
+    day_ = std::move(day);
+}
+
+std::optional<std::string> CalendarStore::loadFixture(const QJsonObject& fixture, const QDateTime& anchor) {
+    auto result = dayFromFixture(fixture, anchor);
+    if (!result.day)
+        return result.error;
+    setDay(std::move(*result.day));
+    return std::nullopt;
+}
+
+void CalendarStore::setEvents(const QJsonArray& events) {
+    std::lock_guard lock(mutex_);
+    day_ = CalendarDay{events, {}};
+}
+
+QJsonArray CalendarStore::events() const {
+    std::lock_guard lock(mutex_);
+    return day_ ? day_->events : QJsonArray();
+}
+
+std::optional<QJsonObject> CalendarStore::snapshot(const QString& subscriptionId,
+                                                   const QString& eventIdentifier) const {
+    std::lock_guard lock(mutex_);
+    if (!day_)
+        return std::nullopt;
+    const auto it = day_->snapshots.find(eventIdentifier);
+    if (it == day_->snapshots.end() ||
+        subscriptionOf(it->second.value("snapshot").toObject()) != subscriptionId)
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<QJsonObject> CalendarStore::reply(const QString& subscriptionId, const QString& eventIdentifier,
+                                                const QString& status) {
+    std::lock_guard lock(mutex_);
+    if (!day_)
+        return std::nullopt;
+    for (int i = 0; i < day_->events.size(); ++i) {
+        QJsonObject event = day_->events[i].toObject();
+        if (event.value("eventIdentifier").toString() != eventIdentifier ||
+            subscriptionOf(event) != subscriptionId)
+            continue;
+        QJsonArray attendees = event.value("attendees").toArray();
+        bool invited = false;
+        for (int a = 0; a < attendees.size(); ++a) {
+            QJsonObject attendee = attendees[a].toObject();
+            if (!attendee.value("isCurrentUser").toBool())
+                continue;
+            attendee.insert("participantStatus", status);
+            attendees[a] = attendee;
+            invited = true;
+        }
+        if (!invited)
+            return std::nullopt;
+        event.insert("attendees", attendees);
+        day_->events[i] = event;
+        return event;
+    }
+    return std::nullopt;
+}
+
+QJsonArray CalendarStore::accounts() const {
+    std::lock_guard lock(mutex_);
+    return accounts_;
+}
+
+void CalendarStore::setAccounts(const QJsonArray& accounts) {
+    std::lock_guard lock(mutex_);
+    accounts_ = accounts;
+}
+
+bool CalendarStore::subscribe(const QString& accountId, const QString& providerCalendarId) {
+    std::lock_guard lock(mutex_);
+    for (int a = 0; a < accounts_.size(); ++a) {
+        QJsonObject account = accounts_[a].toObject();
+        if (account.value("kavriCalendarAccountId").toString() != accountId)
+            continue;
+        QJsonArray calendars = account.value("calendars").toArray();
+        for (int c = 0; c < calendars.size(); ++c) {
+            QJsonObject cal = calendars[c].toObject();
+            if (cal.value("providerCalendarId").toString() != providerCalendarId)
+                continue;
+            cal.insert("isSubscribed", true);
+            if (!cal.contains("kavriCalendarSubscriptionId"))
+                cal.insert("kavriCalendarSubscriptionId", QStringLiteral("cs-new-%1").arg(++subscriptions_));
+            calendars[c] = cal;
+            account.insert("calendars", calendars);
+            accounts_[a] = account;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CalendarStore::unsubscribe(const QString& subscriptionId) {
+    std::lock_guard lock(mutex_);
+    for (int a = 0; a < accounts_.size(); ++a) {
+        QJsonObject account = accounts_[a].toObject();
+        QJsonArray calendars = account.value("calendars").toArray();
+        for (int c = 0; c < calendars.size(); ++c) {
+            QJsonObject cal = calendars[c].toObject();
+            if (cal.value("kavriCalendarSubscriptionId").toString() != subscriptionId)
+                continue;
+            cal.insert("isSubscribed", false);
+            cal.remove("kavriCalendarSubscriptionId");
+            calendars[c] = cal;
+            account.insert("calendars", calendars);
+            accounts_[a] = account;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CalendarStore::disconnect(const QString& accountEmail) {
+    std::lock_guard lock(mutex_);
+    for (int a = 0; a < accounts_.size(); ++a)
+        if (accounts_[a]
+                .toObject()
+                .value("providerAccountId")
+                .toString()
+                .compare(accountEmail, Qt::CaseInsensitive) == 0) {
+            accounts_.removeAt(a);
+            return true;
+        }
+    return false;
+}
+
+} // namespace kavri::backend

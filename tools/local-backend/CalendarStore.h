@@ -1,0 +1,52 @@
+#pragma once
+
+// The calendar side of the local back-end's data: the day's events, the earlier copies of
+// events, and the connected calendar accounts with their calendars. Every member locks.
+
+#include "local-backend/CalendarDay.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace kavri::backend {
+
+class CalendarStore {
+public:
+    CalendarStore();
+
+    // The generated day around `now` (see generatedDay), unless a day was set already.
+    void seedIfEmpty(const QDateTime& now, const QString& webSite);
+    void setDay(CalendarDay day);
+    // A fixture's day with its times relative to `anchor`; an error text when it is malformed.
+    std::optional<std::string> loadFixture(const QJsonObject& fixture, const QDateTime& anchor);
+    void setEvents(const QJsonArray& events);
+
+    QJsonArray events() const;
+    std::optional<QJsonObject> snapshot(const QString& subscriptionId, const QString& eventIdentifier) const;
+    // The user's reply to the event `eventIdentifier` of the subscription; the changed event,
+    // or nothing when there is no such event or the user is not invited.
+    std::optional<QJsonObject> reply(const QString& subscriptionId, const QString& eventIdentifier,
+                                     const QString& status);
+
+    QJsonArray accounts() const;
+    void setAccounts(const QJsonArray& accounts);
+    bool subscribe(const QString& accountId, const QString& providerCalendarId);
+    bool unsubscribe(const QString& subscriptionId);
+    bool disconnect(const QString& accountEmail);
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<CalendarDay> day_;
+    QJsonArray accounts_;
+    int subscriptions_ = 0;
+};
+
+// The signature the back-end writes into the notes of focus-blocker events for `webSite`
+// ("http://127.0.0.1:8787/web/").
+QString focusBlockerNotes(const QString& webSite);
+
+} // namespace kavri::backend

@@ -2,8 +2,8 @@
 // a second start of the application hands the printed link to the running one, and the running
 // one signs in. Also the session ending when the back-end refuses to refresh it.
 
-#include "BackendUserService.h"
 #include "SessionDoubles.h"
+#include "account/UserService.h"
 #include "api/HTTPService.h"
 #include "api/TokenRefresher.h"
 #include "api/TokenStorage.h"
@@ -49,7 +49,8 @@ protected:
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
         http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
-        users = std::make_shared<BackendUserService>(http, tokens);
+        users = std::make_shared<UserService>(
+            http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
         ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
 
         ApplicationStateObserver::Services s;
@@ -104,7 +105,7 @@ protected:
     std::shared_ptr<HttpSession> session;
     std::shared_ptr<TokenRefresher> refresher;
     std::shared_ptr<HTTPService> http;
-    std::shared_ptr<BackendUserService> users;
+    std::shared_ptr<UserService> users;
     std::shared_ptr<FakeEventsAggregator> events = std::make_shared<FakeEventsAggregator>();
     std::shared_ptr<URLSchemeObserver> urlScheme =
         std::make_shared<URLSchemeObserver>(std::make_shared<URLSchemeParser>());
@@ -152,7 +153,8 @@ TEST_F(SignInEndToEndTest, ANewUserAsksForALinkOpensItAndIsSignedIn) {
     EXPECT_TRUE(tokens->accessToken().has_value());
     EXPECT_TRUE(tokens->refreshToken().has_value());
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
-    EXPECT_EQ(users->fetchCallers.back(), "ApplicationStateObserver-observeDeeplinks");
+    ASSERT_TRUE(users->currentUserProfile().has_value());
+    EXPECT_EQ(users->currentUserProfile()->email, "ada.lindqvist@example.com");
     EXPECT_EQ(Preferences::get(PreferenceKeys::onboardingCurrentStep), 20);
     EXPECT_TRUE(alerts->alerts.empty());
     EXPECT_EQ(backend.requests().forPath("/magiclink/send").front().body,

@@ -43,11 +43,11 @@ QVariant unwrap(QVariant value) {
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, std::chrono::milliseconds timeout,
-                                                 QObject* parent)
+                                                 QObject* parent, std::optional<bool> withoutPreference)
     : QObject(parent)
     , bus_(std::move(bus))
     , timeout_(timeout)
-    , fallbackIsDark_(paletteIsDark())
+    , fallbackIsDark_(withoutPreference.value_or(paletteIsDark()))
     , isDark_(fallbackIsDark_) {
     if (!bus_.isConnected())
         return;

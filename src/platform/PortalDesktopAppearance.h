@@ -22,9 +22,11 @@ namespace kavri {
 class PortalDesktopAppearance final : public QObject, public DesktopAppearance {
     Q_OBJECT
 public:
+    // `withoutPreference` answers when the desktop states none; by default the start-up
+    // palette's lightness.
     explicit PortalDesktopAppearance(QDBusConnection bus = QDBusConnection::sessionBus(),
                                      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
-                                     QObject* parent = nullptr);
+                                     QObject* parent = nullptr, std::optional<bool> withoutPreference = {});
 
     bool isDark() const override { return isDark_.value(); }
     Publisher<bool> isDarkPublisher() const override { return isDark_.publisher(); }

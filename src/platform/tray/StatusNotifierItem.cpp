@@ -1,6 +1,6 @@
 #include "platform/tray/StatusNotifierItem.h"
 
-#include "platform/tray/PanelTheme.h"
+#include "platform/PortalDesktopAppearance.h"
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
 #include <QCoreApplication>
@@ -55,8 +55,10 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
                        .arg(nextItemNumber++)) {
     registerSniTypes();
     adaptor_ = new StatusNotifierItemAdaptor(this);
-    theme_ = new PanelTheme(bus_, this);
-    connect(theme_, &PanelTheme::changed, this, &StatusNotifierItem::iconChanged);
+    // Panels are dark unless the desktop prefers light: GNOME's top bar is dark even in its
+    // default scheme.
+    theme_ = new PortalDesktopAppearance(bus_, std::chrono::milliseconds(2000), this, true);
+    theme_->isDarkPublisher().dropFirst().sink([this](bool) { iconChanged(); }).store(themeChanges_);
     if (bus_.isConnected()) {
         bus_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors);
         // Watchers also accept the connection's own name.

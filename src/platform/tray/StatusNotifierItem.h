@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Reactive.h"
 #include "platform/tray/SniTypes.h"
 #include "platform/tray/StatusItem.h"
 
@@ -14,7 +15,7 @@ class QSystemTrayIcon;
 
 namespace kavri {
 
-class PanelTheme;
+class PortalDesktopAppearance;
 class StatusNotifierItemAdaptor;
 
 // The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
@@ -65,7 +66,8 @@ private:
     QString serviceName_;
     StatusNotifierItemAdaptor* adaptor_ = nullptr;
     QDBusServiceWatcher* watcher_ = nullptr;
-    PanelTheme* theme_ = nullptr;
+    PortalDesktopAppearance* theme_ = nullptr;
+    CancellableSet themeChanges_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     Host host_ = Host::xembed;
     bool registered_ = false;

@@ -1,0 +1,26 @@
+# Sourced by scripts and benchmarks that run the app or its tests away from the user's session.
+
+# private_home DIR: HOME and the XDG directories below DIR, a fresh 0700 runtime directory.
+private_home() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_RUNTIME_DIR="$1/runtime"
+  export XDG_DATA_HOME="$1/home/.local/share" XDG_CACHE_HOME="$1/home/.cache"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+}
+
+# start_xvfb DIR WxHxD: a private X server; sets xvfb_pid and xvfb_display (":N"), or returns 1
+# when it did not come up within five seconds. The caller kills xvfb_pid.
+start_xvfb() {
+  local file="$1/display"
+  exec 3>"$file"
+  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 1 100); do
+    [ -s "$file" ] && break
+    sleep 0.05
+  done
+  [ -s "$file" ] || return 1
+  xvfb_display=":$(head -n1 "$file")"
+}

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
-#   bench/startup.sh [--seconds N]      (default 60; builds nothing: run scripts/build first)
+#   bench/startup.sh [--seconds N] [--signed-in]   (default 60; builds nothing: run scripts/build)
+#
+# With --signed-in the local back-end serves a day of 200 meetings, the app signs in through the
+# printed link once started, and the sampling begins when the day has been fetched.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -15,19 +18,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
-seconds=60
+seconds=60 signed_in=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
-    *) echo "usage: $0 [--seconds N]" >&2; exit 2 ;;
+    --signed-in) signed_in=1; shift ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
 
 scratch="$(mktemp -d)"
-xvfb_pid="" tray_pid="" bus_pid="" app_pid=""
+xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid=""
 cleanup() {
-  for pid in $app_pid $bus_pid $tray_pid $xvfb_pid; do
+  for pid in $app_pid $backend_pid $bus_pid $tray_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -80,6 +84,26 @@ if command -v dbus-daemon >/dev/null; then
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 fi
 
+if [ "$signed_in" = 1 ]; then
+  # 200 half-hour meetings around now, every fourth with a join link.
+  python3 - >"$scratch/day.json" <<'PY'
+import json
+events = []
+for i in range(200):
+    start = -8 * 60 + i * 7
+    e = {"id": f"m{i}", "title": f"Meeting {i}", "startDate": f"{start:+d}m", "endDate": f"{start + 30:+d}m",
+         "response": "accepted", "others": 3}
+    if i % 4 == 0:
+        e["location"] = "https://meet.google.com/abc-defg-hij"
+    events.append(e)
+print(json.dumps({"events": events}))
+PY
+  "$build/tools/local-backend/kavri-local-backend" --port 8787 --fixture "$scratch/day.json" \
+    >"$scratch/backend.log" 2>&1 &
+  backend_pid=$!
+  printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+fi
+
 start_ms="$(now_ms)"
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
@@ -112,6 +136,26 @@ else
 fi
 alive || { echo "the application exited" >&2; cat "$scratch/app.log" >&2; exit 1; }
 [ -n "$startup_ms" ] || { echo "no start-up within 20 s ($mode)" >&2; exit 1; }
+
+if [ "$signed_in" = 1 ]; then
+  curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"ada.lindqvist@example.com"}' \
+    http://127.0.0.1:8787/magiclink/send >/dev/null
+  link=""
+  for _ in $(seq 1 100); do
+    link="$(grep -o 'kavri://[^ ]*' "$scratch/backend.log" | tail -n1 || true)"
+    [ -n "$link" ] && break
+    sleep 0.05
+  done
+  [ -n "$link" ] || { echo "the back-end printed no sign-in link" >&2; exit 1; }
+  "$app" "$link"
+  for _ in $(seq 1 200); do
+    grep -q "calendars/events" "$scratch/backend.log" 2>/dev/null && break
+    grep -q '^loggedIn=true' "$XDG_CONFIG_HOME/kavri/kavri.conf" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q '^loggedIn=true' "$XDG_CONFIG_HOME/kavri/kavri.conf" || { echo "sign-in did not complete" >&2; exit 1; }
+  sleep 3 # the day's fetch and first refresh
+fi
 
 clock_ticks="$(getconf CLK_TCK)"
 ticks_before="$(cpu_ticks)" sampled_from="$(now_ms)"

@@ -43,13 +43,9 @@ void FakeFocus::start(const QString& goal) {
     status.send(next);
 }
 
-QDateTime FixedZone::startOfNextDay() const {
-    return QDateTime(clock_->now().toTimeZone(zone).date().addDays(1), QTime(0, 0, 1), zone);
-}
-
 StatusBarWorld::StatusBarWorld()
     : clock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0), QTimeZone::utc())))
-    , i18n(std::make_shared<FixedZone>(clock))
+    , i18n(std::make_shared<FixedInternationalizing>(clock))
     , dateConverter(std::make_shared<DateConverter>(i18n))
     , utility(std::make_shared<EventUtility>(clock))
     , events(std::make_shared<FakeEventsRepository>())

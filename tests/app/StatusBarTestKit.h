@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FixedInternationalizing.h"
+
 // Fakes of what the status bar reads, and a day of events built from their JSON.
 
 #include "account/UserPreferenceObserving.h"
@@ -192,20 +194,6 @@ public:
     void scheduleReminder(const std::vector<AnyEventPtr>&) override {}
 };
 
-class FixedZone final : public Internationalizing {
-public:
-    explicit FixedZone(std::shared_ptr<Clock> clock)
-        : clock_(std::move(clock)) {}
-    QTimeZone zone = QTimeZone::utc();
-    QLocale locale() const override { return QLocale(QStringLiteral("en_GB")); }
-    QTimeZone timeZone() const override { return zone; }
-    Publisher<QTimeZone> timeZoneChanges() const override { return empty<QTimeZone>(false); }
-    QDateTime startOfNextDay() const override;
-
-private:
-    std::shared_ptr<Clock> clock_;
-};
-
 class IgnoredErrors final : public NonFatalErrorLogging {
 public:
     void capture(NonFatalErrorCode, const std::optional<QString>&) override {}
@@ -216,7 +204,7 @@ struct StatusBarWorld {
     StatusBarWorld();
 
     std::shared_ptr<ManualClock> clock;
-    std::shared_ptr<FixedZone> i18n;
+    std::shared_ptr<FixedInternationalizing> i18n;
     std::shared_ptr<DateConverter> dateConverter;
     std::shared_ptr<EventUtility> utility;
     std::shared_ptr<FakeEventsRepository> events;

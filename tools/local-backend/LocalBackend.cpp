@@ -72,47 +72,40 @@ void LocalBackend::addFault(Fault fault) {
     faults_.add(std::move(fault));
 }
 
-void LocalBackend::respondNext(int count, int status, std::string body, std::string pathPrefix) {
+namespace {
+// A fault of `kind` for the next `count` requests under `pathPrefix`.
+Fault nextRequests(Fault::Kind kind, int count, std::string pathPrefix) {
     Fault f;
-    f.kind = Fault::Kind::respond;
+    f.kind = kind;
     f.remaining = count;
+    f.pathPrefix = std::move(pathPrefix);
+    return f;
+}
+} // namespace
+
+void LocalBackend::respondNext(int count, int status, std::string body, std::string pathPrefix) {
+    Fault f = nextRequests(Fault::Kind::respond, count, std::move(pathPrefix));
     f.status = status;
     f.body = std::move(body);
-    f.pathPrefix = std::move(pathPrefix);
     addFault(std::move(f));
 }
 
 void LocalBackend::delayNext(int count, std::chrono::milliseconds delay, std::string pathPrefix) {
-    Fault f;
-    f.kind = Fault::Kind::delay;
-    f.remaining = count;
+    Fault f = nextRequests(Fault::Kind::delay, count, std::move(pathPrefix));
     f.delay = delay;
-    f.pathPrefix = std::move(pathPrefix);
     addFault(std::move(f));
 }
 
 void LocalBackend::malformNext(int count, std::string pathPrefix) {
-    Fault f;
-    f.kind = Fault::Kind::malformedBody;
-    f.remaining = count;
-    f.pathPrefix = std::move(pathPrefix);
-    addFault(std::move(f));
+    addFault(nextRequests(Fault::Kind::malformedBody, count, std::move(pathPrefix)));
 }
 
 void LocalBackend::dropNext(int count, std::string pathPrefix) {
-    Fault f;
-    f.kind = Fault::Kind::dropConnection;
-    f.remaining = count;
-    f.pathPrefix = std::move(pathPrefix);
-    addFault(std::move(f));
+    addFault(nextRequests(Fault::Kind::dropConnection, count, std::move(pathPrefix)));
 }
 
 void LocalBackend::rejectNext(int count, std::string pathPrefix) {
-    Fault f;
-    f.kind = Fault::Kind::unauthorized;
-    f.remaining = count;
-    f.pathPrefix = std::move(pathPrefix);
-    addFault(std::move(f));
+    addFault(nextRequests(Fault::Kind::unauthorized, count, std::move(pathPrefix)));
 }
 
 void LocalBackend::clearFaults() {

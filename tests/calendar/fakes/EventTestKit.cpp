@@ -41,16 +41,12 @@ QString FakeDateConverter::iso8601(const QDateTime& date) const {
     return iso8601::format(date);
 }
 
-QDateTime FakeInternationalizing::startOfNextDay() const {
-    return QDateTime(clock_->now().toTimeZone(zone).date().addDays(1), QTime(0, 0, 1), zone);
-}
-
 EventWorld::EventWorld()
     : clock(std::make_shared<ManualClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc())))
     , dateConverter(std::make_shared<FakeDateConverter>())
     , errors(std::make_shared<RecordingNonFatalErrorLogger>())
     , utility(std::make_shared<EventUtility>(clock))
-    , i18n(std::make_shared<FakeInternationalizing>(clock)) {}
+    , i18n(std::make_shared<FixedInternationalizing>(clock)) {}
 
 AnyEvent::Collaborators EventWorld::collaborators() const {
     return {dateConverter, errors, utility, i18n, clock};

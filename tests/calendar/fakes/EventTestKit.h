@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FixedInternationalizing.h"
+
 // Fakes of what an event reads besides its record, and builders of event records.
 
 #include "calendar/CalendarEvent.h"
@@ -43,21 +45,6 @@ public:
     QString iso8601(const QDateTime& date) const override;
 };
 
-class FakeInternationalizing final : public Internationalizing {
-public:
-    explicit FakeInternationalizing(std::shared_ptr<const Clock> clock)
-        : clock_(std::move(clock)) {}
-    QTimeZone zone = QTimeZone::utc();
-
-    QLocale locale() const override { return QLocale(QStringLiteral("en_GB")); }
-    QTimeZone timeZone() const override { return zone; }
-    Publisher<QTimeZone> timeZoneChanges() const override { return empty<QTimeZone>(false); }
-    QDateTime startOfNextDay() const override;
-
-private:
-    std::shared_ptr<const Clock> clock_;
-};
-
 class RecordingNonFatalErrorLogger final : public NonFatalErrorLogging {
 public:
     std::vector<std::pair<NonFatalErrorCode, std::optional<QString>>> reports;
@@ -74,7 +61,7 @@ struct EventWorld {
     std::shared_ptr<FakeDateConverter> dateConverter;
     std::shared_ptr<RecordingNonFatalErrorLogger> errors;
     std::shared_ptr<EventUtility> utility;
-    std::shared_ptr<FakeInternationalizing> i18n;
+    std::shared_ptr<FixedInternationalizing> i18n;
 
     AnyEvent::Collaborators collaborators() const;
     AnyEventPtr make(const CalendarEvent& record) const { return AnyEvent::make(record, collaborators()); }

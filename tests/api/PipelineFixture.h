@@ -9,6 +9,7 @@
 #include "api/TokenStorage.h"
 #include "local-backend/LocalBackend.h"
 #include "support/Await.h"
+#include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
 
@@ -32,9 +33,7 @@ protected:
     }
 
     ApiConfiguration configuration() {
-        ApiConfiguration c;
-        c.apiBaseUrl = QUrl(QString::fromStdString(backend.apiBaseUrl()));
-        c.webBaseUrl = QUrl(QString::fromStdString(backend.webBaseUrl()));
+        ApiConfiguration c = test::apiConfigurationFor(backend);
         c.apiKey = QStringLiteral("6b1f0e4c-test-key");
         c.deviceIdentifier = [] { return QStringLiteral("C02TEST123"); };
         c.logEvent = [this](const QString& event) { events.push_back(event); };

@@ -17,6 +17,7 @@
 #include "onboarding/LoginViewModel.h"
 #include "platform/session/SingleInstance.h"
 #include "support/Await.h"
+#include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
 #include "support/RecordingAlertPresenter.h"
@@ -41,9 +42,7 @@ protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
         ASSERT_GT(backend.start(), 0);
-        ApiConfiguration api;
-        api.apiBaseUrl = QUrl(QString::fromStdString(backend.apiBaseUrl()));
-        api.webBaseUrl = QUrl(QString::fromStdString(backend.webBaseUrl()));
+        ApiConfiguration api = apiConfigurationFor(backend);
         api.apiKey = QStringLiteral("end-to-end-key");
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);

@@ -14,6 +14,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/Await.h"
+#include "support/LocalBackendApi.h"
 #include "support/MemoryKeychain.h"
 
 #include <QJsonDocument>
@@ -45,9 +46,7 @@ protected:
     }
 
     ApiConfiguration configuration() {
-        ApiConfiguration c;
-        c.apiBaseUrl = QUrl(QString::fromStdString(backend.apiBaseUrl()));
-        c.webBaseUrl = QUrl(QString::fromStdString(backend.webBaseUrl()));
+        ApiConfiguration c = test::apiConfigurationFor(backend);
         c.apiKey = QStringLiteral("3f0c9a1e-test-key");
         return c;
     }

@@ -243,7 +243,7 @@ TEST_F(ActionDecisionTest, TheFirstRuleThatAppliesDecides) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reason);
-        EXPECT_EQ(decide(row.inputs(w)), row.expected);
+        EXPECT_EQ(decide(row.inputs(w)), QString(row.expected));
     }
 }
 

@@ -87,12 +87,25 @@ struct NoDailyTick final : TimerScheduling {
 
 struct Suggestion final : FocusSuggestionRegistering {
     const CurrentValueSubject<AnyEventPtr>& nextEventPipeline() const override { return next; }
+    const CurrentValueSubject<FocusSuggestion>& focusSuggestionSubject() const override { return suggestion; }
     CurrentValueSubject<AnyEventPtr> next{nullptr};
+    CurrentValueSubject<FocusSuggestion> suggestion{FocusSuggestion{}};
 };
 
 struct ActionCard final : ActionViewStateObservable {
     const CurrentValueSubject<AnyEventPtr>& actionEventPipeline() const override { return action; }
+    const CurrentValueSubject<bool>& actionableCalendarExists() const override { return calendarExists; }
+    void reflectionJustSent() override {}
+    Publisher<ActionViewDisplayPreferences> actionViewStatePipeline() const override {
+        return empty<ActionViewDisplayPreferences>();
+    }
+    ActionViewType actionViewType(const AnyEventPtr&, const std::optional<ProfileActiveFocusSession>&,
+                                  const FeatureSetupValues&, const FocusSuggestion&, bool,
+                                  bool) const override {
+        return ActionViewType::idle();
+    }
     CurrentValueSubject<AnyEventPtr> action{nullptr};
+    CurrentValueSubject<bool> calendarExists{false};
 };
 
 // Runs the main loop until `done` holds; false after 10 s. Sleeps while nothing happens, so

@@ -12,8 +12,10 @@
 #include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
+#include "focus/FocusStandInRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
+#include "settings/FeatureSetupStandInRegistrations.h"
 
 namespace kavri {
 
@@ -36,6 +38,8 @@ void registerAppServices(Container& container) {
         })
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
+    registerFocusStandIns(container);
+    registerFeatureSetupStandIn(container);
     registerMenuState(container);
     registerStatusBar(container);
     registerSignInAndSession(container);

@@ -28,12 +28,12 @@ template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
     return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
 }
 
+} // namespace
+
 AnyEvent::Collaborators eventCollaborators(Container& c) {
     return {c.resolve<DateConverting>(), c.resolve<NonFatalErrorLogging>(), c.resolve<EventInfoExtracting>(),
             c.resolve<Internationalizing>(), c.resolve<Clock>()};
 }
-
-} // namespace
 
 void registerCalendar(Container& container) {
     container

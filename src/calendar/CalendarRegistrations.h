@@ -1,8 +1,13 @@
 #pragma once
 
+#include "calendar/events/AnyEvent.h"
+
 namespace kavri {
 
 class Container;
+
+// What every event is built with, from the registered services.
+AnyEvent::Collaborators eventCollaborators(Container& container);
 
 // The calendar and events flow:
 //   CalendarService (CalendarServicing), RemoteNotificationParser (RemoteNotificationParsing),

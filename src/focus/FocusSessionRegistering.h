@@ -2,8 +2,8 @@
 
 #include "account/ProfileFocusSession.h"
 
-#include <QtGlobal>
 #include "platform/Reactive.h"
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>

@@ -195,7 +195,10 @@ float AnyEvent::elapsedFraction() const {
 }
 
 bool AnyEvent::isSoloEventNowOrSoon() const {
-    const QDateTime now = this->now();
+    return isSoloEventNowOrSoon(now());
+}
+
+bool AnyEvent::isSoloEventNowOrSoon(const QDateTime& now) const {
     return !meetingLink() && (isOngoing(now) || startsWithinTenMinutes(now)) && !hasAttendees_ && !isAllDay_;
 }
 
@@ -277,6 +280,23 @@ bool AnyEvent::operator==(const AnyEvent& other) const {
            hasNotes_ == other.hasNotes_ && rawNotes_ == other.rawNotes_ && organizer_ == other.organizer_ &&
            hasAttendees_ == other.hasAttendees_ && unsortedParticipants_ == other.unsortedParticipants_ &&
            calendarColor_ == other.calendarColor_ && calendarAccount_ == other.calendarAccount_;
+}
+
+std::vector<AnyEventPtr> replacingEvent(const std::vector<AnyEventPtr>& events, const AnyEventPtr& event) {
+    std::vector<AnyEventPtr> replaced = events;
+    if (!event)
+        return replaced;
+    for (auto& listed : replaced)
+        if (listed && listed->calendarItemIdentifier() == event->calendarItemIdentifier() &&
+            listed->startDate() == event->startDate())
+            listed = event;
+    return replaced;
+}
+
+bool sameEvents(const std::vector<AnyEventPtr>& first, const std::vector<AnyEventPtr>& second) {
+    return std::equal(
+        first.begin(), first.end(), second.begin(), second.end(),
+        [](const AnyEventPtr& a, const AnyEventPtr& b) { return a == b || (a && b && *a == *b); });
 }
 
 } // namespace kavri

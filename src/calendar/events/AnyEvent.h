@@ -85,6 +85,7 @@ public:
     bool startsWithinTenMinutes(const QDateTime& now) const;
     float elapsedFraction() const;
     bool isSoloEventNowOrSoon() const;
+    bool isSoloEventNowOrSoon(const QDateTime& now) const;
     // Whether the event overlaps the user's calendar day that contains `day`.
     bool isOnDay(const QDateTime& day) const;
 
@@ -133,5 +134,12 @@ private:
     Collaborators collaborators_;
     mutable std::optional<std::optional<MeetingLink>> meetingLink_;
 };
+
+// A copy of `events` in which the occurrence of `event` (same item identifier and start) is
+// replaced by it; nothing is added. Other occurrences of a repeating event stay as they are.
+std::vector<AnyEventPtr> replacingEvent(const std::vector<AnyEventPtr>& events, const AnyEventPtr& event);
+
+// Equal lists of equal events: what was received counts, not which object holds it.
+bool sameEvents(const std::vector<AnyEventPtr>& first, const std::vector<AnyEventPtr>& second);
 
 } // namespace kavri

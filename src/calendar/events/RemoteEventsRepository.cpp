@@ -210,12 +210,7 @@ void RemoteEventsRepository::updateEvent(const AnyEventPtr& event) {
     const auto& current = inMemoryEvents_.value();
     if (!event || current.isFailure())
         return;
-    auto events = current.value();
-    for (auto& listed : events)
-        if (listed->calendarItemIdentifier() == event->calendarItemIdentifier() &&
-            listed->startDate() == event->startDate())
-            listed = event;
-    inMemoryEvents_.send(EventsResult::success(std::move(events)));
+    inMemoryEvents_.send(EventsResult::success(replacingEvent(current.value(), event)));
 }
 
 void RemoteEventsRepository::clearDay() {

@@ -111,13 +111,26 @@ public:
 class FakeFocusSuggestion final : public FocusSuggestionRegistering {
 public:
     const CurrentValueSubject<AnyEventPtr>& nextEventPipeline() const override { return next; }
+    const CurrentValueSubject<FocusSuggestion>& focusSuggestionSubject() const override { return suggestion; }
     CurrentValueSubject<AnyEventPtr> next{nullptr};
+    CurrentValueSubject<FocusSuggestion> suggestion{FocusSuggestion{}};
 };
 
 class FakeActionViewState final : public ActionViewStateObservable {
 public:
     const CurrentValueSubject<AnyEventPtr>& actionEventPipeline() const override { return action; }
+    const CurrentValueSubject<bool>& actionableCalendarExists() const override { return calendarExists; }
+    void reflectionJustSent() override {}
+    Publisher<ActionViewDisplayPreferences> actionViewStatePipeline() const override {
+        return empty<ActionViewDisplayPreferences>();
+    }
+    ActionViewType actionViewType(const AnyEventPtr&, const std::optional<ProfileActiveFocusSession>&,
+                                  const FeatureSetupValues&, const FocusSuggestion&, bool,
+                                  bool) const override {
+        return ActionViewType::idle();
+    }
     CurrentValueSubject<AnyEventPtr> action{nullptr};
+    CurrentValueSubject<bool> calendarExists{false};
 };
 
 class RecordingReflectionReminder final : public ReflectionReminding {

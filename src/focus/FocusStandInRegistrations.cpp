@@ -1,0 +1,20 @@
+#include "focus/FocusStandInRegistrations.h"
+
+#include "focus/StandInFocusSuggestionRepository.h"
+#include "platform/Container.h"
+
+namespace kavri {
+
+void registerFocusStandIns(Container& container) {
+    container
+        .add<StandInFocusSuggestionRepository>(
+            [](Container&) { return std::make_shared<StandInFocusSuggestionRepository>(); })
+        .as<FocusSuggestionRegistering>()
+        .lifetime(Lifetime::shared);
+    container
+        .add<StandInGoalsRepository>([](Container&) { return std::make_shared<StandInGoalsRepository>(); })
+        .as<GoalsAggregating>()
+        .lifetime(Lifetime::shared);
+}
+
+} // namespace kavri

@@ -1,0 +1,116 @@
+#include "menu/day/list/DayViewModel.h"
+
+#include "calendar/events/AnyEvent.h"
+#include "core/Analytics.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kavri {
+
+DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , deps_(std::move(dependencies)) {
+    deps_.userService->currentUserProfilePublisher()
+        .compactMap([](const std::optional<UserProfile>& profile) -> std::optional<bool> {
+            if (!profile || !profile->settings)
+                return std::nullopt;
+            return profile->settings->eventDisplayPreferences().showTomorrowEvents;
+        })
+        .removeDuplicates()
+        .assignWeakly(this, [](DayViewModel* self, bool show) { self->showTomorrowEvents_ = show; })
+        .store(cancellables_);
+
+    // Whole-event comparison: a renamed, moved or answered event is a change.
+    deps_.eventsRepresentationObserver->todayEventsSubject()
+        .publisher()
+        .removeDuplicates(sameEvents)
+        .assignWeakly(this, &DayViewModel::setTodayEvents)
+        .store(cancellables_);
+    deps_.eventsRepresentationObserver->tomorrowEventsSubject()
+        .publisher()
+        .removeDuplicates(sameEvents)
+        .assignWeakly(this, &DayViewModel::setTomorrowEvents)
+        .store(cancellables_);
+
+    deps_.menuStateObserver->eventDetailIDPipeline()
+        .publisher()
+        .removeDuplicates()
+        .assignWeakly(this, &DayViewModel::setEventDetailID)
+        .store(cancellables_);
+
+    deps_.goalsRepository->goalsPipeline()
+        .publisher()
+        .removeDuplicates()
+        .assignWeakly(this, &DayViewModel::holdBackCompletedGoals)
+        .store(cancellables_);
+}
+
+std::shared_ptr<AdhocMeetingCreation> DayViewModel::adhocMeetingLauncher() {
+    if (!adhocMeetingLauncher_)
+        adhocMeetingLauncher_ = deps_.adhocMeetingLauncher();
+    return adhocMeetingLauncher_;
+}
+
+void DayViewModel::forceRefreshEvents() {
+    logAnalyticsEvent(QStringLiteral("forceRefreshEventsClicked"));
+    if (!requestInProgress_) {
+        requestInProgress_ = true;
+        Q_EMIT requestInProgressChanged();
+    }
+    if (!eventsRepository_)
+        eventsRepository_ = deps_.eventsRepository();
+    eventsRepository_->refreshEvents(true, false);
+}
+
+void DayViewModel::setTodayEvents(const std::vector<AnyEventPtr>& events) {
+    todayEvents_ = events;
+    Q_EMIT todayEventsChanged();
+}
+
+void DayViewModel::setTomorrowEvents(const std::vector<AnyEventPtr>& events) {
+    tomorrowEvents_ = events;
+    Q_EMIT tomorrowEventsChanged();
+}
+
+void DayViewModel::setEventDetailID(const std::optional<QString>& id) {
+    eventDetailID_ = id;
+    Q_EMIT eventDetailIDChanged();
+}
+
+void DayViewModel::holdBackCompletedGoals(const std::vector<GoalResponse>& goals) {
+    const QDateTime now = deps_.clock->now();
+    std::vector<GoalResponse> completed;
+    for (const auto& goal : goals) {
+        if (!goal.completedAt)
+            continue;
+        // A completion time that does not read counts as long past.
+        const QDateTime completedAt =
+            deps_.dateConverter->parseIso8601(*goal.completedAt).value_or(now.addSecs(-1000));
+        const double sinceNow = static_cast<double>(now.msecsTo(completedAt)) / 1000.0;
+        if (sinceNow <= -freshCompletionSeconds) {
+            completed.push_back(goal);
+            continue;
+        }
+        // Completed a moment ago: it joins after the completion has had its moment.
+        QPointer<DayViewModel> weak(this);
+        cancellables_.insert(deps_.clock->after(holdBackDelay, [weak, goal] {
+            if (weak)
+                weak->appendHeldBackGoal(goal);
+        }));
+    }
+    completedGoals_ = std::move(completed);
+    Q_EMIT completedGoalsChanged();
+}
+
+void DayViewModel::appendHeldBackGoal(const GoalResponse& goal) {
+    const bool listed = std::any_of(completedGoals_.begin(), completedGoals_.end(),
+                                    [&](const GoalResponse& g) { return g.id == goal.id; });
+    if (listed)
+        return;
+    completedGoals_.push_back(goal);
+    Q_EMIT completedGoalsChanged();
+}
+
+} // namespace kavri

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "account/UserProfileManagement.h"
+#include "calendar/AdhocMeetingCreation.h"
+#include "calendar/EventsAggregating.h"
+#include "calendar/events/EventsRepresentationObserving.h"
+#include "core/DateConverting.h"
+#include "focus/GoalsAggregating.h"
+#include "menu/MenuStateObservable.h"
+#include "platform/Clock.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavri {
+
+// What the day view lists: today's and tomorrow's events, today's completed goals, the open
+// detail and whether tomorrow is wanted; and the forced refresh of the events. A new model
+// for every build of the day view, holding the current state when its constructor returns.
+class DayViewModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY requestInProgressChanged)
+    Q_PROPERTY(std::vector<kavri::AnyEventPtr> todayEvents READ todayEvents NOTIFY todayEventsChanged)
+    Q_PROPERTY(
+        std::vector<kavri::AnyEventPtr> tomorrowEvents READ tomorrowEvents NOTIFY tomorrowEventsChanged)
+    Q_PROPERTY(
+        std::vector<kavri::GoalResponse> completedGoals READ completedGoals NOTIFY completedGoalsChanged)
+    Q_PROPERTY(std::optional<QString> eventDetailID READ eventDetailID NOTIFY eventDetailIDChanged)
+public:
+    // A goal completed less than this long ago waits before it joins the list...
+    static constexpr double freshCompletionSeconds = 3.0;
+    // ...for this long after the list that completed it arrived.
+    static constexpr std::chrono::milliseconds holdBackDelay{4000};
+
+    template <class T> using Provider = std::function<std::shared_ptr<T>()>;
+
+    struct Dependencies {
+        // Resolved at first use.
+        Provider<EventsAggregating> eventsRepository;
+        std::shared_ptr<EventsRepresentationObserving> eventsRepresentationObserver;
+        std::shared_ptr<MenuStateObservable> menuStateObserver;
+        std::shared_ptr<UserProfileManagement> userService;
+        // Resolved at first use.
+        Provider<AdhocMeetingCreation> adhocMeetingLauncher;
+        std::shared_ptr<GoalsAggregating> goalsRepository;
+        std::shared_ptr<const DateConverting> dateConverter;
+        std::shared_ptr<Clock> clock;
+    };
+
+    explicit DayViewModel(Dependencies dependencies, QObject* parent = nullptr);
+
+    bool requestInProgress() const { return requestInProgress_; }
+    const std::vector<AnyEventPtr>& todayEvents() const { return todayEvents_; }
+    const std::vector<AnyEventPtr>& tomorrowEvents() const { return tomorrowEvents_; }
+    const std::vector<GoalResponse>& completedGoals() const { return completedGoals_; }
+    const std::optional<QString>& eventDetailID() const { return eventDetailID_; }
+    // Not announced: the view reads it whenever it renders.
+    bool showTomorrowEvents() const { return showTomorrowEvents_; }
+
+    const std::shared_ptr<MenuStateObservable>& menuStateObserver() const { return deps_.menuStateObserver; }
+    std::shared_ptr<AdhocMeetingCreation> adhocMeetingLauncher();
+
+    // Asks the back-end for the events again, past its cache. The flag stays set for the rest
+    // of this model's life: the next opening of the menu builds a new model.
+    void forceRefreshEvents();
+
+Q_SIGNALS:
+    void requestInProgressChanged();
+    void todayEventsChanged();
+    void tomorrowEventsChanged();
+    void completedGoalsChanged();
+    void eventDetailIDChanged();
+
+private:
+    void setTodayEvents(const std::vector<AnyEventPtr>& events);
+    void setTomorrowEvents(const std::vector<AnyEventPtr>& events);
+    void setEventDetailID(const std::optional<QString>& id);
+    void holdBackCompletedGoals(const std::vector<GoalResponse>& goals);
+    void appendHeldBackGoal(const GoalResponse& goal);
+
+    Dependencies deps_;
+    std::shared_ptr<EventsAggregating> eventsRepository_;
+    std::shared_ptr<AdhocMeetingCreation> adhocMeetingLauncher_;
+    bool showTomorrowEvents_ = true;
+    bool requestInProgress_ = false;
+    std::vector<AnyEventPtr> todayEvents_;
+    std::vector<AnyEventPtr> tomorrowEvents_;
+    std::vector<GoalResponse> completedGoals_;
+    std::optional<QString> eventDetailID_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

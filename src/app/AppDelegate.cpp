@@ -18,6 +18,7 @@
 #include "core/RemoteNotificationObserving.h"
 #include "core/ShortcutObservable.h"
 #include "core/UrlSchemeObserver.h"
+#include "focus/FocusPlan.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
 #include "notifications/ToastDispatching.h"
@@ -218,6 +219,39 @@ void AppDelegate::subscribeToShortcuts() {
                 weak->createMeetingWithShortcut();
         })
         .store(cancellables_);
+    named("launchFocusMode")
+        .sink([weak](const HotKeyName&) {
+            if (weak)
+                weak->startInstantFocusSession();
+        })
+        .store(cancellables_);
+}
+
+void AppDelegate::startInstantFocusSession() {
+    auto focus = collaborator<FocusSessionRegistering>();
+    if (!focus)
+        return;
+    const FocusDurationPreferences plan = storedFocusDurationPreferences();
+    const qint64 breakMinutes = plan.focusWithBreaks ? plan.fullBreakTime : 0;
+    const qint64 totalMinutes = plan.focusCycle * (plan.fullTime + breakMinutes);
+    const QString goal = Preferences::get(PreferenceKeys::currentGoal);
+    environment_.logEvent("startInstantFocusSessionWithShortcut",
+                          {{"currentGoal", goal},
+                           {"totalDuration", QString::number(totalMinutes)},
+                           {"focusDuration", QString::number(plan.fullTime)},
+                           {"breakDuration", QString::number(breakMinutes)},
+                           {"focusCycle", QString::number(plan.focusCycle)}});
+    const auto frames =
+        makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
+    if (focus->currentFocusSessionSubject().value()) {
+        openMenu();
+        return;
+    }
+    QPointer<AppDelegate> weak(this);
+    focus->startFocusSession(goal, totalMinutes, frames, [weak] {
+        if (weak)
+            weak->openMenu();
+    });
 }
 
 void AppDelegate::toggleMenuWithShortcut() {

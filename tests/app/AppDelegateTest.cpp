@@ -15,6 +15,7 @@
 #include "notifications/UserNotificationsFocusPrompting.h"
 #include "platform/session/LaunchAtLoginRegistering.h"
 #include "platform/session/SystemWakeMonitoring.h"
+#include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ class Recorder final : public ActivationPolicySetting,
                        public StatusBarControlling,
                        public AdhocMeetingCreation,
                        public GoalSettingReminding,
-                       public FocusSessionRegistering {
+                       public test::InertFocusSessions {
 public:
     explicit Recorder(std::shared_ptr<Clock> clock)
         : clock_(std::move(clock)) {}
@@ -109,7 +110,6 @@ public:
         endSucceeded = std::move(onSuccess);
         endFailed = std::move(onFailure);
     }
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
     const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
         return focusStatus;
     }

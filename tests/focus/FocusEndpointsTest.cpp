@@ -82,8 +82,8 @@ TEST_F(FocusEndpointsTest, SessionAndBlockerFollowStartUpdateAndEnd) {
     EXPECT_NE(second.value("id"), started.value("id"));
     EXPECT_FALSE(second.contains("slack"));
     EXPECT_LT(
-        QDateTime::fromString(event(blocker)->value("endDate").toString(), Qt::ISODateWithMs).secsTo(end),
-        1300);
+        start.secsTo(QDateTime::fromString(event(blocker)->value("endDate").toString(), Qt::ISODateWithMs)),
+        5);
 
     EXPECT_EQ(post("/focus/end", "{}")->status, 204);
     EXPECT_FALSE(json(client->Get("/auth/profile", headers)).contains("focusMode"));

@@ -18,6 +18,7 @@
 #include "core/RemoteNotificationObserving.h"
 #include "core/ShortcutObservable.h"
 #include "core/UrlSchemeObserver.h"
+#include "focus/FocusDNDHandling.h"
 #include "focus/FocusPlan.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
@@ -181,6 +182,9 @@ void AppDelegate::startServices() {
         prompter->registerFocusCategory();
     if (launch)
         launch->discoverInstalledBrowsers();
+    // Finding the desktop's do-not-disturb switch also undoes one a previous run left on.
+    if (auto dnd = collaborator<FocusDNDHandling>())
+        dnd->checkShortcutInstalled();
     subscribeToShortcuts();
     if (auto observer = collaborator<ApplicationStateObserving>())
         observer->observe();

@@ -124,6 +124,21 @@ qint64 longestStallMs(const QString& slowGsettings) {
     return longest;
 }
 
+// The same sampler on an idle loop: what the machine's load alone costs.
+qint64 longestIdleGapMs(int ms) {
+    qint64 longest = 0;
+    QElapsedTimer sinceLast;
+    QTimer sampler;
+    sampler.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sampler, &QTimer::timeout, [&] { longest = std::max(longest, sinceLast.restart()); });
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    sinceLast.start();
+    sampler.start(1);
+    loop.exec();
+    return longest;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,7 +159,14 @@ int main(int argc, char** argv) {
     script.write("#!/bin/sh\nsleep 2\nexec gsettings \"$@\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    std::printf("do-not-disturb against a peer answering after 2 s: longest GUI-thread stall %lld ms\n",
-                static_cast<long long>(longestStallMs(slow)));
+    QElapsedTimer switching;
+    switching.start();
+    const qint64 stall = longestStallMs(slow);
+    const qint64 took = switching.elapsed();
+    std::printf("do-not-disturb against a peer answering after 2 s: longest GUI-thread stall %lld ms "
+                "(switching took %lld ms)\n",
+                static_cast<long long>(stall), static_cast<long long>(took));
+    std::printf("idle loop for as long: longest gap %lld ms\n",
+                static_cast<long long>(longestIdleGapMs(int(took))));
     return 0;
 }

@@ -80,10 +80,12 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
         .store(cancellables_);
 
     auto remaining = merge(just<qint64>(repository.timeRemaining()), repository.timePipeline().publisher());
-    Publisher<EventsValue> events =
-        d_.eventsRepository ? d_.eventsRepository->events().map(
-                                  [](const std::vector<AnyEventPtr>& list) { return EventsValue(list); })
-                            : just<EventsValue>(std::nullopt);
+    // The countdown runs before the first events list (offline, no calendar): until one comes
+    // there is no conflict to report.
+    Publisher<EventsValue> events = just<EventsValue>(std::nullopt);
+    if (d_.eventsRepository)
+        events = merge(events, d_.eventsRepository->events().map(
+                                   [](const std::vector<AnyEventPtr>& list) { return EventsValue(list); }));
     combineLatest<Never>(remaining, events)
         .sink([weak](const std::tuple<qint64, EventsValue>& pair) {
             if (weak)

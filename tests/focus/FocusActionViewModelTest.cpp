@@ -56,6 +56,26 @@ public:
     QStringList sent;
 };
 
+// An events repository that has not fetched anything yet.
+class SilentEvents final : public EventsAggregating {
+public:
+    Publisher<std::vector<AnyEventPtr>> events() const override {
+        return empty<std::vector<AnyEventPtr>>(false);
+    }
+    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
+        return snapshots;
+    }
+    bool eventSnapshotRequestInProgress() const override { return false; }
+    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override { return just(false); }
+    bool eventsFetchedOnce() const override { return false; }
+    void refreshEvents(bool, bool) override {}
+    void reevaluateEvents() override {}
+    void fetchEventSnapshot(const AnyEventPtr&) override {}
+    void pruneEventSnapshots() override {}
+    void updateEvent(const AnyEventPtr&) override {}
+    CurrentValueSubject<std::vector<EventSnapshot>> snapshots{std::vector<EventSnapshot>{}};
+};
+
 ProfileActiveFocusSession sessionOf(qint64 seconds, std::optional<QString> goal = QStringLiteral("Report")) {
     ProfileActiveFocusSession s;
     s.id = QStringLiteral("fs_1");
@@ -135,6 +155,16 @@ TEST_F(FocusActionViewModelTest, WithoutNotificationsTheBreakOpensTheMenuAndPref
     EXPECT_EQ(sound->played, QStringList{"break_chime"}) << "only the first model's break played";
     EXPECT_TRUE(notifications->sent.isEmpty());
     EXPECT_EQ(menusShown, 1);
+}
+
+TEST_F(FocusActionViewModelTest, CountsDownBeforeTheFirstEventsList) {
+    FocusActionViewModel model(
+        {sessions, std::make_shared<SilentEvents>(), nullptr, notifications, sound, clock, {}});
+    sessions->run(sessionOf(1500), {});
+    sessions->tick(1499);
+    EXPECT_EQ(model.currentTimeRemaining(), 1499);
+    EXPECT_TRUE(model.noMeetingConflict());
+    EXPECT_EQ(model.statusBarTitle(30), "☂️ Report (24m left)");
 }
 
 TEST_F(FocusActionViewModelTest, RestoredSessionWithoutFramesNeverBreaks) {

@@ -11,15 +11,19 @@
 #include "support/TestNotificationServer.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace kavri;
 
@@ -177,13 +181,38 @@ TEST_P(GnomeDoNotDisturbTest, SwitchesBannersAndRestoresOnlyWhatItChanged) {
     EXPECT_EQ(showBanners(), "true");
 }
 
-TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAnEndedProcessIsUndoneAtTheNextStart) {
-    // What a process killed while silenced leaves behind.
-    setShowBanners(false);
-    QFile marker(dir.filePath("dnd-switched"));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write("gnome");
-    marker.close();
+// Run only as the child of the test below: silences the desktop, says so and waits to be killed.
+TEST_F(DoNotDisturbOnDBusTest, DISABLED_SilenceAndWaitToBeKilled) {
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("GNOME");
+    options.markerPath = qEnvironmentVariable("KAVRI_DND_MARKER");
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    switcher->setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    std::puts("silenced");
+    std::fflush(stdout);
+    test::waitUntil([] { return false; }, std::chrono::seconds(60));
+}
+
+TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAKilledProcessIsUndoneAtTheNextStart) {
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KAVRI_DND_MARKER"), dir.filePath("dnd-switched"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=DoNotDisturbOnDBusTest.DISABLED_SilenceAndWaitToBeKilled"});
+    QByteArray output;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            output += child.readAllStandardOutput();
+            return output.contains("silenced");
+        },
+        std::chrono::seconds(20)))
+        << output.toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(5000));
+    ASSERT_EQ(showBanners(), "false") << "the killed process left the desktop silenced";
 
     auto switcher = desktop("GNOME");
     helperOver(switcher);
@@ -191,7 +220,8 @@ TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAnEndedProcessIsUndoneAtTheNextStart)
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 
-    // The user turned banners back on meanwhile and off again by hand: nothing of ours to undo.
+    // A marker of another desktop is not ours here, and the user's own silence stays.
+    QFile marker(dir.filePath("dnd-switched"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write("xfce");
     marker.close();
@@ -199,7 +229,7 @@ TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAnEndedProcessIsUndoneAtTheNextStart)
     auto again = desktop("GNOME");
     helperOver(again);
     ASSERT_TRUE(settle(again));
-    EXPECT_EQ(showBanners(), "false") << "a marker of another desktop is not ours here";
+    EXPECT_EQ(showBanners(), "false");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GnomeDoNotDisturbTest, ::testing::Values("dconf", "keyfile"));

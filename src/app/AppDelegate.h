@@ -74,6 +74,8 @@ private:
     void subscribeToShortcuts();
     void toggleMenuWithShortcut();
     void createMeetingWithShortcut();
+    // The instant-focus hot key: a session of the stored plan, or the menu when one runs.
+    void startInstantFocusSession();
     void scheduleMenuAtLaunch();
     void openMenu();
 

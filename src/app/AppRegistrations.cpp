@@ -4,6 +4,7 @@
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
 #include "app/SignInRegistrations.h"
+#include "app/StatusBarControlling.h"
 #include "app/StatusBarRegistrations.h"
 #include "calendar/CalendarRegistrations.h"
 #include "core/Analytics.h"
@@ -12,6 +13,7 @@
 #include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
+#include "focus/FocusRegistrations.h"
 #include "focus/FocusStandInRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
@@ -43,6 +45,7 @@ void registerAppServices(Container& container) {
     registerMenuState(container);
     registerStatusBar(container);
     registerSignInAndSession(container);
+    registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 
 } // namespace kavri

@@ -25,8 +25,10 @@ public:
     }
     ~ForeignWindow() { xcb_disconnect(connection_); }
 
-    void takeFocus() {
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    void takeFocus() { focus(window_); }
+    // Hands the focus to `window`, as a window manager would when the user clicks it.
+    void focus(xcb_window_t window) {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_flush(connection_);
     }
 
@@ -64,7 +66,8 @@ TEST(ControlActiveStateOnX11, FollowsActivationOfRealWindows) {
     other.takeFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.contains(QStringLiteral("inactive")); }, 3000));
 
-    ASSERT_TRUE(activate(first));
+    // Our own request would carry an older time than the other client's focus change.
+    other.focus(static_cast<xcb_window_t>(first.winId()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.endsWith(QStringLiteral("key")); }, 3000));
     EXPECT_EQ(ran,
               (QStringList{QStringLiteral("active"), QStringLiteral("inactive"), QStringLiteral("key")}));

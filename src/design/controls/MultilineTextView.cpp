@@ -104,21 +104,36 @@ void MultilineTextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Deleting, cutting, undo and redo: made first, then checked.
-    ++checkingEdit_;
-    beforeEdit_ = toPlainText();
+    const QString before = toPlainText();
     const int position = textCursor().position();
+    ++checkingEdit_;
     QTextEdit::keyPressEvent(event);
     --checkingEdit_;
+    finishCheckedEdit(before, position);
+}
+
+void MultilineTextView::dropEvent(QDropEvent* event) {
+    // A drop that moves text inside the editor removes it first and inserts it again; judge the
+    // whole move on its result, so refusing it cannot lose the moved text.
+    const QString before = toPlainText();
+    const int position = textCursor().position();
+    ++checkingEdit_;
+    QTextEdit::dropEvent(event);
+    --checkingEdit_;
+    finishCheckedEdit(before, position);
+}
+
+void MultilineTextView::finishCheckedEdit(const QString& before, int position) {
     const QString after = toPlainText();
-    if (after == beforeEdit_)
+    if (after == before)
         return;
-    if (!allowsChange(beforeEdit_, after)) {
+    if (!allowsChange(before, after)) {
         settingText_ = true;
-        setPlainText(beforeEdit_);
+        setPlainText(before);
         settingText_ = false;
-        reported_ = beforeEdit_;
+        reported_ = before;
         QTextCursor cursor = textCursor();
-        cursor.setPosition(qMin(position, static_cast<int>(beforeEdit_.size())));
+        cursor.setPosition(qMin(position, static_cast<int>(before.size())));
         setTextCursor(cursor);
         return;
     }
@@ -152,7 +167,8 @@ void MultilineTextView::insertFromMimeData(const QMimeData* source) {
     const QTextCursor cursor = textCursor();
     const QString candidate = candidateWith(source->text(), cursor.selectionStart(),
                                             cursor.selectionEnd() - cursor.selectionStart());
-    if (!allowsChange(toPlainText(), candidate))
+    // Inside a checked edit (a drop) the whole edit is judged once it is made.
+    if (checkingEdit_ == 0 && !allowsChange(toPlainText(), candidate))
         return;
     textCursor().insertText(source->text());
 }

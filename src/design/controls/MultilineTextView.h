@@ -6,9 +6,10 @@
 // scroll, and an edit that would make the laid-out text taller than the room inside the insets
 // is refused.
 //
-// Every way text comes in passes the same gate: typing, paste, drop and input-method commits
-// (their candidate text is the current text with the edit applied to its range), and any other
-// edit (deleting, cutting, undo, redo) is checked once made and taken back when it overflows.
+// Every way text comes in passes the same gate: typing, paste and input-method commits are
+// judged on their candidate text (the current text with the edit applied to its range) before
+// they are made; drops (which may move text inside the editor) and any other edit (deleting,
+// cutting, undo, redo) are judged once made and taken back when they overflow.
 // An edit that does not make the text taller is always allowed, so a text given by the owner
 // that is already too tall can still be shortened. With no room at all every edit is refused.
 
@@ -45,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -53,6 +55,8 @@ private:
     QString candidateWith(const QString& insertion, int start, int length) const;
     void applyColors();
     void textEdited();
+    // Takes an edit back when it overflows, else reports it.
+    void finishCheckedEdit(const QString& before, int position);
 
     QSize padding_;
     std::function<void()> onDidBeginEditing_;
@@ -61,7 +65,6 @@ private:
     bool settingText_ = false;
     bool editing_ = false;
     int checkingEdit_ = 0;
-    QString beforeEdit_;
     QString reported_; // the text last reported to or given by the owner
 };
 

@@ -4,7 +4,9 @@
 #include "design/tokens/NamedColor.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,16 @@ protected:
         end.movePosition(QTextCursor::End);
         editor->setTextCursor(end);
         return editor;
+    }
+    // Drops text from another application at the start of the editor.
+    void drop(const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        const QPointF at = editor->cursorRect(QTextCursor(editor->document())).center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &event);
     }
     void commit(const QString& text) {
         QInputMethodEvent event;
@@ -61,6 +73,7 @@ TEST_F(EditorFixture, TypingPasteAndInputMethodCommitsThatWouldOverflowAreRefuse
     QApplication::clipboard()->setText(QStringLiteral("a"));
     editor->paste(); // the whole paste or nothing
     commit(QStringLiteral("three"));
+    drop(QStringLiteral("zero\n"));
     EXPECT_EQ(editor->text(), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(changes.size(), before); // refused silently
 
@@ -71,7 +84,8 @@ TEST_F(EditorFixture, TypingPasteAndInputMethodCommitsThatWouldOverflowAreRefuse
     QApplication::clipboard()->setText(QStringLiteral("1 "));
     editor->paste();
     commit(QStringLiteral("2 "));
-    EXPECT_EQ(editor->text(), QStringLiteral("1 2 one\ntwo\n"));
+    drop(QStringLiteral("0 "));
+    EXPECT_EQ(editor->text(), QStringLiteral("0 1 2 one\ntwo\n"));
 }
 
 TEST_F(EditorFixture, ADeletionWorksWhenTheOwnersTextIsTallerThanTheBox) {

@@ -10,9 +10,6 @@ namespace kavri {
 
 class HotKeyService final : public HotKeyServicing {
 public:
-    // Prefix of the preference that holds a name's combination.
-    static inline const QString preferencePrefix = QStringLiteral("KeyboardShortcuts_");
-
     explicit HotKeyService(std::unique_ptr<KeyGrabber> grabber);
     ~HotKeyService() override;
 
@@ -25,6 +22,8 @@ public:
     void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) override;
     QString displayText(const HotKeyName& name) const override;
     HotKeyStatus status(const HotKeyName& name) const override;
+    bool recordsCombinations() const override { return true; }
+    bool openSystemShortcutSettings() override { return false; }
 
 private:
     struct Entry {
@@ -35,8 +34,6 @@ private:
         std::function<void()> handler;
     };
 
-    std::optional<KeyCombination> stored(const QString& text) const;
-    void store(const QString& text, const std::optional<KeyCombination>& combination);
     // Brings the name's grab in line with what is stored.
     void refresh(const QString& text);
     void release(Entry& entry);

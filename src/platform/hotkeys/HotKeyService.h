@@ -22,8 +22,6 @@ public:
     void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) override;
     QString displayText(const HotKeyName& name) const override;
     HotKeyStatus status(const HotKeyName& name) const override;
-    bool recordsCombinations() const override { return true; }
-    bool openSystemShortcutSettings() override { return false; }
 
 private:
     struct Entry {

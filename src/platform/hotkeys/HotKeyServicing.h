@@ -57,9 +57,9 @@ public:
 
     // False where the desktop keeps the keys: a recorder then shows displayText and leads to
     // the desktop's own shortcut settings instead of recording.
-    virtual bool recordsCombinations() const = 0;
+    virtual bool recordsCombinations() const { return true; }
     // Opens the desktop's own shortcut settings; false when there are none to open.
-    virtual bool openSystemShortcutSettings() = 0;
+    virtual bool openSystemShortcutSettings() { return false; }
 };
 
 } // namespace kavri

@@ -171,7 +171,7 @@ TEST_F(PortalHotKeysTest, TheBindingAnswerWaitsForTheUserAndAChangeWaitsForIt) {
     EXPECT_TRUE(portal->closedSessions().isEmpty());
 
     portal->answerBinds();
-    ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == 2 && portal->heldAnswers() == 1; }));
     EXPECT_EQ(portal->closedSessions().size(), 1);
     EXPECT_EQ(portal->binds().constLast().preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
     portal->answerBinds();

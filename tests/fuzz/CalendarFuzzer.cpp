@@ -3,7 +3,7 @@
 // detection. Besides crashes and hangs it stops on a response that does not come back the same
 // after encoding and decoding again, on a status-bar title that is not the event's title cut by
 // whole characters to its room, and on a join link that is no valid address or that carries
-// the user's account to any host but Google's Meet host.
+// the user's account to any host but Google's Meet host. Inputs are short or up to megabytes.
 
 #include "calendar/events/AnyEvent.h"
 #include "calendar/events/EventUtility.h"
@@ -56,8 +56,10 @@ struct World {
         i18n->zone = QTimeZone("Europe/Stockholm");
     }
     std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>();
-    std::shared_ptr<test::FixedInternationalizing> i18n = std::make_shared<test::FixedInternationalizing>(clock);
-    AnyEvent::Collaborators collaborators{std::make_shared<DateConverter>(i18n), std::make_shared<IgnoredErrors>(),
+    std::shared_ptr<test::FixedInternationalizing> i18n =
+        std::make_shared<test::FixedInternationalizing>(clock);
+    AnyEvent::Collaborators collaborators{std::make_shared<DateConverter>(i18n),
+                                          std::make_shared<IgnoredErrors>(),
                                           std::make_shared<EventUtility>(clock), i18n, clock};
 };
 
@@ -150,5 +152,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     invitation.location = invitation.notes;
     invitation.notes.reset();
     checkEvent(invitation, length);
+
+    // Notes run to megabytes (pasted documents, long threads), which the input length control
+    // rarely reaches: an input that starts with 0xFF is also repeated into notes of 2 MiB.
+    if (size > 1 && data[0] == 0xFF) {
+        constexpr qsizetype notesSize = 2 * 1024 * 1024;
+        QByteArray notes;
+        notes.reserve(notesSize + bytes.size());
+        while (notes.size() < notesSize)
+            notes.append(bytes);
+        invitation.location.reset();
+        invitation.notes = QString::fromUtf8(notes);
+        checkEvent(invitation, length);
+    }
     return 0;
 }

@@ -23,7 +23,8 @@ namespace kavri {
 // after twice the previous wait, never longer than `interval`, and at once when the back-end
 // works again after failing (once per series: a back-end that fails only the day's request
 // would otherwise be asked after each of its other answers). Any calendar refresh replaces the
-// pending retry; a fetched day ends the series.
+// pending retry; a fetched day ends the series. Retries keep the five-second spacing, so the
+// events repository never takes them for repeated pushes.
 class PollingPushTransport {
 public:
     struct Dependencies {

@@ -1,6 +1,6 @@
 #include "calendar/events/AnyEvent.h"
 
-#include "calendar/events/HexColor.h"
+#include "core/HexColor.h"
 #include "core/Internationalizing.h"
 #include "core/Iso8601.h"
 #include "core/NonFatalError.h"

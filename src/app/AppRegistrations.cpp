@@ -4,6 +4,7 @@
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
 #include "app/SignInRegistrations.h"
+#include "app/StatusBarControlling.h"
 #include "app/StatusBarRegistrations.h"
 #include "calendar/CalendarRegistrations.h"
 #include "core/Analytics.h"
@@ -13,6 +14,7 @@
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
+#include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 
 namespace kavri {
@@ -37,6 +39,10 @@ void registerAppServices(Container& container) {
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
     registerMenuState(container);
+    registerNotifications(container, [&container] {
+        if (container.isRegistered<StatusBarControlling>())
+            container.resolve<StatusBarControlling>()->showMenu();
+    });
     registerStatusBar(container);
     registerSignInAndSession(container);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The meeting reminder's toast on a private X display with openbox, a top panel (trayer) and a
+# The meeting reminder's toast on a private X display with openbox, a top panel (trayer, a dock
+# reserving a strip with _NET_WM_STRUT_PARTIAL) and a
 # private audio server with a null sink:
 #  - the toast's window type, place, stacking and that the active window stays active;
 #  - one sound stream per toast with sound on, none with it off (counted by `pactl subscribe`);
@@ -41,7 +42,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 & pids+=($!)
 wait_for 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & pids+=($!)
+trayer --edge top --align right --widthtype pixel --width 200 --height 24 --SetDockType true --SetPartialStrut true >/dev/null 2>&1 & pids+=($!)
 wait_for 5 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 24,"' || fail "the panel reserved no strip"
 xmessage -geometry 400x200+100+200 "a focused window" >/dev/null 2>&1 & pids+=($!)
 wait_for 5 xdotool search --name "^xmessage$" || fail "no window to focus"

@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     for (int i = 0; i < 6; ++i) {
         toasts->close();
-        reminder->scheduleJoinReminder(meetingIn(world, 5s + 200ms, QStringLiteral("m%1").arg(i)), atStart);
+        reminder->scheduleJoinReminder(meetingIn(world, 5s + 800ms, QStringLiteral("m%1").arg(i)), atStart);
         QEventLoop wait;
         PaintWatcher watcher;
         QTimer poll;

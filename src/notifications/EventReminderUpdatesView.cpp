@@ -77,7 +77,11 @@ EventReminderUpdatesView::EventReminderUpdatesView(Dependencies dependencies, QW
 
 void EventReminderUpdatesView::refresh() {
     const auto updates = d_.viewModel ? d_.viewModel->allUpdates() : std::vector<EventUpdate>{};
-    setVisible(!updates.empty());
+    // Only an explicit hide and show: a parentless widget made visible would open a window.
+    if (updates.empty())
+        hide();
+    else if (isHidden() && parentWidget())
+        show();
     count_->setText(
         localizedWithCount(QStringLiteral("notifications_event_insights"), qint64(updates.size())));
     list_->setUpdates(updates);

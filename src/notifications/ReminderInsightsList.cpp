@@ -33,15 +33,15 @@ void ReminderInsightsList::setUpdates(const std::vector<EventUpdate>& updates) {
     using Kind = EventChangeType::Kind;
     for (const auto& update : updates) {
         auto* row = new QWidget(this);
-        auto* line = new QHBoxLayout(row);
+        auto* line = new QVBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(6);
+        line->setSpacing(4);
         auto* text =
             new QLabel(update.type.emoji() + QStringLiteral("  ") + update.type.localizedText(), row);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         styleText(text, Typography::body(), NamedColor::textPrimary);
-        line->addWidget(text, 1);
+        line->addWidget(text);
         if (update.type.kind == Kind::eventNotRespondedYet && !accept_) {
             const auto style =
                 ButtonStyleModifier{ButtonStyleModifier::CustomButtonType::secondary, ButtonStyleFont::minor}
@@ -56,10 +56,17 @@ void ReminderInsightsList::setUpdates(const std::vector<EventUpdate>& updates) {
                 if (declineAction_)
                     declineAction_();
             });
-            line->addWidget(accept_);
-            line->addWidget(decline_);
+            // The reply buttons under the sentence, so the sentence keeps the row's width.
+            auto* replies = new QHBoxLayout;
+            replies->setSpacing(6);
+            replies->addWidget(accept_);
+            replies->addWidget(decline_);
+            replies->addStretch(1);
+            line->addLayout(replies);
         }
         column->addWidget(row);
+        // Rows added to a list on screen stay hidden unless shown.
+        row->show();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "calendar/MeetingLinkRouting.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "core/PreferenceKeys.h"
+#include "design/buttons/PrimaryButtonStyle.h"
+#include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "notifications/MeetingReminderView.h"
 #include "notifications/ToastDispatcher.h"
@@ -96,6 +98,9 @@ TEST_F(MeetingReminderTest, ToastComesUpAtStartMinusLeadWithItsTitleAndButtons) 
         ASSERT_NE(view(), nullptr);
         EXPECT_EQ(view()->titleLabel()->text(), c.title);
         EXPECT_EQ(view()->autoJoinButton() != nullptr, c.autoJoin);
+        // At the start one filled Join; earlier an outlined Join and a filled Auto-join.
+        EXPECT_EQ(view()->joinButton()->buttonStyleAs<PrimaryButtonStyle>() != nullptr, !c.autoJoin);
+        EXPECT_EQ(view()->joinButton()->buttonStyleAs<SecondaryButtonStyle>() != nullptr, c.autoJoin);
         EXPECT_EQ(view()->width(), MeetingReminderView::toastWidth);
         world.clock->advance(std::chrono::seconds(c.leadSeconds) + 1h);
     }

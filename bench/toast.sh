@@ -7,8 +7,11 @@
 #  - the bench figures (timer to paint, memory of the first toast, CPU while armed);
 #  - a focus notification on dunst, screenshot to docs/screenshots/dunst-focus-notification.png.
 #
-#   bench/toast.sh   (builds nothing: configure with -DKAVRI_BUILD_BENCH=ON and build toast_bench)
+#   bench/toast.sh [--check]   (builds nothing: configure with -DKAVRI_BUILD_BENCH=ON and build
+#                               toast_bench; --check runs the checks only, as ctest does)
 set -euo pipefail
+check_only=""
+[ "${1:-}" = "--check" ] && check_only=1
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 bench="$build/bench/toast_bench"
@@ -77,13 +80,16 @@ total="$(grep -c "'new' on sink-input" "$scratch/pulse.log" || true)"
 echo "streams: $on for 3 toasts with sound on, $((total - on)) for 2 with it off"
 [ "$on" = 3 ] && [ "$((total - on))" = 0 ] || fail "sound streams"
 
-echo "== figures"
-"$bench"
+if [ -z "$check_only" ]; then
+  echo "== figures"
+  "$bench"
+fi
 
 echo "== focus notification on dunst"
 dunst >/dev/null 2>&1 & pids+=($!)
 wait_for 5 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation' || fail "dunst"
 "$bench" --notify >/dev/null 2>&1 || fail "no notification"
+[ -n "$check_only" ] && { echo "dunst took the notification"; exit 0; }
 sleep 0.5
 import -window root "$root/docs/screenshots/dunst-focus-notification.png"
 echo "docs/screenshots/dunst-focus-notification.png"

@@ -6,6 +6,7 @@
 //   toast_bench --show-toasts N    (N toasts one after the other; the last stays 30 s)
 //   toast_bench --sound N on|off   (N toasts with the notification sound on or off)
 //   toast_bench --notify           (a focus-break notification on the session's server)
+//   toast_bench --silent           (the figures with the notification sound off)
 
 #include "calendar/MeetingLinkRouting.h"
 #include "calendar/fakes/EventTestKit.h"
@@ -22,10 +23,14 @@
 #include "platform/notifications/FreedesktopNotificationCenter.h"
 #include "platform/sound/QtSoundPlayer.h"
 
+#include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -196,6 +201,9 @@ int main(int argc, char** argv) {
         return showToasts(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "on", 300ms);
     if (mode == "--notify")
         return notify();
+    // The figures of the toast alone, for comparison.
+    if (mode == "--silent")
+        Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, false);
     test::EventWorld world;
     auto clock = std::make_shared<NotingClock>();
     auto sound = std::make_shared<QtSoundPlayer>();
@@ -204,6 +212,11 @@ int main(int argc, char** argv) {
         MeetingReminder::Dependencies{clock, [toasts] { return toasts; }, std::make_shared<NoRouter>(),
                                       [] { return AnyEventPtr(); }, nullptr});
     const EventNotificationPromptPreferences atStart{true, JoinEventNotificationTime::atStart};
+    // The application has windows of its own (the menu pop-up) before any toast: one window with
+    // the application's text styles is on screen first, so the figures are the toast's own.
+    QLabel earlier(QStringLiteral("The menu"));
+    styleText(&earlier, Typography::headline(), NamedColor::textPrimary);
+    earlier.show();
     spin(300ms);
 
     // Armed for ten minutes ahead, refreshed every 20 s as the status bar does: CPU over 5 s.
@@ -232,8 +245,8 @@ int main(int argc, char** argv) {
         latencies.push_back(clock->fired.isValid() ? clock->fired.nsecsElapsed() / 1e6 : -1);
         if (i == 0) {
             spin(800ms);
-            std::printf("resident memory added by the first toast with sound: %.1f MB\n",
-                        (residentKiB() - rssBefore) / 1024.0);
+            std::printf("resident memory added by the first toast%s: %.1f MB\n",
+                        mode == "--silent" ? "" : " with sound", (residentKiB() - rssBefore) / 1024.0);
         }
     }
     std::sort(latencies.begin(), latencies.end());

@@ -9,6 +9,7 @@
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/sound/SoundPlaying.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,10 +39,16 @@ void ToastWindow::resizeEvent(QResizeEvent* event) {
 }
 
 ToastDispatcher::ToastDispatcher(Dependencies dependencies)
-    : d_(std::move(dependencies)) {}
+    : d_(std::move(dependencies)) {
+    // The dispatcher lives as long as the process, longer than the application object: its
+    // window goes while widgets can still be deleted.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { delete window_.data(); });
+}
 
 ToastDispatcher::~ToastDispatcher() {
-    delete window_.data();
+    if (QCoreApplication::instance())
+        delete window_.data();
 }
 
 QPoint ToastDispatcher::placement(const QRect& availableGeometry, const QSize& windowSize) {

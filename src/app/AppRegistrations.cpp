@@ -16,6 +16,7 @@
 #include "focus/FocusRegistrations.h"
 #include "focus/FocusStandInRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
+#include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 
@@ -43,6 +44,10 @@ void registerAppServices(Container& container) {
     registerFocusStandIns(container);
     registerFeatureSetupStandIn(container);
     registerMenuState(container);
+    registerNotifications(container, [&container] {
+        if (container.isRegistered<StatusBarControlling>())
+            container.resolve<StatusBarControlling>()->showMenu();
+    });
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

@@ -77,6 +77,7 @@ public:
     void discoverInstalledBrowsers() override { calls.push_back("discoverInstalledBrowsers"); }
     void registerEventCategory() override { calls.push_back("registerEventCategory"); }
     void registerFocusCategory() override { calls.push_back("registerFocusCategory"); }
+    void sendFocusNotification(const QString&, const QString&, std::function<void()>) override {}
     void startObserving() override { calls.push_back("startObserving"); }
     Publisher<HotKeyName> keyUpStream() const override { return keyUps.publisher(); }
     void enableAllShortcuts() override {}

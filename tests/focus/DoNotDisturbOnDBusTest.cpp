@@ -8,7 +8,7 @@
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/Await.h"
-#include "support/TestNotificationServer.h"
+#include "support/PlasmaNotificationServer.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -112,9 +112,9 @@ TEST_F(DoNotDisturbOnDBusTest, DetectionTable) {
         {"", "dunst", false, "", "a server that switches nothing"},
     };
     for (const auto& row : rows) {
-        std::unique_ptr<test::TestNotificationServer> server;
+        std::unique_ptr<test::PlasmaNotificationServer> server;
         if (row.server) {
-            server = std::make_unique<test::TestNotificationServer>(*row.server, row.serverInhibits);
+            server = std::make_unique<test::PlasmaNotificationServer>(*row.server, row.serverInhibits);
             ASSERT_TRUE(server->start()) << "the notification server's name is taken";
         }
         auto switcher = desktop(row.currentDesktop);
@@ -275,7 +275,7 @@ TEST_F(DoNotDisturbOnDBusTest, XfceSwitchesXfconfd) {
 }
 
 TEST_F(DoNotDisturbOnDBusTest, PlasmaHoldsOneInhibitionAtMost) {
-    test::TestNotificationServer server;
+    test::PlasmaNotificationServer server;
     ASSERT_TRUE(server.start());
     auto switcher = desktop("KDE");
     auto helper = helperOver(switcher);

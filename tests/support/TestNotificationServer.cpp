@@ -1,80 +1,82 @@
 #include "support/TestNotificationServer.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 
 namespace kavri::test {
 
 namespace {
-int nextConnection = 1;
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
+
+const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+
 } // namespace
 
-TestNotificationServer::TestNotificationServer(QString name, bool withInhibit)
-    : name_(std::move(name))
-    , withInhibit_(withInhibit) {}
+TestNotificationServer::TestNotificationServer(QStringList capabilities, QString connectionName)
+    : connectionName_(connectionName)
+    , connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    , capabilities_(std::move(capabilities)) {
+    registered_ = connection_.registerObject(objectPath, this, QDBusConnection::ExportAllSlots) &&
+                  connection_.registerService(serviceName);
+}
 
 TestNotificationServer::~TestNotificationServer() {
-    stop();
-}
-
-bool TestNotificationServer::start() {
-    connectionName_ = QStringLiteral("kavri-test-notifications-%1").arg(nextConnection++);
-    auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
-    if (!bus.isConnected())
-        return false;
-    // Without inhibition only the plain notification calls are exported, as a server that
-    // lacks them would introspect.
-    const auto exported = withInhibit_
-                              ? QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                              : QDBusConnection::ExportScriptableSlots;
-    bus.registerObject(path, this, exported);
-    const auto reply =
-        bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        stop();
-        return false;
-    }
-    return true;
-}
-
-void TestNotificationServer::stop() {
-    if (connectionName_.isEmpty())
-        return;
+    connection_.unregisterService(serviceName);
+    connection_.unregisterObject(objectPath);
     QDBusConnection::disconnectFromBus(connectionName_);
-    connectionName_.clear();
 }
 
-QString TestNotificationServer::GetServerInformation(QString& vendor, QString& version,
-                                                     QString& specVersion) {
-    vendor = QStringLiteral("Kavri tests");
-    version = QStringLiteral("1.0");
-    specVersion = QStringLiteral("1.2");
-    return name_;
+QString TestNotificationServer::uniqueName() const {
+    return connection_.baseService();
+}
+
+uint TestNotificationServer::Notify(const QString& app_name, uint replaces_id, const QString&,
+                                    const QString& summary, const QString& body, const QStringList& actions,
+                                    const QVariantMap& hints, int) {
+    const uint id = replaces_id != 0 ? replaces_id : nextId_++;
+    notifications.push_back({app_name, replaces_id, summary, body, actions, hints, id});
+    return id;
+}
+
+void TestNotificationServer::CloseNotification(uint id) {
+    closeRequests.push_back(id);
+    emitClosed(id, 3);
 }
 
 QStringList TestNotificationServer::GetCapabilities() {
-    return {QStringLiteral("body"), QStringLiteral("actions")};
+    return capabilities_;
 }
 
-uint TestNotificationServer::Notify(const QString&, uint replacesId, const QString&, const QString&,
-                                    const QString&, const QStringList&, const QVariantMap&, int) {
-    ++notifyCalls_;
-    return replacesId ? replacesId : nextId_++;
+QString TestNotificationServer::GetServerInformation(QString& vendor, QString& version,
+                                                     QString& spec_version) {
+    vendor = QStringLiteral("Kavri tests");
+    version = QStringLiteral("1");
+    spec_version = QStringLiteral("1.2");
+    return QStringLiteral("test-notification-server");
 }
 
-void TestNotificationServer::CloseNotification(uint) {}
-
-uint TestNotificationServer::Inhibit(const QString&, const QString&, const QVariantMap&) {
-    ++inhibitCalls_;
-    const uint cookie = nextCookie_++;
-    cookies_.insert(cookie);
-    return cookie;
+void TestNotificationServer::invokeAction(uint id, const QString& actionKey) {
+    auto signal = QDBusMessage::createSignal(objectPath, serviceName, QStringLiteral("ActionInvoked"));
+    signal << id << actionKey;
+    connection_.send(signal);
 }
 
-void TestNotificationServer::UnInhibit(uint cookie) {
-    cookies_.remove(cookie);
+void TestNotificationServer::closeByUser(uint id) {
+    emitClosed(id, 2);
+}
+
+void TestNotificationServer::emitClosed(uint id, uint reason) {
+    auto signal = QDBusMessage::createSignal(objectPath, serviceName, QStringLiteral("NotificationClosed"));
+    signal << id << reason;
+    connection_.send(signal);
+}
+
+void sendForgedActionInvoked(uint id, const QString& actionKey) {
+    // Kept open to the end of the process, so the signal is surely flushed.
+    auto connection =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("kavri-test-forger"));
+    auto signal = QDBusMessage::createSignal(objectPath, serviceName, QStringLiteral("ActionInvoked"));
+    signal << id << actionKey;
+    connection.send(signal);
 }
 
 } // namespace kavri::test

@@ -1,55 +1,67 @@
 #pragma once
 
+// A notification server of our own on the private session bus: it owns
+// org.freedesktop.Notifications on a connection of its own, records the calls, hands out ids
+// and emits the server's signals. Construct it before any client call, or an installed
+// daemon may be activated in its place.
+
+#include <QDBusConnection>
 #include <QObject>
-#include <QSet>
-#include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <vector>
 
 namespace kavri::test {
 
-// A desktop notification server on a bus connection of its own, with the inhibition calls of
-// Plasma's: Inhibit returns a cookie, UnInhibit drops it, the read-only property Inhibited
-// says whether any is held. It must own the name before a client looks for a server. Callers
-// in the same thread must call it asynchronously.
 class TestNotificationServer final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-    Q_PROPERTY(bool Inhibited READ inhibited)
-
 public:
-    static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+    struct Notification {
+        QString appName;
+        uint replacesId = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        uint id = 0;
+    };
 
-    // `name` is what GetServerInformation reports ("Plasma", "Xfce Notify Daemon", ...).
-    explicit TestNotificationServer(QString name = QStringLiteral("Plasma"), bool withInhibit = true);
+    explicit TestNotificationServer(
+        QStringList capabilities = {QStringLiteral("actions"), QStringLiteral("body")},
+        QString connectionName = QStringLiteral("kavri-test-notification-server"));
     ~TestNotificationServer() override;
 
-    // False when the name is taken.
-    bool start();
-    void stop();
+    bool registered() const { return registered_; }
+    // The unique bus name of the server's connection.
+    QString uniqueName() const;
 
-    bool inhibited() const { return !cookies_.isEmpty(); }
-    int inhibitCalls() const { return inhibitCalls_; }
-    int notifyCalls() const { return notifyCalls_; }
+    std::vector<Notification> notifications;
+    std::vector<uint> closeRequests;
 
-public slots:
-    Q_SCRIPTABLE QString GetServerInformation(QString& vendor, QString& version, QString& specVersion);
-    Q_SCRIPTABLE QStringList GetCapabilities();
-    Q_SCRIPTABLE uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
-                             const QString& summary, const QString& body, const QStringList& actions,
-                             const QVariantMap& hints, int timeout);
-    Q_SCRIPTABLE void CloseNotification(uint id);
-    uint Inhibit(const QString& desktopEntry, const QString& reason, const QVariantMap& hints);
-    void UnInhibit(uint cookie);
+    void invokeAction(uint id, const QString& actionKey);
+    void closeByUser(uint id);
+
+public Q_SLOTS:
+    uint Notify(const QString& app_name, uint replaces_id, const QString& app_icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints,
+                int expire_timeout);
+    void CloseNotification(uint id);
+    QStringList GetCapabilities();
+    QString GetServerInformation(QString& vendor, QString& version, QString& spec_version);
 
 private:
-    QString name_;
-    bool withInhibit_;
+    void emitClosed(uint id, uint reason);
+
     QString connectionName_;
-    QSet<uint> cookies_;
-    uint nextCookie_ = 1;
+    QDBusConnection connection_;
+    QStringList capabilities_;
+    bool registered_ = false;
     uint nextId_ = 1;
-    int inhibitCalls_ = 0;
-    int notifyCalls_ = 0;
 };
+
+// Sends the server's signals from a connection that does not own the name.
+void sendForgedActionInvoked(uint id, const QString& actionKey);
 
 } // namespace kavri::test

@@ -53,6 +53,10 @@ public:
         if (completion)
             completion();
     }
+    void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
+    void getNotificationSettings(std::function<void(bool)> completion) override { completion(true); }
+    void removeAllPendingNotificationRequests() override {}
+    void removeAllDeliveredNotifications() override {}
     QStringList sent;
 };
 

@@ -75,6 +75,7 @@ private:
     void toggleMenuWithShortcut();
     void createMeetingWithShortcut();
     void scheduleMenuAtLaunch();
+    bool isSigningIn();
     void openMenu();
 
     template <class T> std::shared_ptr<T> collaborator() {

@@ -197,12 +197,12 @@ TEST_F(SingleInstanceTest, TakesOverTheLockAndSocketLeftByACrash) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.launchedAgain == 1; }, waitLimitMs));
 }
 
-TEST_F(SingleInstanceTest, ALivingOwnerThatDoesNotAnswerLeavesTheLaunchUnavailable) {
+TEST_F(SingleInstanceTest, ALivingOwnerThatDoesNotAnswerIsReportedSoNoSecondInstanceStarts) {
     const auto probe = make();
     QLockFile heldByLivingProcess(probe->lockPath());
     ASSERT_TRUE(heldByLivingProcess.tryLock(0));
     auto later = make();
-    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::unavailable);
+    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::notAnswered);
     EXPECT_TRUE(QFile::exists(probe->lockPath()));
 }
 

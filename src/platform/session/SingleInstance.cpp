@@ -176,19 +176,19 @@ void SingleInstance::handOver(const QByteArray& request, std::function<void(Inst
         socket->deleteLater();
         done(role);
     };
-    attempt->deadline = clock_->after(timeout_, [finish] { finish(InstanceRole::unavailable); });
+    attempt->deadline = clock_->after(timeout_, [finish] { finish(InstanceRole::notAnswered); });
     connect(socket, &QLocalSocket::connected, socket, [socket, request, finish] {
         if (peerIsThisUser(*socket))
             socket->write(request);
         else
-            finish(InstanceRole::unavailable);
+            finish(InstanceRole::notAnswered);
     });
     connect(socket, &QLocalSocket::readyRead, socket, [socket, attempt, finish] {
         attempt->reply.append(socket->read(acknowledgement.size() - attempt->reply.size()));
         if (attempt->reply == acknowledgement)
             finish(InstanceRole::handedOver);
     });
-    connect(socket, &QLocalSocket::errorOccurred, socket, [finish] { finish(InstanceRole::unavailable); });
+    connect(socket, &QLocalSocket::errorOccurred, socket, [finish] { finish(InstanceRole::notAnswered); });
     socket->connectToServer(socketPath());
 }
 

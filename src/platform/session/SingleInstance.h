@@ -21,9 +21,11 @@ namespace kavri {
 class LocalListener;
 
 enum class InstanceRole {
-    primary,    // this process is the running instance and listens for later launches
-    handedOver, // the running instance took the request; this process should exit with 0
-    unavailable // the running instance did not answer, or this one could not listen
+    primary,     // this process is the running instance and listens for later launches
+    handedOver,  // the running instance took the request; this process should exit with 0
+    notAnswered, // an instance runs but did not confirm the request in time; it may still act on
+                 // it, so this process must not run as a second instance (nor open the link)
+    unavailable  // this process holds the lock but could not listen; it runs alone
 };
 
 // One running instance per user. The first process takes a lock and listens on an owner-only

@@ -66,40 +66,16 @@ bool windowManagerRuns() {
     return announced;
 }
 
-class SignInWindowOnX11 : public ::testing::TestWithParam<bool> {
+class SignInWindowOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_TEST_DISPLAY();
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        if (!GetParam())
-            return;
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
-            GTEST_SKIP() << "openbox is not installed";
-        // The window manager starts with the pointer clear of where the window will open.
-        ASSERT_EQ(test::runProcess("xdotool", {"mousemove", "1", "1"}), 0);
-        windowManager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(windowManager.waitForStarted(waitLimitMs));
-        ASSERT_TRUE(QTest::qWaitFor(windowManagerRuns, waitLimitMs));
-        // ... and maps windows. Under Xvfb openbox sometimes maps none of this process's windows,
-        // not even a bare one; that says nothing about ours.
-        QWidget probe;
-        probe.setGeometry(10, 10, 50, 50);
-        probe.show();
-        if (!QTest::qWaitForWindowExposed(&probe))
-            GTEST_SKIP() << "openbox maps no window of this process on this display";
     }
-    void TearDown() override {
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            windowManager.waitForFinished(waitLimitMs);
-        }
-        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-    }
-
-    QProcess windowManager;
+    void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 };
 
-TEST_P(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingAfterTheLaunchMenuIsDue) {
+TEST_F(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingAfterTheLaunchMenuIsDue) {
     auto clock = std::make_shared<test::ManualClock>();
     auto users = std::make_shared<test::FakeUserService>();
     auto menu = std::make_shared<PopoverMenu>();
@@ -130,7 +106,7 @@ TEST_P(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingAfterTheLaunchMenuIsDu
     clock->runPending();
     QWidget* window = router->window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << windowManager.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     auto* login = window->findChild<LoginView*>();
     ASSERT_NE(login, nullptr);
     QLineEdit* field = login->emailField();
@@ -159,9 +135,34 @@ TEST_P(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingAfterTheLaunchMenuIsDu
     router->closeOnboardingWindow();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, SignInWindowOnX11, ::testing::Values(true, false),
-                         [](const auto& info) {
-                             return info.param ? "WithOpenbox" : "WithoutWindowManager";
-                         });
+// The same under a window manager. It must be running before the application connects to the
+// display (an openbox started later maps none of the application's windows under Xvfb), so the
+// test above runs again in a child process.
+TEST_F(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingUnderAWindowManager) {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    // The window manager starts with the pointer clear of where the window will open.
+    ASSERT_EQ(test::runProcess("xdotool", {"mousemove", "1", "1"}), 0);
+    QProcess windowManager;
+    windowManager.setStandardOutputFile(QProcess::nullDevice());
+    windowManager.setStandardErrorFile(QProcess::nullDevice());
+    windowManager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(windowManager.waitForStarted(waitLimitMs));
+    const bool managed = QTest::qWaitFor(windowManagerRuns, waitLimitMs);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SignInWindowOnX11.TheFormStaysInViewAndTakesTypingAfterTheLaunchMenuIsDue"});
+    const bool finished = child.waitForFinished(60000);
+    const auto output = child.readAll().toStdString();
+    windowManager.terminate();
+    windowManager.waitForFinished(waitLimitMs);
+
+    ASSERT_TRUE(managed);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
 
 } // namespace

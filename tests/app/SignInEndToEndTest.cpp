@@ -166,8 +166,13 @@ TEST_F(SignInEndToEndTest, ANewUserAsksForALinkOpensItAndIsSignedIn) {
     thirdStart.start({link}, [&](InstanceRole role) { secondRole = role; });
     ASSERT_TRUE(settleUntil([&] { return secondRole.has_value(); }));
     EXPECT_EQ(secondRole, InstanceRole::handedOver);
+    // A fresh link after it, to know that whatever the repeated one started has run its course.
+    delegate.openURLs(
+        {QUrl(QString::fromStdString("kavri://signin?token=" + *backend.state().createSignInToken(
+                                                                   backend.state().email().toStdString())))});
+    ASSERT_TRUE(settleUntil([&] { return events->refreshes.size() >= 2; }));
     clock->runPending();
-    EXPECT_EQ(backend.requests().forPath("/magiclink/verify-refresh").size(), 1u);
+    EXPECT_EQ(backend.requests().forPath("/magiclink/verify-refresh").size(), 2u);
     EXPECT_TRUE(alerts->alerts.empty());
     EXPECT_TRUE(tokens->accessToken().has_value());
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));

@@ -151,6 +151,8 @@ void AppDelegate::receiveWakeNote() {
 // Shows the menu; the first click or key press in another application afterwards closes it,
 // once. A wake while the monitor waits only shows the menu.
 void AppDelegate::installPopoverTransiencyMonitor() {
+    if (isSigningIn())
+        return;
     openMenu();
     if (popoverTransiencyMonitor_)
         return;
@@ -285,9 +287,18 @@ void AppDelegate::scheduleMenuAtLaunch() {
         return;
     QPointer<AppDelegate> weak(this);
     menuAtLaunch_ = clock()->after(std::chrono::milliseconds(1000), [weak] {
-        if (weak)
+        if (weak && !weak->isSigningIn())
             weak->openMenu();
     });
+}
+
+// The menu grabs the pointer and the keyboard while it is open, and may lie over other windows:
+// the application does not open it by itself over the onboarding window, whose sign-in form
+// must stay in view and take the user's typing.
+bool AppDelegate::isSigningIn() {
+    const auto onboarding = collaborator<OnboardingWindowRouting>();
+    const QWidget* window = onboarding ? onboarding->window() : nullptr;
+    return window && window->isVisible();
 }
 
 void AppDelegate::openMenu() {

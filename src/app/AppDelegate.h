@@ -77,6 +77,7 @@ private:
     // The instant-focus hot key: a session of the stored plan, or the menu when one runs.
     void startInstantFocusSession();
     void scheduleMenuAtLaunch();
+    bool isSigningIn();
     void openMenu();
 
     template <class T> std::shared_ptr<T> collaborator() {

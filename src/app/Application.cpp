@@ -36,6 +36,12 @@ int runApplication(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (*role == InstanceRole::handedOver)
         return 0;
+    // A running instance that answers late still opens the link it was handed; a second
+    // instance here would exchange the same sign-in link again and report its refusal.
+    if (*role == InstanceRole::notAnswered) {
+        qWarning("Kavri is already running but did not answer; try again in a moment");
+        return 1;
+    }
 
     registerApplicationFonts();
     // Windows follow the chosen appearance from their first paint.

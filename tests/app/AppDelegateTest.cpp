@@ -18,6 +18,8 @@
 #include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 void PrintTo(const QDateTime& time, std::ostream* os) {
@@ -54,6 +56,7 @@ public:
     mutable Calls calls;
     std::vector<QDateTime> reminders;
     bool menuShown = false;
+    QWidget* onboardingWindow = nullptr;
     PassthroughSubject<SystemWake> wake;
     PassthroughSubject<HotKeyName> keyUps;
     std::function<void()> endSucceeded, endFailed;
@@ -90,7 +93,7 @@ public:
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
     void showOnboarding(std::optional<OnboardingStep>) override {}
     void openDemoMeetingWindow() override {}
-    QWidget* window() const override { return nullptr; }
+    QWidget* window() const override { return onboardingWindow; }
     QWidget* demoMeetingWindow() const override { return nullptr; }
     void closeOnboardingWindow() override {}
     void showMenu() override {
@@ -254,6 +257,25 @@ TEST_F(AppDelegateTest, MenuAtLaunchFollowsWakeOnboardingAndSignIn) {
         clock->advance(1s);
         EXPECT_EQ(!fake->calls.empty() && fake->calls.back() == "showMenu", c.opens);
     }
+}
+
+// Opened by itself, the menu would take the pointer and keyboard from the sign-in form.
+TEST_F(AppDelegateTest, TheMenuDoesNotOpenByItselfOverTheOnboardingWindow) {
+    QWidget onboarding;
+    onboarding.show();
+    fake->onboardingWindow = &onboarding;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    fake->calls.clear();
+    clock->advance(2s);
+    fake->wake.send({});
+    clock->runPending();
+    EXPECT_TRUE(fake->calls.empty());
+
+    onboarding.hide();
+    fake->wake.send({});
+    clock->runPending();
+    EXPECT_EQ(fake->calls, Calls{"showMenu"});
 }
 
 TEST_F(AppDelegateTest, TheDelayedMenuNeedsTheDelegateAlive) {

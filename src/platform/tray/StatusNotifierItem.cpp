@@ -5,6 +5,7 @@
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -213,6 +214,9 @@ void StatusNotifierItem::showXEmbed() {
         trayIcon_ = std::make_unique<QSystemTrayIcon>();
         connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
+                    // A click on our own icon window: the pointer is on it, where it is known.
+                    if (const QPoint pointer = QCursor::pos(); !pointer.isNull())
+                        lastClick_ = QRect(pointer, QSize(1, 1));
                     const QRect anchor = popupAnchor();
                     if (reason == QSystemTrayIcon::Trigger)
                         Q_EMIT primaryActivated(anchor);

@@ -5,7 +5,6 @@
 #include "app/StatusBarControlling.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
-#include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
 #include "platform/session/InstanceRequest.h"
 #include "platform/session/SingleInstance.h"
@@ -13,11 +12,16 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 #include <optional>
 
 namespace kavri {
 
 int runApplication(int argc, char** argv) {
+    // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
+    // arena of its own, and memory freed on the main thread stays in them: two arenas are plenty.
+    mallopt(M_ARENA_MAX, 2);
     QApplication app(argc, argv);
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -43,7 +47,6 @@ int runApplication(int argc, char** argv) {
         return 1;
     }
 
-    registerApplicationFonts();
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
     // The tray item is there from the start, whatever the launch opens, and for the whole run.

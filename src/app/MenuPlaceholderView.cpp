@@ -2,7 +2,6 @@
 
 #include "design/tokens/NamedColor.h"
 
-#include <QIcon>
 #include <QPainter>
 
 namespace kavri {
@@ -12,13 +11,14 @@ constexpr int logoSize = 64;
 }
 
 MenuPlaceholderView::MenuPlaceholderView(QWidget* parent)
-    : QWidget(parent) {}
+    : QWidget(parent)
+    , logo_(QStringLiteral(":/images/kavri.svg")) {}
 
 void MenuPlaceholderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), namedColor(NamedColor::backgroundPopover, this));
     const QRect logo(rect().center() - QPoint(logoSize / 2, logoSize / 2), QSize(logoSize, logoSize));
-    QIcon(QStringLiteral(":/images/kavri.svg")).paint(&painter, logo);
+    logo_.paint(&painter, logo);
 }
 
 } // namespace kavri

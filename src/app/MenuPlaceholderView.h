@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 namespace kavri {
@@ -13,6 +14,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One icon for every paint: each new icon of a vector image renders into the shared pixmap
+    // cache again, so a fresh one per opening fills that cache.
+    QIcon logo_;
 };
 
 } // namespace kavri

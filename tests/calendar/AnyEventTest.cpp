@@ -72,7 +72,7 @@ TEST(AnyEvent, CalendarColourFromHexText) {
         {"", QColor(Qt::gray)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(colorFromHex(c.text), c.colour) << c.text;
+        EXPECT_EQ(calendarColorFromHex(c.text), c.colour) << c.text;
 }
 
 TEST(AnyEvent, OrganizerWhoIsTheUserTakesTheUsersReply) {

@@ -2,7 +2,7 @@
 
 namespace kavri {
 
-QColor colorFromHex(const QString& text) {
+QColor calendarColorFromHex(const QString& text) {
     QString hex = text.trimmed().toUpper();
     if (hex.startsWith(u'#'))
         hex.remove(0, 1);

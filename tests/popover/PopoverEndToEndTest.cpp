@@ -1,9 +1,19 @@
 #include "PopoverWorld.h"
 
+#include "calendar/EventsAggregating.h"
+#include "support/QtPrinters.h"
+
 #include "design/buttons/StyledButton.h"
 #include "menu/day/action/MenuActionView.h"
+#include "menu/day/detail/EventAttendeesView.h"
+#include "menu/day/detail/EventDetailView.h"
+#include "menu/day/detail/EventNotesLocationView.h"
+#include "menu/day/detail/EventUpdatesView.h"
 #include "menu/day/list/EventView.h"
 #include "menu/shell/MenuWidgets.h"
+
+#include <QPointer>
+#include <QTest>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -61,4 +71,70 @@ TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInPlaceholder) {
     EXPECT_FALSE(root->dayView());
     Preferences::set(PreferenceKeys::loggedIn, true);
     EXPECT_TRUE(root->dayView()) << "signing in switches at once";
+}
+
+namespace {
+
+EventView* rowTitled(const DayView* day, const QString& title) {
+    for (auto* row : day->eventRows())
+        if (row->event()->title() == title)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PopoverEndToEnd, ARowClickOpensTheDetailBesideTheRow) {
+    serve("popover-day.json");
+    signIn();
+    // The back-end's earlier copy of the meeting, as the application fetches it for the next one.
+    const auto events = container.resolve<EventsAggregating>();
+    MenuWrapperView* root = open();
+    EventView* row = rowTitled(root->dayView(), "Q2 planning");
+    ASSERT_TRUE(row);
+    events->fetchEventSnapshot(row->event());
+    ASSERT_TRUE(waitUntil([&] { return !events->inMemoryEventSnapshots().value().empty(); }));
+    row = rowTitled(root->dayView(), "Q2 planning");
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+    ASSERT_TRUE(waitUntil(
+        [&] { return root->dayView()->detailPopover() && root->dayView()->detailPopover()->isVisible(); }));
+    ChildPopover* popover = root->dayView()->detailPopover();
+    auto* card = qobject_cast<EventDetailView*>(popover->content());
+    ASSERT_TRUE(card);
+    const QRect rowRect(row->mapToGlobal(QPoint(0, 0)), row->size());
+    EXPECT_LE(popover->geometry().right(), rowRect.left()) << "on the row's leading side";
+
+    EXPECT_TRUE(card->attendeesSummary().startsWith("Attendees 43 (")) << card->attendeesSummary().toStdString();
+    ASSERT_TRUE(card->attendees());
+    EXPECT_EQ(card->attendees()->shownNames().size(), 3);
+    ASSERT_TRUE(card->attendees()->toggle());
+    card->attendees()->toggle()->click();
+    EXPECT_EQ(card->attendees()->shownNames().size(), 43);
+
+    ASSERT_TRUE(card->insights());
+    EXPECT_EQ(card->insights()->shownTexts().size(), 3);
+    ASSERT_TRUE(card->insights()->viewMore()->isVisible());
+    card->insights()->viewMore()->click();
+    EXPECT_GT(card->insights()->shownTexts().size(), 3);
+    EXPECT_TRUE(card->acceptButton()) << "the invitation waits for an answer";
+
+    ASSERT_TRUE(card->notes());
+    LinkTextView* notes = card->notes()->textView();
+    const QStringList links = notes->links();
+    EXPECT_TRUE(links.contains("https://planning.example.com/board"));
+    EXPECT_TRUE(links.contains("https://docs.example.com/q2-notes"));
+    EXPECT_TRUE(links.contains("http://www.example.com/roadmap"));
+    notes->openLink(QUrl("https://planning.example.com/board"));
+    notes->openLink(QUrl("file:///etc/passwd"));
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], QUrl("https://planning.example.com/board"));
+    EXPECT_TRUE(waitUntil([&] { return notes->height() > 100; })) << "measured at the card's width";
+    EXPECT_TRUE(backend.requests().forPath("/web/planning-banner.png").empty())
+        << "rendering fetches nothing";
+
+    if (const QString dir = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        popover->grab().save(dir + "/e2e-detail.png");
+    }
 }

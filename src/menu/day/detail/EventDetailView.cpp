@@ -191,6 +191,7 @@ QWidget* EventDetailView::makeStatus() {
                      Typography::caption(), NamedColor::textPrimary);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(label);
+    row->addSpacing(4);
     row->addWidget(new ImageView(EventAttendeesView::statusImageName(status), QSize(12, 12)));
     row->addSpacing(5);
     auto* statusText = new TextLine(simplifiedTitle(status), Typography::caption(), NamedColor::textPrimary);
@@ -214,8 +215,9 @@ QWidget* EventDetailView::makeStatus() {
         connect(acceptButton_, &QAbstractButton::clicked, this, [model, event] { model->accept(event); });
         connect(declineButton_, &QAbstractButton::clicked, this, [model, event] { model->decline(event); });
         row->addWidget(acceptButton_);
-        row->addSpacing(8);
+        row->addSpacing(6);
         row->addWidget(declineButton_);
+        row->addStretch(1);
     }
     return holder;
 }

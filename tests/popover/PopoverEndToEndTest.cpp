@@ -105,7 +105,8 @@ TEST_F(PopoverEndToEnd, ARowClickOpensTheDetailBesideTheRow) {
     const QRect rowRect(row->mapToGlobal(QPoint(0, 0)), row->size());
     EXPECT_LE(popover->geometry().right(), rowRect.left()) << "on the row's leading side";
 
-    EXPECT_TRUE(card->attendeesSummary().startsWith("Attendees 43 (")) << card->attendeesSummary().toStdString();
+    EXPECT_TRUE(card->attendeesSummary().startsWith("Attendees 43 ("))
+        << card->attendeesSummary().toStdString();
     ASSERT_TRUE(card->attendees());
     EXPECT_EQ(card->attendees()->shownNames().size(), 3);
     ASSERT_TRUE(card->attendees()->toggle());

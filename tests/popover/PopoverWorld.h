@@ -25,6 +25,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,17 @@ protected:
         return root;
     }
     void close() { statusBar->menuWrapperViewPopover()->close(); }
+    QWidget* menuWindow() const { return statusBar->menuWrapperViewPopover()->window(); }
+
+    // A key as the user types it: through the X server on the test display, else to the window.
+    void pressKey(const char* key) {
+        if (onTestDisplay() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+            waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        } else {
+            QTest::keyClick(menuWindow(), key[0]);
+        }
+    }
     bool isOpen() const { return statusBar->isMenuShown(); }
 
     std::vector<QString> analyticsNames() const {

@@ -84,7 +84,12 @@ void ActionWrapperView::render() {
     cardKey_ = key;
     if (demoToolTip_)
         demoToolTip_->closeQuietly();
-    delete card_;
+    // The old card may be the one asking (its minute check cleared the event): let it finish.
+    if (card_) {
+        layout_->removeWidget(card_);
+        card_->hide();
+        card_->deleteLater();
+    }
     card_ = makeCard(type);
     if (card_) {
         card_->setFixedHeight(cardHeight);

@@ -139,7 +139,8 @@ QSize TextLine::sizeHint() const {
     int lines = 1;
     if (maximumLines_ > 1 && this->width() > 0)
         lines = qMax(1, static_cast<int>(laidOutLines(text_, font_, this->width(), maximumLines_).size()));
-    return {width, metrics.height() * lines};
+    // Whole pixels: a width rounded down would cut the text it was measured for.
+    return {width + 2, metrics.height() * lines};
 }
 
 QSize TextLine::minimumSizeHint() const {

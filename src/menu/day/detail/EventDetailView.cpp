@@ -85,7 +85,6 @@ QWidget* EventDetailView::makeHeader() {
     auto* title = new TextLine(event_->title(), Typography::body(), NamedColor::textPrimary);
     title->setMaximumLines(2);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setContentsMargins(11, 0, 0, 0);
     row->addSpacing(11);
     row->addWidget(title, 1);
     if (const auto& link = event_->meetingLink()) {

@@ -21,10 +21,11 @@ const QRegularExpression& htmlTagPattern() {
     return pattern;
 }
 
-// Web addresses with a scheme, and those starting with "www.".
+// Web addresses with a scheme, and those starting with "www."; an image's place holder
+// (U+FFFC) ends an address.
 const QRegularExpression& webAddressPattern() {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?:https?://|www\.)[^\s<>"]+[^\s<>".,;:!?)\]'])"),
+        QStringLiteral(R"((?:https?://|www\.)[^\s<>"\x{FFFC}]+[^\s<>".,;:!?)\]'\x{FFFC}])"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }

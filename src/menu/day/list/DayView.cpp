@@ -79,6 +79,15 @@ DayView::~DayView() {
         detailPopover_->closeQuietly();
 }
 
+void DayView::hideEvent(QHideEvent* event) {
+    // The menu closed: its detail goes with it, and the next opening starts without one.
+    if (detailPopover_) {
+        detailPopover_->closeQuietly();
+        viewModel_->menuStateObserver()->eventDetailIDPipeline().send(std::nullopt);
+    }
+    QScrollArea::hideEvent(event);
+}
+
 QWidget* DayView::makeHeader(bool tomorrow) {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);

@@ -45,6 +45,9 @@ public:
     void refreshClicked();
     void adhocMeetingClicked();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QWidget* makeHeader(bool tomorrow);
     void renderSection(bool tomorrow);

@@ -202,7 +202,8 @@ struct Flow {
             std::make_shared<CalendarService>(http, tokens, c),
             std::make_shared<NoDailyTick>(),
             tokens,
-            {dates, std::make_shared<NonFatalErrorLogger>(), utility, i18n, clock}});
+            {dates, std::make_shared<NonFatalErrorLogger>(), utility, i18n, clock},
+            nullptr});
         observer = std::make_shared<EventsRepresentationObserver>(EventsRepresentationObserver::Dependencies{
             repository, std::make_shared<Suggestion>(), std::make_shared<ActionCard>(), i18n, utility,
             profiles, std::make_shared<WorkDayOperator>(i18n, profiles, dates, clock), nullptr, clock});

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
-#   bench/startup.sh [--seconds N] [--signed-in]   (default 60; builds nothing: run scripts/build)
+#   bench/startup.sh [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]]
+#   (default 60 s; builds nothing: run scripts/build)
 #
 # With --signed-in the local back-end serves a day of 200 meetings, the app signs in through the
 # printed link once started, and the sampling begins when the day has been fetched.
+#
+# --growth (implies --signed-in) then reports how resident memory moves: after the sampling (signed
+# in), after N day fetches (default 12, an hour at the default five-minute poll), and after N
+# openings and closings of the menu pop-up (default 500), each by the item's Activate method over
+# D-Bus as a panel sends it. The fetches come from the push transport's poll, so the build must
+# have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
+# KAVRI_BUILD_DIR.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -18,15 +26,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
-seconds=60 signed_in=0
+seconds=60 signed_in=0 growth=0 fetches=12 openings=500
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --signed-in) signed_in=1; shift ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in]" >&2; exit 2 ;;
+    --growth) growth=1 signed_in=1; shift ;;
+    --fetches) fetches="$2"; shift 2 ;;
+    --openings) openings="$2"; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
+poll_seconds="$(sed -n 's/^KAVRI_PUSH_POLL_SECONDS:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+if [ "$growth" = 1 ] && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
+  echo "--growth needs a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
+  exit 1
+fi
 
 scratch="$(mktemp -d)"
 xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid=""
@@ -167,6 +183,52 @@ for _ in $(seq 1 "$seconds"); do
   [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
 done
 ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
+
+if [ "$growth" = 1 ]; then
+  rss_signed_in="$rss"
+  # The poll's fetches, with a margin for the first one's phase.
+  for _ in $(seq 1 $((fetches * poll_seconds + poll_seconds / 2))); do
+    sleep 1
+    alive || { echo "the application exited during the fetches" >&2; exit 1; }
+    rss="$(rss_kb)"
+    [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
+  done
+  rss_fetched="$rss"
+
+  # The panel's left click, with a position in the top panel as a host sends it.
+  activate() {
+    gdbus call --session --dest "org.kde.StatusNotifierItem-$app_pid-1" --object-path /StatusNotifierItem \
+      --method org.kde.StatusNotifierItem.Activate 1800 10 >/dev/null
+  }
+  # The menu is the visible window of its size (the pop-up sets no class of its own).
+  menu_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '' 2>/dev/null); do
+      xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 392x520' && return 0
+    done
+    return 1
+  }
+  # The menu the launch may have opened is closed first.
+  sleep 0.5
+  menu_shown && activate
+  activate
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  menu_shown || { echo "the menu did not open on Activate" >&2; exit 1; }
+  activate
+  for _ in $(seq 2 "$openings"); do
+    activate
+    activate
+  done
+  sleep 3
+  alive || { echo "the application exited during the openings" >&2; exit 1; }
+  rss_opened="$(rss_kb)"
+  awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
+      -v poll="$poll_seconds" -v openings="$openings" 'BEGIN {
+    printf "growth:    %.1f MB signed in; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",
+      signed / 1024, fetched / 1024, fetches, (fetched - signed) / 1024, poll, opened / 1024, openings, (opened - fetched) / 1024
+  }'
+  rss="$rss_signed_in"
+fi
 
 awk -v mode="$mode" -v startup="$startup_ms" -v rss="$rss" -v peak="$rss_peak" \
     -v ticks=$((ticks_after - ticks_before)) -v hz="$clock_ticks" -v ms=$((sampled_to - sampled_from)) \

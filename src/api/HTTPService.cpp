@@ -6,6 +6,8 @@
 
 #include <QThreadPool>
 
+#include <malloc.h>
+
 namespace kavri {
 
 // One request from subscription to delivery: the token check, the credential, the 401
@@ -133,6 +135,9 @@ private:
                 if (auto self = weak.lock())
                     self->deliver(decoded);
             });
+            // Once the delivery is done and the replaced values are gone, the freed blocks of a
+            // large decoding go back to the system rather than stay with the process.
+            detail::postToMain([] { malloc_trim(0); });
         });
     }
 

@@ -18,6 +18,8 @@
 #include "core/RemoteNotificationObserving.h"
 #include "core/ShortcutObservable.h"
 #include "core/UrlSchemeObserver.h"
+#include "focus/FocusDNDHandling.h"
+#include "focus/FocusPlan.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/GoalSettingReminding.h"
 #include "notifications/ToastDispatching.h"
@@ -149,6 +151,8 @@ void AppDelegate::receiveWakeNote() {
 // Shows the menu; the first click or key press in another application afterwards closes it,
 // once. A wake while the monitor waits only shows the menu.
 void AppDelegate::installPopoverTransiencyMonitor() {
+    if (isSigningIn())
+        return;
     openMenu();
     if (popoverTransiencyMonitor_)
         return;
@@ -180,6 +184,9 @@ void AppDelegate::startServices() {
         prompter->registerFocusCategory();
     if (launch)
         launch->discoverInstalledBrowsers();
+    // Finding the desktop's do-not-disturb switch also undoes one a previous run left on.
+    if (auto dnd = collaborator<FocusDNDHandling>())
+        dnd->checkShortcutInstalled();
     subscribeToShortcuts();
     if (auto observer = collaborator<ApplicationStateObserving>())
         observer->observe();
@@ -218,6 +225,39 @@ void AppDelegate::subscribeToShortcuts() {
                 weak->createMeetingWithShortcut();
         })
         .store(cancellables_);
+    named("launchFocusMode")
+        .sink([weak](const HotKeyName&) {
+            if (weak)
+                weak->startInstantFocusSession();
+        })
+        .store(cancellables_);
+}
+
+void AppDelegate::startInstantFocusSession() {
+    auto focus = collaborator<FocusSessionRegistering>();
+    if (!focus)
+        return;
+    const FocusDurationPreferences plan = storedFocusDurationPreferences();
+    const qint64 breakMinutes = plan.focusWithBreaks ? plan.fullBreakTime : 0;
+    const qint64 totalMinutes = plan.focusCycle * (plan.fullTime + breakMinutes);
+    const QString goal = Preferences::get(PreferenceKeys::currentGoal);
+    environment_.logEvent("startInstantFocusSessionWithShortcut",
+                          {{"currentGoal", goal},
+                           {"totalDuration", QString::number(totalMinutes)},
+                           {"focusDuration", QString::number(plan.fullTime)},
+                           {"breakDuration", QString::number(breakMinutes)},
+                           {"focusCycle", QString::number(plan.focusCycle)}});
+    const auto frames =
+        makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
+    if (focus->currentFocusSessionSubject().value()) {
+        openMenu();
+        return;
+    }
+    QPointer<AppDelegate> weak(this);
+    focus->startFocusSession(goal, totalMinutes, frames, [weak] {
+        if (weak)
+            weak->openMenu();
+    });
 }
 
 void AppDelegate::toggleMenuWithShortcut() {
@@ -247,9 +287,18 @@ void AppDelegate::scheduleMenuAtLaunch() {
         return;
     QPointer<AppDelegate> weak(this);
     menuAtLaunch_ = clock()->after(std::chrono::milliseconds(1000), [weak] {
-        if (weak)
+        if (weak && !weak->isSigningIn())
             weak->openMenu();
     });
+}
+
+// The menu grabs the pointer and the keyboard while it is open, and may lie over other windows:
+// the application does not open it by itself over the onboarding window, whose sign-in form
+// must stay in view and take the user's typing.
+bool AppDelegate::isSigningIn() {
+    const auto onboarding = collaborator<OnboardingWindowRouting>();
+    const QWidget* window = onboarding ? onboarding->window() : nullptr;
+    return window && window->isVisible();
 }
 
 void AppDelegate::openMenu() {

@@ -74,7 +74,10 @@ private:
     void subscribeToShortcuts();
     void toggleMenuWithShortcut();
     void createMeetingWithShortcut();
+    // The instant-focus hot key: a session of the stored plan, or the menu when one runs.
+    void startInstantFocusSession();
     void scheduleMenuAtLaunch();
+    bool isSigningIn();
     void openMenu();
 
     template <class T> std::shared_ptr<T> collaborator() {

@@ -4,6 +4,7 @@
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
 #include "app/SignInRegistrations.h"
+#include "app/StatusBarControlling.h"
 #include "app/StatusBarRegistrations.h"
 #include "calendar/CalendarRegistrations.h"
 #include "core/Analytics.h"
@@ -12,8 +13,10 @@
 #include "core/ShortcutRegistrations.h"
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
+#include "focus/FocusRegistrations.h"
 #include "focus/FocusStandInRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
+#include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 
@@ -41,8 +44,13 @@ void registerAppServices(Container& container) {
     registerFocusStandIns(container);
     registerFeatureSetupStandIn(container);
     registerMenuState(container);
+    registerNotifications(container, [&container] {
+        if (container.isRegistered<StatusBarControlling>())
+            container.resolve<StatusBarControlling>()->showMenu();
+    });
     registerStatusBar(container);
     registerSignInAndSession(container);
+    registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 
 } // namespace kavri

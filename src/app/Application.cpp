@@ -5,7 +5,6 @@
 #include "app/StatusBarControlling.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
-#include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
 #include "platform/session/InstanceRequest.h"
 #include "platform/session/SingleInstance.h"
@@ -13,11 +12,16 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 #include <optional>
 
 namespace kavri {
 
 int runApplication(int argc, char** argv) {
+    // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
+    // arena of its own, and memory freed on the main thread stays in them: two arenas are plenty.
+    mallopt(M_ARENA_MAX, 2);
     QApplication app(argc, argv);
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -36,8 +40,13 @@ int runApplication(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (*role == InstanceRole::handedOver)
         return 0;
+    // A running instance that answers late still opens the link it was handed; a second
+    // instance here would exchange the same sign-in link again and report its refusal.
+    if (*role == InstanceRole::notAnswered) {
+        qWarning("Kavri is already running but did not answer; try again in a moment");
+        return 1;
+    }
 
-    registerApplicationFonts();
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
     // The tray item is there from the start, whatever the launch opens, and for the whole run.

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/session/AlertPresenting.h"
 
+#include <QCryptographicHash>
 #include <QTextStream>
 #include <QWidget>
 
@@ -164,25 +165,46 @@ void ApplicationStateObserver::observeLogin() {
     }
 }
 
-// Each token is exchanged on its own; any number of exchanges may be under way.
+// Each token is exchanged on its own; any number of exchanges may be under way. A link works
+// once: the same link opened again while its exchange is under way or after it succeeded is not
+// exchanged again, since the back-end's refusal would read as a failed sign-in. A failure that
+// arrives after another sign-in succeeded meanwhile is stale and leaves that session alone.
 void ApplicationStateObserver::signIn(const QString& token) {
     const auto users = services_.userService;
     if (!users)
         return;
+    // Only a digest is kept: the token itself is never held beyond its exchange.
+    const QByteArray key = QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+    if (tokensTaken_.contains(key))
+        return;
+    tokensTaken_.insert(key);
+    const quint64 succeededBefore = signInsSucceeded_;
     std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
     sinkUntilDone<RequestResult<AuthenticationResponse>, Never>(
-        users->authenticate(token), [weak, users](const RequestResult<AuthenticationResponse>& exchange) {
+        users->authenticate(token),
+        [weak, users, key, succeededBefore](const RequestResult<AuthenticationResponse>& exchange) {
             if (exchange.isFailure()) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                // Not taken: the same link may be tried again (a network failure, say).
+                self->tokensTaken_.remove(key);
                 // The stored session, if any, is kept: only a link that works replaces it.
-                if (auto self = weak.lock())
+                if (self->signInsSucceeded_ == succeededBefore)
                     self->handleSignInFailure(exchange.error(), false);
                 return;
             }
             sinkUntilDone<RequestResult<UserProfile>, Never>(
                 users->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
-                [weak](const RequestResult<UserProfile>& profile) {
-                    if (auto self = weak.lock())
-                        self->handleSignInProfileResult(profile);
+                [weak, succeededBefore](const RequestResult<UserProfile>& profile) {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (profile.isSuccess())
+                        ++self->signInsSucceeded_;
+                    else if (self->signInsSucceeded_ != succeededBefore)
+                        return;
+                    self->handleSignInProfileResult(profile);
                 });
         });
 }

@@ -4,6 +4,9 @@
 #include "core/RemoteNotificationPayload.h"
 #include "platform/Reactive.h"
 
+#include <QByteArray>
+#include <QSet>
+
 #include <memory>
 #include <optional>
 
@@ -86,6 +89,9 @@ private:
 
     Services services_;
     CancellableSet cancellables_;
+    // Digests of the sign-in tokens under way or exchanged successfully.
+    QSet<QByteArray> tokensTaken_;
+    quint64 signInsSucceeded_ = 0;
 };
 
 } // namespace kavri

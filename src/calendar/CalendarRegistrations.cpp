@@ -18,6 +18,7 @@
 #include "core/TimerScheduling.h"
 #include "platform/BuildConfig.h"
 #include "platform/Container.h"
+#include "platform/HttpSession.h"
 
 namespace kavri {
 
@@ -26,6 +27,19 @@ namespace {
 // What another subsystem provides once it is built; absent until then.
 template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
     return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
+}
+
+// Whether each request to the back-end's address found it working (the same server may also
+// hold the web site).
+Publisher<bool> backendStates(Container& c) {
+    const QUrl api = ApiConfiguration::fromBuild().apiBaseUrl;
+    return c.resolve<HttpSession>()
+        ->serverStates()
+        .filter([api](const HttpSession::ServerState& state) {
+            return state.url.scheme() == api.scheme() && state.url.host() == api.host() &&
+                   state.url.port() == api.port();
+        })
+        .map([](const HttpSession::ServerState& state) { return state.working; });
 }
 
 } // namespace
@@ -47,12 +61,14 @@ void registerCalendar(Container& container) {
         .add<EventUtility>([](Container& c) { return std::make_shared<EventUtility>(c.resolve<Clock>()); })
         .as<EventInfoExtracting>()
         .lifetime(Lifetime::shared);
+    container.add<DayFetchOutcomes>([](Container&) { return std::make_shared<DayFetchOutcomes>(); })
+        .lifetime(Lifetime::process);
     container
         .add<RemoteEventsRepository>([](Container& c) {
             return std::make_shared<RemoteEventsRepository>(RemoteEventsRepository::Dependencies{
                 c.resolve<RemoteNotificationObserving>(), c.resolve<UserPreferenceObserving>(),
                 c.resolve<CalendarServicing>(), c.resolve<TimerScheduling>(), c.resolve<TokenStoring>(),
-                eventCollaborators(c)});
+                eventCollaborators(c), c.resolve<DayFetchOutcomes>()});
         })
         .as<EventsAggregating>()
         .lifetime(Lifetime::shared);
@@ -89,10 +105,11 @@ void registerCalendar(Container& container) {
         .lifetime(Lifetime::shared);
     container
         .add<PollingPushTransport>([](Container& c) {
-            return std::make_shared<PollingPushTransport>(
+            return std::make_shared<PollingPushTransport>(PollingPushTransport::Dependencies{
                 c.resolve<RemoteNotificationObserving>(), c.resolve<Clock>(),
                 c.resolve<SystemWakeMonitoring>(), c.resolve<NetworkReachability>(),
-                std::chrono::seconds(build::pushPollSeconds));
+                std::chrono::seconds(build::pushPollSeconds), c.resolve<DayFetchOutcomes>()->publisher(),
+                backendStates(c)});
         })
         .lifetime(Lifetime::process);
 

@@ -15,7 +15,8 @@ AnyEvent::Collaborators eventCollaborators(Container& container);
 //   EventUtility (EventInfoExtracting), RemoteEventsRepository (EventsAggregating),
 //   WorkDayOperator (WorkDayOperating), RemoteNotificationObserver (RemoteNotificationObserving),
 //   MeetingLinkRouter (MeetingLinkRouting): shared;
-//   EventsRepresentationObserver (EventsRepresentationObserving), PollingPushTransport: process.
+//   EventsRepresentationObserver (EventsRepresentationObserving), PollingPushTransport,
+//   DayFetchOutcomes: process.
 // Needs the core, session, networking and account registrations. Uses, when registered:
 // UserNotificationsHandling (failure notices), FocusDNDHandling, FocusSuggestionRegistering,
 // ActionViewStateObservable and ReflectionReminding; without them those steps are left out.

@@ -1,5 +1,6 @@
 #include "core/ShortcutNames.h"
 
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 
 namespace kavri {
@@ -29,6 +30,17 @@ KeyCombination ShortcutNames::createMeetingDefault() {
 
 KeyCombination ShortcutNames::launchFocusDefault() {
     return {keyF, CarbonModifiers::option};
+}
+
+QString ShortcutNames::title(const QString& text) {
+    static const QHash<QString, QString> keys{
+        {openMenuText, QStringLiteral("settings_shortcuts_menu")},
+        {joinEventText, QStringLiteral("settings_shortcuts_join_next_meeting")},
+        {createMeetingText, QStringLiteral("settings_shortcuts_ad_hoc_meeting")},
+        {launchFocusText, QStringLiteral("settings_shortcuts_start_focus_mode")},
+    };
+    const auto key = keys.constFind(text);
+    return key == keys.constEnd() ? text : localized(*key);
 }
 
 ShortcutNames::ShortcutNames(std::shared_ptr<HotKeyServicing> service)

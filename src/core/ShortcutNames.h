@@ -23,6 +23,9 @@ public:
     static KeyCombination createMeetingDefault();
     static KeyCombination launchFocusDefault();
 
+    // The localised title of a name, as the desktop shows it where it keeps the keys.
+    static QString title(const QString& text);
+
     explicit ShortcutNames(std::shared_ptr<HotKeyServicing> service);
 
     const HotKeyName& openMenuShortcut();

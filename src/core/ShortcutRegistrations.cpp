@@ -2,16 +2,17 @@
 
 #include "core/Analytics.h"
 #include "core/KeyboardShortcutObserver.h"
+#include "core/Localization.h"
 #include "platform/Container.h"
-#include "platform/hotkeys/HotKeyService.h"
+#include "platform/hotkeys/HotKeySystem.h"
 
 namespace kavri {
 
 void registerShortcuts(Container& container) {
     container
-        .add<HotKeyService>(
-            [](Container&) { return std::make_shared<HotKeyService>(makeSystemKeyGrabber()); })
-        .as<HotKeyServicing>()
+        .add<HotKeyServicing>([](Container&) {
+            return makeSystemHotKeyService([](const QString& name) { return ShortcutNames::title(name); });
+        })
         .lifetime(Lifetime::process);
     container
         .add<ShortcutNames>(

@@ -3,18 +3,24 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace kavri {
 
+enum class UserNotificationSound { none, defaultSound };
+
 // What a sender may add to a notification; the notification layer fills in the rest.
 struct UserNotificationMetadata {
-    // A new random identifier when absent.
+    // A new random identifier when absent. A repeated identifier replaces its earlier notification.
     std::optional<QString> identifier;
+    // Delivered after this delay; at once when absent.
+    std::optional<std::chrono::milliseconds> trigger;
     QString categoryIdentifier;
-    QString threadIdentifier;
+    UserNotificationSound sound = UserNotificationSound::none;
     QMap<QString, QString> userInfo;
+    QString threadIdentifier;
     bool operator==(const UserNotificationMetadata&) const = default;
 };
 
@@ -23,9 +29,17 @@ struct UserNotificationMetadata {
 class UserNotificationsHandling {
 public:
     virtual ~UserNotificationsHandling() = default;
+    // There is no per-application permission on the desktop: granted when a notification
+    // server answers.
+    virtual void requestAuthorization(std::function<void(bool granted)> completion) = 0;
+    virtual void getNotificationSettings(std::function<void(bool allowed)> completion) = 0;
+    // The completion runs once the server took the notification (or refused it); it does not
+    // run when notifications are off.
     virtual void send(const QString& title, const QString& body,
                       const std::optional<UserNotificationMetadata>& metadata,
                       std::function<void()> completion) = 0;
+    virtual void removeAllPendingNotificationRequests() = 0;
+    virtual void removeAllDeliveredNotifications() = 0;
 };
 
 } // namespace kavri

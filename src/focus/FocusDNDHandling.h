@@ -1,13 +1,32 @@
 #pragma once
 
+#include "core/StoredRecords.h"
+#include "platform/RawEnum.h"
+#include "platform/Reactive.h"
+
 namespace kavri {
 
-// The desktop's do-not-disturb, switched by the focus automation. Both act only when the user
-// enabled do-not-disturb for focus sessions and meetings.
+enum class DNDFeatureType { focus, meeting, all };
+template <> struct RawValues<DNDFeatureType> {
+    using C = DNDFeatureType;
+    static constexpr std::array<std::pair<C, const char*>, 3> table{
+        {{C::focus, "focus"}, {C::meeting, "meeting"}, {C::all, "all"}}};
+};
+
+// The desktop's do-not-disturb, switched for focus sessions and meetings.
 class FocusDNDHandling {
 public:
     virtual ~FocusDNDHandling() = default;
+    // The stored state, current value first, repeats dropped.
+    virtual Publisher<DNDShortcutState> shortcutStatePublisher() = 0;
+    // Looks for a do-not-disturb switch on this desktop and stores whether there is one.
+    virtual void checkShortcutInstalled() = 0;
+    virtual void installShortcut() = 0;
+    // Stores the flag of `feature`; `all` stores the state unchanged.
+    virtual void setEnabled(bool enabled, DNDFeatureType feature) = 0;
+    // Switches on only when both features are enabled and a switch was found.
     virtual void turnOn() = 0;
+    // Undoes a switch we made, whatever the flags say now.
     virtual void turnOff() = 0;
 };
 

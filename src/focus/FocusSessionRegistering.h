@@ -1,12 +1,15 @@
 #pragma once
 
 #include "account/ProfileFocusSession.h"
-
+#include "api/NetworkingError.h"
+#include "focus/FocusPlan.h"
 #include "platform/Reactive.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kavri {
 
@@ -15,26 +18,57 @@ struct FocusSessionStatus {
     std::optional<ProfileActiveFocusSession> focusSession;
     bool isBreakActive = false;
     bool isTimerPaused = false;
-    // True after a session ran out, until the owner clears it.
+    // True for a short while after a session ended.
     bool focusRecentlyFinished = false;
 
     bool operator==(const FocusSessionStatus&) const = default;
 };
 
-// The owner of the running focus session.
+// The owner of the running focus session. Everything is called and published on the main thread.
 class FocusSessionRegistering {
 public:
     virtual ~FocusSessionRegistering() = default;
-    // Without a running session calls onSuccess at once; otherwise after the back-end answered.
+
+    // Seconds left; negative when a restored session should have ended already.
+    virtual qint64 timeRemaining() const = 0;
+    // The session most recently set; it outlives the session's end.
+    virtual std::optional<ProfileActiveFocusSession> lastFocusSession() const = 0;
+    virtual const CurrentValueSubject<std::optional<ProfileActiveFocusSession>>&
+    currentFocusSessionSubject() const = 0;
+    // Written by the running-session model when the current frame turns between focus and break.
+    virtual const CurrentValueSubject<bool>& isBreakActive() const = 0;
+    // The celebration's restart sets it back to false.
+    virtual const CurrentValueSubject<bool>& focusRecentlyFinished() const = 0;
+    virtual const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const = 0;
+    virtual const CurrentValueSubject<std::vector<FocusTimeFrame>>& focusTimeFramesSubject() const = 0;
+    virtual const CurrentValueSubject<bool>& requestInProgressSubject() const = 0;
+    // The remaining seconds at every tick and whenever the countdown is set or reset.
+    virtual const PassthroughSubject<qint64>& timePipeline() const = 0;
+    virtual const CurrentValueSubject<bool>& timerPausedSubject() const = 0;
+
+    // A failed start is reported only through requestInProgressSubject.
+    virtual void startFocusSession(const QString& goal, qint64 durationInMinutes,
+                                   const std::vector<FocusTimeFrame>& timeFrames,
+                                   std::function<void()> onSuccess) = 0;
+    // completed false pauses. Without a running session calls onSuccess at once; otherwise
+    // after the back-end answered.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
-    // Takes over a session the back-end reports as running (from the signed-in profile): the
-    // remaining seconds (negative when it should have ended already) become the countdown, the
-    // session becomes the current and last one, and the one-second timer (re)starts. The
-    // session's time frames stay as they are.
+    virtual void resumeFocusSession() = 0;
+    virtual Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) = 0;
+    // Skips the rest of the break at `index`: the session shortens by `skippedSeconds` and the
+    // frame keeps `elapsedSeconds`.
+    virtual void updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
+                                 std::function<void()> onSuccess,
+                                 std::function<void(const NetworkingError&)> onFailure) = 0;
+    // Takes over a session the back-end holds, re-basing the countdown on its start time.
+    virtual void setActiveFocusSession(const ProfileActiveFocusSession& session) = 0;
+    // As setActiveFocusSession, with the remaining seconds already worked out by the caller.
+    // The session's time frames stay as they are.
     virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
-    // Sent on the main thread whenever one of its parts changes.
-    virtual const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const = 0;
+    // A session turns do-not-disturb on, none turns it off.
+    virtual void
+    toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) = 0;
 };
 
 } // namespace kavri

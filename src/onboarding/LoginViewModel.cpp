@@ -4,6 +4,7 @@
 #include "core/Analytics.h"
 #include "core/EmailPatterns.h"
 #include "core/MailComposing.h"
+#include "core/PreferenceKeys.h"
 #include "platform/Clock.h"
 
 #include <QPointer>
@@ -62,15 +63,19 @@ void LoginViewModel::sendMagicLink() {
     // The request runs to its end even when the screen (and this model) went away meanwhile;
     // only the updates of the model are then skipped.
     QPointer<LoginViewModel> weak(this);
+    const bool signedInBefore = Preferences::get(PreferenceKeys::loggedIn);
     sinkUntilDone<EmptyResponse, NetworkingError>(
         userService_->sendMagicLink(sentAddress), nullptr,
-        [weak, sentAddress](const Completion<NetworkingError>& completion) {
+        [weak, sentAddress, signedInBefore](const Completion<NetworkingError>& completion) {
             if (completion.isFinished()) {
                 if (weak)
                     weak->setState(LoginViewStatus::successful());
                 setAnalyticsUserProperty(QStringLiteral("emailAddress"), sentAddress);
             } else {
-                if (weak)
+                // A send that fails late, after an earlier link signed the user in meanwhile, is
+                // moot: the screen does not turn to a failure once the sign-in succeeded.
+                const bool signedInMeanwhile = !signedInBefore && Preferences::get(PreferenceKeys::loggedIn);
+                if (weak && !signedInMeanwhile)
                     weak->setState(LoginViewStatus::failed(completion.error()));
                 logAnalyticsEvent(QStringLiteral("sendMagicLinkFailed"),
                                   {{QStringLiteral("value"), caseName(completion.error().domainErrorCode)}});

@@ -9,6 +9,7 @@
 namespace kavri {
 
 struct HttpSession::InFlight {
+    QUrl url;
     QPointer<QNetworkReply> reply;
     std::function<void(const HttpResponse&)> done;
     std::chrono::milliseconds timeout{0};
@@ -73,6 +74,7 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
     auto flight = std::make_shared<InFlight>();
     flight->done = std::move(done);
     flight->timeout = request.timeout;
+    flight->url = request.url;
     inFlight_.push_back(flight);
 
     if (!isAllowedAddress(request.url)) {
@@ -154,6 +156,11 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
             response.error = HttpTransportError{kindOf(error), reply->errorString()};
         }
     }
+    const bool cancelled =
+        response.error && (response.error->kind == HttpTransportError::Kind::cancelled ||
+                           response.error->kind == HttpTransportError::Kind::insecureAddress);
+    if (!cancelled)
+        serverStates_.send({flight->url, !response.error && response.status < 500});
     if (auto done = std::move(flight->done))
         done(response);
 }

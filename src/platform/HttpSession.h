@@ -65,6 +65,14 @@ public:
     // Ends every request in flight; their callbacks receive a `cancelled` error.
     void cancelAll();
 
+    // Every request that ended other than by being cancelled, just before its callback runs:
+    // whether the server at its address works (a complete response with a status below 500).
+    struct ServerState {
+        QUrl url;
+        bool working = false;
+    };
+    Publisher<ServerState> serverStates() const { return serverStates_.publisher(); }
+
     // True for https, and for http to a loopback address.
     static bool isAllowedAddress(const QUrl& url);
 
@@ -76,6 +84,7 @@ private:
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::vector<std::shared_ptr<InFlight>> inFlight_;
+    PassthroughSubject<ServerState> serverStates_;
 };
 
 } // namespace kavri

@@ -7,6 +7,7 @@
 #include "core/Analytics.h"
 #include "platform/Container.h"
 #include "platform/PreferenceStore.h"
+#include "support/InertFocusSessions.h"
 #include "support/MemoryKeychain.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace kavri;
 
 namespace {
 
-class RecordingFocusOwner final : public FocusSessionRegistering {
+class RecordingFocusOwner final : public test::InertFocusSessions {
 public:
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         onSuccess();
@@ -24,10 +25,6 @@ public:
         restored.push_back(remainingSeconds);
     }
     std::vector<qint64> restored;
-    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override { return status_; }
-
-private:
-    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
 };
 
 class AccountRegistrationsTest : public ::testing::Test {

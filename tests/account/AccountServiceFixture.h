@@ -12,12 +12,13 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/CoreDoubles.h"
+#include "support/InertFocusSessions.h"
 
 #include <QJsonDocument>
 
 namespace kavri::test {
 
-class RecordingFocusSessions final : public FocusSessionRegistering {
+class RecordingFocusSessions final : public InertFocusSessions {
 public:
     struct Restore {
         ProfileActiveFocusSession session;
@@ -30,10 +31,6 @@ public:
         restores.push_back({session, remainingSeconds});
     }
     std::vector<Restore> restores;
-    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override { return status_; }
-
-private:
-    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
 };
 
 class RecordingNonFatalErrors final : public NonFatalErrorLogging {

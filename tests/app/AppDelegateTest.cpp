@@ -15,7 +15,10 @@
 #include "notifications/UserNotificationsFocusPrompting.h"
 #include "platform/session/LaunchAtLoginRegistering.h"
 #include "platform/session/SystemWakeMonitoring.h"
+#include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ class Recorder final : public ActivationPolicySetting,
                        public StatusBarControlling,
                        public AdhocMeetingCreation,
                        public GoalSettingReminding,
-                       public FocusSessionRegistering {
+                       public test::InertFocusSessions {
 public:
     explicit Recorder(std::shared_ptr<Clock> clock)
         : clock_(std::move(clock)) {}
@@ -53,6 +56,7 @@ public:
     mutable Calls calls;
     std::vector<QDateTime> reminders;
     bool menuShown = false;
+    QWidget* onboardingWindow = nullptr;
     PassthroughSubject<SystemWake> wake;
     PassthroughSubject<HotKeyName> keyUps;
     std::function<void()> endSucceeded, endFailed;
@@ -76,6 +80,7 @@ public:
     void discoverInstalledBrowsers() override { calls.push_back("discoverInstalledBrowsers"); }
     void registerEventCategory() override { calls.push_back("registerEventCategory"); }
     void registerFocusCategory() override { calls.push_back("registerFocusCategory"); }
+    void sendFocusNotification(const QString&, const QString&, std::function<void()>) override {}
     void startObserving() override { calls.push_back("startObserving"); }
     Publisher<HotKeyName> keyUpStream() const override { return keyUps.publisher(); }
     void enableAllShortcuts() override {}
@@ -88,7 +93,7 @@ public:
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
     void showOnboarding(std::optional<OnboardingStep>) override {}
     void openDemoMeetingWindow() override {}
-    QWidget* window() const override { return nullptr; }
+    QWidget* window() const override { return onboardingWindow; }
     QWidget* demoMeetingWindow() const override { return nullptr; }
     void closeOnboardingWindow() override {}
     void showMenu() override {
@@ -109,10 +114,17 @@ public:
         endSucceeded = std::move(onSuccess);
         endFailed = std::move(onFailure);
     }
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
     const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
         return focusStatus;
     }
+    void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
+                           std::function<void()> onSuccess) override {
+        calls.push_back(
+            QStringLiteral("startFocusSession %1 %2 %3").arg(goal).arg(minutes).arg(frames.size()));
+        startSucceeded = std::move(onSuccess);
+    }
+    void holdSession() { session_.send(ProfileActiveFocusSession{}); }
+    std::function<void()> startSucceeded;
     CurrentValueSubject<FocusSessionStatus> focusStatus{FocusSessionStatus{}};
 
 private:
@@ -178,6 +190,7 @@ protected:
         environment.terminate = [this] { ++terminated; };
         environment.logEvent = [this](const QString& name, const AnalyticsProperties& properties) {
             events.push_back(properties.isEmpty() ? name : name + " " + properties.value("page"));
+            lastProperties = properties;
         };
         return std::make_unique<AppDelegate>(container, environment);
     }
@@ -187,6 +200,7 @@ protected:
     bool withSubsystems = true;
     Container container{[this](Container& c) { registerEverything(c); }};
     Calls events;
+    AnalyticsProperties lastProperties;
     int terminated = 0;
 };
 
@@ -243,6 +257,25 @@ TEST_F(AppDelegateTest, MenuAtLaunchFollowsWakeOnboardingAndSignIn) {
         clock->advance(1s);
         EXPECT_EQ(!fake->calls.empty() && fake->calls.back() == "showMenu", c.opens);
     }
+}
+
+// Opened by itself, the menu would take the pointer and keyboard from the sign-in form.
+TEST_F(AppDelegateTest, TheMenuDoesNotOpenByItselfOverTheOnboardingWindow) {
+    QWidget onboarding;
+    onboarding.show();
+    fake->onboardingWindow = &onboarding;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    fake->calls.clear();
+    clock->advance(2s);
+    fake->wake.send({});
+    clock->runPending();
+    EXPECT_TRUE(fake->calls.empty());
+
+    onboarding.hide();
+    fake->wake.send({});
+    clock->runPending();
+    EXPECT_EQ(fake->calls, Calls{"showMenu"});
 }
 
 TEST_F(AppDelegateTest, TheDelayedMenuNeedsTheDelegateAlive) {
@@ -320,6 +353,38 @@ TEST_F(AppDelegateTest, HotKeysToggleTheMenuAndCreateAMeeting) {
     fake->calls.clear();
     fake->keyUps.send(HotKeyName{"createMeetingShortcut", std::nullopt});
     EXPECT_TRUE(fake->calls.empty());
+}
+
+TEST_F(AppDelegateTest, InstantFocusHotKeyStartsTheStoredPlanOrShowsTheRunningSession) {
+    Preferences::set(PreferenceKeys::focusFullTime, qint64(30));
+    Preferences::set(PreferenceKeys::focusFulBreakTime, qint64(5));
+    Preferences::set(PreferenceKeys::focusCycle, qint64(2));
+    Preferences::set(PreferenceKeys::focusWithBreaks, true);
+    Preferences::set(PreferenceKeys::currentGoal, QStringLiteral("Ship it"));
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    fake->calls.clear();
+    events.clear();
+
+    fake->keyUps.send(HotKeyName{"launchFocusMode", std::nullopt});
+    EXPECT_EQ(fake->calls, Calls{"startFocusSession Ship it 70 4"});
+    EXPECT_EQ(events, Calls{"startInstantFocusSessionWithShortcut "});
+    EXPECT_EQ(lastProperties, (AnalyticsProperties{{"currentGoal", "Ship it"},
+                                                   {"totalDuration", "70"},
+                                                   {"focusDuration", "30"},
+                                                   {"breakDuration", "5"},
+                                                   {"focusCycle", "2"}}));
+    fake->startSucceeded();
+    EXPECT_EQ(fake->calls.back(), "showMenu");
+
+    // Without breaks the break length counts as 0; with a session running only the menu shows.
+    Preferences::set(PreferenceKeys::focusWithBreaks, false);
+    fake->holdSession();
+    fake->calls.clear();
+    fake->keyUps.send(HotKeyName{"launchFocusMode", std::nullopt});
+    EXPECT_EQ(fake->calls, Calls{"showMenu"});
+    EXPECT_EQ(lastProperties.value("totalDuration"), "60");
+    EXPECT_EQ(lastProperties.value("breakDuration"), "0");
 }
 
 TEST_F(AppDelegateTest, WakeOpensTheMenuWhenTheUserWantsIt) {

@@ -199,6 +199,65 @@ TEST_F(ApplicationStateObserverTest, ALinkThatCannotBeExchangedKeepsTheSessionAn
     }
 }
 
+// A failure alert never follows a success of the same sign-in: the same link opened twice is
+// exchanged once, and a failure that arrives after another sign-in succeeded is stale.
+TEST_F(ApplicationStateObserverTest, NoFailureIsReportedAfterASignInSucceeded) {
+    const auto ok = RequestResult<AuthenticationResponse>::success({"acc", "ref"});
+    const auto refused = RequestResult<AuthenticationResponse>::failure(
+        NetworkingError(APIErrorCode::unspecified, std::nullopt, QString("already used")));
+    const auto profile = RequestResult<UserProfile>::success(profileOf("ada@example.com"));
+    const auto noProfile = RequestResult<UserProfile>::failure(NetworkingError(APIErrorCode::unspecified));
+
+    {
+        SCOPED_TRACE("one link opened again while its exchange runs, and after it succeeded");
+        auto observer = startObserving();
+        openSignInLink("mlt_a");
+        openSignInLink("mlt_a");
+        EXPECT_EQ(users->authentications.count(), 1u);
+        users->authentications.succeed(0, ok);
+        users->profileFetches.succeed(users->profileFetches.count() - 1, profile);
+        openSignInLink("mlt_a");
+        EXPECT_EQ(users->authentications.count(), 1u);
+    }
+    {
+        SCOPED_TRACE("an exchange that fails after another sign-in succeeded");
+        users = std::make_shared<FakeUserService>();
+        auto observer = startObserving();
+        openSignInLink("mlt_old");
+        openSignInLink("mlt_new");
+        users->authentications.succeed(1, ok);
+        users->profileFetches.succeed(users->profileFetches.count() - 1, profile);
+        users->authentications.succeed(0, refused);
+    }
+    {
+        SCOPED_TRACE("a profile that fails after another sign-in succeeded");
+        users = std::make_shared<FakeUserService>();
+        auto observer = startObserving();
+        openSignInLink("mlt_old");
+        openSignInLink("mlt_new");
+        users->authentications.succeed(0, ok);
+        const auto oldProfile = users->profileFetches.count() - 1;
+        users->authentications.succeed(1, ok);
+        users->profileFetches.succeed(users->profileFetches.count() - 1, profile);
+        users->profileFetches.succeed(oldProfile, noProfile);
+        EXPECT_EQ(tokens->wipes, 0) << "the new session stays";
+    }
+    clock->runPending();
+    EXPECT_TRUE(alerts->alerts.empty());
+    EXPECT_EQ(std::count(windows->calls.begin(), windows->calls.end(), "openLoginWindow"), 0);
+
+    // A link that failed may be tried again, and a later failure is reported.
+    users = std::make_shared<FakeUserService>();
+    auto observer = startObserving();
+    openSignInLink("mlt_b");
+    users->authentications.succeed(0, refused);
+    openSignInLink("mlt_b");
+    ASSERT_EQ(users->authentications.count(), 2u);
+    users->authentications.succeed(1, refused);
+    clock->runPending();
+    EXPECT_EQ(alerts->alerts.size(), 2u);
+}
+
 TEST_F(ApplicationStateObserverTest, ANewSessionWithoutItsProfileIsDroppedAndTheUserAskedToLogInAgain) {
     auto observer = startObserving();
     openSignInLink("mlt_4f9a2c");

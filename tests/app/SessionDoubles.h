@@ -68,6 +68,19 @@ public:
     void startUpdater() override { calls.push_back("startUpdater"); }
     void checkForUpdates() override { calls.push_back("checkForUpdates"); }
     bool shown() const override { return toastShown; }
+    bool isShown(ToastIdentity) const override { return toastShown; }
+    ToastIdentity showMeetingReminder(const AnyEventPtr&, const QString&,
+                                      const EventNotificationPromptPreferences&,
+                                      MeetingReminderActions) override {
+        return 0;
+    }
+    ToastIdentity showGoalSettingReminder(std::function<void()>, std::function<void()>) override { return 0; }
+    ToastIdentity showContent(std::function<QWidget*()>) override { return 0; }
+    void close() override {}
+    void close(ToastIdentity) override {}
+    std::function<void()> closeAction() override {
+        return [] {};
+    }
 };
 
 // The settings router's window, seen through its own interface (WindowsRecorder's window() is

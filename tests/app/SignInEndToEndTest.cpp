@@ -159,13 +159,44 @@ TEST_F(SignInEndToEndTest, ANewUserAsksForALinkOpensItAndIsSignedIn) {
     EXPECT_EQ(backend.requests().forPath("/magiclink/send").front().body,
               R"({"email":"ada.lindqvist@example.com"})");
 
-    // The same link again: refused by the back-end, and the session it opened stays.
+    // The same link handed over again (the desktop opening it twice): it works once, so it is not
+    // exchanged again, and no refusal turns up as a failed sign-in after the success.
     secondRole.reset();
     SingleInstance thirdStart(clock, runtime.path());
     thirdStart.start({link}, [&](InstanceRole role) { secondRole = role; });
-    ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
-    EXPECT_EQ(alerts->alerts[0].title, "Login Failed");
+    ASSERT_TRUE(settleUntil([&] { return secondRole.has_value(); }));
+    EXPECT_EQ(secondRole, InstanceRole::handedOver);
+    // A fresh link after it, to know that whatever the repeated one started has run its course.
+    delegate.openURLs(
+        {QUrl(QString::fromStdString("kavri://signin?token=" + *backend.state().createSignInToken(
+                                                                   backend.state().email().toStdString())))});
+    ASSERT_TRUE(settleUntil([&] { return events->refreshes.size() >= 2; }));
+    clock->runPending();
+    EXPECT_EQ(backend.requests().forPath("/magiclink/verify-refresh").size(), 2u);
+    EXPECT_TRUE(alerts->alerts.empty());
     EXPECT_TRUE(tokens->accessToken().has_value());
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+}
+
+// One link opened twice at once, both before the first exchange is answered: against the
+// back-end, where a link works once, the second exchange would be refused after the success.
+TEST_F(SignInEndToEndTest, ALinkOpenedTwiceAtOnceSignsInOnceWithoutAFailure) {
+    observer->observe();
+    const auto link = QUrl(QString::fromStdString(
+        "kavri://signin?token=" + *backend.state().createSignInToken(backend.state().email().toStdString())));
+    Container container([this](Container& c) {
+        c.add<URLSchemeObserver>([o = urlScheme](Container&) { return o; })
+            .as<URLSchemeObserving>()
+            .lifetime(Lifetime::process);
+    });
+    AppDelegate delegate(container);
+    delegate.openURLs({link});
+    delegate.openURLs({link});
+
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
+    clock->runPending();
+    EXPECT_EQ(backend.requests().forPath("/magiclink/verify-refresh").size(), 1u);
+    EXPECT_TRUE(alerts->alerts.empty());
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
 }
 

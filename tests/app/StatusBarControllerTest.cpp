@@ -153,6 +153,15 @@ TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows
     EXPECT_TRUE(controller->isMenuShown());
 }
 
+// A later start hands over without a click, and the item may know no position yet.
+TEST_F(StatusBarControllerTest, WithoutAnAnchorTheMenuHangsBelowTheTopRightCornerNotAtTheOrigin) {
+    item->anchor = QRect();
+    controller->showMenu();
+    ASSERT_TRUE(controller->isMenuShown());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(menu().window()->geometry().topRight(), available.topRight());
+}
+
 TEST_F(StatusBarControllerTest, FocusEndPopupFollowsTheFlagOnlyWhileTheMenuIsClosed) {
     const auto& justEnded = viewModel->focusJustEndedSubject();
     justEnded.send(true);

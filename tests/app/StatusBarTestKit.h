@@ -22,6 +22,7 @@
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"
 #include "review/ReflectionReminding.h"
+#include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 
 #include <QTimeZone>
@@ -97,7 +98,7 @@ public:
 };
 
 // The focus-session owner and the focus text in one.
-class FakeFocus final : public FocusSessionRegistering, public FocusStatusBarTitling {
+class FakeFocus final : public InertFocusSessions, public FocusStatusBarTitling {
 public:
     CurrentValueSubject<FocusSessionStatus> status{FocusSessionStatus{}};
 
@@ -107,7 +108,6 @@ public:
     const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
         return status;
     }
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
     QString statusBarTitle(qint64 length) const override {
         const auto& session = status.value().focusSession;
         return session ? session->goal.value_or(QString()).left(length) : QString();

@@ -4,12 +4,16 @@
 #include "core/Analytics.h"
 #include "core/WebAddresses.h"
 #include "design/buttons/StyledButton.h"
+#include "local-backend/LocalBackend.h"
 #include "onboarding/TextRunsLabel.h"
+#include "platform/BuildConfig.h"
 #include "support/CoreDoubles.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QTest>
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,29 @@ TEST(AppUpdateHandlerTest, TheCheckOpensTheDownloadPageOrReportsWhyItCannot) {
             EXPECT_EQ(errors->reports[0].detail, "canCheckForUpdates is false");
         }
     }
+}
+
+// Without a configured page "Update" could only report; the build's default is a page of the
+// web site, and the local back-end serves it.
+TEST(AppUpdateHandlerTest, TheDefaultDownloadPageIsOnTheWebSiteAndServed) {
+    const QUrl page = AppUpdateHandler::defaultDownloadPage();
+    const QString site = QString::fromUtf8(build::webBaseUrl);
+    ASSERT_TRUE(page.isValid() && !page.isEmpty());
+    ASSERT_TRUE(page.toString().startsWith(site)) << page.toString().toStdString();
+
+    auto urls = std::make_shared<RecordingUrlOpener>();
+    AppUpdateHandler handler(urls, std::make_shared<RecordingNonFatalErrors>());
+    handler.startUpdater();
+    handler.checkForUpdates();
+    EXPECT_EQ(urls->opened, std::vector<QUrl>{page});
+
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    httplib::Client client("127.0.0.1", backend.port());
+    const auto served = client.Get("/web/" + page.toString().mid(site.size()).toStdString());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type").rfind("text/html", 0), 0u);
 }
 
 TEST(ForceUpdateViewTest, QuitUpdateAndContactDoWhatTheySay) {

@@ -1,4 +1,4 @@
-#include "calendar/events/HexColor.h"
+#include "core/HexColor.h"
 #include "fakes/EventTestKit.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +67,12 @@ TEST(AnyEvent, CalendarColourFromHexText) {
         {"#4285f4", QColor(0x42, 0x85, 0xF4)},
         {" 00FF00\n", QColor(0, 255, 0)},
         {"#FFZZZZ", QColor(0, 0, 0xFF)}, // digits are read up to the first non-digit
-        {"#fff", QColor(Qt::gray)},
-        {"##123456", QColor(Qt::gray)},
-        {"", QColor(Qt::gray)},
+        {"#fff", fallbackGray()},
+        {"##123456", fallbackGray()},
+        {"", fallbackGray()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(calendarColorFromHex(c.text), c.colour) << c.text;
+        EXPECT_EQ(colorFromHex(c.text), c.colour) << c.text;
 }
 
 TEST(AnyEvent, OrganizerWhoIsTheUserTakesTheUsersReply) {

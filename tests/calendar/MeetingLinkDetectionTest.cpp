@@ -131,6 +131,10 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          meet + "?authuser=Ada%20Lovelace@example.com"},
         {"empty account", {meet, {}, {}, ""}, M::meet, meet + "?authuser="},
         {"only Meet gets the account", {zoom, {}, {}, "Ada Lovelace"}, M::zoom, zoom},
+        {"a lookalike host is Meet but gets no account",
+         {"https://meet-google.com/abc-defg-hij"},
+         M::meet,
+         "https://meet-google.com/abc-defg-hij"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith(c.texts))->meetingLink();

@@ -231,6 +231,24 @@ TEST_F(Router, MeetGoesToTheGivenBrowserOrTheDefaultHandler) {
                                                {"chromium", "https://meet.google.com/xyz-abcd-efg"}}));
 }
 
+// The link an invitation gives is what the router opens: the user's address may only reach
+// Google's own host, never a lookalike the broad Meet pattern also accepts.
+TEST_F(Router, OnlyGooglesMeetHostIsOpenedWithTheUsersAccount) {
+    Preferences::set(PreferenceKeys::meetBrowser, Browser{"Default Browser", "", "", true});
+    for (const char* location :
+         {"https://meet.google.com/abc-defg-hij", "https://meet-google.com/abc-defg-hij"}) {
+        auto record = withLocation(eventRecord(), location);
+        record.calendarInformation.source.providerAccountId = "ada@example.com";
+        const auto link = world.make(record)->meetingLink();
+        ASSERT_TRUE(link.has_value()) << location;
+        EXPECT_EQ(link->service, MeetingServices::meet) << location;
+        router().openMeetingURL(link->service, link->url);
+    }
+    EXPECT_EQ(launches(), (std::vector<Launch>{
+                              {"firefox", "https://meet.google.com/abc-defg-hij?authuser=ada@example.com"},
+                              {"firefox", "https://meet-google.com/abc-defg-hij"}}));
+}
+
 TEST_F(Router, TheDefaultBrowserIsReadWhenTheRouterIsMade) {
     Preferences::set(PreferenceKeys::defaultBrowser, Browser{"Chromium", chromium, "", true});
     router();

@@ -24,7 +24,8 @@ protected:
             EXPECT_TRUE(!calendar || p.integration == RemoteNotificationIntegration::google);
             deliveries.push_back({calendar ? "calendar" : "profile", start.secsTo(clock->now())});
         });
-        transport = std::make_unique<PollingPushTransport>(observer, clock, wakes, network, 300s);
+        transport = std::make_unique<PollingPushTransport>(PollingPushTransport::Dependencies{
+            observer, clock, wakes, network, 300s, outcomes.publisher(), backend.publisher()});
     }
     void signIn(bool signedIn = true) { Preferences::set(PreferenceKeys::loggedIn, signedIn); }
 
@@ -35,6 +36,8 @@ protected:
         std::make_shared<RemoteNotificationObserver>(std::make_shared<RemoteNotificationParser>());
     std::shared_ptr<FakeSystemWakeMonitor> wakes = std::make_shared<FakeSystemWakeMonitor>();
     std::shared_ptr<FakeNetworkReachability> network = std::make_shared<FakeNetworkReachability>();
+    PassthroughSubject<bool> outcomes;
+    PassthroughSubject<bool> backend; // whether a request found the back-end working
     std::unique_ptr<PollingPushTransport> transport;
     AnyCancellable received;
     std::vector<Delivery> deliveries;
@@ -91,4 +94,87 @@ TEST_F(PushTransport, NetworkComingBackRefreshesTheCalendarAtMostEveryFiveSecond
     EXPECT_EQ(deliveries, (std::vector<Delivery>{{"calendar", 0}}));
     clock->advance(3s);
     EXPECT_EQ(deliveries, (std::vector<Delivery>{{"calendar", 0}, {"calendar", 5}})) << "delayed, once";
+}
+
+// Every fetch the transport asks for fails until `failing` is cleared.
+class RetryingTransport : public PushTransport {
+protected:
+    void SetUp() override {
+        PushTransport::SetUp();
+        answers = observer->payloadPipeline().sink([this](const RemoteNotificationPayload& p) {
+            if (p.context == QLatin1String(RemoteNotificationContext::refreshCalendar))
+                outcomes.send(!failing);
+        });
+    }
+    std::vector<qint64> calendarTimes() const {
+        std::vector<qint64> out;
+        for (const auto& [what, at] : deliveries)
+            if (what == "calendar")
+                out.push_back(at);
+        return out;
+    }
+    bool failing = true;
+    AnyCancellable answers;
+};
+
+TEST_F(RetryingTransport, FailedFetchesAreRetriedSoonerDoublingUpToThePollInterval) {
+    signIn();
+    outcomes.send(false); // a fetch of someone else's failed
+    clock->advance(1000s);
+    // 15, 30, 60, 120 s apart; the poll at 300 s stands for the retry due at 465 s; then the
+    // wait reaches the poll interval and the polls alone go on.
+    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{15, 45, 105, 225, 300, 600, 900}));
+
+    failing = false;
+    deliveries.clear();
+    clock->advance(200s);
+    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{1200})) << "the retry due then was the poll";
+    outcomes.send(false);
+    clock->advance(15s);
+    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{1200, 1215})) << "a success starts the series again";
+}
+
+TEST_F(PushTransport, AWaitingRetryGoesAtOnceWhenTheBackendOrTheNetworkComesBack) {
+    signIn();
+    backend.send(false);
+    backend.send(true);
+    EXPECT_TRUE(deliveries.empty()) << "nothing failed";
+
+    backend.send(false);
+    outcomes.send(false);
+    backend.send(true);
+    backend.send(true);
+    EXPECT_EQ(deliveries, (std::vector<Delivery>{{"calendar", 0}}));
+    clock->advance(20s);
+    EXPECT_EQ(deliveries.size(), 1u) << "the waiting retry was the one sent";
+
+    // Once per series: the day's request keeps failing while the others work.
+    outcomes.send(false); // next wait 30 s
+    backend.send(false);
+    backend.send(true);
+    EXPECT_EQ(deliveries.size(), 1u);
+    clock->advance(10s);
+    network->report(ReachabilityStatus::notReachable);
+    network->report(ReachabilityStatus::reachable);
+    EXPECT_EQ(deliveries, (std::vector<Delivery>{{"calendar", 0}, {"calendar", 30}}));
+    clock->advance(100s);
+    EXPECT_EQ(deliveries.size(), 2u);
+
+    // A fetched day ends the series: the next one may go early again.
+    outcomes.send(true);
+    outcomes.send(false);
+    backend.send(false);
+    backend.send(true);
+    EXPECT_EQ(deliveries.size(), 3u);
+}
+
+TEST_F(RetryingTransport, SigningOutDropsTheRetry) {
+    signIn();
+    outcomes.send(false);
+    signIn(false);
+    outcomes.send(false);
+    backend.send(false);
+    backend.send(true);
+    clock->advance(600s);
+    EXPECT_TRUE(deliveries.empty());
 }

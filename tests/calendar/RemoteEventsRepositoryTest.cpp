@@ -3,10 +3,13 @@
 
 #include "calendar/events/RemoteEventsRepository.h"
 #include "calendar/events/EventsRepresentationObserver.h"
+#include "calendar/push/PollingPushTransport.h"
 #include "core/PreferenceKeys.h"
 #include "core/RemoteNotificationObserver.h"
 #include "core/RemoteNotificationParser.h"
 #include "fakes/CalendarBackendFixture.h"
+#include "support/FakeNetworkReachability.h"
+#include "support/FakeSystemWakeMonitor.h"
 
 using namespace kavri;
 using namespace kavri::test;
@@ -85,9 +88,9 @@ protected:
         CalendarBackendTest::TearDown();
     }
 
-    void create() {
+    void create(std::shared_ptr<DayFetchOutcomes> outcomes = nullptr) {
         repository = std::make_shared<RemoteEventsRepository>(RemoteEventsRepository::Dependencies{
-            push, preferences, counting, daily, tokens, world.collaborators()});
+            push, preferences, counting, daily, tokens, world.collaborators(), std::move(outcomes)});
         published = repository->events().sink([this](const auto& events) { lists.push_back(ids(events)); });
     }
     // A signed-in user with the day served, preferences showing everything, and the first
@@ -237,12 +240,86 @@ TEST_F(RepositoryTest, FailedFetchKeepsTheLastGoodDay) {
 
     repository->updateEvent(world.make(eventRecord("solo")));
     EXPECT_EQ(lists.size(), 2u) << "nothing to update after a failure";
+}
 
-    // A later subscriber sees nothing until the next success.
-    std::vector<Ids> late;
-    auto lateSubscription =
-        repository->events().sink([&](const auto& events) { late.push_back(ids(events)); });
-    EXPECT_TRUE(late.empty());
+// The status item subscribes anew at every refresh: after any kind of failed fetch it must
+// still find the kept day, filtered at the time it subscribes.
+TEST_F(RepositoryTest, ASubscriptionAfterAFailedFetchStartsFromTheKeptDay) {
+    startDay();
+    auto shown = showEverything();
+    shown.showPastEvents = false;
+    preferences->preferences.send(shown);
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        Ids expected;
+    };
+    const std::vector<Case> cases{
+        {"server error",
+         [this] { backend.respondNext(1, 500, {}, "/calendars/events"); },
+         {"ongoing", "solo", "declined", "pending", "noreply", "allday", "tomorrow"}},
+        {"malformed body",
+         [this] { backend.malformNext(1, "/calendars/events"); },
+         {"solo", "declined", "pending", "noreply", "allday", "tomorrow"}},
+        {"dropped connection",
+         [this] { backend.dropNext(1, "/calendars/events"); },
+         {"declined", "pending", "noreply", "allday", "tomorrow"}},
+    };
+    int answers = 1;
+    for (const auto& c : cases) {
+        c.fail();
+        repository->refreshEvents(false, false);
+        ASSERT_TRUE(waitForAnswers(++answers)) << c.what;
+        std::vector<Ids> late;
+        auto subscription =
+            repository->events().sink([&](const auto& events) { late.push_back(ids(events)); });
+        ASSERT_EQ(late.size(), 1u) << c.what;
+        EXPECT_EQ(late[0], c.expected) << c.what;
+        world.clock->advance(std::chrono::minutes(30)); // the next event ends
+    }
+    EXPECT_EQ(reports.count("fetchEventsNoSuccessDebugging"), cases.size());
+}
+
+// The push transport retries what the back-end failed to serve, sooner than its poll and at
+// once when the back-end answers again; its retries are never reported as repeated fetches.
+TEST_F(RepositoryTest, FailedFetchesAreRetriedUntilTheBackendServesTheDayAgain) {
+    using namespace std::chrono_literals;
+    signIn();
+    serve(day);
+    Preferences::set(PreferenceKeys::loggedIn, true);
+    const auto outcomes = std::make_shared<DayFetchOutcomes>();
+    create(outcomes);
+    ASSERT_TRUE(waitForAnswers(1));
+    preferences->preferences.send(showEverything());
+    const auto network = std::make_shared<FakeNetworkReachability>();
+    PollingPushTransport transport(PollingPushTransport::Dependencies{
+        push, world.clock, std::make_shared<FakeSystemWakeMonitor>(), network, 300s, outcomes->publisher(),
+        session->serverStates().map([](const HttpSession::ServerState& state) { return state.working; })});
+
+    backend.respondNext(1, 500, {}, "/calendars/events");
+    backend.malformNext(1, "/calendars/events");
+    backend.dropNext(1, "/calendars/events");
+    network->report(ReachabilityStatus::notReachable);
+    network->report(ReachabilityStatus::reachable);
+    ASSERT_TRUE(waitForAnswers(2)) << "500";
+    world.clock->advance(14s);
+    EXPECT_EQ(eventRequests().size(), 2u);
+    world.clock->advance(1s);
+    ASSERT_TRUE(waitForAnswers(3)) << "malformed, 15 s later";
+    world.clock->advance(29s);
+    EXPECT_EQ(eventRequests().size(), 3u);
+    world.clock->advance(1s);
+    ASSERT_TRUE(waitForAnswers(4)) << "dropped, 30 s later";
+
+    // Ten seconds on, another request finds the back-end working again: the retry goes at once.
+    world.clock->advance(10s);
+    ASSERT_TRUE(await(calendarService->calendars()).finished);
+    ASSERT_TRUE(waitForAnswers(5));
+    ASSERT_EQ(lists.size(), 2u) << "failures publish nothing, the day that came is published";
+    EXPECT_EQ(lists.back(), everythingInListOrder);
+    world.clock->advance(200s);
+    EXPECT_EQ(eventRequests().size(), 5u) << "the day came: only the poll is left";
+    EXPECT_TRUE(reports.errors->reports.empty()) << "no repeated-fetch report";
 }
 
 TEST_F(RepositoryTest, DisplayPreferencesHideEachKind) {

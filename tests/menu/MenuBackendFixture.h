@@ -36,7 +36,7 @@ protected:
         repository = std::make_shared<RemoteEventsRepository>(RemoteEventsRepository::Dependencies{
             std::make_shared<RemoteNotificationObserver>(std::make_shared<RemoteNotificationParser>()),
             preferences, calendarService, std::make_shared<FakeTimerScheduler>(), tokens,
-            world.collaborators()});
+            world.collaborators(), nullptr});
         preferences->preferences.send(showEverything());
         representation =
             std::make_shared<EventsRepresentationObserver>(EventsRepresentationObserver::Dependencies{

@@ -6,11 +6,11 @@
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "calendar/fakes/FlowDoubles.h"
-#include "focus/FocusSessionRegistering.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/day/action/ActionViewStateObserver.h"
 #include "platform/Preferences.h"
 #include "settings/StandInFeatureSetupObserver.h"
+#include "support/InertFocusSessions.h"
 
 #include <QRandomGenerator>
 
@@ -18,10 +18,9 @@
 
 namespace kavri::test {
 
-class FakeFocusSession final : public FocusSessionRegistering {
+class FakeFocusSession final : public InertFocusSessions {
 public:
     void endFocusSession(bool, std::function<void()>, std::function<void()>) override {}
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
     const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
         return status;
     }

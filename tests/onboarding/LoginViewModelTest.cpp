@@ -1,5 +1,7 @@
 #include "onboarding/LoginViewModel.h"
 #include "core/Analytics.h"
+#include "core/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
 #include "support/CoreDoubles.h"
 #include "support/FakeUserService.h"
 #include "support/ManualClock.h"
@@ -104,6 +106,25 @@ TEST_F(LoginViewModelTest, AFailedSendKeepsTheErrorAndNamesItsCode) {
     model->setState(LoginViewStatus::default_());
     clock->advance(60s);
     EXPECT_TRUE(model->canRetry()) << "still a minute after the failure";
+}
+
+// An earlier link signed the user in while this send was under way: its late failure is moot.
+TEST_F(LoginViewModelTest, ASendThatFailsAfterASignInSucceededShowsNoFailure) {
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    auto model = makeModel();
+    model->setEmailAddress("ada@example.com");
+    model->sendMagicLink();
+    Preferences::set(PreferenceKeys::loggedIn, true);
+    users->magicLinks.fail(0, NetworkingError::fromClientError({ClientError::Kind::timeout, "timed out"}));
+    EXPECT_NE(model->state().kind, Kind::failed);
+    EXPECT_EQ(eventNames().back(), "sendMagicLinkFailed unspecified");
+
+    // Signed in before it was sent (a second sign-in), a failure is shown as ever.
+    model->setState(LoginViewStatus::default_());
+    model->sendMagicLink();
+    users->magicLinks.fail(1, NetworkingError::fromClientError({ClientError::Kind::timeout, "timed out"}));
+    EXPECT_EQ(model->state().kind, Kind::failed);
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
 }
 
 TEST_F(LoginViewModelTest, EditingDuringARequestAllowsAnotherAndTheLastAnswerWins) {

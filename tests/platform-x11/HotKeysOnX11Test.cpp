@@ -2,6 +2,7 @@
 #include "core/KeyboardShortcutObserver.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"
+#include "platform/hotkeys/HotKeySystem.h"
 #include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
 #include "support/QtPrinters.h"
@@ -144,6 +145,38 @@ TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
     ASSERT_TRUE(xdotool({"key", "alt+b"}));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
+}
+
+// The choice at start: on an X display the grabs serve X11 sessions, and Wayland sessions whose
+// portal offers no global shortcuts (here, none at all) when Kavri runs under XWayland.
+TEST(HotKeyChoiceOnX11, TheX11GrabsServeWhereThePortalDoesNot) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    static QStringList logged;
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith("Global hot keys"))
+                logged << text;
+        });
+    const QByteArray sessionType = qgetenv("XDG_SESSION_TYPE");
+    const QByteArray waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    for (const char* type : {"x11", "wayland"}) {
+        logged.clear();
+        qputenv("XDG_SESSION_TYPE", type);
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        auto service = makeSystemHotKeyService([](const QString& name) { return name; });
+        const auto name = service->createName("openMenuShortcut", ShortcutNames::openMenuDefault());
+        service->enable({name});
+        EXPECT_EQ(service->status(name), HotKeyStatus::registered) << type;
+        EXPECT_TRUE(service->recordsCombinations());
+        ASSERT_EQ(logged.size(), 1) << type;
+        EXPECT_TRUE(logged[0].startsWith("Global hot keys: X11 key grabs")) << logged[0].toStdString();
+        EXPECT_EQ(logged[0].contains("XWayland"), QByteArray(type) == "wayland") << logged[0].toStdString();
+    }
+    qputenv("XDG_SESSION_TYPE", sessionType);
+    if (!waylandDisplay.isEmpty())
+        qputenv("WAYLAND_DISPLAY", waylandDisplay);
+    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/hotkeys/HotKeyService.h"
 #include "platform/Preferences.h"
+#include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/KeyCodes.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/QtPrinters.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     QVariant storedText(const QString& name) const {
-        return Preferences::store().value(HotKeyService::preferencePrefix + name);
+        return Preferences::store().value(HotKeyStorage::preferencePrefix + name);
     }
 
     std::unique_ptr<test::FakeKeyGrabber> makeGrabber() {
@@ -53,7 +54,7 @@ TEST_F(HotKeyServiceTest, StoresADefaultAsJsonTextOnlyWhereNothingIsStored) {
 TEST_F(HotKeyServiceTest, UnreadableStoredValueCountsAsNothingStored) {
     for (const QVariant& bad : {QVariant("{\"carbonKeyCode\":11}"), QVariant("not json"), QVariant(12),
                                 QVariant(R"({"carbonKeyCode":1.5,"carbonModifiers":2048})")}) {
-        Preferences::store().setValue(HotKeyService::preferencePrefix + "openMenuShortcut", bad);
+        Preferences::store().setValue(HotKeyStorage::preferencePrefix + "openMenuShortcut", bad);
         HotKeyService service(makeGrabber());
         const auto name = service.createName("openMenuShortcut", altB);
         EXPECT_EQ(service.shortcut(name), altB) << bad.toString().toStdString();

@@ -1,4 +1,5 @@
 #include "platform/session/DesktopEntry.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +26,25 @@ protected:
         cache.write("KAVRI_URL_SCHEME:STRING=kavri-dev\n");
     }
 
-    void install(const QString& binary) {
-        QProcess process;
+    // The private home, and no desktop that xdg-utils could detect: they run in their generic
+    // mode, as under i3, sway or a bare X session.
+    QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
         environment.insert("XDG_DATA_HOME", home.filePath("data"));
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("KAVRI_BUILD_DIR", home.filePath("build"));
         environment.remove("SUDO_USER");
-        process.setProcessEnvironment(environment);
+        for (const char* desktop : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                    "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
+                                    "LXQT_SESSION_CONFIG", "DESKTOP", "BROWSER", "WAYLAND_DISPLAY"})
+            environment.remove(desktop);
+        return environment;
+    }
+
+    void install(const QString& binary) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
         process.start(
             QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath("../../scripts/install-desktop-entry"),
             {binary});
@@ -42,6 +53,12 @@ protected:
     }
 
     QString entryPath() const { return home.filePath("data/applications/kavri.desktop"); }
+    QString installedExec() const {
+        QFile file(entryPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return desktopEntry::value(QString::fromUtf8(file.readAll()), "Exec").value_or(QString());
+    }
 
     QTemporaryDir home;
 };
@@ -77,6 +94,58 @@ TEST_F(InstallDesktopEntryTest, PointsTheSchemeHandlerAtTheBuiltBinaryOnce) {
     const auto inode = inodeOf(entryPath());
     install(binary);
     EXPECT_EQ(inodeOf(entryPath()), inode); // not rewritten
+}
+
+// Quotes only where the Exec rules require them: a quoted program is run literally, quotes
+// included, by launchers that do not implement those rules.
+TEST_F(InstallDesktopEntryTest, QuotesTheProgramOnlyWhenItHoldsAReservedCharacter) {
+    const struct {
+        const char* binary;
+        const char* exec; // as read back, string escapes resolved
+    } cases[] = {
+        {"/usr/local/bin/kavri", "/usr/local/bin/kavri %u"},
+        {"/home/ana/src/kavri-1.2_x+y=z,w@h/build/kavri", "/home/ana/src/kavri-1.2_x+y=z,w@h/build/kavri %u"},
+        {"/opt/100%/kavri", "/opt/100%%/kavri %u"},
+        {"/opt/My Apps/kavri", R"("/opt/My Apps/kavri" %u)"},
+        {"/opt/~me/kavri", R"("/opt/~me/kavri" %u)"},
+        {"/opt/a'b/kavri", R"("/opt/a'b/kavri" %u)"},
+        {R"(/opt/a\b/kavri)", R"("/opt/a\\b/kavri" %u)"},
+    };
+    for (const auto& c : cases) {
+        install(QString::fromUtf8(c.binary));
+        EXPECT_EQ(installedExec(), QString::fromUtf8(c.exec)) << c.binary;
+    }
+}
+
+// xdg-open itself, with no desktop detected, hands a link of the scheme to the installed binary.
+TEST_F(InstallDesktopEntryTest, XdgOpenInItsGenericModeStartsTheInstalledBinaryWithTheLink) {
+    const auto xdgOpen = QStandardPaths::findExecutable("xdg-open");
+    if (xdgOpen.isEmpty())
+        GTEST_SKIP() << "xdg-open is not installed";
+    const QString binary = home.filePath("bin/kavri");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("bin")));
+    {
+        QFile script(binary);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/arguments\"\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    install(binary);
+    EXPECT_EQ(installedExec(), binary + " %u");
+
+    QProcess open;
+    auto environment = this->environment();
+    // Only that a display is named matters to xdg-open here.
+    const auto display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
+    environment.insert("DISPLAY", display.isEmpty() ? QStringLiteral(":4095") : display);
+    open.setProcessEnvironment(environment);
+    const QString link = QStringLiteral("kavri-dev://signin?token=t0-k3n");
+    open.start(xdgOpen, {link});
+    ASSERT_TRUE(open.waitForFinished(30000));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+    QFile arguments(home.filePath("bin/arguments"));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll(), (link + '\n').toUtf8());
 }
 
 } // namespace

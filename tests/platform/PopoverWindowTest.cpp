@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,15 @@ TEST(PopoverPlacement, HangsFromTopPanelsSitsOnBottomPanelsAndStaysOnScreen) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(popoverPosition(c.anchor, c.size, c.screen, c.available), c.expected) << c.what;
+
+    // Without an anchor: below the top-right corner of the available area, whatever its panels.
+    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor(belowTopPanel), menu, screen, belowTopPanel),
+              QPoint(888, 28));
+    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor(aboveBottomPanel), menu, screen, aboveBottomPanel),
+              QPoint(888, 0));
+    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor({1280, 32, 1920, 1016}), menu, secondScreen,
+                              {1280, 32, 1920, 1016}),
+              QPoint(2808, 32));
 }
 
 class PopoverWindowTest : public ::testing::Test {
@@ -68,24 +78,44 @@ TEST_F(PopoverWindowTest, OpensAtTheAnchorWithItsContentSize) {
     EXPECT_TRUE(replaced.isNull());
 }
 
+// Every way of closing keeps the one native window for the next opening.
 TEST_F(PopoverWindowTest, ToggleOpensAndClosesAndEveryClosingIsAnnounced) {
     popover.toggle(QRect(10, 10, 1, 1));
     EXPECT_TRUE(popover.isShown());
+    const QPlatformWindow* native = popover.window()->windowHandle()->handle();
+    ASSERT_NE(native, nullptr);
+    const auto sameNativeWindow = [&] { return popover.window()->windowHandle()->handle() == native; };
     popover.toggle(QRect(10, 10, 1, 1));
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(sameNativeWindow());
 
     popover.show(QRect(10, 10, 1, 1));
     QTest::keyClick(popover.window(), Qt::Key_Escape);
     EXPECT_FALSE(popover.isShown());
+    EXPECT_TRUE(sameNativeWindow()) << "Escape";
 
     popover.show(QRect(10, 10, 1, 1));
     QTest::mouseClick(popover.window(), Qt::LeftButton, {}, QPoint(-20, 600));
     EXPECT_FALSE(popover.isShown());
+    EXPECT_TRUE(sameNativeWindow()) << "click outside";
+
+    popover.show(QRect(10, 10, 1, 1));
+    popover.window()->close();
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_TRUE(sameNativeWindow()) << "closed as a window";
 
     popover.show(QRect(10, 10, 1, 1));
     popover.close();
-    EXPECT_EQ(closed.size(), 4);
+    EXPECT_EQ(closed.size(), 5);
+    EXPECT_TRUE(sameNativeWindow());
+}
+
+TEST_F(PopoverWindowTest, WithoutAnAnchorItHangsBelowThePrimaryScreensTopRightCorner) {
+    popover.show(QRect());
+    ASSERT_TRUE(popover.isShown());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(popover.window()->geometry().topRight(), available.topRight());
 }
 
 TEST_F(PopoverWindowTest, AClickInsideKeepsItOpen) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -57,6 +59,49 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+};
+
+// A client that connects and never says anything, as a stuck or hostile local program would.
+int connectIdle(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(),
+                std::min<size_t>(encoded.size(), sizeof address.sun_path - 1));
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// The running instance closed its end.
+bool hungUp(int fd) {
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool isOpen(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+// Lowers the process's open-file limit so that only `free` more descriptors can be opened, and
+// restores it when it goes out of scope.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int free) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        int fd = 0;
+        for (int found = 0;; ++fd)
+            if (!isOpen(fd) && ++found == free)
+                break;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(fd + 1);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { restore(); }
+    void restore() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
 };
 
 struct Received {
@@ -152,12 +197,12 @@ TEST_F(SingleInstanceTest, TakesOverTheLockAndSocketLeftByACrash) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.launchedAgain == 1; }, waitLimitMs));
 }
 
-TEST_F(SingleInstanceTest, ALivingOwnerThatDoesNotAnswerLeavesTheLaunchUnavailable) {
+TEST_F(SingleInstanceTest, ALivingOwnerThatDoesNotAnswerIsReportedSoNoSecondInstanceStarts) {
     const auto probe = make();
     QLockFile heldByLivingProcess(probe->lockPath());
     ASSERT_TRUE(heldByLivingProcess.tryLock(0));
     auto later = make();
-    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::unavailable);
+    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::notAnswered);
     EXPECT_TRUE(QFile::exists(probe->lockPath()));
 }
 
@@ -186,6 +231,60 @@ TEST_F(SingleInstanceTest, DropsMalformedOversizedAndStalledRequests) {
     EXPECT_EQ(sendRaw(running->socketPath(), "open KAVRI://x/y?googleIntegrationSuccessful\n"), "ok\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.total() == 1; }, waitLimitMs));
     EXPECT_EQ(received.urls.at(0).query(), "googleIntegrationSuccessful");
+}
+
+// Idle peers beyond the cap push out the longest-waiting ones instead of piling up.
+TEST_F(SingleInstanceTest, HoldsOnlyAFewIdleConnectionsAndStillServesALaterLaunch) {
+    auto running = make();
+    ASSERT_EQ(start(*running, {}), InstanceRole::primary);
+    Received received(*running);
+
+    constexpr int extra = 4;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (std::size_t i = 0; i < SingleInstance::maximumConnections + extra; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(running->socketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(waitLimitMs));
+    }
+    const auto dropped = [&] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropped() >= extra; }, waitLimitMs));
+    for (int i = 0; i < extra; ++i)
+        EXPECT_EQ(idle[i]->state(), QLocalSocket::UnconnectedState) << "the oldest go first: " << i;
+
+    auto later = make();
+    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::handedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.urls.size() == 1; }, waitLimitMs));
+    // The launch's own connection took the place of one more.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped() == extra + 1; }, waitLimitMs));
+}
+
+// With no descriptor left, a connection cannot be accepted; the socket must stay, and serve the
+// next launch once descriptors are free again.
+TEST_F(SingleInstanceTest, KeepsListeningWhenTheProcessRunsOutOfFileDescriptors) {
+    auto running = make();
+    ASSERT_EQ(start(*running, {}), InstanceRole::primary);
+    Received received(*running);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 6; ++i)
+        idle.push_back(connectIdle(running->socketPath()));
+    {
+        DescriptorLimit limit(2);
+        // Two are accepted; the third accept fails, and the oldest makes room for a later one.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hungUp(idle[0]) || !QFile::exists(running->socketPath()); },
+                                    waitLimitMs));
+    }
+    EXPECT_TRUE(QFile::exists(running->socketPath()));
+    for (const int fd : idle)
+        ::close(fd);
+
+    clock->advance(1s);
+    auto later = make();
+    EXPECT_EQ(start(*later, {"kavri://x/y?token=t"}), InstanceRole::handedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.urls.size() == 1; }, waitLimitMs));
 }
 
 } // namespace

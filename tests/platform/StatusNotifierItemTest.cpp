@@ -1,4 +1,5 @@
 #include "platform/tray/StatusNotifierItem.h"
+#include "platform/popover/PopoverPlacement.h"
 #include "support/QtPrinters.h"
 #include "support/TestStatusNotifierWatcher.h"
 
@@ -6,7 +7,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +166,29 @@ TEST_F(StatusNotifierItemTest, ClicksArriveWithTheirPositions) {
     EXPECT_EQ(secondary[0][0].toRect(), QRect(200, 10, 1, 1));
     EXPECT_EQ(secondary[1][0].toRect(), QRect(30, 40, 1, 1));
     EXPECT_EQ(item.popupAnchor(), QRect(30, 40, 1, 1));
+}
+
+// Hosts that do not know the click's position send (0, 0); the pointer is no guide either (a
+// later start from a terminal leaves it elsewhere, and where it is unknown it reads as the origin).
+TEST_F(StatusNotifierItemTest, WithoutAClickPositionPopUpsPointAtTheLastClickElseTheTopRightCorner) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy primary(&item, &StatusItem::primaryActivated);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect topRight = fallbackPopoverAnchor();
+    ASSERT_EQ(topRight, QRect(available.right(), available.top() - 1, 1, 1));
+
+    EXPECT_EQ(item.popupAnchor(), topRight);
+    callItem(item, itemInterface, "Activate", {0, 0});
+    callItem(item, itemInterface, "Activate", {300, 7});
+    callItem(item, itemInterface, "Activate", {0, 0});
+
+    ASSERT_EQ(primary.size(), 3);
+    EXPECT_EQ(primary[0][0].toRect(), topRight);
+    EXPECT_EQ(primary[1][0].toRect(), QRect(300, 7, 1, 1));
+    EXPECT_EQ(primary[2][0].toRect(), QRect(300, 7, 1, 1));
+    EXPECT_EQ(item.popupAnchor(), QRect(300, 7, 1, 1));
 }
 
 TEST_F(StatusNotifierItemTest, AnnouncesChangesAsTheProtocolAsks) {

@@ -55,6 +55,10 @@ public:
         if (completion)
             completion();
     }
+    void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
+    void getNotificationSettings(std::function<void(bool)> completion) override { completion(true); }
+    void removeAllPendingNotificationRequests() override {}
+    void removeAllDeliveredNotifications() override {}
     std::vector<Notice> notices;
 };
 

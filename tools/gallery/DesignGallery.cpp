@@ -2,19 +2,29 @@
 
 #include "design/bridges/ActivityIndicator.h"
 #include "design/bridges/GIFView.h"
+#include "design/bridges/HTMLText.h"
+#include "design/bridges/HTMLView.h"
 #include "design/buttons/AlternatedIconButtonStyle.h"
 #include "design/buttons/ButtonStyleModifier.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/SmallGrayButtonStyle.h"
+#include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/CheckBox.h"
 #include "design/controls/CocoaSlider.h"
 #include "design/controls/ColoredToggle.h"
+#include "design/controls/DropdownView.h"
 #include "design/controls/KeyButton.h"
+#include "design/controls/MultilineTextView.h"
 #include "design/controls/NumericTextField.h"
+#include "design/drawing/EmojiScrollView.h"
+#include "design/drawing/HoverShortcutTooltip.h"
+#include "design/drawing/ProgressBars.h"
+#include "design/drawing/RoundedCornersShape.h"
+#include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 
@@ -312,6 +322,182 @@ void addInputs(Page& page) {
               captioned(keyCell, QStringLiteral("key button"))});
 }
 
+void addSpecialButtons(Page& page) {
+    page.section(QStringLiteral("Special buttons"));
+    auto padded = [](StyledButton* b, int h, int v) {
+        b->setContentsMargins(h, v, h, v);
+        b->resize(b->sizeHint());
+        return b;
+    };
+    auto corner = std::make_shared<CustomCornerButtonStyle>(false, 8);
+    auto cornerOff = std::make_shared<CustomCornerButtonStyle>(true, 8);
+    page.row(
+        {captioned(padded(button(QStringLiteral("Join"), corner), 16, 7), QStringLiteral("custom corner 8")),
+         captioned(padded(button(QStringLiteral("Join"), corner, Shown::hovered), 16, 7),
+                   QStringLiteral("hovered")),
+         captioned(padded(button(QStringLiteral("Join"), corner, Shown::pressed), 16, 7),
+                   QStringLiteral("pressed")),
+         captioned(padded(button(QStringLiteral("Join"), cornerOff), 16, 7), QStringLiteral("disabled"))});
+    auto focus = std::make_shared<StartFocusButtonStyle>(false);
+    auto focusOff = std::make_shared<StartFocusButtonStyle>(true);
+    auto reflect = std::make_shared<ReflectButtonStyle>(NamedColor::brandPrimaryPurple, false);
+    auto reflectOff = std::make_shared<ReflectButtonStyle>(NamedColor::brandPrimaryPurple, true);
+    page.row({captioned(padded(button(QStringLiteral("Start focus"), focus), 14, 7),
+                        QStringLiteral("start focus")),
+              captioned(padded(button(QStringLiteral("Start focus"), focus, Shown::hovered), 14, 7),
+                        QStringLiteral("hovered")),
+              captioned(padded(button(QStringLiteral("Start focus"), focusOff), 14, 7),
+                        QStringLiteral("disabled")),
+              captioned(padded(button(QStringLiteral("Reflect"), reflect), 16, 7), QStringLiteral("reflect")),
+              captioned(padded(button(QStringLiteral("Reflect"), reflect, Shown::hovered), 16, 7),
+                        QStringLiteral("hovered")),
+              captioned(padded(button(QStringLiteral("Reflect"), reflectOff), 16, 7),
+                        QStringLiteral("disabled"))});
+    auto jackpot = std::make_shared<JackpotButtonStyle>(110, 110, 34, 34, 8, NamedColor::brandGreen,
+                                                        NamedColor::textWhite);
+    auto* jackpotOff = button(QStringLiteral("Collect"), jackpot);
+    jackpotOff->setEnabled(false);
+    page.row(
+        {captioned(button(QStringLiteral("Collect"), jackpot), QStringLiteral("jackpot 110 wide")),
+         captioned(button(QStringLiteral("Collect"), jackpot, Shown::pressed), QStringLiteral("pressed")),
+         captioned(jackpotOff, QStringLiteral("disabled"))});
+}
+
+DropdownView* dropdown(QStringList items, std::optional<QString> clearTitle,
+                       DropdownView::ItemSelection selection, bool open) {
+    auto* d = new DropdownView(QStringLiteral("Choose a calendar"), std::move(clearTitle), std::move(items),
+                               nullptr, nullptr, Binding<DropdownView::ItemSelection>::stored(selection),
+                               Binding<bool>::stored(open), NamedColor::backgroundPrimary);
+    d->setFixedWidth(190);
+    return d;
+}
+
+void addDropdowns(Page& page) {
+    page.section(QStringLiteral("Dropdown"));
+    const QStringList leads{QStringLiteral("1 minute before"), QStringLiteral("5 minutes before"),
+                            QStringLiteral("10 minutes before")};
+    using S = DropdownView::ItemSelection;
+    // The open one needs room below it: its list hangs over what follows.
+    auto* openCell = captioned(dropdown(leads, QStringLiteral("No calendar"), S::selected(1), true),
+                               QStringLiteral("open, with a clear row"));
+    openCell->setFixedHeight(230);
+    openCell->layout()->setAlignment(Qt::AlignTop);
+    page.row({captioned(dropdown(leads, {}, S::selected(2), false), QStringLiteral("chosen")),
+              captioned(dropdown(leads, {}, S::notDetermined(), false), QStringLiteral("placeholder")),
+              captioned(dropdown(leads, QStringLiteral("No calendar"), S::clear(), false),
+                        QStringLiteral("cleared")),
+              captioned(dropdown({}, {}, S::notDetermined(), false), QStringLiteral("no items"))});
+    page.row({openCell});
+}
+
+void addTextViews(Page& page, ColorScheme scheme) {
+    page.section(QStringLiteral("Multi-line editor and HTML text"));
+    auto editorBox = [](const QString& text) {
+        auto* box = new Surface(NamedColor::backgroundSecondary, 4, NamedColor::strokeSecondary);
+        box->setFixedSize(230, 64);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new MultilineTextView(QStringLiteral("What went well today?"), text, QSize(8, 8),
+                                                nullptr, nullptr, nullptr));
+        return box;
+    };
+    QTextCharFormat body;
+    body.setFont(Typography::body().font());
+    body.setForeground(namedColor(NamedColor::textSecondary, scheme));
+    auto* notes = new HTMLView;
+    auto document = htmlAttributedString(
+        QStringLiteral("<b>Agenda</b>: roadmap review, see <a href='https://example.com/doc'>the doc</a>.<br>"
+                       "Dial-in www.example.com/join or write ops@example.com"),
+        body);
+    addDetectedLinks(*document);
+    notes->showDocument(std::move(document));
+    notes->setFixedSize(300, 64);
+    styleText(notes, Typography::body(), NamedColor::textPrimary);
+    page.row(
+        {captioned(editorBox({}), QStringLiteral("editor, empty")),
+         captioned(editorBox(QStringLiteral("Shipped the release notes and\nfinished the design review.")),
+                   QStringLiteral("editor with text")),
+         captioned(notes, QStringLiteral("HTML with anchors and detected links"))});
+}
+
+void addProgressAndShapes(Page& page) {
+    page.section(QStringLiteral("Progress bars, shapes and effects"));
+    auto* track = new Surface(NamedColor::backgroundTertiary, 0);
+    track->setFixedSize(200, 4);
+    auto* bar = new ProgressBar(NamedColor::brandPrimaryPurple, track);
+    bar->setValue(0.6f);
+    bar->setGeometry(track->rect());
+    struct Frame {
+        bool isBreak;
+        int duration;
+    };
+    const std::vector<Frame> plan{{false, 1500}, {true, 300}, {false, 1500}, {true, 300}};
+    auto* focus = new FocusProgressBar(FocusProgressBar::blocksOf(plan), NamedColor::brandGreen);
+    focus->setTimePassed(0.4f);
+    focus->setFixedSize(200, 6);
+
+    class Shape final : public QWidget {
+    public:
+        explicit Shape(RectCorner corners)
+            : corners_(corners) {
+            setFixedSize(60, 40);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(RoundedCornersShape{12, corners_}.path(rect()),
+                             namedColor(NamedColor::brandSecondaryPurple, this));
+        }
+
+    private:
+        RectCorner corners_;
+    };
+    auto* struck = text(QStringLiteral("Write the plan"), Typography::body(), NamedColor::textPrimary);
+    auto* strike = new StrikeThroughBarModifier(struck, true, 0, 0);
+    strike->setFraction(1); // shown at its end state
+    page.row({captioned(track, QStringLiteral("progress 60 %")),
+              captioned(focus, QStringLiteral("focus plan, 40 % passed")),
+              captioned(new Shape(RectCorner(RectCornerBit::topLeft) | RectCornerBit::topRight),
+                        QStringLiteral("top corners")),
+              captioned(new Shape(RectCorner(RectCornerBit::topLeft) | RectCornerBit::bottomRight),
+                        QStringLiteral("diagonal")),
+              captioned(struck, QStringLiteral("strike-through"))});
+
+    auto reel = [](std::vector<QString> emoji) {
+        std::vector<EmojiItem> items;
+        for (std::size_t i = 0; i < emoji.size(); ++i)
+            items.push_back({static_cast<int>(i), emoji[i]});
+        auto* view = new EmojiScrollView(std::move(items), std::make_shared<ListScrollingProxy>());
+        view->setFixedHeight(56);
+        return view;
+    };
+    auto* reels = new Surface(NamedColor::backgroundQuarternary, 8);
+    auto* reelLayout = new QHBoxLayout(reels);
+    reelLayout->setContentsMargins(6, 0, 6, 0);
+    reelLayout->addWidget(reel({QStringLiteral("🍒"), QStringLiteral("🍋")}));
+    reelLayout->addWidget(reel({QStringLiteral("🎉"), QStringLiteral("🍒")}));
+    reelLayout->addWidget(reel({QStringLiteral("⭐"), QStringLiteral("🎉")}));
+
+    auto tipped = [](std::optional<QString> key) {
+        auto* cell = new QWidget;
+        cell->setFixedSize(200, 64);
+        auto* target =
+            new StyledButton(QStringLiteral("Stats"), std::make_shared<SmallGrayButtonStyle>(), cell);
+        target->setContentsMargins(10, 4, 10, 4);
+        target->resize(target->sizeHint());
+        target->move(0, cell->height() - target->height());
+        auto* tip = new HoverShortcutTooltip(target, QStringLiteral("Statistics on the web"), std::move(key),
+                                             QPointF(0, -40), Qt::AlignLeft | Qt::AlignTop);
+        tip->setShow(true, HoverShortcutTooltip::Transition::immediate);
+        return cell;
+    };
+    page.row({captioned(reels, QStringLiteral("emoji reels")),
+              captioned(tipped(QStringLiteral("H")), QStringLiteral("hover tool-tip with key")),
+              captioned(tipped(std::nullopt), QStringLiteral("without key"))});
+}
+
 } // namespace
 
 std::unique_ptr<QWidget> makeDesignGallery(ColorScheme scheme) {
@@ -327,6 +513,10 @@ std::unique_ptr<QWidget> makeDesignGallery(ColorScheme scheme) {
     addSmallButtons(page);
     addChoices(page);
     addInputs(page);
+    addSpecialButtons(page);
+    addDropdowns(page);
+    addTextViews(page, scheme);
+    addProgressAndShapes(page);
     layout->addStretch(1);
     // Styles reach every widget once they are in the tree.
     overrideColorScheme(gallery.get(), scheme);

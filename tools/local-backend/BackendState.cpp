@@ -200,6 +200,18 @@ void BackendState::endFocusSession() {
     user_.remove("focusMode");
 }
 
+std::optional<QJsonObject> BackendState::focusSession() const {
+    std::lock_guard lock(mutex_);
+    if (!user_.value("focusMode").isObject())
+        return std::nullopt;
+    return user_.value("focusMode").toObject();
+}
+
+void BackendState::setFocusSession(const QJsonObject& session) {
+    std::lock_guard lock(mutex_);
+    user_.insert("focusMode", session);
+}
+
 std::set<QString> BackendState::invitations() const {
     std::lock_guard lock(mutex_);
     return invitations_;

@@ -56,6 +56,9 @@ public:
     QJsonObject startFocusSession(const QString& startTime, qint64 durationInSeconds,
                                   const QString& goal = QString());
     void endFocusSession();
+    // The running session ("focusMode"), and its replacement as the focus endpoints change it.
+    std::optional<QJsonObject> focusSession() const;
+    void setFocusSession(const QJsonObject& session);
     // Addresses invited so far.
     std::set<QString> invitations() const;
     // False when the address already has an account.

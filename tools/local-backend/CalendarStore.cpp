@@ -78,6 +78,29 @@ void CalendarStore::setEvents(const QJsonArray& events) {
     day_ = CalendarDay{events, {}};
 }
 
+void CalendarStore::putEvent(const QJsonObject& event) {
+    std::lock_guard lock(mutex_);
+    if (!day_)
+        day_ = CalendarDay{};
+    const QString id = event.value("eventIdentifier").toString();
+    for (qsizetype i = 0; i < day_->events.size(); ++i) {
+        if (day_->events.at(i).toObject().value("eventIdentifier").toString() == id) {
+            day_->events.replace(i, event);
+            return;
+        }
+    }
+    day_->events.append(event);
+}
+
+std::optional<QJsonObject> CalendarStore::event(const QString& eventIdentifier) const {
+    std::lock_guard lock(mutex_);
+    if (day_)
+        for (const auto& value : day_->events)
+            if (value.toObject().value("eventIdentifier").toString() == eventIdentifier)
+                return value.toObject();
+    return std::nullopt;
+}
+
 QJsonArray CalendarStore::events() const {
     std::lock_guard lock(mutex_);
     return day_ ? day_->events : QJsonArray();

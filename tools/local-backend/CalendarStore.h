@@ -24,6 +24,10 @@ public:
     // A fixture's day with its times relative to `anchor`; an error text when it is malformed.
     std::optional<std::string> loadFixture(const QJsonObject& fixture, const QDateTime& anchor);
     void setEvents(const QJsonArray& events);
+    // Adds the event, or replaces the one with its "eventIdentifier".
+    void putEvent(const QJsonObject& event);
+    // The event with that identifier, when there is one.
+    std::optional<QJsonObject> event(const QString& eventIdentifier) const;
 
     QJsonArray events() const;
     std::optional<QJsonObject> snapshot(const QString& subscriptionId, const QString& eventIdentifier) const;

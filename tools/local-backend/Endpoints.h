@@ -16,6 +16,8 @@ void registerAccountEndpoints(BackendRouter& router,
 // The day's events, snapshots, replies to invitations, calendar accounts and subscriptions.
 class CalendarStore;
 void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store);
+// Focus sessions: start, update, end, each keeping the session's blocker event in the day.
+void registerFocusEndpoints(BackendRouter& router, CalendarStore& store);
 // Signed web-app links, push-token registration, the published version file.
 void registerMetaEndpoints(BackendRouter& router);
 

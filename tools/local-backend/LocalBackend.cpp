@@ -26,6 +26,7 @@ int LocalBackend::start(int port) {
     registerAccountEndpoints(*router_, options_.onSignInLink);
     registerMetaEndpoints(*router_);
     registerCalendarEndpoints(*router_, calendar_);
+    registerFocusEndpoints(*router_, calendar_);
 
     const std::string host = "127.0.0.1";
     if (port == 0)

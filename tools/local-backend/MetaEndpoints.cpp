@@ -42,6 +42,16 @@ void registerMetaEndpoints(BackendRouter& router) {
     });
 
     router.web("GET", "app/version.json", [](Call& call) { call.json(200, call.state.appVersion()); });
+
+    // Where "Update" sends the user: the page that offers the newest version.
+    router.web("GET", "download", [](Call& call) {
+        const QString latest = call.state.appVersion().value("latestVersion").toString();
+        call.response.status = 200;
+        call.response.set_content(("<!doctype html><title>Download Kavri</title><p>Kavri " + latest +
+                                   " for Linux would be offered here.</p>")
+                                      .toStdString(),
+                                  "text/html; charset=utf-8");
+    });
 }
 
 } // namespace kavri::backend

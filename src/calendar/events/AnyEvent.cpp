@@ -1,6 +1,6 @@
 #include "calendar/events/AnyEvent.h"
 
-#include "calendar/events/HexColor.h"
+#include "core/HexColor.h"
 #include "core/Internationalizing.h"
 #include "core/Iso8601.h"
 #include "core/NonFatalError.h"
@@ -65,7 +65,7 @@ AnyEvent::AnyEvent(const CalendarEvent& record, Collaborators collaborators)
     , hasNotes_(record.hasNotes)
     , organizer_(settleOrganizer(record))
     , hasAttendees_(record.hasAttendees)
-    , calendarColor_(calendarColorFromHex(record.calendarInformation.cgColor))
+    , calendarColor_(colorFromHex(record.calendarInformation.cgColor))
     , calendarAccount_(record.calendarInformation.source.providerAccountId)
     , rawNotes_(record.notes)
     , unsortedParticipants_(record.attendees.value_or(std::vector<Participant>{}))

@@ -1,6 +1,7 @@
 #include "calendar/events/MeetingLink.h"
 
 #include "calendar/events/EventInfoExtracting.h"
+#include "core/Constants.h"
 #include "platform/RawEnum.h"
 
 #include <QStringDecoder>
@@ -148,7 +149,10 @@ std::optional<MeetingLink> detectMeetingLink(const std::optional<QString>& locat
         found = findMeetingLink(url->toString(QUrl::FullyEncoded), patterns);
     if (!found && rawNotes)
         found = findMeetingLink(*rawNotes, patterns);
-    if (found && found->service == MeetingServices::meet) {
+    // The Meet pattern is broad on purpose (it also takes lookalike hosts such as
+    // "meet-google.com"); the user's address goes only to Google's own host.
+    if (found && found->service == MeetingServices::meet &&
+        found->url.host() == QLatin1String(hosts::googleMeet)) {
         // The Meet pattern never takes a query into the match, so "?" starts the query.
         const QString account =
             QString::fromLatin1(calendarAccount.toUtf8().toPercentEncoding(queryAllowedExtras));

@@ -33,7 +33,8 @@ std::optional<QString> percentDecodeStrict(const QString& text);
 std::optional<MeetingLink> findMeetingLink(const QString& text, const EventInfoExtracting& patterns);
 
 // Searches the location, then the address, then the raw notes; the first text with a link
-// decides. A Google Meet link gets "?authuser=" and the calendar account.
+// decides. A Meet link on the host meet.google.com gets "?authuser=" and the calendar account;
+// a Meet link on any other host is kept as it is.
 std::optional<MeetingLink> detectMeetingLink(const std::optional<QString>& location,
                                              const std::optional<QUrl>& url,
                                              const std::optional<QString>& rawNotes,

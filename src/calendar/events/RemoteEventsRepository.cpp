@@ -76,6 +76,14 @@ void RemoteEventsRepository::handle(quint64 generation, const EventsResult& resu
                           {{QStringLiteral("value"), QStringLiteral("error ") + result.error().message}});
     else if (result.value().empty())
         logAnalyticsEvent(QStringLiteral("fetchEventsEmptyDebugging"));
+    send(result);
+    if (deps_.fetchOutcomes)
+        deps_.fetchOutcomes->report(result.isSuccess());
+}
+
+void RemoteEventsRepository::send(const EventsResult& result) {
+    if (result.isSuccess())
+        lastGoodDay_.send(result.value());
     inMemoryEvents_.send(result);
 }
 
@@ -126,15 +134,16 @@ Publisher<std::vector<AnyEventPtr>> RemoteEventsRepository::events() const {
     const auto i18n = deps_.events.i18n;
     const auto utility = deps_.events.eventUtility;
 
-    // A failed fetch never reaches the combination, so it goes on with the last good day.
-    const auto lastGoodDay = inMemoryEvents_.publisher().compactMap([](const EventsResult& result) {
-        return result.isSuccess() ? std::optional<Listed>(result.value()) : std::nullopt;
-    });
+    // A failed fetch never reaches the combination, so it goes on with the last good day; a
+    // subscription made after the failure starts from that day too.
+    const auto lastGoodDay = lastGoodDay_.publisher();
     const auto preferences = deps_.userPreferenceObserver->eventDisplayPreferences().removeDuplicates();
     const auto visible =
         combineLatest<Never>(lastGoodDay, preferences)
             .map([clock, i18n, utility](const std::tuple<Listed, EventDisplayPreferences>& pair) {
-                const auto& [events, shown] = pair;
+                // Named variables, not a structured binding: the lambda below captures them.
+                const Listed& events = std::get<0>(pair);
+                const EventDisplayPreferences& shown = std::get<1>(pair);
                 const QDateTime now = clock->now().toUTC();
                 const QTimeZone zone = i18n->timeZone();
                 Listed kept;
@@ -210,7 +219,7 @@ void RemoteEventsRepository::updateEvent(const AnyEventPtr& event) {
     const auto& current = inMemoryEvents_.value();
     if (!event || current.isFailure())
         return;
-    inMemoryEvents_.send(EventsResult::success(replacingEvent(current.value(), event)));
+    send(EventsResult::success(replacingEvent(current.value(), event)));
 }
 
 void RemoteEventsRepository::clearDay() {
@@ -218,7 +227,7 @@ void RemoteEventsRepository::clearDay() {
     snapshotRequest_.cancel();
     eventSnapshotRequestInProgress_.send(false);
     inMemoryEventSnapshots_.send({});
-    inMemoryEvents_.send(EventsResult::success({}));
+    send(EventsResult::success({}));
 }
 
 } // namespace kavri

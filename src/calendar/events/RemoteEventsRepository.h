@@ -4,6 +4,7 @@
 #include "api/TokenStoring.h"
 #include "calendar/CalendarServicing.h"
 #include "calendar/EventsAggregating.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/RemoteNotificationObserving.h"
 #include "core/TimerScheduling.h"
 
@@ -27,6 +28,8 @@ public:
         std::shared_ptr<TokenStoring> tokenStorage;
         // What every event is built with; also the clock, the user's zone and the list order.
         AnyEvent::Collaborators events;
+        // Told how each handled fetch ended; may be absent.
+        std::shared_ptr<DayFetchOutcomes> fetchOutcomes;
     };
 
     explicit RemoteEventsRepository(Dependencies dependencies);
@@ -66,6 +69,7 @@ private:
     void refreshFromPush();
     void storeSnapshot(const EventSnapshot& snapshot);
     void clearDay();
+    void send(const EventsResult& result);
 
     Dependencies deps_;
     bool eventsFetchedOnce_ = false;
@@ -74,6 +78,9 @@ private:
     CurrentValueSubject<FetchEventParams> refreshTrigger_{FetchEventParams{}};
     CurrentValueSubject<std::monostate> reevaluateTrigger_{std::monostate{}};
     CurrentValueSubject<EventsResult> inMemoryEvents_{EventsResult::success({})};
+    // The successes of inMemoryEvents_ only: whoever subscribes after a failed fetch still gets
+    // the kept day at once (the status item subscribes anew at every refresh).
+    CurrentValueSubject<std::vector<AnyEventPtr>> lastGoodDay_{{}};
     std::optional<QDateTime> lastEventFetchAt_;
     // Counts sign-outs; an answer to a request sent before the last one is not taken.
     quint64 fetchGeneration_ = 0;

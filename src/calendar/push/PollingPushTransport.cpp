@@ -2,6 +2,8 @@
 
 #include "core/PreferenceKeys.h"
 
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
@@ -13,29 +15,34 @@ QVariantMap message(const char* context) {
 
 } // namespace
 
-PollingPushTransport::PollingPushTransport(
-    std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserver, std::shared_ptr<Clock> clock,
-    std::shared_ptr<SystemWakeMonitoring> wakeMonitor, std::shared_ptr<NetworkReachability> reachability,
-    std::chrono::seconds interval)
-    : remoteNotificationObserver_(std::move(remoteNotificationObserver))
-    , clock_(std::move(clock))
-    , reachability_(std::move(reachability))
-    , interval_(interval)
+PollingPushTransport::PollingPushTransport(Dependencies dependencies)
+    : remoteNotificationObserver_(std::move(dependencies.remoteNotificationObserver))
+    , clock_(std::move(dependencies.clock))
+    , reachability_(std::move(dependencies.reachability))
+    , interval_(dependencies.interval)
     , lastStatus_(reachability_->currentStatus()) {
     Preferences::publisher(PreferenceKeys::loggedIn)
         .removeDuplicates()
         .sink([this](bool signedIn) { signedInChanged(signedIn); })
         .store(cancellables_);
-    wakeMonitor->wakePublisher().sink([this](const SystemWake&) { woke(); }).store(cancellables_);
+    dependencies.wakeMonitor->wakePublisher()
+        .sink([this](const SystemWake&) { woke(); })
+        .store(cancellables_);
     reachability_->statusUpdates()
         .sink([this](ReachabilityStatus status) { reachabilityChanged(status); })
         .store(cancellables_);
+    dependencies.dayFetchOutcomes.sink([this](bool succeeded) { dayFetched(succeeded); })
+        .store(cancellables_);
+    dependencies.backendStates.sink([this](bool working) { backendStateSeen(working); }).store(cancellables_);
 }
 
 void PollingPushTransport::signedInChanged(bool signedIn) {
     signedIn_ = signedIn;
     wakeWaitsForNetwork_ = false;
     delayedRefresh_.cancel();
+    retry_.cancel();
+    retryDelay_.reset();
+    earlyRetryTaken_ = false;
     if (signedIn)
         polling_ = clock_->every(interval_, [this] { requestCalendarRefresh(); });
     else
@@ -66,6 +73,28 @@ void PollingPushTransport::reachabilityChanged(ReachabilityStatus status) {
     requestCalendarRefresh();
 }
 
+void PollingPushTransport::dayFetched(bool succeeded) {
+    if (succeeded || !signedIn_) {
+        retry_.cancel();
+        retryDelay_.reset();
+        earlyRetryTaken_ = false;
+        return;
+    }
+    const std::chrono::milliseconds longest = interval_;
+    retryDelay_ = std::min(retryDelay_ ? *retryDelay_ * 2 : firstRetryDelay, longest);
+    retry_ = clock_->after(*retryDelay_, [this] { requestCalendarRefresh(); });
+}
+
+void PollingPushTransport::backendStateSeen(bool working) {
+    const bool cameBack = working && !backendWorking_;
+    backendWorking_ = working;
+    // Only a retry still waiting goes early; one already sent is answered by its own fetch.
+    if (!cameBack || !retry_.isActive() || earlyRetryTaken_ || !signedIn_)
+        return;
+    earlyRetryTaken_ = true;
+    requestCalendarRefresh();
+}
+
 void PollingPushTransport::requestCalendarRefresh() {
     if (delayedRefresh_.isActive())
         return;
@@ -81,6 +110,8 @@ void PollingPushTransport::requestCalendarRefresh() {
 
 void PollingPushTransport::deliverCalendarRefresh() {
     delayedRefresh_ = AnyCancellable();
+    // This refresh stands for the retry that was waiting; its own outcome decides the next one.
+    retry_ = AnyCancellable();
     if (!signedIn_)
         return;
     lastCalendarRefresh_ = clock_->now();

@@ -18,20 +18,40 @@ namespace kavri {
 // network. Calendar refreshes are at least five seconds apart (a later one is delayed, not
 // dropped), so a resume that also brings the network back fetches once. It registers no push
 // token.
+//
+// A failed day fetch is asked again sooner than the next poll: after `firstRetryDelay`, then
+// after twice the previous wait, never longer than `interval`, and at once when the back-end
+// works again after failing (once per series: a back-end that fails only the day's request
+// would otherwise be asked after each of its other answers). Any calendar refresh replaces the
+// pending retry; a fetched day ends the series. Retries keep the five-second spacing, so the
+// events repository never takes them for repeated pushes.
 class PollingPushTransport {
 public:
-    PollingPushTransport(std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserver,
-                         std::shared_ptr<Clock> clock, std::shared_ptr<SystemWakeMonitoring> wakeMonitor,
-                         std::shared_ptr<NetworkReachability> reachability, std::chrono::seconds interval);
+    struct Dependencies {
+        std::shared_ptr<RemoteNotificationObserving> remoteNotificationObserver;
+        std::shared_ptr<Clock> clock;
+        std::shared_ptr<SystemWakeMonitoring> wakeMonitor;
+        std::shared_ptr<NetworkReachability> reachability;
+        std::chrono::seconds interval;
+        // How each day fetch ended (true: the day came).
+        Publisher<bool> dayFetchOutcomes;
+        // Whether each finished request to the back-end found it working.
+        Publisher<bool> backendStates;
+    };
+
+    explicit PollingPushTransport(Dependencies dependencies);
     PollingPushTransport(const PollingPushTransport&) = delete;
     PollingPushTransport& operator=(const PollingPushTransport&) = delete;
 
     static constexpr std::chrono::milliseconds minimumSpacing{5000};
+    static constexpr std::chrono::milliseconds firstRetryDelay{15000};
 
 private:
     void signedInChanged(bool signedIn);
     void woke();
     void reachabilityChanged(ReachabilityStatus status);
+    void dayFetched(bool succeeded);
+    void backendStateSeen(bool working);
     void requestCalendarRefresh();
     void deliverCalendarRefresh();
     void deliverProfileRefresh();
@@ -44,8 +64,13 @@ private:
     bool wakeWaitsForNetwork_ = false;
     ReachabilityStatus lastStatus_;
     std::optional<QDateTime> lastCalendarRefresh_;
+    // The wait before the next retry; none while the last fetch did not fail.
+    std::optional<std::chrono::milliseconds> retryDelay_;
+    bool backendWorking_ = true;
+    bool earlyRetryTaken_ = false;
     AnyCancellable polling_;
     AnyCancellable delayedRefresh_;
+    AnyCancellable retry_;
     CancellableSet cancellables_;
 };
 

@@ -54,6 +54,8 @@ public:
     virtual void paint(QPainter& painter, const StyledButton& button) const = 0;
     // Shadows cast outside the button's rectangle in its current state.
     virtual std::vector<ShadowLayer> outerShadows(const StyledButton&) const { return {}; }
+    // Called when the style is set on a button, for styles that bound the button's size.
+    virtual void adjust(StyledButton&) const {}
 };
 
 } // namespace kavri

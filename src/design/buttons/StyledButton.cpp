@@ -43,6 +43,8 @@ StyledButton::~StyledButton() = default;
 
 void StyledButton::setButtonStyle(std::shared_ptr<const ButtonStyle> style) {
     style_ = std::move(style);
+    if (style_)
+        style_->adjust(*this);
     updateGeometry();
     update();
     refreshShadows();

@@ -1,5 +1,7 @@
 #include "design/controls/CheckBox.h"
 
+#include "design/drawing/TintedImage.h"
+
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
@@ -7,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace kavri {
 
@@ -37,20 +38,11 @@ public:
 
 private:
     void paintCheckMark(QPainter& painter, const QRect& rect, const QColor& color) const {
-        QSvgRenderer renderer(QStringLiteral(":/images/check.svg"));
-        if (!renderer.isValid())
+        const QSize size(12, 12);
+        const QImage mark =
+            tintedImage(QStringLiteral(":/images/check.svg"), size, devicePixelRatioF(), color);
+        if (mark.isNull())
             return;
-        const QSize size = renderer.defaultSize();
-        const qreal scale = devicePixelRatioF();
-        QImage mark(size * scale, QImage::Format_ARGB32_Premultiplied);
-        mark.fill(Qt::transparent);
-        {
-            QPainter markPainter(&mark);
-            renderer.render(&markPainter);
-            markPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            markPainter.fillRect(mark.rect(), color);
-        }
-        mark.setDevicePixelRatio(scale);
         QRect target(QPoint(0, 0), size);
         target.moveCenter(rect.center());
         painter.drawImage(target, mark);

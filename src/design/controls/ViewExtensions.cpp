@@ -1,6 +1,7 @@
 #include "design/controls/ViewExtensions.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,7 +59,58 @@ private:
     QPointer<QWidget> view_;
 };
 
+// Watches the view and its ancestors.
+class PlacementWatcher final : public QObject {
+public:
+    PlacementWatcher(QWidget* view, std::function<void()> onChange)
+        : QObject(view)
+        , view_(view)
+        , onChange_(std::move(onChange)) {
+        watch();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            watch();
+            onChange_();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            // The window's own moves do not move anything inside it.
+            if (watched == view_ || !static_cast<QWidget*>(watched)->isWindow())
+                onChange_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The whole chain, the window included: a window may become a child of another one later.
+    void watch() {
+        for (const QPointer<QWidget>& w : watched_)
+            if (w)
+                w->removeEventFilter(this);
+        watched_.clear();
+        for (QWidget* w = view_; w; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            watched_.append(w);
+        }
+    }
+
+    QPointer<QWidget> view_;
+    std::function<void()> onChange_;
+    QList<QPointer<QWidget>> watched_;
+};
+
 } // namespace
+
+QObject* onPlacementChange(QWidget* view, std::function<void()> onChange) {
+    return new PlacementWatcher(view, std::move(onChange));
+}
 
 QObject* readSize(QWidget* view, std::function<void(QSizeF)> onChange) {
     return new SizeWatcher(view, std::move(onChange));
@@ -84,6 +136,13 @@ void frontmostInZStack(QWidget* view) {
         }
     }
     new FrontKeeper(view);
+}
+
+void onSubmitIfAvailable(QLineEdit* field, std::function<void()> action) {
+    QObject::connect(field, &QLineEdit::returnPressed, field, [action = std::move(action)] {
+        if (action)
+            action();
+    });
 }
 
 } // namespace kavri::view

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -22,5 +23,23 @@ void isHidden(QWidget* view, bool hidden, bool remove);
 
 // Raises the view above its siblings, also above siblings added later.
 void frontmostInZStack(QWidget* view);
+
+// Calls `onChange` whenever the view's place in its window may have changed: the view or one of
+// its ancestors inside the window moved, was resized or got another parent (also when the
+// view or its top-level widget is placed into another window later). Overlays that
+// live in the window and follow a view use it. Deleting the returned watcher stops it; it dies
+// with the view.
+QObject* onPlacementChange(QWidget* view, std::function<void()> onChange);
+
+// Runs `action` when the user submits the field (Return).
+void onSubmitIfAvailable(QLineEdit* field, std::function<void()> action);
+
+// Calls `content(position, element)` for each element of `data`, in order; what it builds
+// belongs to the caller (typically added to a layout). Views stay with their positions.
+template <class Data, class Content> void enumeratedForEach(const Data& data, Content content) {
+    int position = 0;
+    for (const auto& element : data)
+        content(position++, element);
+}
 
 } // namespace kavri::view

@@ -3,6 +3,7 @@
 // The twenty-five named colours every view draws with, each with a light and a dark value, and
 // the reader of the hexadecimal colours the back-end sends.
 
+#include "core/HexColor.h" // colorFromHex and fallbackGray belong to the tokens too
 #include "design/tokens/ColorScheme.h"
 #include "platform/RawEnum.h"
 
@@ -102,11 +103,5 @@ public:
 private:
     std::variant<NamedColor, QColor> value_;
 };
-
-// The colour written as "#RRGGBB" (the number sign optional, surrounding white space ignored).
-// Text that is not six characters long gives fallbackGray(); six characters that are not all
-// hexadecimal digits give the colour of the leading digits (black when there are none).
-QColor colorFromHex(const QString& text);
-QColor fallbackGray();
 
 } // namespace kavri

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 #include <array>
 #include <optional>
@@ -25,21 +26,34 @@ constexpr std::array<Face, 6> faces{{
     {"WorkSans-ExtraBold", QFont::ExtraBold},
 }};
 
+bool isGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Hands one face to the font database where the executable holds it, without a copy on the heap;
+// a face is registered once, when a text first asks for it.
+bool registerFace(std::size_t index) {
+    // The font database exists only with a GUI application; before that nothing is cached.
+    static std::array<std::optional<bool>, faces.size()> registered;
+    if (registered[index])
+        return *registered[index];
+    if (!isGuiApplication())
+        return false;
+    const QResource resource(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(faces[index].name)));
+    const QByteArray data =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+    registered[index] = !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+    return *registered[index];
+}
+
 } // namespace
 
 bool registerApplicationFonts() {
-    // The font database exists only with a GUI application; before that nothing is cached.
-    static std::optional<bool> registered;
-    if (registered)
-        return *registered;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
     bool all = true;
-    for (const Face& face : faces) {
-        const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(face.name));
-        all = QFontDatabase::addApplicationFont(path) >= 0 && all;
-    }
-    registered = all;
+    for (std::size_t index = 0; index < faces.size(); ++index)
+        all = registerFace(index) && all;
     return all;
 }
 
@@ -66,12 +80,12 @@ QString fontName(FontWeight weight) {
 }
 
 QFont customFont(const QString& faceName, qreal size) {
-    registerApplicationFonts();
     QFont font;
-    for (const Face& face : faces) {
-        if (faceName == QLatin1String(face.name)) {
+    for (std::size_t index = 0; index < faces.size(); ++index) {
+        if (faceName == QLatin1String(faces[index].name)) {
+            registerFace(index);
             font.setFamilies({QString::fromLatin1(workSansFamily)});
-            font.setWeight(face.weight);
+            font.setWeight(faces[index].weight);
             break;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The nine text styles, each a size and a weight of the Work Sans family, whose font files are
-// compiled into the application and registered on first use.
+// compiled into the application and registered face by face on first use.
 
 #include <QFont>
 #include <QString>

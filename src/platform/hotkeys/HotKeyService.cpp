@@ -1,6 +1,6 @@
 #include "platform/hotkeys/HotKeyService.h"
 
-#include "platform/Preferences.h"
+#include "platform/hotkeys/HotKeyStorage.h"
 
 #include <algorithm>
 
@@ -19,10 +19,8 @@ HotKeyService::~HotKeyService() {
 
 HotKeyName HotKeyService::createName(const QString& text,
                                      const std::optional<KeyCombination>& defaultCombination) {
-    if (defaultCombination && !stored(text)) {
-        store(text, defaultCombination);
+    if (HotKeyStorage::storeDefault(text, defaultCombination))
         refresh(text);
-    }
     return {text, defaultCombination};
 }
 
@@ -46,21 +44,21 @@ void HotKeyService::onKeyUp(const HotKeyName& name, std::function<void()> handle
 }
 
 std::optional<KeyCombination> HotKeyService::shortcut(const HotKeyName& name) const {
-    return stored(name.text);
+    return HotKeyStorage::stored(name.text);
 }
 
 void HotKeyService::setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) {
-    store(name.text, combination);
+    HotKeyStorage::store(name.text, combination);
     refresh(name.text);
 }
 
 QString HotKeyService::displayText(const HotKeyName& name) const {
-    const auto combination = stored(name.text);
+    const auto combination = HotKeyStorage::stored(name.text);
     return combination ? kavri::displayText(*combination) : QString();
 }
 
 HotKeyStatus HotKeyService::status(const HotKeyName& name) const {
-    if (!stored(name.text))
+    if (!HotKeyStorage::stored(name.text))
         return HotKeyStatus::unset;
     const auto it = entries_.find(name.text);
     if (it == entries_.end() || !it->second.active)
@@ -68,23 +66,9 @@ HotKeyStatus HotKeyService::status(const HotKeyName& name) const {
     return it->second.grabbed ? HotKeyStatus::registered : it->second.failure;
 }
 
-std::optional<KeyCombination> HotKeyService::stored(const QString& text) const {
-    const QVariant value = Preferences::store().value(preferencePrefix + text);
-    if (!value.isValid())
-        return std::nullopt;
-    return preferences::decodeElement<KeyCombination>(value);
-}
-
-void HotKeyService::store(const QString& text, const std::optional<KeyCombination>& combination) {
-    if (combination)
-        Preferences::store().setValue(preferencePrefix + text, preferences::encodeElement(*combination));
-    else
-        Preferences::store().remove(preferencePrefix + text);
-}
-
 void HotKeyService::refresh(const QString& text) {
     auto& entry = entries_[text];
-    const auto wanted = entry.active ? stored(text) : std::nullopt;
+    const auto wanted = entry.active ? HotKeyStorage::stored(text) : std::nullopt;
     if (wanted && entry.grabbed == wanted)
         return;
     release(entry);

@@ -10,9 +10,6 @@ namespace kavri {
 
 class HotKeyService final : public HotKeyServicing {
 public:
-    // Prefix of the preference that holds a name's combination.
-    static inline const QString preferencePrefix = QStringLiteral("KeyboardShortcuts_");
-
     explicit HotKeyService(std::unique_ptr<KeyGrabber> grabber);
     ~HotKeyService() override;
 
@@ -35,8 +32,6 @@ private:
         std::function<void()> handler;
     };
 
-    std::optional<KeyCombination> stored(const QString& text) const;
-    void store(const QString& text, const std::optional<KeyCombination>& combination);
     // Brings the name's grab in line with what is stored.
     void refresh(const QString& text);
     void release(Entry& entry);

@@ -22,6 +22,9 @@ enum class HotKeyStatus {
     taken,
     // Global hot keys do not work here (not an X11 session), or the key is not on the keyboard.
     unavailable,
+    // The desktop keeps the keys and has not bound this one (yet, or the user left it without
+    // a trigger).
+    notBound,
 };
 
 // Named global hot keys. Each name's combination is one preference: the key is a fixed prefix
@@ -47,9 +50,16 @@ public:
     virtual std::optional<KeyCombination> shortcut(const HotKeyName& name) const = 0;
     virtual void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) = 0;
 
-    // The stored combination as the user reads it; empty when there is none.
+    // The key as the user reads it: the stored combination, or where the desktop keeps the keys
+    // the trigger it reports; empty when there is none.
     virtual QString displayText(const HotKeyName& name) const = 0;
     virtual HotKeyStatus status(const HotKeyName& name) const = 0;
+
+    // False where the desktop keeps the keys: a recorder then shows displayText and leads to
+    // the desktop's own shortcut settings instead of recording.
+    virtual bool recordsCombinations() const { return true; }
+    // Opens the desktop's own shortcut settings; false when there are none to open.
+    virtual bool openSystemShortcutSettings() { return false; }
 };
 
 } // namespace kavri

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QStringList>
 
 namespace kavri {
 
@@ -27,6 +28,22 @@ QString displayText(const KeyCombination& combination) {
         return {};
     const QKeyCombination keys(KeyCodes::qtModifiersFor(combination.carbonModifiers), *key);
     return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+std::optional<QString> portalTrigger(const KeyCombination& combination) {
+    const auto key = KeyCodes::keysymNameFor(combination.carbonKeyCode);
+    if (!key)
+        return std::nullopt;
+    QStringList parts;
+    const std::pair<int, const char*> modifiers[] = {{CarbonModifiers::control, "CTRL"},
+                                                     {CarbonModifiers::option, "ALT"},
+                                                     {CarbonModifiers::shift, "SHIFT"},
+                                                     {CarbonModifiers::command, "LOGO"}};
+    for (const auto& [flag, name] : modifiers)
+        if (combination.carbonModifiers & flag)
+            parts << QLatin1String(name);
+    parts << *key;
+    return parts.join(QLatin1Char('+'));
 }
 
 } // namespace kavri

@@ -31,6 +31,10 @@ bool fromJson(const QJsonValue& json, KeyCombination& out);
 // What the user sees for a combination, modifiers first ("Alt+B"); empty for a key we cannot name.
 QString displayText(const KeyCombination& combination);
 
+// The combination in the desktop portal's key notation, modifiers first ("CTRL+ALT+j"); nothing
+// for a key we cannot name.
+std::optional<QString> portalTrigger(const KeyCombination& combination);
+
 // A name of a global hot key: its text, and the combination stored for it when nothing is stored
 // yet. Names are identified by their text.
 struct HotKeyName {

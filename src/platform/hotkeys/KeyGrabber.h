@@ -29,5 +29,7 @@ public:
 // Grabs on the X11 root window when the application runs on X11; elsewhere (Wayland, offscreen)
 // a grabber whose every grab is unavailable.
 std::unique_ptr<KeyGrabber> makeSystemKeyGrabber();
+// A grabber whose every grab is unavailable.
+std::unique_ptr<KeyGrabber> makeUnavailableKeyGrabber();
 
 } // namespace kavri

@@ -79,6 +79,10 @@ private:
 std::unique_ptr<KeyGrabber> makeSystemKeyGrabber() {
     if (auto x11 = X11KeyGrabber::create())
         return x11;
+    return makeUnavailableKeyGrabber();
+}
+
+std::unique_ptr<KeyGrabber> makeUnavailableKeyGrabber() {
     return std::make_unique<UnavailableKeyGrabber>();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/popover/PopoverPlacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 
 namespace kavri {
@@ -19,6 +22,15 @@ QPoint popoverPosition(const QRect& anchor, const QSize& size, const QRect& scre
     const int y = upperHalf ? anchor.bottom() + 1 : anchor.top() - size.height();
     return {clampStart(x, size.width(), availableGeometry.left(), availableGeometry.right()),
             clampStart(y, size.height(), availableGeometry.top(), availableGeometry.bottom())};
+}
+
+QRect fallbackPopoverAnchor(const QRect& availableGeometry) {
+    return {availableGeometry.right(), availableGeometry.top() - 1, 1, 1};
+}
+
+QRect fallbackPopoverAnchor() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? fallbackPopoverAnchor(screen->availableGeometry()) : QRect();
 }
 
 } // namespace kavri

@@ -13,4 +13,10 @@ namespace kavri {
 QPoint popoverPosition(const QRect& anchor, const QSize& size, const QRect& screenGeometry,
                        const QRect& availableGeometry);
 
+// The anchor of a pop-up when nothing tells where the item is: just above the top-right corner of
+// `availableGeometry`, so the pop-up hangs below that corner.
+QRect fallbackPopoverAnchor(const QRect& availableGeometry);
+// The same on the primary screen; a null rectangle when there is no screen.
+QRect fallbackPopoverAnchor();
+
 } // namespace kavri

@@ -45,7 +45,9 @@ bool PopoverWindow::isShown() const {
     return window_->isVisible();
 }
 
-void PopoverWindow::show(const QRect& anchor) {
+void PopoverWindow::show(const QRect& requested) {
+    // Without an anchor the pop-up would land in the screen's corner at the origin.
+    const QRect anchor = requested.isEmpty() ? fallbackPopoverAnchor() : requested;
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -58,7 +60,7 @@ void PopoverWindow::show(const QRect& anchor) {
 }
 
 void PopoverWindow::close() {
-    window_->close();
+    window_->hide();
 }
 
 void PopoverWindow::toggle(const QRect& anchor) {
@@ -69,7 +71,17 @@ void PopoverWindow::toggle(const QRect& anchor) {
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.get() && event->type() == QEvent::Hide)
+    if (watched != window_.get())
+        return QObject::eventFilter(watched, event);
+    // Closing a window destroys its native window, and the next opening would build another
+    // (and leave memory behind each time): every closing, from here, a click outside or Escape,
+    // only hides it.
+    if (event->type() == QEvent::Close) {
+        event->ignore();
+        window_->hide();
+        return true;
+    }
+    if (event->type() == QEvent::Hide)
         Q_EMIT closed();
     return QObject::eventFilter(watched, event);
 }

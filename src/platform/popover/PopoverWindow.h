@@ -32,7 +32,7 @@ public:
 
     bool isShown() const;
     // Opens (or moves) the pop-up at the anchor, a rectangle in screen coordinates, on the screen
-    // that contains it.
+    // that contains it; an empty anchor opens it below the primary screen's top-right corner.
     void show(const QRect& anchor);
     void close();
     void toggle(const QRect& anchor);

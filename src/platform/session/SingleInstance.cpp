@@ -1,9 +1,10 @@
 #include "platform/session/SingleInstance.h"
 
 #include "platform/session/InstanceRequest.h"
+#include "platform/session/LocalListener.h"
 
 #include <QDir>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
@@ -44,10 +45,7 @@ SingleInstance::SingleInstance(std::shared_ptr<Clock> clock, QString directory, 
     , scheme_(std::move(urlScheme))
     , timeout_(timeout) {}
 
-SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
-}
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -76,28 +74,50 @@ void SingleInstance::start(const QStringList& arguments, std::function<void(Inst
 
 bool SingleInstance::listen() {
     // Holding the lock means nobody answers on a socket file left by a crash.
-    QLocalServer::removeServer(socketPath());
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (auto* socket = server_->nextPendingConnection())
-            serve(socket);
-    });
-    if (server_->listen(socketPath()))
+    QFile::remove(socketPath());
+    listener_ = new LocalListener(clock_, this);
+    connect(listener_, &LocalListener::accepted, this, &SingleInstance::serve);
+    // Whatever else ran the process out of descriptors, a waiting later launch gets one of ours.
+    connect(listener_, &LocalListener::resourcesExhausted, this, &SingleInstance::dropOldest);
+    if (listener_->listen(socketPath()))
         return true;
-    qWarning("Cannot listen for later launches: %s", qPrintable(server_->errorString()));
-    delete server_;
-    server_ = nullptr;
+    qWarning("Cannot listen for later launches: %s", qPrintable(listener_->errorString()));
+    delete listener_;
+    listener_ = nullptr;
     lock_.reset();
     return false;
 }
 
+void SingleInstance::hold(QLocalSocket* socket) {
+    std::erase_if(held_, [](const QPointer<QLocalSocket>& held) {
+        return !held || held->state() != QLocalSocket::ConnectedState;
+    });
+    while (held_.size() >= maximumConnections)
+        dropOldest();
+    held_.emplace_back(socket);
+}
+
+void SingleInstance::dropOldest() {
+    while (!held_.empty()) {
+        const QPointer<QLocalSocket> oldest = held_.front();
+        held_.pop_front();
+        if (oldest) {
+            oldest->abort();
+            oldest->deleteLater();
+            return;
+        }
+    }
+}
+
 void SingleInstance::serve(QLocalSocket* socket) {
+    socket->setParent(this);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!peerIsThisUser(*socket)) {
         socket->abort();
+        socket->deleteLater();
         return;
     }
+    hold(socket);
     // A peer that never finishes its line is dropped.
     auto deadline = std::make_shared<AnyCancellable>(clock_->after(timeout_, [socket = QPointer(socket)] {
         if (socket)
@@ -156,19 +176,19 @@ void SingleInstance::handOver(const QByteArray& request, std::function<void(Inst
         socket->deleteLater();
         done(role);
     };
-    attempt->deadline = clock_->after(timeout_, [finish] { finish(InstanceRole::unavailable); });
+    attempt->deadline = clock_->after(timeout_, [finish] { finish(InstanceRole::notAnswered); });
     connect(socket, &QLocalSocket::connected, socket, [socket, request, finish] {
         if (peerIsThisUser(*socket))
             socket->write(request);
         else
-            finish(InstanceRole::unavailable);
+            finish(InstanceRole::notAnswered);
     });
     connect(socket, &QLocalSocket::readyRead, socket, [socket, attempt, finish] {
         attempt->reply.append(socket->read(acknowledgement.size() - attempt->reply.size()));
         if (attempt->reply == acknowledgement)
             finish(InstanceRole::handedOver);
     });
-    connect(socket, &QLocalSocket::errorOccurred, socket, [finish] { finish(InstanceRole::unavailable); });
+    connect(socket, &QLocalSocket::errorOccurred, socket, [finish] { finish(InstanceRole::notAnswered); });
     socket->connectToServer(socketPath());
 }
 

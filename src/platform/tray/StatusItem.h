@@ -37,7 +37,7 @@ public:
     // Puts the item on show again (registers it anew), for when the desktop lost it.
     virtual void nudge() = 0;
     // Where a pop-up opened without a click should point: the icon when known, else the last
-    // click, else the mouse pointer.
+    // click, else below the top-right corner of the primary screen's available area.
     virtual QRect popupAnchor() const = 0;
 
 Q_SIGNALS:

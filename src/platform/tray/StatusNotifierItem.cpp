@@ -1,6 +1,7 @@
 #include "platform/tray/StatusNotifierItem.h"
 
 #include "platform/PortalDesktopAppearance.h"
+#include "platform/popover/PopoverPlacement.h"
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,6 @@ QPoint fromDevicePixels(const QPoint& position) {
             return geometry.topLeft() + (position - geometry.topLeft()) / ratio;
     }
     return position;
-}
-
-QRect pointerAnchor() {
-    return QRect(QCursor::pos(), QSize(1, 1));
 }
 
 } // namespace
@@ -144,7 +141,9 @@ QRect StatusNotifierItem::popupAnchor() const {
         if (geometry.isValid() && !geometry.isEmpty())
             return geometry;
     }
-    return lastClick_ ? *lastClick_ : pointerAnchor();
+    // Not the mouse pointer: a later start from a terminal or a launcher leaves it far from the
+    // item, and where the pointer is unknown Qt reports the screen's origin.
+    return lastClick_ ? *lastClick_ : fallbackPopoverAnchor();
 }
 
 QString StatusNotifierItem::exportedTitle() const {
@@ -162,10 +161,10 @@ QIcon StatusNotifierItem::currentIcon() const {
 }
 
 void StatusNotifierItem::activated(const QPoint& devicePosition, bool primary) {
-    // Some hosts do not tell where the click was.
-    const QRect anchor =
-        devicePosition.isNull() ? pointerAnchor() : QRect(fromDevicePixels(devicePosition), QSize(1, 1));
-    lastClick_ = anchor;
+    // Some hosts do not tell where the click was (0, 0).
+    if (!devicePosition.isNull())
+        lastClick_ = QRect(fromDevicePixels(devicePosition), QSize(1, 1));
+    const QRect anchor = devicePosition.isNull() ? popupAnchor() : *lastClick_;
     if (primary)
         Q_EMIT primaryActivated(anchor);
     else
@@ -215,9 +214,10 @@ void StatusNotifierItem::showXEmbed() {
         trayIcon_ = std::make_unique<QSystemTrayIcon>();
         connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
-                    QRect anchor = trayIcon_->geometry();
-                    if (!anchor.isValid() || anchor.isEmpty())
-                        anchor = pointerAnchor();
+                    // A click on our own icon window: the pointer is on it, where it is known.
+                    if (const QPoint pointer = QCursor::pos(); !pointer.isNull())
+                        lastClick_ = QRect(pointer, QSize(1, 1));
+                    const QRect anchor = popupAnchor();
                     if (reason == QSystemTrayIcon::Trigger)
                         Q_EMIT primaryActivated(anchor);
                     else if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::MiddleClick)

@@ -142,6 +142,10 @@ public:
 
 class RecordingDND final : public FocusDNDHandling {
 public:
+    Publisher<DNDShortcutState> shortcutStatePublisher() override { return just(DNDShortcutState{}); }
+    void checkShortcutInstalled() override {}
+    void installShortcut() override {}
+    void setEnabled(bool, DNDFeatureType) override {}
     void turnOn() override { switches.push_back(true); }
     void turnOff() override { switches.push_back(false); }
     std::vector<bool> switches;

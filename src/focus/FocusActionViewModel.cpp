@@ -1,0 +1,307 @@
+#include "focus/FocusActionViewModel.h"
+
+#include "calendar/events/AnyEvent.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace kavri {
+
+namespace {
+
+// User-perceived characters: an emoji with its variation selector counts as one.
+qint64 graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qint64 count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString firstGraphemes(const QString& text, qint64 count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , d_(std::move(dependencies))
+    , meetingConflict_{localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_title")),
+                       localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_ongoing_event"))} {
+    const auto& repository = *d_.focusRepository;
+    QPointer<FocusActionViewModel> weak(this);
+    repository.requestInProgressSubject()
+        .sink([weak](bool value) {
+            if (weak && weak->requestInProgress_ != value) {
+                weak->requestInProgress_ = value;
+                emit weak->changed();
+            }
+        })
+        .store(cancellables_);
+    repository.currentFocusSessionSubject()
+        .publisher()
+        .removeDuplicates()
+        .sink([weak](const std::optional<ProfileActiveFocusSession>& session) {
+            if (!weak)
+                return;
+            weak->d_.focusRepository->toggleDoNotDisturbForFocusSession(session);
+            weak->applySession(session);
+        })
+        .store(cancellables_);
+    repository.timerPausedSubject()
+        .sink([weak](bool paused) {
+            if (weak) {
+                weak->timerIsPaused_ = paused;
+                emit weak->changed();
+            }
+        })
+        .store(cancellables_);
+    repository.focusTimeFramesSubject()
+        .sink([weak](const std::vector<FocusTimeFrame>& frames) {
+            if (weak) {
+                weak->timeFrames_ = frames;
+                emit weak->changed();
+            }
+        })
+        .store(cancellables_);
+
+    auto remaining = merge(just<qint64>(repository.timeRemaining()), repository.timePipeline().publisher());
+    // The countdown runs before the first events list (offline, no calendar): until one comes
+    // there is no conflict to report.
+    Publisher<EventsValue> events = just<EventsValue>(std::nullopt);
+    if (d_.eventsRepository)
+        events = merge(events, d_.eventsRepository->events().map(
+                                   [](const std::vector<AnyEventPtr>& list) { return EventsValue(list); }));
+    combineLatest<Never>(remaining, events)
+        .sink([weak](const std::tuple<qint64, EventsValue>& pair) {
+            if (weak)
+                weak->timeFrameTick(std::get<0>(pair), std::get<1>(pair));
+        })
+        .store(cancellables_);
+}
+
+void FocusActionViewModel::setErrorToolTipShown(bool shown) {
+    isErrorToolTipShown_ = shown;
+    emit changed();
+}
+
+void FocusActionViewModel::setFocusGoalString(const QString& goal) {
+    focusGoalString_ = goal;
+    emit changed();
+}
+
+void FocusActionViewModel::setEditMode(FocusGoalEditMode mode) {
+    editMode_ = mode;
+    emit changed();
+}
+
+void FocusActionViewModel::applySession(const std::optional<ProfileActiveFocusSession>& session) {
+    focusSession_ = session;
+    totalTime_ = session ? session->durationInSeconds : 0;
+    const QString goal = session ? session->goal.value_or(QString()) : QString();
+    focusGoal_ = goal.isEmpty() ? QStringLiteral("☂️ Focus Time") : QStringLiteral("☂️ ") + goal;
+    focusGoalString_ = goal;
+    editMode_ = FocusGoalEditMode::idle;
+    emit changed();
+}
+
+std::optional<int> FocusActionViewModel::currentTimeFrameIndex() const {
+    float sum = 0;
+    for (std::size_t i = 0; i < timeFrames_.size(); ++i) {
+        sum += float(timeFrames_[i].duration) / float(totalTime_);
+        if (sum > progressValue_)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, float>> FocusActionViewModel::currentFrameProgress() const {
+    const auto index = currentTimeFrameIndex();
+    if (!index)
+        return std::nullopt;
+    float before = 0;
+    for (int i = 0; i < *index; ++i)
+        before += float(timeFrames_[std::size_t(i)].duration);
+    const float passed = before / float(totalTime_);
+    const float share = float(timeFrames_[std::size_t(*index)].duration) / float(totalTime_);
+    return std::make_pair(*index, (progressValue_ - passed) / share);
+}
+
+void FocusActionViewModel::timeFrameTick(qint64 remaining, const EventsValue& events) {
+    if (d_.focusRepository->timeRemaining() < totalTime_)
+        progressValue_ = float(totalTime_ - remaining) / float(totalTime_);
+    const auto index = currentTimeFrameIndex();
+    if (!index) {
+        setBreakActive(false);
+        currentTimeRemaining_ = remaining;
+    } else {
+        const auto i = std::size_t(*index);
+        const FocusTimeFrame& frame = timeFrames_[i];
+        if (frame.isBreak) {
+            qint64 before = 0;
+            for (std::size_t j = 0; j < i; ++j)
+                before += timeFrames_[j].duration;
+            currentTimeRemaining_ = frame.duration - ((totalTime_ - remaining) - before);
+        } else {
+            currentTimeRemaining_ = remaining;
+        }
+        if (!currentlyInBreakSession_ && frame.isBreak) {
+            if (Preferences::get(PreferenceKeys::playsound))
+                play(QStringLiteral("break_chime"));
+            if (Preferences::get(PreferenceKeys::shownotifications))
+                sendBreakNotification(true);
+        }
+        if (currentlyInBreakSession_ && !frame.isBreak && i + 1 != timeFrames_.size()) {
+            if (Preferences::get(PreferenceKeys::shownotifications))
+                sendBreakNotification(false);
+            if (Preferences::get(PreferenceKeys::playsound))
+                play(QStringLiteral("startdong"));
+        }
+        setBreakActive(frame.isBreak);
+    }
+    noMeetingConflict_ = checkNoMeetingConflict(events);
+    emit changed();
+}
+
+void FocusActionViewModel::setBreakActive(bool value) {
+    if (value == currentlyInBreakSession_)
+        return;
+    currentlyInBreakSession_ = value;
+    d_.focusRepository->isBreakActive().send(value);
+}
+
+bool FocusActionViewModel::checkNoMeetingConflict(const EventsValue& events) const {
+    if (!events || !d_.eventUtilities)
+        return true;
+    const QDateTime now = d_.clock->now();
+    const auto upcoming = d_.eventUtilities->upcomingEvents(*events);
+    if (!upcoming.empty() && upcoming.front()->startDate() && now.secsTo(*upcoming.front()->startDate()) <= 0)
+        return false;
+    const auto next = d_.eventUtilities->nextEvent(*events);
+    if (!next)
+        return true;
+    const double secondsToIt = next->startDate() ? double(now.msecsTo(*next->startDate())) / 1000.0 : -1.0;
+    return !(double(currentTimeRemaining_) > secondsToIt);
+}
+
+void FocusActionViewModel::sendBreakNotification(bool start) {
+    // Without a notification layer the break shows in the menu instead.
+    if (!d_.userNotificationsHandler) {
+        QPointer<FocusActionViewModel> weak(this);
+        d_.clock->post([weak] {
+            if (weak && weak->d_.showMenu)
+                weak->d_.showMenu();
+        });
+        return;
+    }
+    if (start) {
+        UserNotificationMetadata metadata;
+        metadata.categoryIdentifier = QStringLiteral("FOCUS");
+        metadata.threadIdentifier = QStringLiteral("kavri");
+        d_.userNotificationsHandler->send(
+            localized(QStringLiteral("focus_break_start_notification_title")),
+            localized(QStringLiteral("focus_break_start_notification_description")), metadata, [] {});
+    } else {
+        d_.userNotificationsHandler->send(
+            localized(QStringLiteral("focus_break_end_notification_title")),
+            localized(QStringLiteral("focus_break_end_notification_description")), std::nullopt, [] {});
+    }
+}
+
+void FocusActionViewModel::play(const QString& name) {
+    if (d_.sound)
+        d_.clock->post([sound = d_.sound, name] { sound->play(name); });
+}
+
+QString FocusActionViewModel::statusBarTitle(qint64 length) const {
+    if (!focusSession_)
+        return QString();
+    const QString time = timeLeftText(double(currentTimeRemaining_));
+    if (currentlyInBreakSession_)
+        return QStringLiteral("☕️ ") + time;
+    QString goal = focusSession_->statusText(timerIsPaused_);
+    const qint64 room = length - graphemeCount(time) - 1;
+    if (graphemeCount(goal) > room)
+        goal = firstGraphemes(goal, std::max<qint64>(room - 3, 1)) + QStringLiteral("...");
+    return goal + QLatin1Char(' ') + time;
+}
+
+void FocusActionViewModel::skipBreakOrEndSession() {
+    const auto index = currentTimeFrameIndex();
+    if (!index)
+        return;
+    if (std::size_t(*index) + 1 == timeFrames_.size())
+        d_.focusRepository->endFocusSession(
+            true, [] {}, [] {});
+    else
+        skipBreak();
+}
+
+void FocusActionViewModel::skipBreak() {
+    const auto index = currentTimeFrameIndex();
+    if (!index || !timeFrames_[std::size_t(*index)].isBreak)
+        return;
+    // Whole seconds, so the frames add up to the session's new length.
+    qint64 before = 0;
+    for (int i = 0; i < *index; ++i)
+        before += timeFrames_[std::size_t(i)].duration;
+    const qint64 duration = timeFrames_[std::size_t(*index)].duration;
+    const qint64 spent = totalTime_ - d_.focusRepository->timeRemaining() - before;
+    const qint64 elapsed = std::clamp<qint64>(spent, 0, duration);
+    d_.focusRepository->updateTimeFrame(
+        *index, duration - elapsed, elapsed, [] {}, [](const NetworkingError&) {});
+}
+
+void FocusActionViewModel::updateGoal() {
+    QPointer<FocusActionViewModel> weak(this);
+    d_.focusRepository->updateFocusGoal(focusGoalString_)
+        .sink(
+            [weak](const ProfileActiveFocusSession&) {
+                if (weak)
+                    weak->setEditMode(FocusGoalEditMode::idle);
+            },
+            [weak](const Completion<NetworkingError>& completion) {
+                if (weak && completion.isFailure())
+                    weak->setEditMode(FocusGoalEditMode::editing);
+            })
+        .store(cancellables_);
+}
+
+QString FocusActionViewModel::timerText(double seconds) {
+    const auto minutes = qint64(std::fmod(seconds / 60.0, 60.0));
+    const auto secs = qint64(std::fmod(seconds, 60.0));
+    const QString text =
+        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(secs, 2, 10, QLatin1Char('0'));
+    const auto hours = qint64(seconds / 3600.0);
+    return hours > 0 ? QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(text) : text;
+}
+
+QString FocusActionViewModel::timeLeftText(double seconds) {
+    if (!std::isnormal(seconds))
+        return QString();
+    const double hours = std::floor(seconds / 3600.0);
+    const double minutes = std::floor(std::fmod(seconds / 60.0, 60.0));
+    if (hours <= 0 && minutes <= 0)
+        return QStringLiteral("(<1m left)");
+    if (hours <= 0)
+        return QStringLiteral("(%1m left)").arg(qint64(minutes));
+    if (minutes <= 0)
+        return QStringLiteral("(%1h left)").arg(qint64(hours));
+    return QStringLiteral("(%1h %2m left)").arg(qint64(hours)).arg(qint64(minutes));
+}
+
+} // namespace kavri

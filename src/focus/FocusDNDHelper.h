@@ -1,0 +1,35 @@
+#pragma once
+
+#include "focus/FocusDNDHandling.h"
+#include "platform/dnd/DoNotDisturbSwitching.h"
+
+#include <memory>
+
+namespace kavri {
+
+// Keeps the user's do-not-disturb choices in "macDNDAutomationState" and drives the desktop's
+// switch. "installed" means a switch was found on this desktop at the last check. Nothing here
+// blocks: the switch answers later.
+class FocusDNDHelper final : public FocusDNDHandling, public std::enable_shared_from_this<FocusDNDHelper> {
+public:
+    explicit FocusDNDHelper(std::shared_ptr<DoNotDisturbSwitching> desktop);
+    // Follows the stored state and checks the desktop once; call after construction.
+    void start();
+
+    Publisher<DNDShortcutState> shortcutStatePublisher() override;
+    void checkShortcutInstalled() override;
+    void installShortcut() override;
+    void setEnabled(bool enabled, DNDFeatureType feature) override;
+    void turnOn() override;
+    void turnOff() override;
+
+    const DNDShortcutState& shortcutState() const { return shortcutState_; }
+
+private:
+    std::shared_ptr<DoNotDisturbSwitching> desktop_;
+    std::optional<Publisher<DNDShortcutState>> publisher_;
+    DNDShortcutState shortcutState_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "api/ConfigRequestConvertible.h"
+#include "api/HTTPServicing.h"
+#include "focus/FocusServicing.h"
+
+#include <memory>
+
+namespace kavri {
+
+class FocusService final : public FocusServicing {
+public:
+    class Config final : public ConfigRequestConvertible {
+    public:
+        enum class Case { start, update, end };
+
+        static Config start(const FocusStartRequest& request);
+        static Config update(const FocusUpdateRequest& request);
+        static Config end();
+
+        Case kind() const { return case_; }
+        std::optional<QString> path() const override;
+        HTTPMethod method() const override { return HTTPMethod::post; }
+        QJsonObject parameters() const override { return parameters_; }
+
+    private:
+        Config(Case c, QJsonObject parameters)
+            : case_(c)
+            , parameters_(std::move(parameters)) {}
+
+        Case case_;
+        QJsonObject parameters_;
+    };
+
+    explicit FocusService(std::shared_ptr<HTTPServicing> httpService);
+
+    Publisher<ProfileActiveFocusSession, NetworkingError>
+    startFocus(const FocusStartRequest& request) override;
+    Publisher<ProfileActiveFocusSession, NetworkingError>
+    updateFocus(const FocusUpdateRequest& request) override;
+    Publisher<EmptyResponse, NetworkingError> endFocus() override;
+
+private:
+    std::shared_ptr<HTTPServicing> httpService_;
+};
+
+} // namespace kavri

@@ -1,0 +1,341 @@
+#include "focus/FocusSessionRepository.h"
+
+#include "account/UserProfilePreference.h"
+#include "core/Iso8601.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
+namespace kavri {
+
+namespace {
+
+constexpr std::chrono::milliseconds tickInterval{1000};
+constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
+
+NetworkingError noSessionToUpdate() {
+    return NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
+                           QStringLiteral("No active focus session to update."));
+}
+
+} // namespace
+
+FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
+    : d_(std::move(dependencies)) {
+    // The subjects live as long as the repository, so the combination needs no weak hold.
+    combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
+                         timerPaused_.publisher(), focusRecentlyFinished_.publisher())
+        .sink([status = status_](const auto& values) {
+            status.send({std::get<0>(values), std::get<1>(values), std::get<2>(values), std::get<3>(values)});
+        })
+        .store(cancellables_);
+}
+
+qint64 FocusSessionRepository::elapsedSeconds(const QString& startTime) const {
+    const auto start = iso8601::parse(startTime, true);
+    if (!start)
+        return 0;
+    const qint64 ms = start->msecsTo(d_.clock->now());
+    return ms > 0 ? ms / 1000 : 0;
+}
+
+void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
+    restoreFocusSession(session, session.durationInSeconds - elapsedSeconds(session.startTime));
+}
+
+void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
+                                                 qint64 remainingSeconds) {
+    timeRemaining_ = remainingSeconds;
+    timePipeline_.send(timeRemaining_);
+    lastFocusSession_ = session;
+    currentFocusSession_.send(session);
+    startTimer();
+}
+
+void FocusSessionRepository::startTimer() {
+    stopTimer();
+    const auto self = weak();
+    timer_ = d_.clock->every(tickInterval, [self] {
+        if (const auto repository = self.lock())
+            repository->tick();
+    });
+    timerPaused_.send(false);
+}
+
+void FocusSessionRepository::tick() {
+    const qint64 r = timeRemaining_;
+    if (r >= 1) {
+        timeRemaining_ = r - 1;
+        timePipeline_.send(r - 1);
+        return;
+    }
+    // Ran out: announce once per session, then ask for the end until the back-end agrees.
+    const QString sessionId = currentFocusSession_.value() ? currentFocusSession_.value()->id : QString();
+    if (r >= -9 && finishAnnouncedFor_ != sessionId) {
+        finishAnnouncedFor_ = sessionId;
+        markFocusRecentlyFinished();
+        if (Preferences::get(PreferenceKeys::playsound))
+            play(QStringLiteral("success_chime"));
+    }
+    if (endAtZeroInFlight_)
+        return;
+    endAtZeroInFlight_ = currentFocusSession_.value().has_value();
+    const auto self = weak();
+    endFocusSession(
+        true,
+        [self] {
+            if (const auto repository = self.lock())
+                repository->endAtZeroInFlight_ = false;
+        },
+        [self] {
+            if (const auto repository = self.lock())
+                repository->endAtZeroInFlight_ = false;
+        });
+}
+
+void FocusSessionRepository::resetCountdown() {
+    stopTimer();
+    timeRemaining_ = 0;
+    timePipeline_.send(0);
+    timerPaused_.send(false);
+}
+
+void FocusSessionRepository::markFocusRecentlyFinished() {
+    if (!lastFocusSession_ || lastFocusSession_->durationInSeconds < 60)
+        return;
+    focusRecentlyFinished_.send(true);
+    // Each window keeps its own reset, as the window is short and the flag only a mark.
+    const auto self = weak();
+    d_.clock
+        ->after(recentlyFinishedWindow,
+                [self] {
+                    if (const auto repository = self.lock())
+                        repository->focusRecentlyFinished_.send(false);
+                })
+        .store(cancellables_);
+}
+
+void FocusSessionRepository::play(const QString& name) {
+    if (!d_.sound)
+        return;
+    d_.clock->post([sound = d_.sound, name] { sound->play(name); });
+}
+
+void FocusSessionRepository::log(const char* event) {
+    if (d_.logEvent)
+        d_.logEvent(QString::fromLatin1(event));
+}
+
+FocusModeSlackStatusSettings FocusSessionRepository::slackSettings(const std::optional<QString>& goal) const {
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    const auto& settings = profile ? profile->settings : std::nullopt;
+    FocusModeSlackStatusSettings slack;
+    slack.snoozeNotifications = settings && settings->slack_pauseNotificationsInFocus
+                                    ? *settings->slack_pauseNotificationsInFocus
+                                    : true;
+    const bool shareGoal = settings && settings->slack_shareFocusGoalInStatus.value_or(false);
+    const QString via = QStringLiteral(" (via ") + d_.webSiteDomain + QLatin1Char(')');
+    slack.status = goal && !goal->isEmpty() && shareGoal ? QStringLiteral("Focusing on: ") + *goal + via
+                                                         : QStringLiteral("in focus mode") + via;
+    slack.emoji = QStringLiteral(":umbrella:");
+    return slack;
+}
+
+void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durationInMinutes,
+                                               const std::vector<FocusTimeFrame>& timeFrames,
+                                               std::function<void()> onSuccess) {
+    if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
+        Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
+    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
+    requestInProgress_.send(true);
+    const auto self = weak();
+    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+        d_.focusService->startFocus(request),
+        [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            repository->requestInProgress_.send(false);
+            repository->setActiveFocusSession(session);
+            repository->timeFrames_.send(timeFrames);
+            if (Preferences::get(PreferenceKeys::playsound))
+                repository->play(QStringLiteral("startdong"));
+            if (onSuccess)
+                onSuccess();
+        },
+        [self](const Completion<NetworkingError>& completion) {
+            const auto repository = self.lock();
+            if (!repository || !completion.isFailure())
+                return;
+            repository->log("focusEventStartFailed");
+            repository->requestInProgress_.send(false);
+        });
+}
+
+void FocusSessionRepository::endFocusSession(bool completed, std::function<void()> onSuccess,
+                                             std::function<void()> onFailure) {
+    if (!currentFocusSession_.value()) {
+        resetCountdown();
+        if (onSuccess)
+            onSuccess();
+        return;
+    }
+    requestInProgress_.send(true);
+    const auto self = weak();
+    const QString sessionId = currentFocusSession_.value()->id;
+    sinkUntilDone<EmptyResponse, NetworkingError>(
+        d_.focusService->endFocus(),
+        [self, completed, onSuccess, sessionId](const EmptyResponse&) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            repository->log("focusEventEnded");
+            if (completed) {
+                if (repository->lastFocusSession_) {
+                    repository->lastFocusSession_->durationInSeconds =
+                        repository->elapsedSeconds(repository->lastFocusSession_->startTime);
+                    repository->timeFrames_.send({});
+                }
+                repository->resetCountdown();
+                // A run-out already opened the window and chimed for this session.
+                if (repository->finishAnnouncedFor_ != sessionId)
+                    repository->markFocusRecentlyFinished();
+                repository->finishAnnouncedFor_.reset();
+                repository->currentFocusSession_.send(std::nullopt);
+            } else {
+                repository->stopTimer();
+                repository->timerPaused_.send(true);
+            }
+            if (repository->d_.dndHelper)
+                repository->d_.dndHelper->turnOff();
+            if (onSuccess)
+                onSuccess();
+            repository->requestInProgress_.send(false);
+        },
+        [self, onFailure](const Completion<NetworkingError>& completion) {
+            const auto repository = self.lock();
+            if (!repository || !completion.isFailure())
+                return;
+            repository->log("focusEventEndFailed");
+            if (onFailure)
+                onFailure();
+            repository->requestInProgress_.send(false);
+        });
+}
+
+void FocusSessionRepository::resumeFocusSession() {
+    const auto session = currentFocusSession_.value();
+    if (!session)
+        return;
+    FocusStartRequest request{session->goal, timeRemaining_, slackSettings(session->goal)};
+    requestInProgress_.send(true);
+    const auto self = weak();
+    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+        d_.focusService->startFocus(request),
+        // The answer is not applied: the countdown goes on against the plan of the first start.
+        [self](const ProfileActiveFocusSession&) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            repository->startTimer();
+            repository->requestInProgress_.send(false);
+            if (repository->d_.dndHelper)
+                repository->d_.dndHelper->turnOn();
+        },
+        [self](const Completion<NetworkingError>& completion) {
+            const auto repository = self.lock();
+            if (!repository || !completion.isFailure())
+                return;
+            repository->log("focusEventStartFailed");
+            repository->requestInProgress_.send(false);
+        });
+}
+
+Publisher<ProfileActiveFocusSession, NetworkingError>
+FocusSessionRepository::updateFocusGoal(const QString& goal) {
+    if (!currentFocusSession_.value()) {
+        resetCountdown();
+        return fail<ProfileActiveFocusSession, NetworkingError>(noSessionToUpdate());
+    }
+    requestInProgress_.send(true);
+    stopTimer();
+    const auto self = weak();
+    FocusUpdateRequest request;
+    request.goal = goal;
+    return d_.focusService->updateFocus(request).handleEvents(
+        [self](const ProfileActiveFocusSession& session) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            repository->log("focusEventUpdated");
+            repository->setActiveFocusSession(session);
+            repository->requestInProgress_.send(false);
+        },
+        [self](const Completion<NetworkingError>& completion) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            if (completion.isFailure()) {
+                repository->log("focusEventUpdateFailed");
+                // The countdown goes on from the seconds it kept.
+                if (repository->currentFocusSession_.value())
+                    repository->startTimer();
+            }
+            repository->requestInProgress_.send(false);
+        });
+}
+
+void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
+                                             std::function<void()> onSuccess,
+                                             std::function<void(const NetworkingError&)> onFailure) {
+    if (!currentFocusSession_.value()) {
+        resetCountdown();
+        if (onSuccess)
+            onSuccess();
+        return;
+    }
+    requestInProgress_.send(true);
+    stopTimer();
+    FocusUpdateRequest request;
+    request.extensionInSeconds = -skippedSeconds;
+    const auto self = weak();
+    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+        d_.focusService->updateFocus(request),
+        [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession& session) {
+            const auto repository = self.lock();
+            if (!repository)
+                return;
+            repository->log("focusEventUpdated");
+            repository->setActiveFocusSession(session);
+            auto frames = repository->timeFrames_.value();
+            if (index >= 0 && index < int(frames.size())) {
+                frames[std::size_t(index)].duration = elapsedSeconds;
+                repository->timeFrames_.send(frames);
+            }
+            if (onSuccess)
+                onSuccess();
+            repository->requestInProgress_.send(false);
+        },
+        [self, onFailure](const Completion<NetworkingError>& completion) {
+            const auto repository = self.lock();
+            if (!repository || !completion.isFailure())
+                return;
+            repository->log("focusEventUpdateFailed");
+            if (repository->currentFocusSession_.value())
+                repository->startTimer();
+            if (onFailure)
+                onFailure(completion.error());
+            repository->requestInProgress_.send(false);
+        });
+}
+
+void FocusSessionRepository::toggleDoNotDisturbForFocusSession(
+    const std::optional<ProfileActiveFocusSession>& session) {
+    if (!d_.dndHelper)
+        return;
+    if (session)
+        d_.dndHelper->turnOn();
+    else
+        d_.dndHelper->turnOff();
+}
+
+} // namespace kavri

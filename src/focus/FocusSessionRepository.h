@@ -1,0 +1,98 @@
+#pragma once
+
+#include "focus/FocusDNDHandling.h"
+#include "focus/FocusServicing.h"
+#include "focus/FocusSessionRegistering.h"
+#include "platform/Clock.h"
+#include "platform/sound/SoundPlaying.h"
+
+#include <functional>
+#include <memory>
+
+namespace kavri {
+
+// The one owner of the user's focus session on this machine: starts, pauses, resumes, changes
+// and ends it at the back-end, counts the seconds down on the injected clock and publishes it all.
+class FocusSessionRepository final : public FocusSessionRegistering,
+                                     public std::enable_shared_from_this<FocusSessionRepository> {
+public:
+    struct Dependencies {
+        std::shared_ptr<Clock> clock;
+        std::shared_ptr<FocusServicing> focusService;
+        std::shared_ptr<FocusDNDHandling> dndHelper;
+        // Null while no sound layer is registered.
+        std::shared_ptr<SoundPlaying> sound;
+        std::function<void(const QString& event)> logEvent;
+        // Shown in the chat-workspace status ("in focus mode (via <domain>)").
+        QString webSiteDomain;
+    };
+
+    explicit FocusSessionRepository(Dependencies dependencies);
+
+    qint64 timeRemaining() const override { return timeRemaining_; }
+    std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return lastFocusSession_; }
+    const CurrentValueSubject<std::optional<ProfileActiveFocusSession>>&
+    currentFocusSessionSubject() const override {
+        return currentFocusSession_;
+    }
+    const CurrentValueSubject<bool>& isBreakActive() const override { return isBreakActive_; }
+    const CurrentValueSubject<bool>& focusRecentlyFinished() const override { return focusRecentlyFinished_; }
+    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
+        return status_;
+    }
+    const CurrentValueSubject<std::vector<FocusTimeFrame>>& focusTimeFramesSubject() const override {
+        return timeFrames_;
+    }
+    const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress_; }
+    const PassthroughSubject<qint64>& timePipeline() const override { return timePipeline_; }
+    const CurrentValueSubject<bool>& timerPausedSubject() const override { return timerPaused_; }
+
+    void startFocusSession(const QString& goal, qint64 durationInMinutes,
+                           const std::vector<FocusTimeFrame>& timeFrames,
+                           std::function<void()> onSuccess) override;
+    void endFocusSession(bool completed, std::function<void()> onSuccess,
+                         std::function<void()> onFailure) override;
+    void resumeFocusSession() override;
+    Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override;
+    void updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
+                         std::function<void()> onSuccess,
+                         std::function<void(const NetworkingError&)> onFailure) override;
+    void setActiveFocusSession(const ProfileActiveFocusSession& session) override;
+    void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) override;
+    void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
+
+    // Whole seconds since `startTime`, never negative; 0 when the text does not parse.
+    qint64 elapsedSeconds(const QString& startTime) const;
+
+private:
+    void startTimer();
+    void stopTimer() { timer_.cancel(); }
+    void tick();
+    void resetCountdown();
+    void markFocusRecentlyFinished();
+    void play(const QString& name);
+    void log(const char* event);
+    FocusModeSlackStatusSettings slackSettings(const std::optional<QString>& goal) const;
+    std::weak_ptr<FocusSessionRepository> weak() { return weak_from_this(); }
+
+    Dependencies d_;
+    qint64 timeRemaining_ = 0;
+    std::optional<ProfileActiveFocusSession> lastFocusSession_;
+    CurrentValueSubject<bool> isBreakActive_{false};
+    CurrentValueSubject<bool> focusRecentlyFinished_{false};
+    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
+    CurrentValueSubject<std::vector<FocusTimeFrame>> timeFrames_{std::vector<FocusTimeFrame>{}};
+    CurrentValueSubject<bool> requestInProgress_{false};
+    PassthroughSubject<qint64> timePipeline_;
+    CurrentValueSubject<bool> timerPaused_{false};
+    CurrentValueSubject<std::optional<ProfileActiveFocusSession>> currentFocusSession_{
+        std::optional<ProfileActiveFocusSession>{}};
+    CancellableSet cancellables_;
+    AnyCancellable timer_;
+    // The countdown's own end request is in flight: the next tick waits for its answer.
+    bool endAtZeroInFlight_ = false;
+    // The session whose run-out was already marked and chimed: retries stay silent.
+    std::optional<QString> finishAnnouncedFor_;
+};
+
+} // namespace kavri

@@ -1,0 +1,73 @@
+#pragma once
+
+// The insights of a reminded meeting, kept current while the events repository learns the
+// back-end's earlier copy of the event, and the reply to its invitation from inside the toast.
+
+#include "calendar/events/AnyEvent.h"
+#include "calendar/events/EventUpdate.h"
+#include "platform/Reactive.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace kavri {
+
+class CalendarServicing;
+class EventsAggregating;
+class ToastDispatching;
+class UserNotificationsHandling;
+
+class EventReminderUpdatesViewModel final
+    : public QObject,
+      public std::enable_shared_from_this<EventReminderUpdatesViewModel> {
+    Q_OBJECT
+    Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY requestInProgressChanged)
+public:
+    struct Dependencies {
+        std::shared_ptr<CalendarServicing> calendarService;
+        std::shared_ptr<EventsAggregating> eventsRepository;
+        // The dispatcher that shows the reminder; resolved on first use.
+        std::function<std::shared_ptr<ToastDispatching>()> toastDispatcher;
+        // Tells the user about a reply that failed.
+        std::shared_ptr<UserNotificationsHandling> notifications;
+        std::function<void(const QString& event, const QMap<QString, QString>& properties)> logEvent;
+    };
+
+    static std::shared_ptr<EventReminderUpdatesViewModel> make(const AnyEventPtr& event,
+                                                               Dependencies dependencies);
+
+    bool requestInProgress() const { return requestInProgress_; }
+    const AnyEventPtr& event() const { return event_; }
+    // Always derived from the event given at creation.
+    const std::vector<EventUpdate>& allUpdates() const { return allUpdates_; }
+
+    void acceptEvent();
+    void declineEvent();
+
+Q_SIGNALS:
+    void requestInProgressChanged();
+    void eventChanged();
+    void allUpdatesChanged();
+
+private:
+    EventReminderUpdatesViewModel(const AnyEventPtr& event, Dependencies dependencies);
+    void start();
+    void respond(const QString& status);
+    void applySnapshots(const std::vector<EventSnapshot>& snapshots);
+    void setRequestInProgress(bool value);
+
+    Dependencies d_;
+    AnyEventPtr initialEvent_;
+    AnyEventPtr event_;
+    std::vector<EventUpdate> allUpdates_;
+    bool requestInProgress_ = false;
+    AnyCancellable snapshots_;
+    AnyCancellable reply_;
+    // Holds the model while a reply is in flight, so the answer lands after the toast closed.
+    std::shared_ptr<EventReminderUpdatesViewModel> keepAlive_;
+};
+
+} // namespace kavri

@@ -1,0 +1,140 @@
+#include "notifications/MeetingReminder.h"
+
+#include "calendar/MeetingLinkRouting.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/RawEnum.h"
+
+namespace kavri {
+
+namespace {
+
+// Below half a second the start − lead moment has as good as passed.
+constexpr qint64 minimumDelayMs = 500;
+
+} // namespace
+
+MeetingReminder::MeetingReminder(Dependencies dependencies)
+    : d_(std::move(dependencies)) {}
+
+std::shared_ptr<ToastDispatching> MeetingReminder::toastDispatcher() {
+    if (!toastDispatcher_ && d_.toastDispatcher)
+        toastDispatcher_ = d_.toastDispatcher();
+    return toastDispatcher_;
+}
+
+QString MeetingReminder::titleKey(JoinEventNotificationTime lead) {
+    switch (lead) {
+    case JoinEventNotificationTime::atStart:
+        return QStringLiteral("notifications_event_start_soon_body");
+    case JoinEventNotificationTime::minuteBefore:
+        return QStringLiteral("notifications_event_start_one_minute_body");
+    case JoinEventNotificationTime::threeMinuteBefore:
+        return QStringLiteral("notifications_event_start_three_minutes_body");
+    case JoinEventNotificationTime::fiveMinuteBefore:
+        return QStringLiteral("notifications_event_start_five_minutes_body");
+    }
+    return {};
+}
+
+void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
+                                           const EventNotificationPromptPreferences& preferences) {
+    const auto toasts = toastDispatcher();
+    if (!event || (toasts && toasts->shown()) || !preferences.joinNotificationEnabled ||
+        !event->startDate() || !event->meetingLink())
+        return;
+    if (const auto joined = d_.currentJoinedMeeting ? d_.currentJoinedMeeting() : nullptr;
+        joined && joined->identifier() == event->identifier())
+        return;
+    const qint64 leadMs = qint64(toRaw(preferences.joinNotificationTimePreference)) * 1000;
+    const qint64 delayMs = d_.clock->now().msecsTo(*event->startDate()) - leadMs;
+    if (delayMs < minimumDelayMs)
+        return;
+    const QString title =
+        localizedWithArgument(titleKey(preferences.joinNotificationTimePreference), event->title());
+    std::weak_ptr<MeetingReminder> weak = weak_from_this();
+    joinMeetingReminderToastTimer_ =
+        d_.clock->after(std::chrono::milliseconds(delayMs), [weak, event, title, preferences] {
+            if (auto self = weak.lock())
+                self->showJoinReminder(event, title, preferences);
+        });
+}
+
+void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& title,
+                                       const EventNotificationPromptPreferences& preferences) {
+    const auto toasts = toastDispatcher();
+    if (!toasts)
+        return;
+    std::weak_ptr<MeetingReminder> weak = weak_from_this();
+    const ToastIdentity toast = toasts->showMeetingReminder(
+        event, title, preferences, MeetingReminderActions{joinClicked(event), autoJoinClicked(event)});
+    autoCloses_.insert(d_.clock->after(autoCloseDelay, [weak, toast] {
+        if (auto self = weak.lock())
+            self->closeReminderToast(toast);
+    }));
+    // The timer that ran this is spent; dropping its handle must not cancel anything else.
+    auto spent = std::move(joinMeetingReminderToastTimer_);
+}
+
+void MeetingReminder::closeReminderToast(ToastIdentity toast) {
+    if (const auto toasts = toastDispatcher())
+        toasts->close(toast);
+}
+
+std::function<void()> MeetingReminder::joinClicked(const AnyEventPtr& event) {
+    std::weak_ptr<MeetingReminder> reminder = weak_from_this();
+    return [reminder, event, log = d_.logEvent] {
+        if (log)
+            log(QStringLiteral("joinClickedCustomNotification"), {});
+        auto self = reminder.lock();
+        if (!self)
+            return;
+        self->join(event);
+        if (const auto toasts = self->toastDispatcher())
+            toasts->closeAction()();
+    };
+}
+
+std::function<void()> MeetingReminder::autoJoinClicked(const AnyEventPtr& event) {
+    std::weak_ptr<MeetingReminder> reminder = weak_from_this();
+    return [reminder, event, log = d_.logEvent] {
+        if (log)
+            log(QStringLiteral("autoJoinClickedCustomNotification"), {});
+        auto self = reminder.lock();
+        if (!self)
+            return;
+        self->autoJoin(event);
+        if (const auto toasts = self->toastDispatcher())
+            toasts->closeAction()();
+    };
+}
+
+void MeetingReminder::autoJoin(const AnyEventPtr& event) {
+    if (!event || !event->startDate())
+        return;
+    const qint64 untilStartMs = d_.clock->now().msecsTo(*event->startDate());
+    if (untilStartMs <= 0) {
+        join(event);
+        return;
+    }
+    std::weak_ptr<MeetingReminder> weak = weak_from_this();
+    autoJoinMeetingTimer_ = d_.clock->after(std::chrono::milliseconds(untilStartMs), [weak, event] {
+        if (auto self = weak.lock())
+            self->join(event);
+    });
+}
+
+void MeetingReminder::join(const AnyEventPtr& event) {
+    if (!event || !event->meetingLink())
+        return;
+    Preferences::set(PreferenceKeys::focusBelatedTourUserInteracted, true);
+    if (!d_.meetingLinkRouter)
+        return;
+    const auto& link = *event->meetingLink();
+    d_.meetingLinkRouter->openMeetingURL(link.service, link.url, std::nullopt);
+    d_.meetingLinkRouter->silenceUntilMeetingEnds(event);
+}
+
+} // namespace kavri

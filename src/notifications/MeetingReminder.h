@@ -1,0 +1,61 @@
+#pragma once
+
+// Shows the meeting's reminder toast at start − lead, closes it ten minutes later, and joins the
+// meeting from its buttons: at once, or by itself at the start.
+
+#include "notifications/MeetingReminding.h"
+#include "notifications/ToastDispatching.h"
+#include "platform/Reactive.h"
+
+#include <QMap>
+
+#include <memory>
+
+namespace kavri {
+
+class Clock;
+class MeetingLinkRouting;
+
+class MeetingReminder final : public MeetingReminding, public std::enable_shared_from_this<MeetingReminder> {
+public:
+    static constexpr std::chrono::seconds autoCloseDelay{600};
+
+    struct Dependencies {
+        std::shared_ptr<Clock> clock;
+        // Resolved on first use.
+        std::function<std::shared_ptr<ToastDispatching>()> toastDispatcher;
+        std::shared_ptr<MeetingLinkRouting> meetingLinkRouter;
+        // The meeting joined last through the router; null when none.
+        std::function<AnyEventPtr()> currentJoinedMeeting;
+        std::function<void(const QString& event, const QMap<QString, QString>& properties)> logEvent;
+    };
+
+    explicit MeetingReminder(Dependencies dependencies);
+
+    void scheduleJoinReminder(const AnyEventPtr& event,
+                              const EventNotificationPromptPreferences& preferences) override;
+    void showJoinReminder(const AnyEventPtr& event, const QString& title,
+                          const EventNotificationPromptPreferences& preferences);
+    void join(const AnyEventPtr& event);
+    void autoJoin(const AnyEventPtr& event);
+    // Closes the reminder's own toast; a later toast that replaced it stays.
+    void closeReminderToast(ToastIdentity toast);
+
+    std::shared_ptr<ToastDispatching> toastDispatcher();
+    bool reminderArmed() const { return joinMeetingReminderToastTimer_.isActive(); }
+    bool autoJoinArmed() const { return autoJoinMeetingTimer_.isActive(); }
+
+    static QString titleKey(JoinEventNotificationTime lead);
+    // The buttons' actions: the analytics event always, the rest only while the reminder lives.
+    std::function<void()> joinClicked(const AnyEventPtr& event);
+    std::function<void()> autoJoinClicked(const AnyEventPtr& event);
+
+private:
+    Dependencies d_;
+    std::shared_ptr<ToastDispatching> toastDispatcher_;
+    AnyCancellable joinMeetingReminderToastTimer_;
+    AnyCancellable autoJoinMeetingTimer_;
+    CancellableSet autoCloses_;
+};
+
+} // namespace kavri

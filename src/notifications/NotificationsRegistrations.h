@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace kavri {
+
+class Container;
+
+// The desktop notifications, the sound player, the toast window and the meeting reminder.
+// `showMenu` opens the menu popover (the insights' see-details link).
+void registerNotifications(Container& container, std::function<void()> showMenu);
+
+} // namespace kavri

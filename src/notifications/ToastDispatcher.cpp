@@ -1,0 +1,137 @@
+#include "notifications/ToastDispatcher.h"
+
+#include "core/PreferenceKeys.h"
+#include "notifications/GoalSettingReminderView.h"
+#include "notifications/MeetingReminderView.h"
+#include "notifications/ToastParts.h"
+#include "platform/Preferences.h"
+#include "platform/RawEnum.h"
+#include "platform/notifications/NotificationWindowType.h"
+#include "platform/sound/SoundPlaying.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , content_(content)
+    , closeButton_(new ToastCloseButton(this))
+    , identity_(identity) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Kavri toast"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content_);
+    closeButton_->raise();
+}
+
+void ToastWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    closeButton_->move(width() - closeButton_->width(), 0);
+    closeButton_->raise();
+}
+
+ToastDispatcher::ToastDispatcher(Dependencies dependencies)
+    : d_(std::move(dependencies)) {
+    // The dispatcher lives as long as the process, longer than the application object: its
+    // window goes while widgets can still be deleted.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { delete window_.data(); });
+}
+
+ToastDispatcher::~ToastDispatcher() {
+    if (QCoreApplication::instance())
+        delete window_.data();
+}
+
+QPoint ToastDispatcher::placement(const QRect& availableGeometry, const QSize& windowSize) {
+    return {availableGeometry.right() + 1 - windowSize.width(), availableGeometry.top()};
+}
+
+bool ToastDispatcher::isShown(ToastIdentity toast) const {
+    return shown_ && toast != 0 && window_ && window_->identity() == toast;
+}
+
+ToastIdentity ToastDispatcher::showMeetingReminder(const AnyEventPtr& event, const QString& title,
+                                                   const EventNotificationPromptPreferences& preferences,
+                                                   MeetingReminderActions actions) {
+    const bool scheduleOnStart =
+        preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
+    auto makeInsights = d_.makeInsights;
+    return showContent([=] {
+        return new MeetingReminderView(event, title, scheduleOnStart, actions.joinCTA, actions.autoJoinCTA,
+                                       makeInsights ? makeInsights(event) : nullptr);
+    });
+}
+
+ToastIdentity ToastDispatcher::showGoalSettingReminder(std::function<void()> addGoalsCTA,
+                                                       std::function<void()> skipCTA) {
+    return showContent([=] { return new GoalSettingReminderView(addGoalsCTA, skipCTA); });
+}
+
+ToastIdentity ToastDispatcher::showContent(std::function<QWidget*()> makeContent) {
+    if (window_) {
+        shown_ = false;
+        window_->close();
+        window_->deleteLater();
+    }
+    // Without a screen there is nowhere to put a toast.
+    QScreen* screen = d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    auto* window = new ToastWindow(makeContent(), ++lastIdentity_);
+    window_ = window;
+    QPointer<ToastDispatcher> weak(this);
+    connect(window->closeButton(), &QAbstractButton::clicked, this, [weak] {
+        if (!weak)
+            return;
+        weak->shown_ = false;
+        weak->closeAction()();
+    });
+    window->adjustSize();
+    window->setScreen(screen);
+    window->move(placement(screen->availableGeometry(), window->size()));
+    markAsNotificationWindow(window);
+    window->show();
+    shown_ = true;
+    playNotificationSound();
+    return window->identity();
+}
+
+void ToastDispatcher::playNotificationSound() {
+    if (!d_.sound || !Preferences::get(PreferenceKeys::playSoundForNotificationsEnabled))
+        return;
+    const auto option = Preferences::get(PreferenceKeys::selectedSoundForNotification);
+    d_.sound->play(QStringLiteral("notification_sound_") + toRaw(option));
+}
+
+void ToastDispatcher::close() {
+    shown_ = false;
+    if (window_)
+        window_->close();
+}
+
+void ToastDispatcher::close(ToastIdentity toast) {
+    if (isShown(toast))
+        close();
+}
+
+std::function<void()> ToastDispatcher::closeAction() {
+    if (!closeAction_) {
+        QPointer<ToastDispatcher> weak(this);
+        closeAction_ = [weak] {
+            if (weak)
+                weak->close();
+        };
+    }
+    return closeAction_;
+}
+
+} // namespace kavri

@@ -1,0 +1,78 @@
+#pragma once
+
+// The one toast window: a frameless, never-activated window at the top right of the primary
+// screen's work area. Each show makes a new window and closes the one that was up.
+
+#include "notifications/ToastDispatching.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QScreen;
+
+namespace kavri {
+
+class SoundPlaying;
+class ToastCloseButton;
+
+// A toast window: its content with the close button over the top-right corner.
+class ToastWindow final : public QWidget {
+    Q_OBJECT
+public:
+    ToastWindow(QWidget* content, ToastIdentity identity);
+    QWidget* content() const { return content_; }
+    ToastCloseButton* closeButton() const { return closeButton_; }
+    ToastIdentity identity() const { return identity_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* content_;
+    ToastCloseButton* closeButton_;
+    ToastIdentity identity_;
+};
+
+class ToastDispatcher final : public QObject, public ToastDispatching {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        std::shared_ptr<SoundPlaying> sound;
+        // The insights box of a meeting reminder; null shows none.
+        std::function<QWidget*(const AnyEventPtr&)> makeInsights;
+        // The screen toasts go on; the primary screen when not given.
+        std::function<QScreen*()> screen;
+    };
+
+    explicit ToastDispatcher(Dependencies dependencies);
+    ~ToastDispatcher() override;
+
+    bool shown() const override { return shown_; }
+    bool isShown(ToastIdentity toast) const override;
+    ToastIdentity showMeetingReminder(const AnyEventPtr& event, const QString& title,
+                                      const EventNotificationPromptPreferences& preferences,
+                                      MeetingReminderActions actions) override;
+    ToastIdentity showGoalSettingReminder(std::function<void()> addGoalsCTA,
+                                          std::function<void()> skipCTA) override;
+    ToastIdentity showContent(std::function<QWidget*()> makeContent) override;
+    void close() override;
+    void close(ToastIdentity toast) override;
+    std::function<void()> closeAction() override;
+
+    // The window last shown; kept after it closed until the next show.
+    ToastWindow* window() const { return window_; }
+    static QPoint placement(const QRect& availableGeometry, const QSize& windowSize);
+
+private:
+    void playNotificationSound();
+
+    Dependencies d_;
+    QPointer<ToastWindow> window_;
+    bool shown_ = false;
+    ToastIdentity lastIdentity_ = 0;
+    std::function<void()> closeAction_;
+};
+
+} // namespace kavri

@@ -1,0 +1,55 @@
+#pragma once
+
+// Small pieces every toast shares: a compiled-in vector image and the round close button.
+
+#include "design/tokens/NamedColor.h"
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+
+namespace kavri {
+
+// A compiled-in SVG drawn at a fixed size with its aspect kept; nothing when it is missing.
+class ToastImage final : public QWidget {
+    Q_OBJECT
+public:
+    ToastImage(QString resource, QSize size, QWidget* parent = nullptr);
+    const QString& resource() const { return resource_; }
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString resource_;
+    QSize size_;
+};
+
+// A toast's card: its background colour clipped to a rectangle with 4-point rounded corners.
+class ToastCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToastCard(NamedColor background, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    NamedColor background_;
+};
+
+// A cross in brand purple on a white disc, 16 points across with 10 points of space around.
+class ToastCloseButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int discSize = 16;
+    static constexpr int margin = 10;
+    explicit ToastCloseButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {discSize + 2 * margin, discSize + 2 * margin}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace kavri

@@ -1,0 +1,169 @@
+#include "notifications/UserNotificationCenter.h"
+
+#include "core/Localization.h"
+#include "focus/FocusBreakSkipping.h"
+#include "platform/Clock.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/session/AlertPresenting.h"
+
+#include <QUuid>
+
+namespace kavri {
+
+namespace {
+
+const QString appName = QStringLiteral("Kavri");
+const QString desktopEntry = QStringLiteral("kavri");
+const QString defaultSoundName = QStringLiteral("message-new-instant");
+
+} // namespace
+
+UserNotificationCenter::UserNotificationCenter(Dependencies dependencies)
+    : d_(std::move(dependencies)) {}
+
+void UserNotificationCenter::start() {
+    std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
+    subscriptions_.insert(d_.center->actionInvoked().sink([weak](const NotificationActionInvocation& action) {
+        if (auto self = weak.lock())
+            self->handleAction(action.id, action.actionKey);
+    }));
+    subscriptions_.insert(d_.center->notificationClosed().sink([weak](uint id) {
+        if (auto self = weak.lock())
+            self->handleClosed(id);
+    }));
+}
+
+UserNotificationMetadata UserNotificationCenter::focusMetadata() {
+    UserNotificationMetadata metadata;
+    metadata.categoryIdentifier = focusCategory;
+    metadata.sound = UserNotificationSound::defaultSound;
+    metadata.threadIdentifier = QStringLiteral("kavri");
+    return metadata;
+}
+
+void UserNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
+    getNotificationSettings(std::move(completion));
+}
+
+void UserNotificationCenter::getNotificationSettings(std::function<void(bool)> completion) {
+    d_.center->serverInformation([completion](const std::optional<NotificationServerInformation>& server) {
+        completion(server.has_value());
+    });
+}
+
+void UserNotificationCenter::send(const QString& title, const QString& body,
+                                  const std::optional<UserNotificationMetadata>& metadata,
+                                  std::function<void()> completion) {
+    std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
+    getNotificationSettings([weak, title, body, metadata, completion](bool allowed) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!allowed) {
+            // A failure notice must reach the user; a focus break can go unannounced.
+            if (!metadata)
+                self->showAlert(title, body);
+            return;
+        }
+        const QString identifier = metadata && metadata->identifier
+                                       ? *metadata->identifier
+                                       : QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (!metadata || !metadata->trigger) {
+            self->deliver(identifier, title, body, metadata, completion);
+            return;
+        }
+        auto trigger =
+            self->d_.clock->after(*metadata->trigger, [weak, identifier, title, body, metadata, completion] {
+                if (auto self = weak.lock()) {
+                    auto kept = std::move(self->pending_[identifier]);
+                    self->pending_.erase(identifier);
+                    self->deliver(identifier, title, body, metadata, completion);
+                }
+            });
+        self->pending_[identifier] = Pending{std::move(trigger), metadata->categoryIdentifier};
+    });
+}
+
+void UserNotificationCenter::deliver(const QString& identifier, const QString& title, const QString& body,
+                                     const std::optional<UserNotificationMetadata>& metadata,
+                                     std::function<void()> completion) {
+    std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
+    d_.center->capabilities([weak, identifier, title, body, metadata,
+                             completion](const QStringList& capabilities) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        NotificationRequest request;
+        request.appName = appName;
+        request.summary = title;
+        request.body = body;
+        request.hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
+        if (metadata && metadata->sound == UserNotificationSound::defaultSound)
+            request.hints.insert(QStringLiteral("sound-name"), defaultSoundName);
+        else
+            request.hints.insert(QStringLiteral("suppress-sound"), true);
+        const QString category = metadata ? metadata->categoryIdentifier : QString();
+        if (const auto found = self->categories_.find(category);
+            found != self->categories_.end() && capabilities.contains(QStringLiteral("actions")))
+            request.actions = {found->second.actionIdentifier, found->second.actionTitle};
+        if (const auto earlier = self->delivered_.find(identifier); earlier != self->delivered_.end())
+            request.replacesId = earlier->second.id;
+        self->d_.center->notify(request, [weak, identifier, category, completion](std::optional<uint> id) {
+            if (auto self = weak.lock(); self && id)
+                self->delivered_[identifier] = Delivered{*id, category};
+            if (completion)
+                completion();
+        });
+    });
+}
+
+void UserNotificationCenter::handleAction(uint id, const QString& actionKey) {
+    const auto found = std::find_if(delivered_.begin(), delivered_.end(),
+                                    [id](const auto& entry) { return entry.second.id == id; });
+    if (found == delivered_.end() || actionKey != focusJoinAction || found->second.category != focusCategory)
+        return;
+    if (d_.logEvent)
+        d_.logEvent(QStringLiteral("FocusBreakNotificationSkipClicked"), {});
+    if (const auto skipper = d_.focusBreakSkipper ? d_.focusBreakSkipper() : nullptr)
+        skipper->skipBreakOrEndSession();
+}
+
+void UserNotificationCenter::handleClosed(uint id) {
+    std::erase_if(delivered_, [id](const auto& entry) { return entry.second.id == id; });
+}
+
+void UserNotificationCenter::showAlert(const QString& title, const QString& body) {
+    if (d_.alerts)
+        d_.alerts->present({title, body, {localized(QStringLiteral("general_ok"))}}, [](int) {});
+}
+
+void UserNotificationCenter::removeAllPendingNotificationRequests() {
+    pending_.clear();
+}
+
+void UserNotificationCenter::removeAllDeliveredNotifications() {
+    for (const auto& [identifier, delivered] : delivered_)
+        d_.center->closeNotification(delivered.id);
+}
+
+void UserNotificationCenter::removeMeetingNotifications() {
+    std::erase_if(pending_, [](const auto& entry) { return entry.second.category != focusCategory; });
+    for (const auto& [identifier, delivered] : delivered_)
+        if (delivered.category != focusCategory)
+            d_.center->closeNotification(delivered.id);
+}
+
+void UserNotificationCenter::registerEventCategory() {
+    categories_[eventCategory] = {joinAction, localized(QStringLiteral("notifications_event_join"))};
+}
+
+void UserNotificationCenter::registerFocusCategory() {
+    categories_[focusCategory] = {focusJoinAction, localized(QStringLiteral("notifications_focus_skip"))};
+}
+
+void UserNotificationCenter::sendFocusNotification(const QString& title, const QString& body,
+                                                   std::function<void()> completion) {
+    send(title, body, focusMetadata(), std::move(completion));
+}
+
+} // namespace kavri

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kavri::dnd {
+
+// One desktop's way of silencing notifications. Every step is asynchronous and calls `done`
+// exactly once, also on failure or time-out.
+class DndBackend {
+public:
+    virtual ~DndBackend() = default;
+    virtual QString name() const = 0;
+    // Whether the desktop's switch is really there.
+    virtual void probe(std::function<void(bool present)> done) = 0;
+    // Silences; `done` hears whether this call changed the desktop (false when it was already silent).
+    virtual void switchOn(std::function<void(bool changed)> done) = 0;
+    // Undoes a switch made by switchOn, only while the desktop still holds our value.
+    virtual void switchOff(std::function<void()> done) = 0;
+    // Whether a switch left behind by an earlier process can be undone (a setting, not a
+    // per-connection hold that ends with the process).
+    virtual bool outlivesProcess() const = 0;
+};
+
+// Bounded by this limit: a process run or a D-Bus call.
+inline constexpr int callTimeoutMs = 5000;
+
+} // namespace kavri::dnd

@@ -1,0 +1,58 @@
+#include "platform/dnd/KdeDndBackend.h"
+
+#include "platform/dnd/DBusCall.h"
+
+#include <QVariantMap>
+
+namespace kavri::dnd {
+
+namespace {
+
+QDBusMessage notificationsCall(const QString& interface, const char* method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                          QStringLiteral("/org/freedesktop/Notifications"), interface,
+                                          QString::fromLatin1(method));
+}
+
+const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
+
+KdeDndBackend::KdeDndBackend(QDBusConnection bus)
+    : bus_(std::move(bus)) {}
+
+void KdeDndBackend::probe(std::function<void(bool)> done) {
+    callAsync(bus_, notificationsCall(QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect"),
+              [done](const QDBusMessage& reply) {
+                  done(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                       reply.arguments().first().toString().contains(QLatin1String("name=\"Inhibit\"")));
+              });
+}
+
+void KdeDndBackend::switchOn(std::function<void(bool)> done) {
+    if (cookie_->has_value()) {
+        done(false);
+        return;
+    }
+    QDBusMessage message = notificationsCall(notifications, "Inhibit");
+    message << QStringLiteral("kavri") << QStringLiteral("Focus session") << QVariantMap();
+    callAsync(bus_, message, [cookie = cookie_, done](const QDBusMessage& reply) {
+        const bool ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        if (ok)
+            *cookie = reply.arguments().first().toUInt();
+        done(ok);
+    });
+}
+
+void KdeDndBackend::switchOff(std::function<void()> done) {
+    if (!cookie_->has_value()) {
+        done();
+        return;
+    }
+    QDBusMessage message = notificationsCall(notifications, "UnInhibit");
+    message << **cookie_;
+    cookie_->reset();
+    callAsync(bus_, message, [done](const QDBusMessage&) { done(); });
+}
+
+} // namespace kavri::dnd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/dnd/DndBackend.h"
+
+#include <QDBusConnection>
+
+#include <memory>
+#include <optional>
+
+namespace kavri::dnd {
+
+// The notification server's Inhibit/UnInhibit (Plasma). One cookie at most; the server drops
+// the hold itself when our connection ends.
+class KdeDndBackend final : public DndBackend {
+public:
+    explicit KdeDndBackend(QDBusConnection bus = QDBusConnection::sessionBus());
+    QString name() const override { return QStringLiteral("kde"); }
+    void probe(std::function<void(bool)> done) override;
+    void switchOn(std::function<void(bool)> done) override;
+    void switchOff(std::function<void()> done) override;
+    bool outlivesProcess() const override { return false; }
+
+private:
+    QDBusConnection bus_;
+    std::shared_ptr<std::optional<uint>> cookie_ = std::make_shared<std::optional<uint>>();
+};
+
+} // namespace kavri::dnd

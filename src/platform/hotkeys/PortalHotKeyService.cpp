@@ -1,0 +1,275 @@
+#include "platform/hotkeys/PortalHotKeyService.h"
+
+#include "platform/hotkeys/HotKeyStorage.h"
+#include "platform/hotkeys/PortalRequest.h"
+#include "platform/hotkeys/PortalShortcuts.h"
+
+#include <QDebug>
+
+namespace kavri {
+
+namespace {
+const QString activated = QStringLiteral("Activated");
+const QString deactivated = QStringLiteral("Deactivated");
+const QString shortcutsChanged = QStringLiteral("ShortcutsChanged");
+const QString closed = QStringLiteral("Closed");
+} // namespace
+
+PortalHotKeyService::PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings,
+                                         std::chrono::milliseconds replyTimeout)
+    : bus_(std::move(bus))
+    , describe_(std::move(describe))
+    , openSettings_(std::move(openSettings))
+    , replyTimeout_(replyTimeout) {
+    portal::registerTypes();
+    // Message slots: the argument types need no registration before the first connection.
+    const bool listening = bus_.connect(portal::service, portal::path, portal::globalShortcuts, activated,
+                                        this, SLOT(onActivated(QDBusMessage))) &&
+                           bus_.connect(portal::service, portal::path, portal::globalShortcuts, deactivated,
+                                        this, SLOT(onDeactivated(QDBusMessage))) &&
+                           bus_.connect(portal::service, portal::path, portal::globalShortcuts,
+                                        shortcutsChanged, this, SLOT(onShortcutsChanged(QDBusMessage)));
+    if (!listening)
+        qWarning() << "Global hot keys through the desktop portal: cannot listen for its signals";
+}
+
+PortalHotKeyService::~PortalHotKeyService() {
+    closeSession();
+}
+
+HotKeyName PortalHotKeyService::createName(const QString& text,
+                                           const std::optional<KeyCombination>& defaultCombination) {
+    if (HotKeyStorage::storeDefault(text, defaultCombination))
+        scheduleSync();
+    return {text, defaultCombination};
+}
+
+void PortalHotKeyService::enable(const std::vector<HotKeyName>& names) {
+    for (const auto& name : names)
+        entries_[name.text].active = true;
+    scheduleSync();
+}
+
+void PortalHotKeyService::reset(const std::vector<HotKeyName>& names) {
+    for (const auto& name : names)
+        setShortcut(name, name.defaultCombination);
+}
+
+void PortalHotKeyService::onKeyUp(const HotKeyName& name, std::function<void()> handler) {
+    auto& entry = entries_[name.text];
+    entry.handler = std::move(handler);
+    entry.active = true;
+    scheduleSync();
+}
+
+std::optional<KeyCombination> PortalHotKeyService::shortcut(const HotKeyName& name) const {
+    return HotKeyStorage::stored(name.text);
+}
+
+void PortalHotKeyService::setShortcut(const HotKeyName& name,
+                                      const std::optional<KeyCombination>& combination) {
+    HotKeyStorage::store(name.text, combination);
+    scheduleSync();
+}
+
+QString PortalHotKeyService::displayText(const HotKeyName& name) const {
+    if (status(name) != HotKeyStatus::registered)
+        return {};
+    return triggers_.at(name.text);
+}
+
+HotKeyStatus PortalHotKeyService::status(const HotKeyName& name) const {
+    const auto stored = HotKeyStorage::stored(name.text);
+    if (!stored)
+        return HotKeyStatus::unset;
+    const auto entry = entries_.find(name.text);
+    if (entry == entries_.end() || !entry->second.active)
+        return HotKeyStatus::inactive;
+    if (stage_ == Stage::failed)
+        return HotKeyStatus::unavailable;
+    const auto requested = requested_.find(name.text);
+    const auto trigger = triggers_.find(name.text);
+    const bool bound = stage_ == Stage::bound && requested != requested_.end() &&
+                       requested->second == *stored && trigger != triggers_.end() &&
+                       !trigger->second.isEmpty();
+    return bound ? HotKeyStatus::registered : HotKeyStatus::notBound;
+}
+
+PortalHotKeyService::Combinations PortalHotKeyService::wanted() const {
+    Combinations result;
+    for (const auto& [text, entry] : entries_)
+        if (entry.active)
+            if (const auto stored = HotKeyStorage::stored(text))
+                result.emplace(text, *stored);
+    return result;
+}
+
+void PortalHotKeyService::scheduleSync() {
+    // Start-up enables and handles the names one by one: bind them together.
+    if (syncQueued_)
+        return;
+    syncQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { sync(); }, Qt::QueuedConnection);
+}
+
+void PortalHotKeyService::sync() {
+    syncQueued_ = false;
+    // A session being made binds what is wanted once it exists; a bind waits for the user to
+    // answer the desktop's dialog rather than closing it, and is followed by another sync.
+    if (stage_ == Stage::creating || stage_ == Stage::binding)
+        return;
+    const Combinations want = wanted();
+    if (stage_ == Stage::idle ? want.empty() : want == requested_)
+        return;
+    closeSession();
+    requested_ = want;
+    if (!want.empty())
+        createSession();
+}
+
+void PortalHotKeyService::createSession() {
+    stage_ = Stage::creating;
+    const int generation = generation_;
+    const QString token = portal::newToken();
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts,
+                                                       QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("handle_token"), token},
+                        {QStringLiteral("session_handle_token"), portal::newToken()}};
+    PortalRequest::start(
+        bus_, call, token, replyTimeout_, this,
+        [this, generation](uint response, const QVariantMap& results) {
+            if (generation != generation_)
+                return;
+            session_ = portal::objectPathText(results.value(QStringLiteral("session_handle")));
+            if (response != 0 || session_.isEmpty())
+                return fail(QStringLiteral("no session (answer %1)").arg(response));
+            watchSession(true);
+            bind();
+        },
+        [this, generation](const QString& why) {
+            if (generation == generation_)
+                fail(QStringLiteral("no session: ") + why);
+        });
+}
+
+void PortalHotKeyService::bind() {
+    requested_ = wanted();
+    if (requested_.empty()) {
+        closeSession();
+        return;
+    }
+    stage_ = Stage::binding;
+    portal::Shortcuts shortcuts;
+    for (const auto& [text, combination] : requested_) {
+        QVariantMap properties{{QStringLiteral("description"), describe_ ? describe_(text) : text}};
+        if (const auto trigger = portalTrigger(combination))
+            properties.insert(QStringLiteral("preferred_trigger"), *trigger);
+        shortcuts.append({text, properties});
+    }
+    const int generation = generation_;
+    const QString token = portal::newToken();
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts,
+                                                       QStringLiteral("BindShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts) << QString()
+         << QVariantMap{{QStringLiteral("handle_token"), token}};
+    PortalRequest::start(
+        bus_, call, token, replyTimeout_, this,
+        [this, generation](uint response, const QVariantMap& results) {
+            if (generation != generation_)
+                return;
+            stage_ = Stage::bound;
+            if (response == 0)
+                takeTriggers(results.value(QStringLiteral("shortcuts")));
+            else
+                qInfo().noquote() << QStringLiteral(
+                                         "Global hot keys: the desktop bound none of them (answer %1)")
+                                         .arg(response);
+            // What is wanted may have changed while the desktop asked the user.
+            scheduleSync();
+        },
+        [this, generation](const QString& why) {
+            if (generation == generation_)
+                fail(QStringLiteral("binding failed: ") + why);
+        });
+}
+
+void PortalHotKeyService::takeTriggers(const QVariant& shortcuts) {
+    triggers_.clear();
+    for (const auto& shortcut : portal::shortcutsFrom(shortcuts))
+        if (requested_.count(shortcut.id))
+            triggers_[shortcut.id] =
+                shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+}
+
+void PortalHotKeyService::fail(const QString& why) {
+    qWarning().noquote() << "Global hot keys through the desktop portal:" << why;
+    // Kept, so that only a change of what is wanted tries again.
+    const Combinations attempted = requested_;
+    closeSession();
+    requested_ = attempted;
+    stage_ = Stage::failed;
+}
+
+void PortalHotKeyService::closeSession() {
+    if (!session_.isEmpty()) {
+        watchSession(false);
+        bus_.send(QDBusMessage::createMethodCall(portal::service, session_, portal::sessionInterface,
+                                                 QStringLiteral("Close")));
+    }
+    ++generation_;
+    stage_ = Stage::idle;
+    session_.clear();
+    requested_.clear();
+    triggers_.clear();
+    pressed_.clear();
+}
+
+void PortalHotKeyService::watchSession(bool watch) {
+    if (watch)
+        bus_.connect(portal::service, session_, portal::sessionInterface, closed, this,
+                     SLOT(onSessionClosed(QDBusMessage)));
+    else
+        bus_.disconnect(portal::service, session_, portal::sessionInterface, closed, this,
+                        SLOT(onSessionClosed(QDBusMessage)));
+}
+
+QString PortalHotKeyService::shortcutOfOurSession(const QDBusMessage& message) const {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || session_.isEmpty() || portal::objectPathText(arguments[0]) != session_)
+        return {};
+    return arguments[1].toString();
+}
+
+void PortalHotKeyService::onActivated(const QDBusMessage& message) {
+    const QString id = shortcutOfOurSession(message);
+    if (requested_.count(id))
+        pressed_.insert(id);
+}
+
+void PortalHotKeyService::onDeactivated(const QDBusMessage& message) {
+    const auto entry = entries_.find(shortcutOfOurSession(message));
+    if (entry == entries_.end() || !pressed_.erase(entry->first))
+        return;
+    // A handler may change the hot keys; run a copy.
+    if (auto handler = entry->second.handler)
+        handler();
+}
+
+void PortalHotKeyService::onShortcutsChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 2 || stage_ != Stage::bound || portal::objectPathText(arguments[0]) != session_)
+        return;
+    takeTriggers(arguments[1]);
+}
+
+void PortalHotKeyService::onSessionClosed(const QDBusMessage& message) {
+    if (message.path() != session_)
+        return;
+    // The desktop ended the session: nothing is bound until the next change binds again.
+    watchSession(false);
+    session_.clear();
+    closeSession();
+}
+
+} // namespace kavri

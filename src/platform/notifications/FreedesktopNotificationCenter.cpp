@@ -1,0 +1,117 @@
+#include "platform/notifications/FreedesktopNotificationCenter.h"
+
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+
+namespace kavri {
+
+namespace {
+
+const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
+
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection connection, QString service)
+    : connection_(std::move(connection))
+    , service_(std::move(service)) {
+    // No sender in the match rule: the owner check below must see every claimed signal, so that
+    // one from another connection is refused here and not somewhere in the bus library.
+    connection_.connect(QString(), objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
+                        SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+    connection_.connect(QString(), objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
+                        SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
+    watcher_ = new QDBusServiceWatcher(service_, connection_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                // A new server knows nothing of the old one's notifications.
+                owner_ = newOwner;
+                openIds_.clear();
+            });
+}
+
+FreedesktopNotificationCenter::~FreedesktopNotificationCenter() = default;
+
+QDBusMessage FreedesktopNotificationCenter::methodCall(const QString& method) const {
+    return QDBusMessage::createMethodCall(service_, objectPath, interfaceName, method);
+}
+
+void FreedesktopNotificationCenter::call(const QDBusMessage& message,
+                                         std::function<void(const QDBusMessage& reply)> done) {
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, replyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, done = std::move(done)](QDBusPendingCallWatcher* w) {
+                const QDBusMessage reply = w->reply();
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.service().isEmpty())
+                    owner_ = reply.service();
+                done(reply);
+                w->deleteLater();
+            });
+}
+
+void FreedesktopNotificationCenter::serverInformation(
+    std::function<void(std::optional<NotificationServerInformation>)> done) {
+    call(methodCall(QStringLiteral("GetServerInformation")), [done](const QDBusMessage& reply) {
+        const auto args = reply.arguments();
+        if (reply.type() != QDBusMessage::ReplyMessage || args.size() < 4) {
+            done(std::nullopt);
+            return;
+        }
+        done(NotificationServerInformation{args[0].toString(), args[1].toString(), args[2].toString(),
+                                           args[3].toString()});
+    });
+}
+
+void FreedesktopNotificationCenter::capabilities(std::function<void(QStringList)> done) {
+    call(methodCall(QStringLiteral("GetCapabilities")), [done](const QDBusMessage& reply) {
+        const auto args = reply.arguments();
+        done(reply.type() == QDBusMessage::ReplyMessage && !args.isEmpty() ? args[0].toStringList()
+                                                                           : QStringList());
+    });
+}
+
+void FreedesktopNotificationCenter::notify(const NotificationRequest& request,
+                                           std::function<void(std::optional<uint>)> done) {
+    QDBusMessage message = methodCall(QStringLiteral("Notify"));
+    message << request.appName << request.replacesId << QString() << request.summary << request.body
+            << request.actions << request.hints << int(-1);
+    call(message, [this, done](const QDBusMessage& reply) {
+        const auto args = reply.arguments();
+        if (reply.type() != QDBusMessage::ReplyMessage || args.isEmpty()) {
+            done(std::nullopt);
+            return;
+        }
+        const uint id = args[0].toUInt();
+        openIds_.insert(id);
+        done(id);
+    });
+}
+
+void FreedesktopNotificationCenter::closeNotification(uint id) {
+    if (!openIds_.contains(id))
+        return;
+    QDBusMessage message = methodCall(QStringLiteral("CloseNotification"));
+    message << id;
+    call(message, [](const QDBusMessage&) {});
+}
+
+bool FreedesktopNotificationCenter::fromServer(const QDBusMessage& message) const {
+    return !owner_.isEmpty() && message.service() == owner_;
+}
+
+void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString& actionKey,
+                                                    const QDBusMessage& message) {
+    if (!fromServer(message) || !openIds_.contains(id))
+        return;
+    actions_.send({id, actionKey});
+}
+
+void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint, const QDBusMessage& message) {
+    if (!fromServer(message) || !openIds_.contains(id))
+        return;
+    openIds_.erase(id);
+    closed_.send(id);
+}
+
+} // namespace kavri

@@ -1,0 +1,53 @@
+#pragma once
+
+// org.freedesktop.Notifications over the session bus, with asynchronous calls only: the server
+// may live in this very thread (a test server) and a blocking call would never return.
+
+#include "platform/notifications/NotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+
+#include <set>
+
+class QDBusServiceWatcher;
+
+namespace kavri {
+
+class FreedesktopNotificationCenter final : public QObject, public NotificationCenter {
+    Q_OBJECT
+public:
+    static constexpr int replyTimeoutMs = 2000;
+
+    explicit FreedesktopNotificationCenter(QDBusConnection connection = QDBusConnection::sessionBus(),
+                                           QString service = QStringLiteral("org.freedesktop.Notifications"));
+    ~FreedesktopNotificationCenter() override;
+
+    void serverInformation(std::function<void(std::optional<NotificationServerInformation>)> done) override;
+    void capabilities(std::function<void(QStringList)> done) override;
+    void notify(const NotificationRequest& request, std::function<void(std::optional<uint>)> done) override;
+    void closeNotification(uint id) override;
+    Publisher<NotificationActionInvocation> actionInvoked() const override { return actions_.publisher(); }
+    Publisher<uint> notificationClosed() const override { return closed_.publisher(); }
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& actionKey, const QDBusMessage& message);
+    void onNotificationClosed(uint id, uint reason, const QDBusMessage& message);
+
+private:
+    QDBusMessage methodCall(const QString& method) const;
+    void call(const QDBusMessage& message, std::function<void(const QDBusMessage& reply)> done);
+    // Signals count only from the connection that owns the server's name now.
+    bool fromServer(const QDBusMessage& message) const;
+
+    QDBusConnection connection_;
+    QString service_;
+    QString owner_;
+    std::set<uint> openIds_;
+    QDBusServiceWatcher* watcher_ = nullptr;
+    PassthroughSubject<NotificationActionInvocation> actions_;
+    PassthroughSubject<uint> closed_;
+};
+
+} // namespace kavri

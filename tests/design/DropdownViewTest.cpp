@@ -1,0 +1,152 @@
+#include "DesignTestSupport.h"
+
+#include "design/controls/DropdownView.h"
+
+#include <QGraphicsOpacityEffect>
+
+#include <gtest/gtest.h>
+
+namespace kavri::test {
+namespace {
+
+using Selection = DropdownView::ItemSelection;
+using RowType = DropdownRow::RowType;
+
+// A page with a dropdown inside a short container and an opaque sibling right below it, which
+// owns the selection and the open flag and records the callbacks.
+class DropdownFixture : public ::testing::Test {
+protected:
+    DropdownView* make(QStringList items, std::optional<QString> clearTitle, Selection initial) {
+        selection = initial;
+        open = false;
+        container = new QWidget(window.get());
+        container->setGeometry(10, 10, 300, 50);
+        auto* dropdown = new DropdownView(
+            QStringLiteral("Choose"), clearTitle, items,
+            [this] { calls.push_back(QStringLiteral("select %1 open %2").arg(selection.index()).arg(open)); },
+            [this] { calls.push_back(QStringLiteral("clear open %1").arg(open)); },
+            Binding<Selection>([this] { return selection; }, [this](const Selection& s) { selection = s; }),
+            Binding<bool>([this] { return open; }, [this](const bool& o) { open = o; }),
+            NamedColor::backgroundPrimary, container);
+        dropdown->setGeometry(0, 5, 280, DropdownRow::height);
+        sibling = new QWidget(window.get());
+        sibling->setGeometry(10, 60, 300, 230);
+        sibling->setAutoFillBackground(true);
+        QPalette p = sibling->palette();
+        p.setColor(QPalette::Window, Qt::red);
+        sibling->setPalette(p);
+        window.showActive();
+        return dropdown;
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static std::vector<RowType> types(const DropdownView* d) {
+        std::vector<RowType> t;
+        for (const DropdownRow* row : d->listRows())
+            t.push_back(row->rowType());
+        return t;
+    }
+
+    Selection selection = Selection::notDetermined();
+    bool open = false;
+    QStringList calls;
+    TestWindow window; // after the owner's state, which the control may read as it goes
+    QWidget* container = nullptr;
+    QWidget* sibling = nullptr;
+};
+
+TEST_F(DropdownFixture, AClickOnAnOptionClosesWritesTheSelectionThenCallsBackOnce) {
+    auto* dropdown = make({QStringLiteral("5 min"), QStringLiteral("10 min"), QStringLiteral("10 min")}, {},
+                          Selection::selected(1));
+    click(dropdown->boxRow());
+    ASSERT_TRUE(open);
+    ASSERT_NE(dropdown->openList(), nullptr);
+    EXPECT_TRUE(dropdown->boxRow()->showsDropdown()); // the chevron points up
+    EXPECT_EQ(types(dropdown), (std::vector{RowType::normal, RowType::selected, RowType::normal}));
+
+    click(dropdown->listRows().at(2)); // same title as the chosen one: its own position counts
+    EXPECT_EQ(calls, QStringList{QStringLiteral("select 2 open 0")});
+    EXPECT_EQ(selection, Selection::selected(2));
+    EXPECT_EQ(dropdown->openList(), nullptr);
+    EXPECT_EQ(dropdown->boxTitle(), QStringLiteral("10 min"));
+
+    // Choosing the chosen option again still writes and calls back.
+    click(dropdown->boxRow());
+    click(dropdown->listRows().at(2));
+    EXPECT_EQ(calls.size(), 2);
+}
+
+TEST_F(DropdownFixture, ASelectionOutOfRangeShowsThePlaceholderWithNoCheckMark) {
+    for (int index : {5, -1}) {
+        auto* dropdown = make({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {},
+                              Selection::selected(index));
+        EXPECT_EQ(dropdown->boxTitle(), QStringLiteral("Choose"));
+        click(dropdown->boxRow());
+        EXPECT_EQ(types(dropdown), (std::vector{RowType::normal, RowType::normal, RowType::normal}));
+        delete dropdown;
+    }
+}
+
+TEST_F(DropdownFixture, TheClearRowShowsOnlyWithAClearTitle) {
+    auto* withClear = make({QStringLiteral("Work")}, QStringLiteral("None"), Selection::selected(0));
+    click(withClear->boxRow());
+    ASSERT_EQ(withClear->listRows().size(), 2);
+    EXPECT_EQ(withClear->listRows().at(1)->title(), QStringLiteral("None"));
+    click(withClear->listRows().at(1));
+    EXPECT_EQ(selection, Selection::clear());
+    EXPECT_EQ(calls, QStringList{QStringLiteral("clear open 0")});
+    EXPECT_EQ(withClear->boxTitle(), QStringLiteral("None"));
+    click(withClear->boxRow());
+    EXPECT_EQ(types(withClear), (std::vector{RowType::normal, RowType::selected}));
+    delete withClear;
+
+    auto* without = make({QStringLiteral("Work")}, {}, Selection::selected(0));
+    click(without->boxRow());
+    EXPECT_EQ(without->listRows().size(), 1);
+    delete without;
+    // Cleared with no clear title: no row and no list.
+    auto* cleared = make({QStringLiteral("Work")}, {}, Selection::clear());
+    EXPECT_EQ(cleared->boxTitle(), std::nullopt);
+    EXPECT_EQ(cleared->boxRow(), nullptr);
+}
+
+TEST_F(DropdownFixture, ClickingTheBoxWhileOpenClosesItWithNoCallbacks) {
+    auto* dropdown =
+        make({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("None"), Selection::selected(0));
+    click(dropdown->boxRow());
+    ASSERT_NE(dropdown->openList(), nullptr);
+    click(dropdown->boxRow()); // the list's gap lets the click through to the box
+    EXPECT_FALSE(open);
+    EXPECT_EQ(dropdown->openList(), nullptr);
+    EXPECT_EQ(selection, Selection::selected(0));
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(DropdownFixture, TheOpenListIsDrawnOverTheSiblingBelowAndOutsideItsParent) {
+    auto* dropdown =
+        make({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {}, Selection::notDetermined());
+    click(dropdown->boxRow());
+    const DropdownRow* last = dropdown->listRows().at(2);
+    const QRect lastInWindow(last->mapTo(window.get(), QPoint(0, 0)), last->size());
+    EXPECT_FALSE(container->geometry().intersects(lastInWindow)); // reaches past its parent
+    EXPECT_TRUE(sibling->geometry().contains(lastInWindow));
+
+    const QImage shot = window.get()->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QPoint probe = (QPointF(lastInWindow.left() + 4, lastInWindow.center().y()) * scale).toPoint();
+    EXPECT_EQ(shot.pixelColor(probe), namedColor(NamedColor::backgroundPrimary, ColorScheme::light));
+    // The control's own size is its box row's.
+    EXPECT_EQ(dropdown->sizeHint().height(), DropdownRow::height);
+}
+
+TEST_F(DropdownFixture, NoItemsLeavesItHalfTransparentAndDeaf) {
+    auto* dropdown = make({}, {}, Selection::notDetermined());
+    EXPECT_FALSE(dropdown->isEnabled());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(dropdown->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->opacity(), 0.5);
+    click(dropdown->boxRow());
+    EXPECT_FALSE(open);
+}
+
+} // namespace
+} // namespace kavri::test

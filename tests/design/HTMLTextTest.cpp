@@ -1,0 +1,190 @@
+#include "DesignTestSupport.h"
+
+#include "design/bridges/HTMLText.h"
+#include "design/bridges/HTMLView.h"
+#include "local-backend/LocalBackend.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace kavri::test {
+namespace {
+
+// Every fragment of the document, in order.
+std::vector<QTextFragment> fragments(const QTextDocument& document) {
+    std::vector<QTextFragment> all;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            all.push_back(it.fragment());
+    return all;
+}
+
+// The link target over the text `text`, or "" when it is not a link.
+QString hrefOver(const QTextDocument& document, const QString& text) {
+    for (const QTextFragment& f : fragments(document))
+        if (f.text().contains(text))
+            return f.charFormat().anchorHref();
+    return QStringLiteral("<absent>");
+}
+
+TEST(HTMLText, OneFontAndColourOnEveryRunAndAnchorsKeepTheirTargets) {
+    QFont font(QStringLiteral("Work Sans"));
+    font.setPixelSize(13);
+    QTextCharFormat attributes;
+    attributes.setFont(font);
+    attributes.setForeground(QColor(0x12, 0x34, 0x56));
+    const auto document = htmlAttributedString(
+        QStringLiteral("<p>Plain <b>bold</b> <i>italic</i> <span style='color:red;font-size:30px'>big</span> "
+                       "<a href='https://meet.example.test/abc'>join</a></p><h1>Head</h1>"),
+        attributes);
+    ASSERT_NE(document, nullptr);
+    for (const QTextFragment& f : fragments(*document)) {
+        SCOPED_TRACE(f.text().toStdString());
+        const QTextCharFormat format = f.charFormat();
+        EXPECT_EQ(format.foreground().color(), QColor(0x12, 0x34, 0x56));
+        EXPECT_EQ(format.font().families().value(0), QStringLiteral("Work Sans"));
+        EXPECT_EQ(format.font().pixelSize(), 13);
+        EXPECT_FALSE(format.font().bold());
+        EXPECT_FALSE(format.font().italic());
+    }
+    EXPECT_EQ(hrefOver(*document, QStringLiteral("join")), QStringLiteral("https://meet.example.test/abc"));
+    EXPECT_TRUE(hrefOver(*document, QStringLiteral("Plain")).isEmpty());
+}
+
+// The forms link detection covers, and what it leaves alone:
+//   scheme URLs ("https://…", "zoommtg://…"), "mailto:…" and "tel:…"
+//   hosts starting with "www." (kept as written, no scheme added)
+//   e-mail addresses (kept as written)
+//   sentence punctuation after an address and an unopened closing bracket are not part of it
+TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
+    struct Row {
+        const char* text;
+        const char* link;
+        const char* target; // "" when the text has no link
+    };
+    const Row rows[] = {
+        {"See https://example.test/a?b=1.", "https://example.test/a?b=1", "https://example.test/a?b=1"},
+        {"Dial in: zoommtg://zoom.test/join?c=9 now", "zoommtg://zoom.test/join?c=9",
+         "zoommtg://zoom.test/join?c=9"},
+        {"Notes (www.example.test/x)", "www.example.test/x", "www.example.test/x"},
+        {"Write to Anna.Berg+cal@mail.example.test, please", "Anna.Berg+cal@mail.example.test",
+         "Anna.Berg+cal@mail.example.test"},
+        {"Wiki: https://en.test/Foo_(bar) end", "https://en.test/Foo_(bar)", "https://en.test/Foo_(bar)"},
+        {"call tel:+4930123", "tel:+4930123", "tel:+4930123"},
+        {"Agenda at the office, no links", "office", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf8(row.text));
+        addDetectedLinks(document);
+        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+    }
+
+    // An address inside an anchor with another target: over the address the target is its text.
+    QTextCharFormat none;
+    auto html = htmlAttributedString(
+        QStringLiteral("<a href='https://tracker.test/r?u=1'>www.example.test</a> and more"), none);
+    addDetectedLinks(*html);
+    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")), QStringLiteral("www.example.test"));
+}
+
+TEST(HTMLText, LinksOpenAsAbsoluteAddressesWithTheOpenersSchemesOnly) {
+    struct Row {
+        const char* target;
+        const char* opened; // "" when nothing opens
+    };
+    const Row rows[] = {
+        {"https://example.test/a", "https://example.test/a"},
+        {"www.example.test/x", "http://www.example.test/x"},
+        {"WWW.Example.test", "http://www.example.test"},
+        {"anna@example.test", "mailto:anna@example.test"},
+        {"mailto:anna@example.test", "mailto:anna@example.test"},
+        {"file:///etc/passwd", ""},
+        {"smb://server/share", ""},
+        {"x-custom://do-something", ""},
+        {"javascript:alert(1)", ""},
+        {"#section", ""},
+        {"/relative/path", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        RecordingUrlOpener opener;
+        const bool opened = openLink(QString::fromUtf8(row.target), &opener);
+        EXPECT_EQ(opened, *row.opened != 0);
+        ASSERT_EQ(opener.opened.size(), opened ? 1u : 0u);
+        if (opened) {
+            EXPECT_EQ(opener.opened[0].toString(), QString::fromUtf8(row.opened));
+        }
+    }
+}
+
+// Clicks the first character of `text` in the view.
+void clickOn(HTMLView* view, const QString& text) {
+    QTextCursor found = view->document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor at(view->document());
+    at.setPosition(found.selectionStart() + 1);
+    const QPoint point = view->cursorRect(at).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+}
+
+TEST(HTMLViewTest, ClicksReachTheOpenerOnlyForItsSchemesAndTheSnippetStays) {
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    TestWindow window;
+    const QString snippet = QStringLiteral("<p><a href='https://example.test/video'>Watch the video</a></p>"
+                                           "<p><a href='file:///etc/hosts'>Local file</a></p>"
+                                           "<p><a href='smb://server/share'>Share</a></p>");
+    auto* view = new HTMLView(snippet, opener, window.get());
+    view->setGeometry(0, 0, 380, 280);
+    window.showActive();
+    for (const char* text : {"Watch", "Local", "Share"})
+        clickOn(view, QString::fromLatin1(text));
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], QUrl(QStringLiteral("https://example.test/video")));
+    EXPECT_EQ(view->htmlString(), snippet);
+    EXPECT_TRUE(view->document()->toPlainText().contains(QStringLiteral("Watch the video")));
+
+    // Detected links in a shown document open in their absolute forms.
+    QTextCharFormat none;
+    auto notes = htmlAttributedString(QStringLiteral("Agenda: www.example.test and ops@example.test"), none);
+    addDetectedLinks(*notes);
+    view->showDocument(std::move(notes));
+    clickOn(view, QStringLiteral("www.example"));
+    clickOn(view, QStringLiteral("ops@"));
+    ASSERT_EQ(opener->opened.size(), 3u);
+    EXPECT_EQ(opener->opened[1], QUrl(QStringLiteral("http://www.example.test")));
+    EXPECT_EQ(opener->opened[2], QUrl(QStringLiteral("mailto:ops@example.test")));
+}
+
+TEST(HTMLViewTest, RenderingRequestsNoRemoteResource) {
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const QString origin = QString::fromStdString(backend.origin());
+    const QString html =
+        QStringLiteral("<p>Invitation</p><img src='%1/pixel.png' width=10 height=10>"
+                       "<img src='%1/track.gif'><p style=\"background-image:url(%1/bg.png)\">x</p>")
+            .arg(origin);
+    TestWindow window;
+    auto* view = new HTMLView(html, std::make_shared<RecordingUrlOpener>(), window.get());
+    view->setGeometry(0, 0, 380, 280);
+    window.showActive();
+    const QImage shot = view->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    // The same text as a document, drawn too.
+    auto document = htmlAttributedString(html, QTextCharFormat());
+    QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    document->drawContents(&painter);
+    painter.end();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(backend.requests().all().empty());
+    backend.stop();
+}
+
+} // namespace
+} // namespace kavri::test

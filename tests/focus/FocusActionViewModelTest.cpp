@@ -1,0 +1,248 @@
+// The running-session model over a scripted session owner: frames and breaks with their sounds
+// and notifications, the status-bar title, the timer texts and the skip.
+
+#include "focus/FocusActionViewModel.h"
+#include "FocusDoubles.h"
+#include "core/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/InertFocusSessions.h"
+#include "support/ManualClock.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+class ScriptedFocusSessions final : public test::InertFocusSessions {
+public:
+    qint64 remaining = 0;
+    QStringList calls;
+
+    qint64 timeRemaining() const override { return remaining; }
+    void tick(qint64 seconds) {
+        remaining = seconds;
+        time_.send(seconds);
+    }
+    void run(const ProfileActiveFocusSession& session, std::vector<FocusTimeFrame> frames) {
+        remaining = session.durationInSeconds;
+        frames_.send(frames);
+        session_.send(session);
+    }
+    void setPaused(bool paused) { paused_.send(paused); }
+    void endFocusSession(bool completed, std::function<void()>, std::function<void()>) override {
+        calls << QStringLiteral("end %1").arg(completed);
+    }
+    void updateTimeFrame(int index, qint64 skipped, qint64 elapsed, std::function<void()>,
+                         std::function<void(const NetworkingError&)>) override {
+        calls << QStringLiteral("skip %1 %2 %3").arg(index).arg(skipped).arg(elapsed);
+    }
+    void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override {
+        calls << (session ? QStringLiteral("dnd on") : QStringLiteral("dnd off"));
+    }
+};
+
+class RecordingNotifications final : public UserNotificationsHandling {
+public:
+    void send(const QString& title, const QString&, const std::optional<UserNotificationMetadata>& metadata,
+              std::function<void()> completion) override {
+        sent << title + (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
+                                  : QString());
+        if (completion)
+            completion();
+    }
+    void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
+    void getNotificationSettings(std::function<void(bool)> completion) override { completion(true); }
+    void removeAllPendingNotificationRequests() override {}
+    void removeAllDeliveredNotifications() override {}
+    QStringList sent;
+};
+
+// An events repository that has not fetched anything yet.
+class SilentEvents final : public EventsAggregating {
+public:
+    Publisher<std::vector<AnyEventPtr>> events() const override {
+        return empty<std::vector<AnyEventPtr>>(false);
+    }
+    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
+        return snapshots;
+    }
+    bool eventSnapshotRequestInProgress() const override { return false; }
+    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override { return just(false); }
+    bool eventsFetchedOnce() const override { return false; }
+    void refreshEvents(bool, bool) override {}
+    void reevaluateEvents() override {}
+    void fetchEventSnapshot(const AnyEventPtr&) override {}
+    void pruneEventSnapshots() override {}
+    void updateEvent(const AnyEventPtr&) override {}
+    CurrentValueSubject<std::vector<EventSnapshot>> snapshots{std::vector<EventSnapshot>{}};
+};
+
+ProfileActiveFocusSession sessionOf(qint64 seconds, std::optional<QString> goal = QStringLiteral("Report")) {
+    ProfileActiveFocusSession s;
+    s.id = QStringLiteral("fs_1");
+    s.startTime = QStringLiteral("2026-03-10T09:00:00.000Z");
+    s.durationInSeconds = seconds;
+    s.goal = std::move(goal);
+    return s;
+}
+
+class FocusActionViewModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    std::unique_ptr<FocusActionViewModel> makeModel(bool withNotifications = true) {
+        return std::make_unique<FocusActionViewModel>(FocusActionViewModel::Dependencies{
+            sessions, nullptr, nullptr, withNotifications ? notifications : nullptr, sound, clock,
+            [this] { ++menusShown; }});
+    }
+
+    std::shared_ptr<ScriptedFocusSessions> sessions = std::make_shared<ScriptedFocusSessions>();
+    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    std::shared_ptr<test::RecordingSound> sound = std::make_shared<test::RecordingSound>();
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    int menusShown = 0;
+};
+
+TEST_F(FocusActionViewModelTest, BreaksTurnAtTheirBoundsWithSoundAndNotification) {
+    auto model = makeModel();
+    sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
+    EXPECT_EQ(sessions->calls, (QStringList{"dnd off", "dnd on"}))
+        << "do-not-disturb follows the session from the start";
+
+    sessions->tick(2101);
+    clock->runPending();
+    EXPECT_FALSE(model->currentlyInBreakSession());
+    EXPECT_EQ(model->currentTimeRemaining(), 2101) << "a focus frame shows the session's time";
+
+    sessions->tick(2100); // 1500 s elapsed
+    clock->runPending();
+    EXPECT_TRUE(model->currentlyInBreakSession());
+    EXPECT_TRUE(sessions->isBreakActive().value());
+    EXPECT_EQ(model->currentTimeRemaining(), 300);
+    EXPECT_EQ(sound->played, QStringList{"break_chime"});
+    EXPECT_EQ(notifications->sent, QStringList{"Time for a break [FOCUS]"});
+    sessions->tick(2099);
+    EXPECT_EQ(model->currentTimeRemaining(), 299);
+
+    sessions->tick(1800); // the second focus frame
+    clock->runPending();
+    EXPECT_FALSE(model->currentlyInBreakSession());
+    EXPECT_EQ(model->currentTimeRemaining(), 1800);
+    EXPECT_EQ(sound->played, (QStringList{"break_chime", "startdong"}));
+    EXPECT_EQ(notifications->sent, (QStringList{"Time for a break [FOCUS]", "Break is over"}));
+
+    sessions->tick(300); // the last break
+    sessions->tick(0);   // its end passes silently
+    clock->runPending();
+    EXPECT_FALSE(model->currentlyInBreakSession());
+    EXPECT_EQ(sound->played, (QStringList{"break_chime", "startdong", "break_chime"}));
+    EXPECT_EQ(notifications->sent.size(), 3);
+}
+
+TEST_F(FocusActionViewModelTest, WithoutNotificationsTheBreakOpensTheMenuAndPreferencesSilence) {
+    auto model = makeModel(false);
+    sessions->run(sessionOf(1800), makeFocusTimeFrames(1, 25, 5, true));
+    sessions->tick(300);
+    clock->runPending();
+    EXPECT_EQ(menusShown, 1);
+
+    Preferences::set(PreferenceKeys::playsound, false);
+    Preferences::set(PreferenceKeys::shownotifications, false);
+    auto quiet = makeModel();
+    sessions->run(sessionOf(1800, std::nullopt), makeFocusTimeFrames(1, 25, 5, true));
+    sessions->tick(1500);
+    sessions->tick(300);
+    clock->runPending();
+    EXPECT_EQ(sound->played, QStringList{"break_chime"}) << "only the first model's break played";
+    EXPECT_TRUE(notifications->sent.isEmpty());
+    EXPECT_EQ(menusShown, 1);
+}
+
+TEST_F(FocusActionViewModelTest, CountsDownBeforeTheFirstEventsList) {
+    FocusActionViewModel model(
+        {sessions, std::make_shared<SilentEvents>(), nullptr, notifications, sound, clock, {}});
+    sessions->run(sessionOf(1500), {});
+    sessions->tick(1499);
+    EXPECT_EQ(model.currentTimeRemaining(), 1499);
+    EXPECT_TRUE(model.noMeetingConflict());
+    EXPECT_EQ(model.statusBarTitle(30), "☂️ Report (24m left)");
+}
+
+TEST_F(FocusActionViewModelTest, RestoredSessionWithoutFramesNeverBreaks) {
+    auto model = makeModel();
+    sessions->run(sessionOf(1200), {});
+    sessions->tick(600);
+    EXPECT_FALSE(model->currentTimeFrameIndex());
+    EXPECT_EQ(model->currentTimeRemaining(), 600);
+    EXPECT_FLOAT_EQ(model->progressValue(), 0.5f);
+    EXPECT_FALSE(model->currentlyInBreakSession());
+}
+
+TEST_F(FocusActionViewModelTest, StatusBarTitle) {
+    auto model = makeModel();
+    EXPECT_EQ(model->statusBarTitle(20), "");
+    struct Case {
+        std::optional<QString> goal;
+        qint64 remaining;
+        bool paused;
+        qint64 length;
+        QString title;
+    };
+    const std::vector<Case> cases{
+        {"Write the report", 1500, false, 20, "☂️ Writ... (25m left)"},
+        {"Report", 600, true, 35, "☂️ Paused - Report (10m left)"},
+        {"Report", 0, false, 20, "☂️ Report "},
+        {std::nullopt, 3600, false, 30, "☂️ Focus Time (1h left)"},
+        {"Report", 5400, false, 10, "☂️... (1h 30m left)"}, // no room: one character and the dots
+    };
+    for (const auto& c : cases) {
+        sessions->setPaused(c.paused);
+        sessions->run(sessionOf(7200, c.goal), {});
+        sessions->tick(c.remaining);
+        EXPECT_EQ(model->statusBarTitle(c.length), c.title) << c.title.toStdString();
+    }
+    sessions->setPaused(false);
+    sessions->run(sessionOf(1800), makeFocusTimeFrames(1, 25, 5, true));
+    sessions->tick(270);
+    EXPECT_EQ(model->statusBarTitle(20), "☕️ (4m left)");
+    sessions->tick(30);
+    EXPECT_EQ(model->statusBarTitle(20), "☕️ (<1m left)");
+}
+
+TEST_F(FocusActionViewModelTest, TimeTexts) {
+    const std::vector<std::pair<double, QString>> left{
+        {59, "(<1m left)"}, {60, "(1m left)"}, {3600, "(1h left)"}, {5460, "(1h 31m left)"}, {0, ""}};
+    for (const auto& [seconds, text] : left)
+        EXPECT_EQ(FocusActionViewModel::timeLeftText(seconds), text) << seconds;
+    EXPECT_EQ(FocusActionViewModel::timerText(65), "01:05");
+    EXPECT_EQ(FocusActionViewModel::timerText(3725), "01:02:05");
+}
+
+TEST_F(FocusActionViewModelTest, SkipInWholeSecondsAndEndOnTheLastFrame) {
+    auto model = makeModel();
+    sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
+    sessions->tick(2200); // in focus: nothing to skip
+    model->skipBreakOrEndSession();
+    sessions->tick(1980); // 120 s into the first break
+    model->skipBreakOrEndSession();
+    sessions->tick(100); // the last frame
+    model->skipBreakOrEndSession();
+    EXPECT_EQ(sessions->calls, (QStringList{"dnd off", "dnd on", "skip 1 180 120", "end 1"}));
+}
+
+TEST_F(FocusActionViewModelTest, GoalEditsFollowTheOutcome) {
+    auto model = makeModel();
+    sessions->run(sessionOf(1800, QStringLiteral("  ")), {});
+    EXPECT_EQ(model->focusGoal(), "☂️   ") << "spaces count as a goal";
+    model->setEditMode(FocusActionViewModel::FocusGoalEditMode::editing);
+    model->updateGoal(); // the inert owner fails every goal update
+    EXPECT_EQ(model->editMode(), FocusActionViewModel::FocusGoalEditMode::editing);
+    sessions->run(sessionOf(1800, std::nullopt), {});
+    EXPECT_EQ(model->focusGoal(), "☂️ Focus Time");
+    EXPECT_EQ(model->editMode(), FocusActionViewModel::FocusGoalEditMode::idle);
+}
+
+} // namespace

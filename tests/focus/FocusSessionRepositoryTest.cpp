@@ -1,0 +1,301 @@
+// The session repository against the local back-end: what goes on the wire, the countdown on
+// a manual clock, sounds, do-not-disturb and the analytics events.
+
+#include "focus/FocusSessionRepository.h"
+#include "FocusDoubles.h"
+#include "account/UserProfilePreference.h"
+#include "api/PipelineFixture.h"
+#include "core/Iso8601.h"
+#include "core/PreferenceKeys.h"
+#include "focus/FocusService.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+
+#include <QJsonDocument>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject bodyOf(const backend::RecordedRequest& request) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+}
+
+class FocusSessionRepositoryTest : public test::PipelineTest {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        test::PipelineTest::SetUp();
+        clock->setWallClock(QDateTime::currentDateTimeUtc());
+        signIn();
+        repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            clock, std::make_shared<FocusService>(service), dnd, sound,
+            [this](const QString& event) { analytics << event; }, QStringLiteral("kavri.example")});
+        times = repository->timePipeline().sink([this](qint64 seconds) { published.push_back(seconds); });
+    }
+
+    void TearDown() override {
+        repository.reset();
+        test::PipelineTest::TearDown();
+    }
+
+    bool settled() {
+        return test::waitUntil([this] { return !repository->requestInProgressSubject().value(); });
+    }
+
+    void start(const QString& goal, qint64 minutes, std::vector<FocusTimeFrame> frames = {}) {
+        bool succeeded = false;
+        repository->startFocusSession(goal, minutes, frames, [&] { succeeded = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return succeeded; }));
+        clock->runPending();
+    }
+
+    // One tick, then the answer of whatever request it sent.
+    void tick() {
+        clock->advance(1s);
+        ASSERT_TRUE(settled());
+        clock->runPending();
+    }
+
+    std::shared_ptr<test::RecordingDNDHelper> dnd = std::make_shared<test::RecordingDNDHelper>();
+    std::shared_ptr<test::RecordingSound> sound = std::make_shared<test::RecordingSound>();
+    QStringList analytics;
+    std::vector<qint64> published;
+    std::shared_ptr<FocusSessionRepository> repository;
+    AnyCancellable times;
+};
+
+TEST_F(FocusSessionRepositoryTest, StartSendsThePlanPlaysTheStartSoundAndBlocksTheCalendar) {
+    Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, true);
+    const auto frames = makeFocusTimeFrames(1, 25, 5, true);
+    start(QStringLiteral("Write the report"), 30, frames);
+
+    const auto starts = requestsTo("/focus/start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(bodyOf(starts[0]),
+              (QJsonObject{{"goal", "Write the report"},
+                           {"durationInSeconds", 1800},
+                           {"slack", QJsonObject{{"status", "in focus mode (via kavri.example)"},
+                                                 {"emoji", ":umbrella:"},
+                                                 {"snoozeNotifications", true}}}}));
+    const auto session = repository->currentFocusSessionSubject().value();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->goal, QStringLiteral("Write the report"));
+    EXPECT_EQ(repository->timeRemaining(), 1800);
+    EXPECT_EQ(repository->focusTimeFramesSubject().value(), frames);
+    EXPECT_EQ(sound->played, QStringList{"startdong"});
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed));
+    EXPECT_TRUE(analytics.isEmpty()) << "a successful start logs nothing";
+
+    // The back-end keeps a blocker event for the session in the day.
+    bool blocked = false;
+    for (const auto& value : backend.calendar().events()) {
+        const QJsonObject event = value.toObject();
+        if (event.value("eventIdentifier").toString() == session->focusBlockerEventId.value_or(QString())) {
+            blocked = event.value("notes").toString().contains("#focustime");
+            EXPECT_EQ(event.value("startDate").toString(), session->startTime);
+        }
+    }
+    EXPECT_TRUE(blocked);
+}
+
+TEST_F(FocusSessionRepositoryTest, ChatStatusFollowsTheProfileSettings) {
+    struct Case {
+        QString goal;
+        std::optional<bool> shareGoal;
+        std::optional<bool> pauseNotifications;
+        QString status;
+        bool snooze;
+    };
+    const std::vector<Case> cases{
+        {"Plan", true, false, "Focusing on: Plan (via kavri.example)", false},
+        {"", true, true, "in focus mode (via kavri.example)", true}, // an empty goal is not shared
+        {"Plan", std::nullopt, std::nullopt, "in focus mode (via kavri.example)", true},
+    };
+    for (const auto& c : cases) {
+        UserProfile profile;
+        profile.settings = SettingsResponse{};
+        profile.settings->slack_shareFocusGoalInStatus = c.shareGoal;
+        profile.settings->slack_pauseNotificationsInFocus = c.pauseNotifications;
+        Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+        backend.requests().clear();
+        start(c.goal, 25);
+        const QJsonObject slack = bodyOf(requestsTo("/focus/start").at(0)).value("slack").toObject();
+        EXPECT_EQ(slack.value("status").toString(), c.status) << c.goal.toStdString();
+        EXPECT_EQ(slack.value("snoozeNotifications").toBool(), c.snooze) << c.goal.toStdString();
+        EXPECT_EQ(bodyOf(requestsTo("/focus/start").at(0)).value("goal").toString(), c.goal);
+    }
+}
+
+TEST_F(FocusSessionRepositoryTest, FailedStartOnlyClearsTheInFlightFlag) {
+    backend.respondNext(1, 500, {}, "/focus/start");
+    std::vector<bool> inFlight;
+    auto watch = repository->requestInProgressSubject().sink([&](bool v) { inFlight.push_back(v); });
+    bool succeeded = false;
+    repository->startFocusSession("Plan", 25, {}, [&] { succeeded = true; });
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(inFlight, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(succeeded);
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    EXPECT_EQ(analytics, QStringList{"focusEventStartFailed"});
+}
+
+TEST_F(FocusSessionRepositoryTest, CountdownEndsOnceWithOneChimeHoweverOftenTheEndIsRetried) {
+    start("Plan", 1);
+    published.clear();
+    for (int i = 0; i < 60; ++i)
+        clock->advance(1s);
+    ASSERT_EQ(published.size(), 60u);
+    EXPECT_EQ(published.front(), 59);
+    EXPECT_EQ(published.back(), 0);
+    EXPECT_TRUE(requestsTo("/focus/end").empty());
+
+    // The back-end cannot end the session three times in a row.
+    backend.respondNext(3, 503, {}, "/focus/end");
+    tick();
+    EXPECT_TRUE(repository->focusRecentlyFinished().value());
+    tick();
+    tick();
+    EXPECT_TRUE(repository->currentFocusSessionSubject().value()) << "still running while the end fails";
+    tick();
+    EXPECT_EQ(requestsTo("/focus/end").size(), 4u) << "one end request per tick until one succeeds";
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
+    EXPECT_EQ(analytics, (QStringList{"focusEventEndFailed", "focusEventEndFailed", "focusEventEndFailed",
+                                      "focusEventEnded"}));
+    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 64, 1) << "measured from the start";
+    EXPECT_TRUE(repository->focusTimeFramesSubject().value().empty());
+
+    // The window closes 7 s after it opened; the countdown stopped for good.
+    clock->advance(4s);
+    EXPECT_FALSE(repository->focusRecentlyFinished().value());
+    EXPECT_EQ(requestsTo("/focus/end").size(), 4u);
+}
+
+TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSecondsLeft) {
+    start("Plan", 25);
+    for (int i = 0; i < 100; ++i)
+        clock->advance(1s);
+    const auto session = repository->currentFocusSessionSubject().value();
+
+    bool paused = false;
+    repository->endFocusSession(
+        false, [&] { paused = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return paused; }));
+    EXPECT_TRUE(repository->timerPausedSubject().value());
+    EXPECT_EQ(bodyOf(requestsTo("/focus/end").at(0)), QJsonObject());
+    EXPECT_EQ(requestsTo("/focus/end").at(0).method, "POST");
+    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    clock->advance(30s);
+    EXPECT_EQ(repository->timeRemaining(), 1400) << "the countdown stands still while paused";
+
+    repository->resumeFocusSession();
+    ASSERT_TRUE(settled());
+    const QJsonObject resume = bodyOf(requestsTo("/focus/start").at(1));
+    EXPECT_EQ(resume.value("durationInSeconds").toInt(), 1400);
+    EXPECT_EQ(resume.value("goal").toString(), "Plan");
+    EXPECT_FALSE(repository->timerPausedSubject().value());
+    EXPECT_EQ(dnd->switches, (QStringList{"off", "on"}));
+    EXPECT_EQ(repository->currentFocusSessionSubject().value(), session)
+        << "the answer to a resume is not applied";
+    clock->advance(1s);
+    EXPECT_EQ(repository->timeRemaining(), 1399);
+    EXPECT_EQ(analytics, QStringList{"focusEventEnded"});
+}
+
+TEST_F(FocusSessionRepositoryTest, SkippingABreakShortensTheSessionAndTheFrame) {
+    start("Plan", 30, makeFocusTimeFrames(1, 25, 5, true));
+    bool skipped = false;
+    repository->updateTimeFrame(
+        1, 180, 120, [&] { skipped = true; }, [](const NetworkingError&) {});
+    ASSERT_TRUE(test::waitUntil([&] { return skipped; }));
+    EXPECT_EQ(bodyOf(requestsTo("/focus/update").at(0)), (QJsonObject{{"extensionInSeconds", -180}}));
+    EXPECT_EQ(repository->focusTimeFramesSubject().value().at(1).duration, 120);
+    EXPECT_EQ(repository->currentFocusSessionSubject().value()->durationInSeconds, 1620);
+    EXPECT_EQ(repository->timeRemaining(), 1620);
+    EXPECT_EQ(analytics, QStringList{"focusEventUpdated"});
+}
+
+TEST_F(FocusSessionRepositoryTest, FailedUpdatesRestartTheCountdownFromTheSecondsKept) {
+    start("Plan", 25);
+    clock->advance(10s);
+
+    backend.respondNext(1, 500, {}, "/focus/update");
+    const auto goal = test::await(repository->updateFocusGoal("New goal"));
+    EXPECT_TRUE(goal.error);
+    EXPECT_EQ(bodyOf(requestsTo("/focus/update").at(0)), (QJsonObject{{"goal", "New goal"}}));
+
+    backend.respondNext(1, 500, {}, "/focus/update");
+    std::optional<NetworkingError> skipFailure;
+    repository->updateTimeFrame(
+        0, 60, 0, [] {}, [&](const NetworkingError& e) { skipFailure = e; });
+    ASSERT_TRUE(test::waitUntil([&] { return skipFailure.has_value(); }));
+
+    EXPECT_EQ(repository->timeRemaining(), 1490);
+    clock->advance(2s);
+    EXPECT_EQ(repository->timeRemaining(), 1488);
+    EXPECT_FALSE(repository->timerPausedSubject().value());
+    EXPECT_EQ(analytics, (QStringList{"focusEventUpdateFailed", "focusEventUpdateFailed"}));
+}
+
+TEST_F(FocusSessionRepositoryTest, WithoutASessionOperationsResetTheCountdownAndSendNothing) {
+    const auto goal = test::await(repository->updateFocusGoal("Goal"));
+    ASSERT_TRUE(goal.error);
+    EXPECT_EQ(goal.error->domainErrorCode, APIErrorCode::noActiveFocusSessionToUpdate);
+    EXPECT_EQ(goal.error->message, "No active focus session to update.");
+    int successes = 0;
+    repository->updateTimeFrame(
+        0, 10, 0, [&] { ++successes; }, [](const NetworkingError&) {});
+    repository->endFocusSession(
+        true, [&] { ++successes; }, [] {});
+    repository->resumeFocusSession();
+    EXPECT_EQ(successes, 2);
+    EXPECT_EQ(published, (std::vector<qint64>{0, 0, 0}));
+    EXPECT_TRUE(backend.requests().all().empty());
+}
+
+TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
+    ProfileActiveFocusSession session;
+    session.id = "fs_1";
+    session.durationInSeconds = 1500;
+    // Five seconds past the end: marked, chimed and ended.
+    session.startTime = iso8601::format(clock->now().addSecs(-1505));
+    repository->setActiveFocusSession(session);
+    EXPECT_EQ(repository->timeRemaining(), -5);
+    tick();
+    EXPECT_TRUE(repository->focusRecentlyFinished().value());
+    EXPECT_EQ(sound->played, QStringList{"success_chime"});
+    EXPECT_EQ(requestsTo("/focus/end").size(), 1u);
+
+    // Long past the end: only the end request, but the window still opens at its success.
+    clock->advance(7s);
+    sound->played.clear();
+    session.id = "fs_2";
+    session.startTime = iso8601::format(clock->now().addSecs(-1600));
+    repository->setActiveFocusSession(session);
+    tick();
+    EXPECT_TRUE(sound->played.isEmpty());
+    EXPECT_TRUE(repository->focusRecentlyFinished().value());
+    EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
+
+    // A start time that does not parse runs the full length.
+    session.startTime = "yesterday";
+    repository->setActiveFocusSession(session);
+    EXPECT_EQ(repository->timeRemaining(), 1500);
+}
+
+TEST_F(FocusSessionRepositoryTest, StopWithinTheFirstMinuteOpensNoWindow) {
+    start("Plan", 25);
+    clock->advance(30s);
+    bool stopped = false;
+    repository->endFocusSession(
+        true, [&] { stopped = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return stopped; }));
+    EXPECT_FALSE(repository->focusRecentlyFinished().value());
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 30, 1);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The meeting reminder on the manual clock with the real toast window (off screen).
+
+#include "notifications/MeetingReminder.h"
+#include "calendar/MeetingLinkRouting.h"
+#include "calendar/fakes/EventTestKit.h"
+#include "core/PreferenceKeys.h"
+#include "design/buttons/PrimaryButtonStyle.h"
+#include "design/buttons/SecondaryButtonStyle.h"
+#include "design/buttons/StyledButton.h"
+#include "notifications/MeetingReminderView.h"
+#include "notifications/ToastDispatcher.h"
+#include "platform/Preferences.h"
+#include "support/RecordingSoundPlayer.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kavri::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingRouter final : public MeetingLinkRouting {
+public:
+    void openMeetingURL(std::optional<MeetingServices>, const QUrl& url,
+                        const std::optional<Browser>& browser) override {
+        opened.push_back(url);
+        browsers.push_back(browser.has_value());
+    }
+    void silenceUntilMeetingEnds(const AnyEventPtr& event) override { silenced.push_back(event); }
+    std::vector<QUrl> opened;
+    std::vector<bool> browsers;
+    std::vector<AnyEventPtr> silenced;
+};
+
+const QString meetLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
+
+class MeetingReminderTest : public ::testing::Test {
+protected:
+    MeetingReminderTest() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+    ~MeetingReminderTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    AnyEventPtr meeting(qint64 startsInSeconds, const QString& location = meetLink,
+                        const QString& id = "standup") {
+        auto record = withTimes(eventRecord(id), world.at(startsInSeconds), world.at(startsInSeconds + 1800));
+        record.title = QStringLiteral("Standup");
+        return world.make(withLocation(record, location));
+    }
+
+    static EventNotificationPromptPreferences lead(JoinEventNotificationTime time, bool enabled = true) {
+        return {enabled, time};
+    }
+
+    MeetingReminderView* view() const {
+        return toasts->window() ? qobject_cast<MeetingReminderView*>(toasts->window()->content()) : nullptr;
+    }
+
+    EventWorld world;
+    std::shared_ptr<RecordingSoundPlayer> sound = std::make_shared<RecordingSoundPlayer>();
+    std::shared_ptr<ToastDispatcher> toasts =
+        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr});
+    std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
+    AnyEventPtr joined;
+    std::vector<QString> events;
+    std::shared_ptr<MeetingReminder> reminder =
+        std::make_shared<MeetingReminder>(MeetingReminder::Dependencies{
+            world.clock, [this] { return toasts; }, router, [this] { return joined; },
+            [this](const QString& name, const QMap<QString, QString>&) { events.push_back(name); }});
+};
+
+TEST_F(MeetingReminderTest, ToastComesUpAtStartMinusLeadWithItsTitleAndButtons) {
+    struct Case {
+        JoinEventNotificationTime time;
+        qint64 leadSeconds;
+        const char* title;
+        bool autoJoin;
+    };
+    const Case cases[] = {
+        {JoinEventNotificationTime::atStart, 5, "Standup is starting now", false},
+        {JoinEventNotificationTime::minuteBefore, 60, "Standup starts in 1 minute", true},
+        {JoinEventNotificationTime::threeMinuteBefore, 180, "Standup starts in 3 minutes", true},
+        {JoinEventNotificationTime::fiveMinuteBefore, 300, "Standup starts in 5 minutes", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        toasts->close();
+        const auto event = meeting(600);
+        reminder->scheduleJoinReminder(event, lead(c.time));
+        // Refreshes re-arm the same reminder; it still fires once.
+        world.clock->advance(20s);
+        reminder->scheduleJoinReminder(event, lead(c.time));
+        world.clock->advance(std::chrono::seconds(600 - 20 - c.leadSeconds) - 1ms);
+        EXPECT_FALSE(toasts->shown());
+        world.clock->advance(1ms);
+        ASSERT_TRUE(toasts->shown());
+        ASSERT_NE(view(), nullptr);
+        EXPECT_EQ(view()->titleLabel()->text(), c.title);
+        EXPECT_EQ(view()->autoJoinButton() != nullptr, c.autoJoin);
+        // At the start one filled Join; earlier an outlined Join and a filled Auto-join.
+        EXPECT_EQ(view()->joinButton()->buttonStyleAs<PrimaryButtonStyle>() != nullptr, !c.autoJoin);
+        EXPECT_EQ(view()->joinButton()->buttonStyleAs<SecondaryButtonStyle>() != nullptr, c.autoJoin);
+        EXPECT_EQ(view()->width(), MeetingReminderView::toastWidth);
+        world.clock->advance(std::chrono::seconds(c.leadSeconds) + 1h);
+    }
+}
+
+TEST_F(MeetingReminderTest, ArmsOnlyWhenEveryTestPasses) {
+    struct Case {
+        const char* reason;
+        qint64 startsIn;
+        QString location;
+        bool enabled;
+        bool toastUp;
+        bool alreadyJoined;
+        int delayMs; // extra over start − 5 min
+        bool arms;
+    };
+    const Case cases[] = {
+        {"plain", 600, meetLink, true, false, false, 0, true},
+        {"switched off", 600, meetLink, false, false, false, 0, false},
+        {"no link", 600, QStringLiteral("Room 4"), true, false, false, 0, false},
+        {"a toast is up", 600, meetLink, true, true, false, 0, false},
+        {"joined already", 600, meetLink, true, false, true, 0, false},
+        {"starts within the lead", 240, meetLink, true, false, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        auto fresh = std::make_shared<MeetingReminder>(MeetingReminder::Dependencies{
+            world.clock, [this] { return toasts; }, router, [this] { return joined; }, nullptr});
+        toasts->close();
+        if (c.toastUp)
+            toasts->showContent([] { return new QWidget; });
+        const auto event = meeting(c.startsIn, c.location);
+        joined = c.alreadyJoined ? meeting(c.startsIn, c.location) : nullptr;
+        fresh->scheduleJoinReminder(event, lead(JoinEventNotificationTime::fiveMinuteBefore, c.enabled));
+        EXPECT_EQ(fresh->reminderArmed(), c.arms);
+    }
+}
+
+TEST_F(MeetingReminderTest, HalfASecondIsTheShortestDelay) {
+    auto event = [this](int ms) {
+        auto record =
+            withTimes(eventRecord(), world.clock->now().addMSecs(5000 + ms).toString(Qt::ISODateWithMs),
+                      world.at(3600));
+        return world.make(withLocation(record, meetLink));
+    };
+    reminder->scheduleJoinReminder(event(400), lead(JoinEventNotificationTime::atStart));
+    EXPECT_FALSE(reminder->reminderArmed());
+    reminder->scheduleJoinReminder(event(500), lead(JoinEventNotificationTime::atStart));
+    EXPECT_TRUE(reminder->reminderArmed());
+}
+
+TEST_F(MeetingReminderTest, JoinOpensTheLinkWithoutABrowserChoiceAndClosesTheToast) {
+    const auto event = meeting(300);
+    reminder->showJoinReminder(event, QStringLiteral("Standup"), lead(JoinEventNotificationTime::atStart));
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->joinButton()->text(), "Join");
+    QTest::mouseClick(view()->joinButton(), Qt::LeftButton);
+
+    EXPECT_EQ(router->opened, std::vector<QUrl>{event->meetingLink()->url});
+    EXPECT_EQ(router->browsers, std::vector<bool>{false});
+    ASSERT_EQ(router->silenced.size(), 1u);
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::focusBelatedTourUserInteracted));
+    EXPECT_FALSE(toasts->shown());
+    EXPECT_EQ(events, std::vector<QString>{"joinClickedCustomNotification"});
+}
+
+TEST_F(MeetingReminderTest, AutoJoinOpensAtTheStartNotBefore) {
+    const auto event = meeting(60);
+    reminder->showJoinReminder(event, QStringLiteral("Standup"),
+                               lead(JoinEventNotificationTime::minuteBefore));
+    QTest::mouseClick(view()->autoJoinButton(), Qt::LeftButton);
+    EXPECT_FALSE(toasts->shown());
+    EXPECT_EQ(events, std::vector<QString>{"autoJoinClickedCustomNotification"});
+
+    world.clock->advance(60s - 1ms);
+    EXPECT_TRUE(router->opened.empty());
+    world.clock->advance(1ms);
+    EXPECT_EQ(router->opened.size(), 1u);
+
+    // After the start it opens at once.
+    reminder->autoJoin(event);
+    EXPECT_EQ(router->opened.size(), 2u);
+}
+
+TEST_F(MeetingReminderTest, ButtonsOfAReleasedReminderOnlyLog) {
+    const auto event = meeting(60);
+    reminder->showJoinReminder(event, QStringLiteral("Standup"),
+                               lead(JoinEventNotificationTime::minuteBefore));
+    auto* join = view()->joinButton();
+    reminder.reset();
+    QTest::mouseClick(join, Qt::LeftButton);
+    EXPECT_EQ(events, std::vector<QString>{"joinClickedCustomNotification"});
+    EXPECT_TRUE(router->opened.empty());
+    EXPECT_TRUE(toasts->shown());
+}
+
+TEST_F(MeetingReminderTest, AutoCloseAfterTenMinutesClosesOnlyItsOwnToast) {
+    reminder->showJoinReminder(meeting(300), QStringLiteral("Standup"),
+                               lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(600s);
+    EXPECT_FALSE(toasts->shown());
+
+    reminder->showJoinReminder(meeting(300), QStringLiteral("Standup"),
+                               lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(300s);
+    const ToastIdentity later = toasts->showGoalSettingReminder(nullptr, nullptr);
+    world.clock->advance(300s);
+    EXPECT_TRUE(toasts->isShown(later)) << "the meeting reminder's timer leaves a later toast alone";
+}
+
+} // namespace
+} // namespace kavri::test

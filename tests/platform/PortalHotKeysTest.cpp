@@ -1,0 +1,317 @@
+#include "platform/Preferences.h"
+#include "platform/hotkeys/HotKeyStorage.h"
+#include "platform/hotkeys/HotKeySystem.h"
+#include "platform/hotkeys/PortalHotKeyService.h"
+#include "platform/hotkeys/SystemShortcutSettings.h"
+#include "support/Await.h"
+#include "support/PortalShortcutsStandIn.h"
+#include "support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using Options = test::PortalShortcutsStandIn::Options;
+
+namespace {
+
+const KeyCombination altB{11, CarbonModifiers::option};
+const KeyCombination altJ{38, CarbonModifiers::option};
+const KeyCombination altM{46, CarbonModifiers::option};
+const KeyCombination ctrlShiftK{40, CarbonModifiers::control | CarbonModifiers::shift};
+
+const HotKeyName openMenu{"openMenuShortcut", altB};
+const HotKeyName join{"joinEventShortcut", altJ};
+const HotKeyName createMeeting{"createMeetingShortcut", std::nullopt};
+
+bool onPrivateBus() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// One launch on a Wayland session: the portal stand-in and the service, whose names log their
+// key-ups.
+class PortalHotKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onPrivateBus())
+            GTEST_SKIP() << "needs a private D-Bus session (scripts/test)";
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+
+    void serve(Options options = {}) {
+        portal = std::make_unique<test::PortalShortcutsStandIn>(std::move(options));
+        ASSERT_TRUE(portal->start());
+    }
+
+    void launch() {
+        service = std::make_unique<PortalHotKeyService>(
+            QDBusConnection::sessionBus(), [](const QString& name) { return "Title of " + name; }, nullptr,
+            std::chrono::seconds(2));
+        for (const auto& name : {openMenu, join, createMeeting}) {
+            service->createName(name.text, name.defaultCombination);
+            service->onKeyUp(name, [this, text = name.text] { keyUps << text; });
+        }
+    }
+
+    bool boundTimes(qsizetype count) {
+        return test::waitUntil([&] { return portal->binds().size() >= count; }) &&
+               test::waitUntil([&] { return service->status(openMenu) != HotKeyStatus::notBound; });
+    }
+
+    // Everything the service sent so far has reached the portal.
+    void roundTrip() {
+        QCoreApplication::processEvents();
+        portalOffersGlobalShortcuts(QDBusConnection::sessionBus());
+    }
+
+    std::unique_ptr<test::PortalShortcutsStandIn> portal;
+    std::unique_ptr<PortalHotKeyService> service;
+    QStringList keyUps;
+};
+
+TEST_F(PortalHotKeysTest, BindsTheStoredCombinationsOnceAndShowsTheDesktopsTriggers) {
+    // The user chose Meta+K for joining in the desktop's dialog.
+    serve({.triggers = {{"joinEventShortcut", "Meta+K"}}});
+    HotKeyStorage::store(join.text, ctrlShiftK);
+    launch();
+    ASSERT_TRUE(boundTimes(1));
+
+    const auto bind = portal->binds().constFirst();
+    EXPECT_EQ(bind.ids(), (QStringList{"joinEventShortcut", "openMenuShortcut"}));
+    EXPECT_EQ(bind.preferredTrigger("openMenuShortcut"), "ALT+b");
+    EXPECT_EQ(bind.preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
+    EXPECT_EQ(bind.description("joinEventShortcut"), "Title of joinEventShortcut");
+    EXPECT_EQ(service->displayText(openMenu), "Alt+B");
+    EXPECT_EQ(service->displayText(join), "Meta+K");
+    EXPECT_EQ(service->shortcut(join), ctrlShiftK);
+    EXPECT_EQ(service->status(join), HotKeyStatus::registered);
+    EXPECT_EQ(service->status(createMeeting), HotKeyStatus::unset);
+    EXPECT_FALSE(service->recordsCombinations());
+
+    roundTrip();
+    EXPECT_EQ(portal->binds().size(), 1);
+    EXPECT_EQ(portal->refusedBinds(), 0);
+    EXPECT_TRUE(portal->closedSessions().isEmpty());
+}
+
+TEST_F(PortalHotKeysTest, TheSessionHandleMayComeAsAnObjectPath) {
+    serve({.sessionHandleAsObjectPath = true});
+    launch();
+    ASSERT_TRUE(boundTimes(1));
+    EXPECT_EQ(service->status(openMenu), HotKeyStatus::registered);
+}
+
+TEST_F(PortalHotKeysTest, EachPressReachesItsNameOnceAtKeyUp) {
+    serve();
+    launch();
+    ASSERT_TRUE(boundTimes(1));
+
+    portal->activate("joinEventShortcut");
+    roundTrip();
+    EXPECT_TRUE(keyUps.isEmpty()) << "the key is still down";
+    // A held key repeats its key-down.
+    portal->activate("joinEventShortcut");
+    portal->deactivate("joinEventShortcut");
+    portal->press("openMenuShortcut");
+    // Neither a key-up without its key-down nor a name that was not bound reaches anyone.
+    portal->deactivate("openMenuShortcut");
+    portal->press("createMeetingShortcut");
+    portal->press("somethingElse");
+    portal->press("joinEventShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() >= 3; }));
+    roundTrip();
+    EXPECT_EQ(keyUps, (QStringList{"joinEventShortcut", "openMenuShortcut", "joinEventShortcut"}));
+}
+
+TEST_F(PortalHotKeysTest, AChangeClosesTheSessionAndBindsAnewInAnother) {
+    serve();
+    launch();
+    ASSERT_TRUE(boundTimes(1));
+    const QString first = portal->binds().constFirst().session;
+
+    service->setShortcut(createMeeting, altM);
+    service->setShortcut(join, ctrlShiftK);
+    ASSERT_TRUE(boundTimes(2));
+    ASSERT_TRUE(test::waitUntil([&] { return service->status(join) == HotKeyStatus::registered; }));
+    EXPECT_EQ(portal->closedSessions(), QStringList{first});
+    const auto second = portal->binds().constLast();
+    EXPECT_NE(second.session, first);
+    EXPECT_EQ(second.preferredTrigger("createMeetingShortcut"), "ALT+m");
+    EXPECT_EQ(second.preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
+
+    // Resetting a name without a default leaves it out of the next session.
+    service->reset({createMeeting});
+    ASSERT_TRUE(boundTimes(3));
+    EXPECT_EQ(portal->binds().constLast().ids(), (QStringList{"joinEventShortcut", "openMenuShortcut"}));
+    EXPECT_EQ(portal->refusedBinds(), 0);
+
+    portal->press("joinEventShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return !keyUps.isEmpty(); }));
+    EXPECT_EQ(keyUps, QStringList{"joinEventShortcut"});
+
+    // The session ends with the service.
+    const QString last = portal->binds().constLast().session;
+    service.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return portal->closedSessions().contains(last); }));
+}
+
+TEST_F(PortalHotKeysTest, TheBindingAnswerWaitsForTheUserAndAChangeWaitsForIt) {
+    serve({.holdBindAnswers = true});
+    launch();
+    ASSERT_TRUE(test::waitUntil([&] { return portal->heldAnswers() == 1; }));
+    EXPECT_EQ(service->status(openMenu), HotKeyStatus::notBound);
+    EXPECT_EQ(service->displayText(openMenu), "");
+
+    // The dialog stays open: no second session while the user has not answered.
+    service->setShortcut(join, ctrlShiftK);
+    roundTrip();
+    EXPECT_EQ(portal->binds().size(), 1);
+    EXPECT_TRUE(portal->closedSessions().isEmpty());
+
+    portal->answerBinds();
+    ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == 2 && portal->heldAnswers() == 1; }));
+    EXPECT_EQ(portal->closedSessions().size(), 1);
+    EXPECT_EQ(portal->binds().constLast().preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
+    portal->answerBinds();
+    EXPECT_TRUE(test::waitUntil([&] { return service->status(join) == HotKeyStatus::registered; }));
+}
+
+TEST_F(PortalHotKeysTest, ShortcutsTheDesktopDidNotBindAreReportedNotBound) {
+    const struct {
+        const char* why;
+        Options options;
+        HotKeyStatus openMenu;
+    } cases[] = {
+        {"left out of the answer", {.leftOut = {"joinEventShortcut"}}, HotKeyStatus::registered},
+        {"answered without a trigger", {.withoutTrigger = {"joinEventShortcut"}}, HotKeyStatus::registered},
+        {"the user cancelled the dialog", {.bindResponse = 1}, HotKeyStatus::notBound},
+    };
+    for (const auto& c : cases) {
+        serve(c.options);
+        launch();
+        ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == 1; })) << c.why;
+        roundTrip();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(service->status(join), HotKeyStatus::notBound) << c.why;
+        EXPECT_EQ(service->displayText(join), "") << c.why;
+        EXPECT_EQ(service->status(openMenu), c.openMenu) << c.why;
+        service.reset();
+        portal.reset();
+    }
+}
+
+TEST_F(PortalHotKeysTest, WithoutGlobalShortcutsOnThePortalTheHotKeysAreUnavailable) {
+    serve({.offersShortcuts = false});
+    launch();
+    EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == HotKeyStatus::unavailable; }));
+}
+
+// The choice made at start.
+TEST(HotKeyRouteTest, FollowsTheSession) {
+    const struct {
+        bool wayland, portalOffers, x11;
+        HotKeyRoute route;
+        int portalAsked;
+    } cases[] = {
+        {true, true, true, HotKeyRoute::portal, 1}, {true, true, false, HotKeyRoute::portal, 1},
+        {true, false, true, HotKeyRoute::x11, 1},   {true, false, false, HotKeyRoute::unavailable, 1},
+        {false, true, true, HotKeyRoute::x11, 0},   {false, true, false, HotKeyRoute::unavailable, 0},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        const auto route = chooseHotKeyRoute(
+            c.wayland,
+            [&] {
+                ++asked;
+                return c.portalOffers;
+            },
+            c.x11);
+        EXPECT_EQ(route, c.route) << c.wayland << c.portalOffers << c.x11;
+        EXPECT_EQ(asked, c.portalAsked) << c.wayland << c.portalOffers << c.x11;
+    }
+}
+
+class HotKeyChoiceTest : public PortalHotKeysTest {
+protected:
+    void SetUp() override {
+        PortalHotKeysTest::SetUp();
+        saved_ = qgetenv("XDG_SESSION_TYPE");
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        logged.clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith("Global hot keys"))
+                logged << text;
+        });
+    }
+    void TearDown() override {
+        qInstallMessageHandler(previous_);
+        qputenv("XDG_SESSION_TYPE", saved_);
+    }
+
+    static inline QStringList logged;
+    QByteArray saved_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(HotKeyChoiceTest, AWaylandSessionUsesThePortalWhenItOffersGlobalShortcuts) {
+    serve();
+    EXPECT_TRUE(portalOffersGlobalShortcuts(QDBusConnection::sessionBus()));
+    auto chosen = makeSystemHotKeyService([](const QString& name) { return name; });
+    EXPECT_FALSE(chosen->recordsCombinations());
+    EXPECT_EQ(logged, QStringList{"Global hot keys: through the desktop portal"});
+
+    chosen->onKeyUp(chosen->createName(openMenu.text, altB), [] {});
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return chosen->status(openMenu) == HotKeyStatus::registered && portal->binds().size() == 1; }));
+}
+
+TEST_F(HotKeyChoiceTest, WithoutThePortalOrAnX11DisplayTheHotKeysAreUnavailableAndSayWhy) {
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "runs off screen only";
+    for (const bool portalThere : {false, true}) {
+        if (portalThere)
+            serve({.offersShortcuts = false});
+        EXPECT_FALSE(portalOffersGlobalShortcuts(QDBusConnection::sessionBus()));
+        logged.clear();
+        auto chosen = makeSystemHotKeyService([](const QString& name) { return name; });
+        EXPECT_TRUE(chosen->recordsCombinations());
+        chosen->enable({chosen->createName(openMenu.text, altB)});
+        EXPECT_EQ(chosen->status(openMenu), HotKeyStatus::unavailable);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(
+            logged[0].startsWith("Global hot keys are unavailable: the desktop portal offers no global "
+                                 "shortcuts"))
+            << logged[0].toStdString();
+    }
+}
+
+TEST(PortalTriggerTest, ModifiersThenTheKeySymbolsName) {
+    const struct {
+        KeyCombination combination;
+        const char* trigger;
+    } cases[] = {
+        {altB, "ALT+b"},
+        {ctrlShiftK, "CTRL+SHIFT+k"},
+        {{0x7E, CarbonModifiers::all}, "CTRL+ALT+SHIFT+LOGO+Up"},
+        {{0x21, CarbonModifiers::command}, "LOGO+bracketleft"},
+        {{0x24, CarbonModifiers::control}, "CTRL+Return"},
+        {{0x74, 0}, "Prior"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(portalTrigger(c.combination), QString(c.trigger));
+    EXPECT_EQ(portalTrigger({0x34, CarbonModifiers::option}), std::nullopt);
+}
+
+TEST(SystemShortcutSettingsTest, KnownDesktopsOpenTheirShortcutSettings) {
+    using Command = std::optional<SettingsCommand>;
+    const Command kde = SettingsCommand{"systemsettings", {"kcm_keys"}};
+    const Command gnome = SettingsCommand{"gnome-control-center", {"keyboard"}};
+    EXPECT_EQ(shortcutSettingsCommand("KDE"), kde);
+    EXPECT_EQ(shortcutSettingsCommand("ubuntu:GNOME"), gnome);
+    EXPECT_EQ(shortcutSettingsCommand("sway"), std::nullopt);
+    EXPECT_EQ(shortcutSettingsCommand(""), std::nullopt);
+}
+
+} // namespace

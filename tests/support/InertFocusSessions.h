@@ -1,0 +1,61 @@
+#pragma once
+
+// A focus-session owner that holds no session and sends nothing; doubles derive from it and
+// override what their test watches.
+
+#include "focus/FocusSessionRegistering.h"
+
+namespace kavri::test {
+
+class InertFocusSessions : public FocusSessionRegistering {
+public:
+    qint64 timeRemaining() const override { return 0; }
+    std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return std::nullopt; }
+    const CurrentValueSubject<std::optional<ProfileActiveFocusSession>>&
+    currentFocusSessionSubject() const override {
+        return session_;
+    }
+    const CurrentValueSubject<bool>& isBreakActive() const override { return breakActive_; }
+    const CurrentValueSubject<bool>& focusRecentlyFinished() const override { return recentlyFinished_; }
+    const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const override {
+        return status_;
+    }
+    const CurrentValueSubject<std::vector<FocusTimeFrame>>& focusTimeFramesSubject() const override {
+        return frames_;
+    }
+    const CurrentValueSubject<bool>& requestInProgressSubject() const override { return inProgress_; }
+    const PassthroughSubject<qint64>& timePipeline() const override { return time_; }
+    const CurrentValueSubject<bool>& timerPausedSubject() const override { return paused_; }
+    void startFocusSession(const QString&, qint64, const std::vector<FocusTimeFrame>&,
+                           std::function<void()>) override {}
+    void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
+        if (onSuccess)
+            onSuccess();
+    }
+    void resumeFocusSession() override {}
+    Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString&) override {
+        return fail<ProfileActiveFocusSession, NetworkingError>(
+            NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate));
+    }
+    void updateTimeFrame(int, qint64, qint64, std::function<void()> onSuccess,
+                         std::function<void(const NetworkingError&)>) override {
+        if (onSuccess)
+            onSuccess();
+    }
+    void setActiveFocusSession(const ProfileActiveFocusSession&) override {}
+    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
+    void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>&) override {}
+
+protected:
+    CurrentValueSubject<std::optional<ProfileActiveFocusSession>> session_{
+        std::optional<ProfileActiveFocusSession>{}};
+    CurrentValueSubject<bool> breakActive_{false};
+    CurrentValueSubject<bool> recentlyFinished_{false};
+    CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
+    CurrentValueSubject<std::vector<FocusTimeFrame>> frames_{std::vector<FocusTimeFrame>{}};
+    CurrentValueSubject<bool> inProgress_{false};
+    PassthroughSubject<qint64> time_;
+    CurrentValueSubject<bool> paused_{false};
+};
+
+} // namespace kavri::test

@@ -1,0 +1,328 @@
+#include "support/PortalShortcutsStandIn.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QThread>
+
+namespace kavri::test {
+
+namespace {
+int nextConnectionNumber = 1;
+
+QString senderElement(QString uniqueName) {
+    return uniqueName.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+} // namespace
+
+QString readableTrigger(const QString& trigger) {
+    QStringList parts = trigger.split(QLatin1Char('+'));
+    for (auto& part : parts)
+        part = part.left(1).toUpper() +
+               (part.size() > 1 && part == part.toUpper() ? part.mid(1).toLower() : part.mid(1));
+    return parts.join(QLatin1Char('+'));
+}
+
+QString PortalShortcutsStandIn::Bind::preferredTrigger(const QString& id) const {
+    for (const auto& s : shortcuts)
+        if (s.id == id)
+            return s.properties.value(QStringLiteral("preferred_trigger")).toString();
+    return {};
+}
+
+QString PortalShortcutsStandIn::Bind::description(const QString& id) const {
+    for (const auto& s : shortcuts)
+        if (s.id == id)
+            return s.properties.value(QStringLiteral("description")).toString();
+    return {};
+}
+
+QStringList PortalShortcutsStandIn::Bind::ids() const {
+    QStringList result;
+    for (const auto& s : shortcuts)
+        result << s.id;
+    return result;
+}
+
+// A session object: Close ends it.
+class StandInSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
+public:
+    StandInSession(StandInPortal* portal, QString path)
+        : portal_(portal)
+        , path_(std::move(path)) {
+        setObjectName(path_);
+    }
+
+public Q_SLOTS:
+    void Close();
+
+private:
+    StandInPortal* portal_;
+    QString path_;
+};
+
+class StandInPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+
+public:
+    explicit StandInPortal(PortalShortcutsStandIn::Options options)
+        : options_(std::move(options)) {}
+
+    uint version() const { return 1; }
+
+    // Runs in the portal's thread.
+    bool connectAndServe() {
+        connectionName_ = QStringLiteral("kavri-test-portal-%1").arg(nextConnectionNumber++);
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_));
+        if (!bus_->isConnected())
+            return false;
+        if (options_.offersShortcuts)
+            bus_->registerObject(portal::path, this,
+                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        const auto reply =
+            bus_->interface()->registerService(portal::service, QDBusConnectionInterface::DontQueueService,
+                                               QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+            leave();
+            return false;
+        }
+        return true;
+    }
+
+    void leave() {
+        qDeleteAll(sessions_);
+        sessions_.clear();
+        bus_.reset();
+        QDBusConnection::disconnectFromBus(connectionName_);
+    }
+
+    void closeSession(const QString& path) {
+        QMutexLocker lock(&mutex_);
+        closed_ << path;
+        bus_->unregisterObject(path);
+    }
+
+    // Thread-safe.
+    QList<PortalShortcutsStandIn::Bind> binds() const {
+        QMutexLocker lock(&mutex_);
+        return binds_;
+    }
+    QStringList closed() const {
+        QMutexLocker lock(&mutex_);
+        return closed_;
+    }
+    int refused() const {
+        QMutexLocker lock(&mutex_);
+        return refused_;
+    }
+    int held() const {
+        QMutexLocker lock(&mutex_);
+        return int(held_.size());
+    }
+    void answerHeld() {
+        QList<QDBusMessage> answers;
+        {
+            QMutexLocker lock(&mutex_);
+            answers.swap(held_);
+        }
+        for (const auto& answer : answers)
+            bus_->send(answer);
+    }
+    void signalShortcut(const QString& member, const QString& id) {
+        QString client, session;
+        {
+            QMutexLocker lock(&mutex_);
+            if (binds_.isEmpty())
+                return;
+            client = boundBy_;
+            session = binds_.last().session;
+        }
+        QDBusMessage signal =
+            QDBusMessage::createTargetedSignal(client, portal::path, portal::globalShortcuts, member);
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id
+               << qulonglong(QDateTime::currentMSecsSinceEpoch() / 1000) << QVariantMap();
+        bus_->send(signal);
+    }
+
+public Q_SLOTS:
+    QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message) {
+        const QString client = message.service();
+        const QString request = requestPath(client, options.value(QStringLiteral("handle_token")).toString());
+        const QString session = portal::path + QStringLiteral("/session/") + senderElement(client) +
+                                QLatin1Char('/') +
+                                options.value(QStringLiteral("session_handle_token")).toString();
+        auto* object = new StandInSession(this, session);
+        sessions_ << object;
+        bus_->registerObject(session, object, QDBusConnection::ExportAllSlots);
+        const QVariant handle = options_.sessionHandleAsObjectPath
+                                    ? QVariant::fromValue(QDBusObjectPath(session))
+                                    : QVariant(session);
+        replyThenAnswer(message, request, 0, {{QStringLiteral("session_handle"), handle}}, false);
+        return {};
+    }
+
+    // Spelled out in full: Qt D-Bus finds the argument type by this name.
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath& session,
+                                  const QList<kavri::portal::Shortcut>& shortcuts, const QString&,
+                                  const QVariantMap& options, const QDBusMessage& message) {
+        const QString client = message.service();
+        {
+            QMutexLocker lock(&mutex_);
+            const bool ours = session.path().contains(QStringLiteral("/session/") + senderElement(client) +
+                                                      QLatin1Char('/'));
+            const bool known = std::any_of(sessions_.begin(), sessions_.end(), [&](const StandInSession* s) {
+                return s->objectName() == session.path();
+            });
+            const bool bound = std::any_of(binds_.begin(), binds_.end(),
+                                           [&](const auto& b) { return b.session == session.path(); });
+            if (!ours || !known || bound || closed_.contains(session.path())) {
+                ++refused_;
+                lock.unlock();
+                bus_->send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                                    QStringLiteral("a session binds its shortcuts once")));
+                return {};
+            }
+            binds_.append({session.path(), shortcuts});
+            boundBy_ = client;
+        }
+        portal::Shortcuts answer;
+        for (const auto& shortcut : shortcuts) {
+            if (options_.leftOut.contains(shortcut.id))
+                continue;
+            const QString preferred =
+                shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+            const QString trigger = options_.withoutTrigger.contains(shortcut.id) ? QString()
+                                    : options_.triggers.contains(shortcut.id)
+                                        ? options_.triggers.value(shortcut.id)
+                                        : readableTrigger(preferred);
+            answer.append(
+                {shortcut.id,
+                 {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
+                  {QStringLiteral("trigger_description"), trigger}}});
+        }
+        const QString request = requestPath(client, options.value(QStringLiteral("handle_token")).toString());
+        replyThenAnswer(message, request, options_.bindResponse,
+                        {{QStringLiteral("shortcuts"), QVariant::fromValue(answer)}},
+                        options_.holdBindAnswers);
+        return {};
+    }
+
+private:
+    QString requestPath(const QString& client, const QString& token) const {
+        return portal::path + QStringLiteral("/request/") + senderElement(client) + QLatin1Char('/') + token;
+    }
+
+    void replyThenAnswer(const QDBusMessage& message, const QString& request, uint response,
+                         const QVariantMap& results, bool hold) {
+        message.setDelayedReply(true);
+        bus_->send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QDBusMessage answer = QDBusMessage::createTargetedSignal(
+            message.service(), request, portal::requestInterface, QStringLiteral("Response"));
+        answer << response << results;
+        if (hold) {
+            QMutexLocker lock(&mutex_);
+            held_ << answer;
+            return;
+        }
+        bus_->send(answer);
+    }
+
+    PortalShortcutsStandIn::Options options_;
+    QString connectionName_;
+    std::unique_ptr<QDBusConnection> bus_;
+    QList<StandInSession*> sessions_;
+    mutable QMutex mutex_;
+    QList<PortalShortcutsStandIn::Bind> binds_;
+    QStringList closed_;
+    QList<QDBusMessage> held_;
+    QString boundBy_;
+    int refused_ = 0;
+};
+
+void StandInSession::Close() {
+    portal_->closeSession(path_);
+}
+
+PortalShortcutsStandIn::PortalShortcutsStandIn(Options options)
+    : options_(std::move(options)) {
+    portal::registerTypes();
+}
+
+PortalShortcutsStandIn::PortalShortcutsStandIn()
+    : PortalShortcutsStandIn(Options{}) {}
+
+PortalShortcutsStandIn::~PortalShortcutsStandIn() {
+    stop();
+}
+
+bool PortalShortcutsStandIn::start() {
+    if (thread_)
+        return true;
+    thread_ = std::make_unique<QThread>();
+    portal_ = new StandInPortal(options_);
+    portal_->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, portal_, &QObject::deleteLater);
+    thread_->start();
+    bool served = false;
+    QMetaObject::invokeMethod(
+        portal_, [this, &served] { served = portal_->connectAndServe(); }, Qt::BlockingQueuedConnection);
+    if (!served)
+        stop();
+    return served;
+}
+
+void PortalShortcutsStandIn::stop() {
+    if (!thread_)
+        return;
+    QMetaObject::invokeMethod(
+        portal_, [this] { portal_->leave(); }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    thread_.reset();
+    portal_ = nullptr;
+}
+
+QList<PortalShortcutsStandIn::Bind> PortalShortcutsStandIn::binds() const {
+    return portal_ ? portal_->binds() : QList<Bind>();
+}
+
+QStringList PortalShortcutsStandIn::closedSessions() const {
+    return portal_ ? portal_->closed() : QStringList();
+}
+
+int PortalShortcutsStandIn::refusedBinds() const {
+    return portal_ ? portal_->refused() : 0;
+}
+
+int PortalShortcutsStandIn::heldAnswers() const {
+    return portal_ ? portal_->held() : 0;
+}
+
+void PortalShortcutsStandIn::answerBinds() {
+    if (portal_)
+        portal_->answerHeld();
+}
+
+void PortalShortcutsStandIn::activate(const QString& id) {
+    if (portal_)
+        portal_->signalShortcut(QStringLiteral("Activated"), id);
+}
+
+void PortalShortcutsStandIn::deactivate(const QString& id) {
+    if (portal_)
+        portal_->signalShortcut(QStringLiteral("Deactivated"), id);
+}
+
+} // namespace kavri::test
+
+#include "PortalShortcutsStandIn.moc"

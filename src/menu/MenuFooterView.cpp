@@ -4,7 +4,7 @@
 #include "core/Localization.h"
 #include "design/bridges/ViewLifecycleHandler.h"
 #include "design/buttons/IconButtonStyle.h"
-#include "design/buttons/PrimaryButtonStyle.h"
+#include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
 #include "menu/shell/ChildPopover.h"
@@ -78,7 +78,7 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
         iconButton(QStringLiteral("settingsButton"), QStringLiteral("settingsIcon"), QSize(16, 16), 9);
     setHoverShortcutTooltip(settingsButton_,
                             localized(QStringLiteral("menu_footer_view_settings_hover_tooltip_description")),
-                            keyEquivalentDisplayName(KeyEquivalentChar::s));
+                            keyEquivalentDisplayName(KeyEquivalentChar::s), QPointF(0, -40), Qt::AlignBottom);
     connect(settingsButton_, &QAbstractButton::clicked, this, &MenuFooterView::openSettings);
     row->addWidget(settingsButton_);
 
@@ -88,7 +88,7 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
         iconButton(QStringLiteral("referAFriendButton"), QStringLiteral("giftIcon"), QSize(17, 16), 8);
     setHoverShortcutTooltip(
         referButton_, localized(QStringLiteral("menu_footer_view_refer_a_friend_hover_tooltip_description")),
-        keyEquivalentDisplayName(KeyEquivalentChar::g));
+        keyEquivalentDisplayName(KeyEquivalentChar::g), QPointF(-20, -40), Qt::AlignTop | Qt::AlignLeft);
     connect(referButton_, &QAbstractButton::clicked, this, &MenuFooterView::openReferAFriend);
     row->addSpacing(8);
     row->addWidget(referButton_);
@@ -97,9 +97,9 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
         KeyEquivalentChar::h, [this] { viewModel_->statsOnWebClicked(); }, this);
     statsButton_ = iconButton(QStringLiteral("statsButton"), QStringLiteral("stats"), QSize(16, 16), 8);
     statsButton_->setText(viewModel_->dailyScore());
-    setHoverShortcutTooltip(statsButton_,
-                            localized(QStringLiteral("menu_footer_view_stats_hover_tooltip_description")),
-                            keyEquivalentDisplayName(KeyEquivalentChar::h));
+    setHoverShortcutTooltip(
+        statsButton_, localized(QStringLiteral("menu_footer_view_stats_hover_tooltip_description")),
+        keyEquivalentDisplayName(KeyEquivalentChar::h), QPointF(-40, -40), Qt::AlignBottom);
     connect(statsButton_, &QAbstractButton::clicked, viewModel_.get(), &FooterViewModel::statsOnWebClicked);
     connect(viewModel_.get(), &FooterViewModel::dailyScoreChanged, this,
             [this] { statsButton_->setText(viewModel_->dailyScore()); });
@@ -109,16 +109,16 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
 
     new KeyButton(
         KeyEquivalentChar::f, [this] { startFocus(); }, this);
-    focusButton_ =
-        new StyledButton(localized(QStringLiteral("start_focus")),
-                         std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor, false, QMargins()));
+    focusButton_ = new StyledButton(localized(QStringLiteral("start_focus")),
+                                    std::make_shared<StartFocusButtonStyle>(false));
     focusButton_->setObjectName(QStringLiteral("startFocusButton"));
     focusButton_->setIcon(menuIcon(QStringLiteral("umbrellaIcon"), QSize(10, 10)));
     focusButton_->setIconSize(QSize(10, 10));
     focusButton_->setFixedSize(120, 32);
     focusButton_->setCursor(Qt::PointingHandCursor);
     setHoverShortcutTooltip(focusButton_, localized(QStringLiteral("start_focus_hover_tooltip_description")),
-                            keyEquivalentDisplayName(KeyEquivalentChar::f));
+                            keyEquivalentDisplayName(KeyEquivalentChar::f), QPointF(-60, -40),
+                            Qt::AlignBottom);
     auto policy = focusButton_->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     focusButton_->setSizePolicy(policy);

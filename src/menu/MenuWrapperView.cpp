@@ -79,8 +79,20 @@ void MenuWrapperView::onAppear() {
     eventsRepository_->reevaluateEvents();
 }
 
+void MenuWrapperView::discard(QWidget* widget) {
+    // Views are rebuilt while the pop-up is being shown, when Qt walks the window's children:
+    // the old ones (and their hover cards in the window) go once that is over.
+    if (!widget)
+        return;
+    if (widget->parentWidget() && widget->parentWidget()->layout())
+        widget->parentWidget()->layout()->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
 void MenuWrapperView::clear() {
-    delete page_;
+    discard(page_);
+    page_ = nullptr;
     column_ = nullptr;
 }
 
@@ -118,7 +130,7 @@ void MenuWrapperView::renderSignedIn() {
 void MenuWrapperView::rebuildFooter() {
     if (!column_)
         return;
-    delete footer_;
+    discard(footer_);
     footer_ = new MenuFooterView(container_);
     column_->addWidget(footer_);
     if (page_ && page_->isVisible())
@@ -126,8 +138,10 @@ void MenuWrapperView::rebuildFooter() {
 }
 
 void MenuWrapperView::renderDayOrSetup() {
-    delete dayView_;
-    delete calendarSetup_;
+    discard(dayView_);
+    discard(calendarSetup_);
+    dayView_ = nullptr;
+    calendarSetup_ = nullptr;
     QWidget* middle = nullptr;
     if (actionWrapperViewModel_->accountIntegrated() && actionWrapperViewModel_->hasSubscribedCalendar())
         middle = dayView_ = new DayView(container_);

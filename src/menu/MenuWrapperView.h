@@ -55,6 +55,7 @@ private:
     void renderFocusPanel();
     void rebuildFooter();
     void clear();
+    static void discard(QWidget* widget);
 
     Container& container_;
     bool resolved_ = false;

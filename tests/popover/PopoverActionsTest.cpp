@@ -56,8 +56,7 @@ TEST_F(PopoverActions, JoinFromTheBarClosesTheMenuAtOnceAndOpensTheMeeting) {
     EXPECT_EQ(joinBar->viewModel()->event()->title(), "Product sync");
     EXPECT_FALSE(joinBar->showsProgress()) << "starts in five minutes";
     ASSERT_TRUE(joinBar->lateButton()) << "has other attendees";
-    EXPECT_TRUE(joinBar->joinButton()->toolTip().contains("Alt+J"))
-        << joinBar->joinButton()->toolTip().toStdString();
+    EXPECT_TRUE(hoverCardTexts(joinBar->joinButton()).contains("Alt+J"));
 
     QTest::mouseClick(joinBar->joinButton(), Qt::LeftButton);
     EXPECT_FALSE(isOpen());
@@ -176,8 +175,9 @@ TEST_F(PopoverActions, TheFooterKeysOpenSettingsReferAFriendStatsAndFocus) {
     MenuWrapperView* root = open();
     const auto settings = container.resolve<SettingsWindowRouting>();
 
-    EXPECT_TRUE(root->footer()->settingsButton()->toolTip().endsWith("S"));
-    EXPECT_TRUE(root->footer()->statsButton()->toolTip().endsWith("H"));
+    EXPECT_TRUE(hoverCardTexts(root->footer()->settingsButton()).contains("S"));
+    EXPECT_TRUE(hoverCardTexts(root->footer()->statsButton()).contains("H"));
+    EXPECT_TRUE(hoverCardTexts(root->footer()->startFocusButton()).contains("F"));
     pressKey("s");
     EXPECT_TRUE(logged("menuSettingsClicked"));
     EXPECT_TRUE(settings->window());

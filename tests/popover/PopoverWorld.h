@@ -9,6 +9,7 @@
 #include "app/AppRegistrations.h"
 #include "app/StatusBarControlling.h"
 #include "core/PreferenceKeys.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/MenuWrapperView.h"
 #include "platform/PreferenceStore.h"
@@ -23,8 +24,11 @@
 #include "support/MemoryKeychain.h"
 #include "support/RecordingUrlOpener.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -128,6 +132,23 @@ protected:
         }
     }
     bool isOpen() const { return statusBar->isMenuShown(); }
+
+    // Moves the pointer onto `control` (as far as the control can tell) and returns the texts of
+    // the hover card that shows.
+    static QStringList hoverCardTexts(QWidget* control) {
+        QEnterEvent enter(QPointF(2, 2), control->mapTo(control->window(), QPointF(2, 2)),
+                          control->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(control, &enter);
+        QStringList texts;
+        auto* card = control->findChild<HoverShortcutTooltip*>();
+        if (!card || !card->show() || !card->bubble())
+            return texts;
+        for (auto* label : card->bubble()->findChildren<QLabel*>())
+            texts << label->text();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        return texts;
+    }
 
     std::vector<QString> analyticsNames() const {
         std::vector<QString> names;

@@ -1,7 +1,9 @@
 #include "menu/shell/MenuWidgets.h"
 
 #include "design/buttons/ButtonStyle.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -101,9 +103,38 @@ QIcon menuIcon(const QString& name, QSize size) {
     return QIcon(pixmap);
 }
 
-void setHoverShortcutTooltip(QWidget* control, const QString& description, const QString& shortcut) {
-    control->setToolTip(shortcut.isEmpty() ? description
-                                           : QStringLiteral("%1  %2").arg(description, shortcut));
+namespace {
+
+// Follows the pointer over the control for its card.
+class HoverFollower final : public QObject {
+public:
+    HoverFollower(QWidget* control, HoverShortcutTooltip* tooltip)
+        : QObject(control)
+        , tooltip_(tooltip) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Enter)
+            tooltip_->setShow(true);
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            tooltip_->setShow(false);
+        return false;
+    }
+
+private:
+    HoverShortcutTooltip* tooltip_;
+};
+
+} // namespace
+
+HoverShortcutTooltip* setHoverShortcutTooltip(QWidget* control, const QString& description,
+                                              const QString& shortcut, QPointF offset,
+                                              Qt::Alignment alignment) {
+    auto* tooltip = new HoverShortcutTooltip(
+        control, description, shortcut.isEmpty() ? std::nullopt : std::optional<QString>(shortcut), offset,
+        alignment);
+    new HoverFollower(control, tooltip);
+    return tooltip;
 }
 
 TextLine::TextLine(const QString& text, const TextStyle& style, std::optional<NamedColor> color,

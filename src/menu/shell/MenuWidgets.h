@@ -23,9 +23,12 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
 bool hasMenuImage(const QString& name);
 // The image as an icon of `size` for buttons (which tint it); a null icon when it is not there.
 QIcon menuIcon(const QString& name, QSize size);
-// Stand-in for the hover card until it exists: the description and the key, as the
-// control's tool-tip.
-void setHoverShortcutTooltip(QWidget* control, const QString& description, const QString& shortcut);
+// Gives `control` the hover card with its description and key (none when `shortcut` is empty),
+// shown while the pointer is over the control.
+class HoverShortcutTooltip;
+HoverShortcutTooltip* setHoverShortcutTooltip(QWidget* control, const QString& description,
+                                              const QString& shortcut, QPointF offset,
+                                              Qt::Alignment alignment);
 
 // Text in one style and colour, cut with an ellipsis at its end when it does not fit its lines.
 class TextLine : public QWidget {

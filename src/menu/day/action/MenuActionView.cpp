@@ -1,9 +1,10 @@
 #include "menu/day/action/MenuActionView.h"
 
 #include "core/Localization.h"
-#include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SmallGrayButtonStyle.h"
+#include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/ProgressBars.h"
 #include "menu/shell/MenuWidgets.h"
 
 #include <QPainter>
@@ -24,15 +25,15 @@ MenuActionView::MenuActionView(std::shared_ptr<MenuActionViewModel> viewModel, b
     setFixedHeight(barHeight);
     const auto& event = viewModel_->event();
 
-    joinButton_ = new StyledButton(
-        localized(QStringLiteral("menu_join_meeting")),
-        std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor, false, QMargins()), this);
+    joinButton_ = new StyledButton(localized(QStringLiteral("menu_join_meeting")),
+                                   std::make_shared<CustomCornerButtonStyle>(false, 0), this);
     joinButton_->setObjectName(QStringLiteral("joinButton"));
     joinButton_->setIcon(menuIcon(event->meetingServiceIconName(true), QSize(12, 12)));
     joinButton_->setIconSize(QSize(12, 12));
     joinButton_->setCursor(Qt::PointingHandCursor);
     setHoverShortcutTooltip(
-        joinButton_, localized(QStringLiteral("menu_join_meeting_hover_tooltip_description")), joinShortcut);
+        joinButton_, localized(QStringLiteral("menu_join_meeting_hover_tooltip_description")), joinShortcut,
+        QPointF(188, viewModel_->showLateOption() ? 30 : 60), Qt::AlignBottom | Qt::AlignRight);
     connect(joinButton_, &QAbstractButton::clicked, this, [this] { viewModel_->join(demoMeeting_); });
 
     if (viewModel_->showLateOption()) {
@@ -42,15 +43,32 @@ MenuActionView::MenuActionView(std::shared_ptr<MenuActionViewModel> viewModel, b
         lateButton_->setIcon(menuIcon(QStringLiteral("mail"), QSize(12, 12)));
         lateButton_->setIconSize(QSize(12, 12));
         lateButton_->setCursor(Qt::PointingHandCursor);
-        setHoverShortcutTooltip(
-            lateButton_, localized(QStringLiteral("menu_late_to_meeting_hover_tooltip_description")), {});
+        setHoverShortcutTooltip(lateButton_,
+                                localized(QStringLiteral("menu_late_to_meeting_hover_tooltip_description")),
+                                {}, QPointF(20, 60), Qt::AlignBottom | Qt::AlignRight);
         connect(lateButton_, &QAbstractButton::clicked, this, [this] { viewModel_->emailLateToMeeting(); });
     }
     connect(viewModel_.get(), &MenuActionViewModel::refreshChanged, this, [this] {
         viewModel_->onRefresh();
+        renderProgress();
         update();
     });
+    progressBar_ = new ProgressBar(NamedColor::brandSecondaryPurple, this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layoutButtons();
+    renderProgress();
+}
+
+void MenuActionView::renderProgress() {
+    // The elapsed part of a meeting under way, taken when the bar renders.
+    progressBar_->setVisible(showsProgress());
+    progressBar_->setValue(qBound(0.0f, progress(), 1.0f));
+}
+
+void MenuActionView::showEvent(QShowEvent* event) {
+    renderProgress();
+    QWidget::showEvent(event);
 }
 
 bool MenuActionView::showsProgress() const {
@@ -69,6 +87,7 @@ void MenuActionView::resizeEvent(QResizeEvent* event) {
 void MenuActionView::layoutButtons() {
     const int x = width() - buttonColumnWidth;
     const int h = height();
+    progressBar_->setGeometry(0, h - progressHeight, x, progressHeight);
     if (lateButton_) {
         joinButton_->setGeometry(x, 0, buttonColumnWidth, h / 2);
         lateButton_->setGeometry(x, h / 2, buttonColumnWidth, h - h / 2);
@@ -116,15 +135,6 @@ void MenuActionView::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(leadingPadding, titleTop, infoRight - leadingPadding, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(event->title(), Qt::ElideRight, infoRight - leadingPadding));
-    // The elapsed part of a meeting under way, taken now.
-    if (showsProgress()) {
-        const int barWidth = width() - buttonColumnWidth;
-        const QRectF track(0, height() - progressHeight, barWidth, progressHeight);
-        painter.fillRect(track, namedColor(NamedColor::strokeSecondary, this));
-        painter.fillRect(
-            QRectF(track.topLeft(), QSizeF(barWidth * qBound(0.0f, progress(), 1.0f), progressHeight)),
-            namedColor(NamedColor::brandSecondaryPurple, this));
-    }
     painter.restore();
     painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
     painter.drawPath(shape);

@@ -8,6 +8,7 @@
 
 namespace kavri {
 
+class ProgressBar;
 class StyledButton;
 
 // The 56-high join and running-late bar of a meeting: time, status and title on the left, the
@@ -33,14 +34,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void layoutButtons();
+    void renderProgress();
 
     std::shared_ptr<MenuActionViewModel> viewModel_;
     bool demoMeeting_;
     StyledButton* joinButton_;
     StyledButton* lateButton_ = nullptr;
+    ProgressBar* progressBar_ = nullptr;
 };
 
 } // namespace kavri

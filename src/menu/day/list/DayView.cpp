@@ -119,7 +119,7 @@ QWidget* DayView::makeHeader(bool tomorrow) {
     refreshButton_->setFixedSize(16, 16);
     setHoverShortcutTooltip(refreshButton_,
                             localized(QStringLiteral("refresh_calendar_hover_tooltip_description")),
-                            keyEquivalentDisplayName(KeyEquivalentChar::r));
+                            keyEquivalentDisplayName(KeyEquivalentChar::r), QPointF(-30, 35), Qt::AlignLeft);
     connect(refreshButton_, &QAbstractButton::clicked, this, &DayView::refreshClicked);
     spinner_ = new ActivityIndicator(ActivityIndicator::Style::spinning);
     spinner_->setFixedSize(16, 16);
@@ -131,9 +131,10 @@ QWidget* DayView::makeHeader(bool tomorrow) {
         std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false,
                                               true, QMargins()));
     adhocButton_->setObjectName(QStringLiteral("adhocButton"));
+    const QString adhocShortcut = createMeetingShortcutText(container_);
     setHoverShortcutTooltip(adhocButton_,
                             localized(QStringLiteral("menu_adhoc_meeting_hover_tooltip_description")),
-                            createMeetingShortcutText(container_));
+                            adhocShortcut, QPointF(adhocShortcut.isEmpty() ? -54 : -104, 20), Qt::AlignTop);
     connect(adhocButton_, &QAbstractButton::clicked, this, &DayView::adhocMeetingClicked);
     row->addWidget(adhocButton_);
     return header;

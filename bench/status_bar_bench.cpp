@@ -6,8 +6,8 @@
 
 #include "StatusBarTestKit.h"
 
-#include "app/MenuPlaceholderView.h"
 #include "app/StatusBarController.h"
+#include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverWindow.h"
@@ -48,7 +48,7 @@ struct StatusBar {
         d.statusItem = std::move(statusItem);
         d.viewModel = world.makeViewModel();
         d.clock = world.clock;
-        content = new MenuPlaceholderView;
+        content = new ColorBox(NamedColor::backgroundPrimary);
         d.menuContent = content;
         d.logEvent = [](const QString&, const AnalyticsProperties&) {};
         controller = std::make_unique<StatusBarController>(std::move(d));

@@ -4,7 +4,6 @@
 #include "account/UserProfileManagement.h"
 #include "app/FocusPopupRouting.h"
 #include "app/MainRouter.h"
-#include "app/MenuPlaceholderView.h"
 #include "app/OnboardingWindowRouting.h"
 #include "app/SettingsWindowRouting.h"
 #include "app/StatusBarController.h"
@@ -17,13 +16,15 @@
 #include "core/ShortcutObservable.h"
 #include "focus/FocusSessionRegistering.h"
 #include "focus/FocusStatusBarTitling.h"
+#include "menu/MenuViewRegistrations.h"
+#include "menu/MenuWrapperView.h"
+#include "menu/shell/MenuRouting.h"
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"
 #include "platform/Clock.h"
+#include "platform/popover/PopoverWindow.h"
 #include "platform/tray/StatusNotifierItem.h"
 #include "review/ReflectionReminding.h"
-
-#include <QLabel>
 
 namespace kavri {
 
@@ -37,6 +38,41 @@ template <class T> std::shared_ptr<T> resolveIfRegistered(Container& container) 
 template <class T> StatusBarViewModelDependencies::Resolver<T> onFirstUse(Container& container) {
     return [&container] { return resolveIfRegistered<T>(container); };
 }
+
+// The menu's way to the shell: its pop-up through the status-bar controller, the windows
+// through their routers; each resolved when first needed, as the menu is built with the
+// controller.
+class StatusBarMenuRouter final : public MenuRouting {
+public:
+    explicit StatusBarMenuRouter(Container& container)
+        : container_(container) {}
+
+    void closeMenu() override {
+        if (const auto controller = resolveIfRegistered<StatusBarControlling>(container_))
+            if (auto* popover = controller->menuWrapperViewPopover())
+                popover->close();
+        if (const auto reminder = resolveIfRegistered<ReflectionReminding>(container_))
+            reminder->setReflecting(false);
+    }
+    QWidget* menuWindow() const override {
+        const auto controller = resolveIfRegistered<StatusBarControlling>(container_);
+        auto* popover = controller ? controller->menuWrapperViewPopover() : nullptr;
+        return popover ? popover->window() : nullptr;
+    }
+    void openSettingsWindow() override {
+        if (const auto router = resolveIfRegistered<SettingsWindowRouting>(container_))
+            router->openSettingsWindow();
+    }
+    const PassthroughSubject<SettingsElement>& settingsPipeline() const override { return settingsPipeline_; }
+    void openDemoMeetingWindow() override {
+        if (const auto router = resolveIfRegistered<OnboardingWindowRouting>(container_))
+            router->openDemoMeetingWindow();
+    }
+
+private:
+    Container& container_;
+    PassthroughSubject<SettingsElement> settingsPipeline_;
+};
 
 std::shared_ptr<StatusBarViewModel> makeViewModel(Container& c) {
     StatusBarViewModel::Dependencies d;
@@ -65,13 +101,17 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.onboardingRouter = resolveIfRegistered<OnboardingWindowRouting>(c);
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
     d.clock = c.resolve<Clock>();
-    d.menuContent = new MenuPlaceholderView;
+    d.menuContent = new MenuWrapperView(c);
     return std::make_unique<StatusBarController>(std::move(d));
 }
 
 } // namespace
 
 void registerStatusBar(Container& container) {
+    registerMenuViews(container);
+    container.add<StatusBarMenuRouter>([](Container& c) { return std::make_shared<StatusBarMenuRouter>(c); })
+        .as<MenuRouting>()
+        .lifetime(Lifetime::process);
     container.add<StatusBarViewModel>(makeViewModel);
     container
         .add<MainRouter>([](Container& c) {

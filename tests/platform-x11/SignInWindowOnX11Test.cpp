@@ -4,10 +4,10 @@
 
 #include "TestDisplay.h"
 #include "app/AppDelegate.h"
-#include "app/MenuPlaceholderView.h"
 #include "app/OnboardingRouter.h"
 #include "app/StatusBarControlling.h"
 #include "core/PreferenceKeys.h"
+#include "menu/shell/MenuWidgets.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
 #include "platform/PreferenceStore.h"
@@ -37,7 +37,7 @@ constexpr int waitLimitMs = 5000;
 // The menu as the status bar opens it: its real pop-up, at the top of the screen.
 class PopoverMenu final : public StatusBarControlling {
 public:
-    PopoverMenu() { popover.setContent(new MenuPlaceholderView); }
+    PopoverMenu() { popover.setContent(new ColorBox(NamedColor::backgroundPrimary)); }
     void showMenu() override { popover.show(QRect(640, 5, 1, 1)); }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
     bool isMenuShown() const override { return popover.isShown(); }

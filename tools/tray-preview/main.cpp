@@ -7,9 +7,9 @@
 #include "PanelHost.h"
 #include "StatusBarTestKit.h"
 
-#include "app/MenuPlaceholderView.h"
 #include "app/StatusBarController.h"
 #include "design/tokens/Typography.h"
+#include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/tray/StatusNotifierItem.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     d.statusItem = std::move(item);
     d.viewModel = world.makeViewModel();
     d.clock = world.clock;
-    d.menuContent = new MenuPlaceholderView;
+    d.menuContent = new ColorBox(NamedColor::backgroundPrimary);
     d.logEvent = [](const QString&, const AnalyticsProperties&) {};
     StatusBarController controller(std::move(d));
     world.preferences->reminder.send({true, JoinEventNotificationTime::fiveMinuteBefore});

@@ -1,0 +1,92 @@
+#include "menu/FooterViewModel.h"
+
+#include "core/Analytics.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+
+#include <cstdio>
+
+namespace kavri {
+
+FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , deps_(std::move(dependencies))
+    , showStatsTooltip_(Preferences::get(PreferenceKeys::showStatsTooltip)) {
+    if (!deps_.dailySummaryOperator)
+        return;
+    deps_.dailySummaryOperator->refreshIfDayChanged();
+    QPointer<FooterViewModel> self(this);
+    cancellables_.insert(deps_.dailySummaryOperator->dateDailySummaryPipeline().sink(
+        [self](const std::optional<DateDailySummary>& summary) {
+            if (!self)
+                return;
+            const QString text = scoreText(summary ? summary->dailySummary.dailyScore : std::nullopt);
+            if (text == self->dailyScore_)
+                return;
+            self->dailyScore_ = text;
+            Q_EMIT self->dailyScoreChanged();
+        }));
+}
+
+QString FooterViewModel::scoreText(const std::optional<double>& score) {
+    if (!score)
+        return {};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", *score);
+    return QString::fromLatin1(buffer);
+}
+
+void FooterViewModel::hideStatsTooltip() {
+    if (!Preferences::get(PreferenceKeys::showStatsTooltip))
+        return;
+    Preferences::set(PreferenceKeys::showStatsTooltip, false);
+    setShowStatsTooltip(false);
+}
+
+void FooterViewModel::setShowStatsTooltip(bool show) {
+    if (show == showStatsTooltip_)
+        return;
+    showStatsTooltip_ = show;
+    Q_EMIT showStatsTooltipChanged();
+}
+
+void FooterViewModel::statsOnWebClicked() {
+    hideStatsTooltip();
+    if (deps_.dailySummaryOperator)
+        deps_.dailySummaryOperator->fetchDailySummary();
+    logAnalyticsEvent(QStringLiteral("statsOnWebClicked"),
+                      {{QStringLiteral("page"), QStringLiteral("menuFooterView")}});
+    QPointer<FooterViewModel> self(this);
+    cancellables_.insert(deps_.metaService->webAppLink(WebAppPages::statsStreaks)
+                             .receiveOnMain()
+                             .sink(
+                                 [self](const WebAppLinkResponse& response) {
+                                     if (self)
+                                         self->openStatsLink(response.link);
+                                 },
+                                 [self](const Completion<NetworkingError>& completion) {
+                                     if (!self || !completion.isFailure())
+                                         return;
+                                     logAnalyticsEvent(
+                                         QStringLiteral("statsOnWebClickFailed"),
+                                         {{QStringLiteral("newValue"),
+                                           QStringLiteral("call error: ") + completion.error().message}});
+                                     self->deps_.router->closeMenu();
+                                 }));
+}
+
+void FooterViewModel::openStatsLink(const QString& link) {
+    const QUrl url(link, QUrl::StrictMode);
+    const bool usable = url.isValid() && !url.isRelative() &&
+                        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    if (!usable)
+        logAnalyticsEvent(QStringLiteral("statsOnWebClickFailed"),
+                          {{QStringLiteral("newValue"), unusableLinkReason}});
+    else if (deps_.urlOpener)
+        deps_.urlOpener->openInDefaultBrowser(url);
+    deps_.router->closeMenu();
+}
+
+} // namespace kavri

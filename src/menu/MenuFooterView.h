@@ -1,0 +1,55 @@
+#pragma once
+
+#include "menu/FooterViewModel.h"
+#include "menu/day/action/ActionWrapperViewModel.h"
+#include "menu/focus/MenuFocusViewModel.h"
+#include "menu/shell/ChildPopover.h"
+#include "platform/Container.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kavri {
+
+class StyledButton;
+class TextLine;
+
+// The menu's bottom bar: settings, refer a friend, the day's score with the statistics on the
+// web, and start focus; each also on its key (S, G, H, F). Built with a new model at each
+// opening of the menu.
+class MenuFooterView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuFooterView(Container& container, QWidget* parent = nullptr);
+    ~MenuFooterView() override;
+
+    const std::shared_ptr<FooterViewModel>& viewModel() const { return viewModel_; }
+    StyledButton* settingsButton() const { return settingsButton_; }
+    StyledButton* referAFriendButton() const { return referButton_; }
+    StyledButton* statsButton() const { return statsButton_; }
+    StyledButton* startFocusButton() const { return focusButton_; }
+    ChildPopover* statsToolTip() const { return statsToolTip_; }
+
+    void openSettings();
+    void openReferAFriend();
+    void startFocus();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void renderStartFocus();
+    void renderStatsToolTip();
+
+    std::shared_ptr<FooterViewModel> viewModel_;
+    std::shared_ptr<ActionWrapperViewModel> actionWrapperViewModel_;
+    std::shared_ptr<MenuFocusViewModel> menuFocusViewModel_;
+    std::shared_ptr<MenuRouting> router_;
+    StyledButton* settingsButton_;
+    StyledButton* referButton_;
+    StyledButton* statsButton_;
+    StyledButton* focusButton_;
+    QPointer<ChildPopover> statsToolTip_;
+};
+
+} // namespace kavri

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "menu/MenuFooterView.h"
+#include "menu/day/action/ActionWrapperView.h"
+#include "menu/day/list/DayView.h"
+#include "platform/Container.h"
+#include "platform/Reactive.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace kavri {
+
+class ActionWrapperViewModel;
+class EventsAggregating;
+class GoalsAggregating;
+class MenuFocusViewModel;
+class MenuNeighbourViews;
+
+// The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
+// the day (or the calendar set-up while none is subscribed), the footer and, over them, the
+// focus panel. Each opening with a connected account builds the day and the footer again
+// and has the events re-evaluated for the present moment, without a request.
+class MenuWrapperView final : public QWidget {
+    Q_OBJECT
+public:
+    // Nothing is resolved before the menu first shows, so the root can be built together with
+    // the status item that owns it.
+    explicit MenuWrapperView(Container& container, QWidget* parent = nullptr);
+    ~MenuWrapperView() override;
+
+    DayView* dayView() const { return dayView_; }
+    ActionWrapperView* actionCard() const { return actionCard_; }
+    MenuFooterView* footer() const { return footer_; }
+    QWidget* signedOutView() const { return signedOut_; }
+    QWidget* calendarSetupView() const { return calendarSetup_; }
+    QWidget* focusPanel() const { return focusPanel_; }
+
+    // What the menu does just before it shows.
+    void onAppear();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void resolve();
+    void render();
+    void renderSignedIn();
+    void renderDayOrSetup();
+    void renderFocusPanel();
+    void rebuildFooter();
+    void clear();
+    static void discard(QWidget* widget);
+
+    Container& container_;
+    bool resolved_ = false;
+    bool loggedIn_ = false;
+    std::shared_ptr<ActionWrapperViewModel> actionWrapperViewModel_;
+    std::shared_ptr<MenuFocusViewModel> menuFocusViewModel_;
+    std::shared_ptr<GoalsAggregating> goalsRepository_;
+    std::shared_ptr<EventsAggregating> eventsRepository_;
+    std::shared_ptr<MenuNeighbourViews> neighbours_;
+    QPointer<QWidget> page_;
+    QVBoxLayout* column_ = nullptr;
+    QPointer<ActionWrapperView> actionCard_;
+    QPointer<QWidget> goalList_;
+    QPointer<DayView> dayView_;
+    QPointer<QWidget> calendarSetup_;
+    QPointer<MenuFooterView> footer_;
+    QPointer<QWidget> focusPanel_;
+    QPointer<QWidget> signedOut_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

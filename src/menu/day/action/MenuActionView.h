@@ -1,0 +1,50 @@
+#pragma once
+
+#include "menu/day/action/MenuActionViewModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace kavri {
+
+class ProgressBar;
+class StyledButton;
+
+// The 56-high join and running-late bar of a meeting: time, status and title on the left, the
+// elapsed part of a meeting under way along the bottom, the join button and (with other
+// attendees) the running-late button on the right.
+class MenuActionView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 56;
+    static constexpr int buttonColumnWidth = 80;
+
+    // `joinShortcut` is the join hot key's text for the tool-tip.
+    MenuActionView(std::shared_ptr<MenuActionViewModel> viewModel, bool demoMeeting,
+                   const QString& joinShortcut, QWidget* parent = nullptr);
+
+    const std::shared_ptr<MenuActionViewModel>& viewModel() const { return viewModel_; }
+    StyledButton* joinButton() const { return joinButton_; }
+    StyledButton* lateButton() const { return lateButton_; }
+    // Whether the progress bar shows (the meeting is under way) and its value.
+    bool showsProgress() const;
+    float progress() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void layoutButtons();
+    void renderProgress();
+
+    std::shared_ptr<MenuActionViewModel> viewModel_;
+    bool demoMeeting_;
+    StyledButton* joinButton_;
+    StyledButton* lateButton_ = nullptr;
+    ProgressBar* progressBar_ = nullptr;
+};
+
+} // namespace kavri

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/UrlOpening.h"
+
+#include <QTextBrowser>
+
+#include <memory>
+#include <optional>
+
+namespace kavri {
+
+// Shows rich or plain text read-only with its web addresses as links. A link opens only
+// through the URL opener, and only when it is absolute and of a scheme the application opens;
+// rendering loads nothing (no images, no files). Its height follows the text at its width.
+class LinkTextView final : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit LinkTextView(std::shared_ptr<UrlOpening> urlOpener, QWidget* parent = nullptr);
+
+    // Text in which the tag pattern finds a match is taken as HTML.
+    static bool looksLikeHtml(const QString& text);
+    void setLinkText(const QString& text);
+    // The link targets in the text, in order.
+    QStringList links() const;
+    // What a click on a link with this target does.
+    void openLink(const QUrl& url);
+    // How many resources the rendering asked for (none is ever loaded).
+    int refusedResources() const { return refusedResources_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void heightChanged(int height);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyLook();
+    void addDetectedLinks();
+    void updateHeight();
+
+    std::shared_ptr<UrlOpening> urlOpener_;
+    int measuredHeight_ = 0;
+    int refusedResources_ = 0;
+};
+
+// An event's location and notes as one text: the location, a separator when both are there,
+// the notes.
+class EventNotesLocationView final : public QWidget {
+    Q_OBJECT
+public:
+    static QString joinedText(const std::optional<QString>& location, const std::optional<QString>& notes);
+
+    EventNotesLocationView(const std::optional<QString>& location, const std::optional<QString>& notes,
+                           std::shared_ptr<UrlOpening> urlOpener, QWidget* parent = nullptr);
+    LinkTextView* textView() const { return textView_; }
+
+private:
+    LinkTextView* textView_;
+};
+
+} // namespace kavri

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "calendar/EventsAggregating.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace kavri {
+
+// The insights of one event: its own, followed by those found against the back-end's earlier
+// copy of it as soon as the events repository holds one. Holds them when construction returns.
+class EventUpdatesViewModel final : public QObject {
+    Q_OBJECT
+public:
+    EventUpdatesViewModel(AnyEventPtr event, std::shared_ptr<EventsAggregating> eventsRepository,
+                          QObject* parent = nullptr);
+
+    const std::vector<EventUpdate>& allUpdates() const { return allUpdates_; }
+
+Q_SIGNALS:
+    void allUpdatesChanged();
+
+private:
+    void apply(const std::vector<EventSnapshot>& snapshots);
+
+    AnyEventPtr event_;
+    std::shared_ptr<EventsAggregating> eventsRepository_;
+    std::vector<EventUpdate> allUpdates_;
+    AnyCancellable subscription_;
+};
+
+} // namespace kavri

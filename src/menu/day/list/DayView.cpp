@@ -1,0 +1,250 @@
+#include "menu/day/list/DayView.h"
+
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "design/bridges/ActivityIndicator.h"
+#include "design/buttons/StyledButton.h"
+#include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/KeyButton.h"
+#include "menu/day/detail/EventDetailView.h"
+#include "menu/day/list/CompletedGoalRow.h"
+#include "menu/day/list/EventView.h"
+#include "menu/shell/ChildPopover.h"
+#include "menu/shell/MenuRouting.h"
+#include "menu/shell/MenuServices.h"
+#include "menu/shell/MenuWidgets.h"
+#include "platform/Preferences.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+DayView::DayView(Container& container, QWidget* parent)
+    : QScrollArea(parent)
+    , container_(container)
+    , viewModel_(container.resolve<DayViewModel>())
+    , clock_(container.resolve<Clock>())
+    , dateConverter_(container.resolve<DateConverting>())
+    , timeFormat_(Preferences::get(PreferenceKeys::timeFormat)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    auto* content = new ColorBox(NamedColor::backgroundPrimary);
+    content->setObjectName(QStringLiteral("dayContent"));
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(10);
+    column_->addWidget(makeHeader(false));
+    todayBox_ = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
+    new QVBoxLayout(todayBox_);
+    column_->addWidget(todayBox_);
+    auto* tomorrowHeader = makeHeader(true);
+    tomorrowHeader->setContentsMargins(0, 6, 0, 0);
+    column_->addWidget(tomorrowHeader);
+    tomorrowBox_ = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
+    new QVBoxLayout(tomorrowBox_);
+    column_->addWidget(tomorrowBox_);
+    column_->addStretch(1);
+    for (auto* box : {todayBox_, tomorrowBox_}) {
+        box->layout()->setContentsMargins(0, 0, 0, 0);
+        box->layout()->setSpacing(0);
+    }
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+
+    connect(viewModel_.get(), &DayViewModel::todayEventsChanged, this, [this] { renderSection(false); });
+    connect(viewModel_.get(), &DayViewModel::completedGoalsChanged, this, [this] { renderSection(false); });
+    connect(viewModel_.get(), &DayViewModel::tomorrowEventsChanged, this, [this] { renderSection(true); });
+    connect(viewModel_.get(), &DayViewModel::requestInProgressChanged, this, &DayView::renderRefreshState);
+    connect(viewModel_.get(), &DayViewModel::eventDetailIDChanged, this, &DayView::followEventDetail);
+    cancellables_.insert(
+        Preferences::publisher(PreferenceKeys::timeFormat).sink([this](const TimeFormat& format) {
+            if (format == timeFormat_)
+                return;
+            timeFormat_ = format;
+            renderSection(false);
+            renderSection(true);
+        }));
+    renderSection(false);
+    renderSection(true);
+    renderRefreshState();
+}
+
+DayView::~DayView() {
+    if (detailPopover_)
+        detailPopover_->closeQuietly();
+}
+
+void DayView::hideEvent(QHideEvent* event) {
+    // The menu closed: its detail goes with it, and the next opening starts without one.
+    if (detailPopover_) {
+        detailPopover_->closeQuietly();
+        viewModel_->menuStateObserver()->eventDetailIDPipeline().send(std::nullopt);
+    }
+    QScrollArea::hideEvent(event);
+}
+
+QWidget* DayView::makeHeader(bool tomorrow) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(3);
+    const QString titleKey =
+        tomorrow ? QStringLiteral("status_bar_section_tomorrow") : QStringLiteral("status_bar_section_today");
+    auto* title =
+        new TextLine(localized(titleKey).toUpper(), Typography::captionEmphasized(), NamedColor::textPrimary);
+    auto* count = new TextLine(QString(), Typography::captionEmphasized(), NamedColor::textTertiary);
+    row->addWidget(title);
+    row->addWidget(count);
+    if (tomorrow) {
+        tomorrowTitle_ = title;
+        tomorrowCount_ = count;
+        row->addStretch(1);
+        return header;
+    }
+    todayTitle_ = title;
+    todayCount_ = count;
+    new KeyButton(
+        KeyEquivalentChar::r, [this] { refreshClicked(); }, header);
+    refreshButton_ = new StyledButton(
+        QString(), std::make_shared<TertiaryButtonStyle>(
+                       ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false, true, QMargins()));
+    refreshButton_->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton_->setIcon(menuIcon(QStringLiteral("refresh"), QSize(16, 16)));
+    refreshButton_->setIconSize(QSize(16, 16));
+    refreshButton_->setFixedSize(16, 16);
+    setHoverShortcutTooltip(refreshButton_,
+                            localized(QStringLiteral("refresh_calendar_hover_tooltip_description")),
+                            keyEquivalentDisplayName(KeyEquivalentChar::r), QPointF(-30, 35), Qt::AlignLeft);
+    connect(refreshButton_, &QAbstractButton::clicked, this, &DayView::refreshClicked);
+    spinner_ = new ActivityIndicator(ActivityIndicator::Style::spinning);
+    spinner_->setFixedSize(16, 16);
+    row->addWidget(refreshButton_);
+    row->addWidget(spinner_);
+    row->addStretch(1);
+    adhocButton_ = new StyledButton(
+        QStringLiteral("+ ") + localized(QStringLiteral("menu_daily_view_create_adhoc_meeting")),
+        std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false,
+                                              true, QMargins()));
+    adhocButton_->setObjectName(QStringLiteral("adhocButton"));
+    const QString adhocShortcut = createMeetingShortcutText(container_);
+    setHoverShortcutTooltip(adhocButton_,
+                            localized(QStringLiteral("menu_adhoc_meeting_hover_tooltip_description")),
+                            adhocShortcut, QPointF(adhocShortcut.isEmpty() ? -54 : -104, 20), Qt::AlignTop);
+    connect(adhocButton_, &QAbstractButton::clicked, this, &DayView::adhocMeetingClicked);
+    row->addWidget(adhocButton_);
+    return header;
+}
+
+std::vector<TimelineItemPtr> DayView::timelineItems(bool tomorrow) const {
+    std::vector<TimelineItemPtr> items;
+    const QDateTime now = clock_->now();
+    for (const auto& event : tomorrow ? viewModel_->tomorrowEvents() : viewModel_->todayEvents())
+        items.push_back(std::make_shared<TimelineItem>(event));
+    if (!tomorrow)
+        for (const auto& goal : viewModel_->completedGoals())
+            items.push_back(std::make_shared<TimelineItem>(goal, dateConverter_, now));
+    return orderedOnDay(std::move(items), now);
+}
+
+void DayView::renderSection(bool tomorrow) {
+    ColorBox* box = tomorrow ? tomorrowBox_ : todayBox_;
+    const auto items = timelineItems(tomorrow);
+    const bool showCount = !tomorrow || viewModel_->showTomorrowEvents();
+    TextLine* title = tomorrow ? tomorrowTitle_ : todayTitle_;
+    TextLine* count = tomorrow ? tomorrowCount_ : todayCount_;
+    title->setVisible(showCount);
+    count->setVisible(showCount);
+    count->setText(QString::number(items.size()));
+
+    box->setUpdatesEnabled(false);
+    QLayoutItem* child;
+    while ((child = box->layout()->takeAt(0)) != nullptr) {
+        delete child->widget();
+        delete child;
+    }
+    for (const auto& item : items) {
+        if (const auto* event = std::get_if<AnyEventPtr>(&item->timelineItemType())) {
+            auto* row = new EventView(cellHeight, *event, timeFormat_);
+            row->setObjectName(item->calendarItemIdentifier());
+            const AnyEventPtr rowEvent = *event;
+            connect(row, &EventView::clicked, this, [this, rowEvent] { openEventDetail(rowEvent); });
+            box->layout()->addWidget(row);
+        } else {
+            box->layout()->addWidget(new CompletedGoalRow(cellHeight,
+                                                          std::get<GoalResponse>(item->timelineItemType()),
+                                                          item->startDate(), timeFormat_, dateConverter_));
+        }
+    }
+    box->setVisible(!items.empty());
+    box->setUpdatesEnabled(true);
+    // A row that was open may have been rebuilt: follow the open detail again.
+    if (detailPopover_ && !tomorrow)
+        followEventDetail();
+}
+
+void DayView::renderRefreshState() {
+    const bool busy = viewModel_->requestInProgress();
+    refreshButton_->setVisible(!busy);
+    refreshButton_->setEnabled(!busy);
+    spinner_->setVisible(busy);
+    spinner_->setAnimating(busy);
+}
+
+void DayView::refreshClicked() {
+    logAnalyticsEvent(QStringLiteral("refreshGoogleCalendarsClicked"));
+    viewModel_->forceRefreshEvents();
+}
+
+void DayView::adhocMeetingClicked() {
+    logAnalyticsEvent(QStringLiteral("menuAdHocMeetingClicked"));
+    if (const auto launcher = viewModel_->adhocMeetingLauncher())
+        launcher->createMeeting();
+}
+
+QList<EventView*> DayView::eventRows() const {
+    QList<EventView*> rows = todayBox_->findChildren<EventView*>(QString(), Qt::FindDirectChildrenOnly);
+    rows += tomorrowBox_->findChildren<EventView*>(QString(), Qt::FindDirectChildrenOnly);
+    return rows;
+}
+
+void DayView::openEventDetail(const AnyEventPtr& event) {
+    viewModel_->menuStateObserver()->eventDetailIDPipeline().send(event->calendarItemIdentifier());
+}
+
+void DayView::followEventDetail() {
+    const auto& id = viewModel_->eventDetailID();
+    if (!id) {
+        if (detailPopover_)
+            detailPopover_->closeQuietly();
+        detailRowId_.clear();
+        return;
+    }
+    if (detailPopover_ && detailRowId_ == *id)
+        return;
+    if (detailPopover_)
+        detailPopover_->closeQuietly();
+    EventView* row = nullptr;
+    for (auto* candidate : eventRows())
+        if (candidate->event()->calendarItemIdentifier() == *id) {
+            row = candidate;
+            break;
+        }
+    if (!row || !isVisible())
+        return;
+    ensureWidgetVisible(row, 0, 0);
+    detailRowId_ = *id;
+    const auto router = resolveOptional<MenuRouting>(container_);
+    detailPopover_ = new ChildPopover(new EventDetailView(container_, row->event()),
+                                      router ? router->menuWindow() : window());
+    const auto pipeline = viewModel_->menuStateObserver();
+    connect(detailPopover_, &ChildPopover::dismissed, this,
+            [pipeline] { pipeline->eventDetailIDPipeline().send(std::nullopt); });
+    detailPopover_->showBeside(QRect(row->mapToGlobal(QPoint(0, 0)), row->size()));
+}
+
+} // namespace kavri

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "calendar/events/TimelineItem.h"
+#include "menu/day/list/DayViewModel.h"
+#include "menu/shell/ChildPopover.h"
+#include "platform/Container.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include <memory>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace kavri {
+
+class ActivityIndicator;
+class ColorBox;
+class EventView;
+class StyledButton;
+class TextLine;
+
+// The day list: today's header (title, count, refresh, ad-hoc meeting), today's events and
+// completed goals in time order, tomorrow's header and events. A click on an event opens its
+// detail beside the row. Built with a new model each time the menu opens.
+class DayView final : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int cellHeight = 32;
+
+    explicit DayView(Container& container, QWidget* parent = nullptr);
+    ~DayView() override;
+
+    const std::shared_ptr<DayViewModel>& viewModel() const { return viewModel_; }
+    // Today's rows (events then completed goals) or tomorrow's, in display order.
+    std::vector<TimelineItemPtr> timelineItems(bool tomorrow) const;
+    QList<EventView*> eventRows() const;
+    StyledButton* refreshButton() const { return refreshButton_; }
+    StyledButton* adhocButton() const { return adhocButton_; }
+    TextLine* todayCount() const { return todayCount_; }
+    TextLine* tomorrowTitle() const { return tomorrowTitle_; }
+    ChildPopover* detailPopover() const { return detailPopover_; }
+
+    void refreshClicked();
+    void adhocMeetingClicked();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeHeader(bool tomorrow);
+    void renderSection(bool tomorrow);
+    void renderRefreshState();
+    void openEventDetail(const AnyEventPtr& event);
+    void followEventDetail();
+
+    Container& container_;
+    std::shared_ptr<DayViewModel> viewModel_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<const DateConverting> dateConverter_;
+    TimeFormat timeFormat_;
+    QVBoxLayout* column_;
+    TextLine* todayTitle_ = nullptr;
+    TextLine* todayCount_ = nullptr;
+    TextLine* tomorrowTitle_ = nullptr;
+    TextLine* tomorrowCount_ = nullptr;
+    StyledButton* refreshButton_ = nullptr;
+    ActivityIndicator* spinner_ = nullptr;
+    StyledButton* adhocButton_ = nullptr;
+    ColorBox* todayBox_ = nullptr;
+    ColorBox* tomorrowBox_ = nullptr;
+    QPointer<ChildPopover> detailPopover_;
+    QString detailRowId_;
+    CancellableSet cancellables_;
+};
+
+} // namespace kavri

@@ -1,0 +1,91 @@
+#include "menu/day/list/EventView.h"
+
+#include "design/tokens/NamedColor.h"
+#include "design/tokens/Typography.h"
+#include "menu/shell/MenuWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kavri {
+
+namespace {
+constexpr int leadingPadding = 8;
+constexpr int dotSize = 8;
+constexpr int spacing = 8;
+} // namespace
+
+EventView::EventView(int cellHeight, AnyEventPtr event, TimeFormat timeFormat, QWidget* parent)
+    : QWidget(parent)
+    , cellHeight_(cellHeight)
+    , event_(std::move(event))
+    , timeFormat_(timeFormat) {
+    setFixedHeight(cellHeight_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString EventView::timeText() const {
+    return event_->startTimeText(timeFormat_ == TimeFormat::military);
+}
+
+qreal EventView::contentOpacity() const {
+    return event_->hasEnded() ? 0.3 : 1.0;
+}
+
+QSize EventView::sizeHint() const {
+    return {300, cellHeight_};
+}
+
+void EventView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(contentOpacity());
+
+    const int timeWidth = timeColumnWidth(timeFormat_);
+    const QFont caption = Typography::caption().font();
+    painter.setFont(caption);
+    painter.setPen(namedColor(NamedColor::textTertiary, this));
+    painter.drawText(QRect(leadingPadding, 0, timeWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                     timeText());
+
+    int x = leadingPadding + timeWidth + spacing;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(event_->calendarColor());
+    painter.drawEllipse(QRectF(x, (cellHeight_ - dotSize) / 2.0, dotSize, dotSize));
+    const int dividerLeft = x;
+    x += dotSize + spacing;
+
+    // From the trailing edge: the arrow, then the service's icon.
+    int right = width() - 8;
+    drawMenuImage(painter, QRectF(right - 16, (cellHeight_ - 16) / 2.0, 16, 16), QStringLiteral("arrowRight"),
+                  namedColor(NamedColor::textTertiary, this));
+    right -= 16;
+    if (event_->meetingLink()) {
+        right -= 4;
+        drawMenuImage(painter, QRectF(right - 12, (cellHeight_ - 12) / 2.0, 12, 12),
+                      event_->meetingServiceIconName(false));
+        right -= 12;
+    }
+    const QFont body = Typography::body().font();
+    painter.setFont(body);
+    painter.setPen(namedColor(NamedColor::textPrimary, this));
+    const int titleWidth = qMax(0, right - 6 - x);
+    painter.drawText(QRect(x, 0, titleWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(body).elidedText(event_->title(), Qt::ElideRight, titleWidth));
+
+    painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
+                     namedColor(NamedColor::strokePrimary, this));
+}
+
+void EventView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void EventView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+} // namespace kavri

@@ -1,0 +1,24 @@
+#include "menu/shell/MenuServices.h"
+
+#include "core/ShortcutNames.h"
+
+namespace kavri {
+
+QString joinEventShortcutText(Container& container) {
+    const auto names = resolveOptional<ShortcutNames>(container);
+    const auto service = resolveOptional<HotKeyServicing>(container);
+    if (names && service) {
+        const QString text = service->displayText(names->joinEventShortcut());
+        if (!text.isEmpty())
+            return text;
+    }
+    return displayText(ShortcutNames::joinEventDefault());
+}
+
+QString createMeetingShortcutText(Container& container) {
+    const auto names = resolveOptional<ShortcutNames>(container);
+    const auto service = resolveOptional<HotKeyServicing>(container);
+    return names && service ? service->displayText(names->createMeetingShortcut()) : QString();
+}
+
+} // namespace kavri

@@ -1,0 +1,23 @@
+#pragma once
+
+// How the menu's views reach the application's services: through the container, taking what
+// is registered and doing without what is not there yet.
+
+#include "platform/Container.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kavri {
+
+template <class T> std::shared_ptr<T> resolveOptional(Container& container) {
+    return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
+}
+
+// The join-event hot key as recorded, else its default combination, else empty.
+QString joinEventShortcutText(Container& container);
+// The create-meeting hot key as recorded; empty when none is set.
+QString createMeetingShortcutText(Container& container);
+
+} // namespace kavri

@@ -1,0 +1,275 @@
+#include "menu/shell/MenuWidgets.h"
+
+#include "design/buttons/ButtonStyle.h"
+#include "design/drawing/HoverShortcutTooltip.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace kavri {
+
+namespace {
+
+QSvgRenderer* renderer(const QString& name) {
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        const QString path = QStringLiteral(":/images/%1.svg").arg(name);
+        auto r = QFile::exists(path) ? std::make_shared<QSvgRenderer>(path) : nullptr;
+        it = cache.insert(name, r && r->isValid() ? r : nullptr);
+    }
+    return it->get();
+}
+
+// The lines of `text` that fit `width`, the last one cut with an ellipsis when more remain.
+QStringList laidOutLines(const QString& text, const QFont& font, int width, int maximumLines) {
+    QStringList lines;
+    const QFontMetrics metrics(font);
+    if (maximumLines <= 1 || width <= 0) {
+        lines << metrics.elidedText(text, Qt::ElideRight, qMax(width, 0));
+        return lines;
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int start = 0;
+    while (lines.size() < maximumLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maximumLines - 1) {
+            lines << metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        start = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    Q_UNUSED(start);
+    return lines;
+}
+
+} // namespace
+
+bool hasMenuImage(const QString& name) {
+    return renderer(name) != nullptr;
+}
+
+bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
+                   const std::optional<QColor>& tint) {
+    QSvgRenderer* svg = renderer(name);
+    if (!svg || rect.isEmpty())
+        return false;
+    QSizeF size = svg->defaultSize();
+    size.scale(rect.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(rect.center());
+    if (!tint) {
+        svg->render(&painter, target);
+        return true;
+    }
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage image((target.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, QRectF(QPointF(), target.size()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(QPointF(), target.size()), *tint);
+    }
+    painter.drawImage(target.topLeft(), image);
+    return true;
+}
+
+QIcon menuIcon(const QString& name, QSize size) {
+    if (!hasMenuImage(name))
+        return {};
+    QPixmap pixmap(size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawMenuImage(painter, QRectF(QPointF(), QSizeF(size)), name);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+namespace {
+
+// Follows the pointer over the control for its card.
+class HoverFollower final : public QObject {
+public:
+    HoverFollower(QWidget* control, HoverShortcutTooltip* tooltip)
+        : QObject(control)
+        , tooltip_(tooltip) {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Enter)
+            tooltip_->setShow(true);
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            tooltip_->setShow(false);
+        return false;
+    }
+
+private:
+    HoverShortcutTooltip* tooltip_;
+};
+
+} // namespace
+
+HoverShortcutTooltip* setHoverShortcutTooltip(QWidget* control, const QString& description,
+                                              const QString& shortcut, QPointF offset,
+                                              Qt::Alignment alignment) {
+    auto* tooltip = new HoverShortcutTooltip(
+        control, description, shortcut.isEmpty() ? std::nullopt : std::optional<QString>(shortcut), offset,
+        alignment);
+    new HoverFollower(control, tooltip);
+    return tooltip;
+}
+
+TextLine::TextLine(const QString& text, const TextStyle& style, std::optional<NamedColor> color,
+                   QWidget* parent)
+    : QWidget(parent)
+    , text_(text)
+    , font_(style.font())
+    , color_(color) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TextLine::setText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void TextLine::setColor(std::optional<NamedColor> color) {
+    color_ = color;
+    update();
+}
+
+void TextLine::setMaximumLines(int lines) {
+    maximumLines_ = qMax(1, lines);
+    updateGeometry();
+}
+
+QSize TextLine::sizeHint() const {
+    const QFontMetrics metrics(font_);
+    const int width = metrics.horizontalAdvance(text_);
+    int lines = 1;
+    if (maximumLines_ > 1 && this->width() > 0)
+        lines = qMax(1, static_cast<int>(laidOutLines(text_, font_, this->width(), maximumLines_).size()));
+    // Whole pixels: a width rounded down would cut the text it was measured for.
+    return {width + 2, metrics.height() * lines};
+}
+
+QSize TextLine::minimumSizeHint() const {
+    return {0, QFontMetrics(font_).height()};
+}
+
+void TextLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter.setPen(color_ ? namedColor(*color_, this) : palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font_);
+    const QStringList lines = laidOutLines(text_, font_, width(), maximumLines_);
+    const int total = metrics.height() * static_cast<int>(lines.size());
+    int y = (height() - total) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(0, y, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += metrics.height();
+    }
+}
+
+ImageView::ImageView(const QString& name, QSize size, std::optional<NamedColor> tint, QWidget* parent)
+    : QWidget(parent)
+    , name_(name)
+    , tint_(tint) {
+    setFixedSize(size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ImageView::setName(const QString& name) {
+    name_ = name;
+    update();
+}
+
+void ImageView::setRotation(qreal degrees) {
+    rotation_ = degrees;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (rotation_ != 0) {
+        painter.translate(rect().center());
+        painter.rotate(rotation_);
+        painter.translate(-rect().center());
+    }
+    drawMenuImage(painter, rect(), name_,
+                  tint_ ? std::optional<QColor>(namedColor(*tint_, this)) : std::nullopt);
+}
+
+ColorBox::ColorBox(std::optional<NamedColor> fill, std::optional<NamedColor> outline, qreal cornerRadius,
+                   QWidget* parent)
+    : QWidget(parent)
+    , fill_(fill)
+    , outline_(outline)
+    , cornerRadius_(cornerRadius) {}
+
+void ColorBox::setFill(std::optional<NamedColor> fill) {
+    fill_ = fill;
+    fixedFill_.reset();
+    update();
+}
+
+void ColorBox::setFixedFill(const QColor& color) {
+    fixedFill_ = color;
+    update();
+}
+
+void ColorBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, cornerRadius_ > 0);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = cornerRadius_ > 0 ? roundedRectPath(box, cornerRadius_) : [&] {
+        QPainterPath p;
+        p.addRect(rect());
+        return p;
+    }();
+    if (fixedFill_)
+        painter.fillPath(shape, *fixedFill_);
+    else if (fill_)
+        painter.fillPath(shape, namedColor(*fill_, this));
+    if (outline_) {
+        painter.setPen(QPen(namedColor(*outline_, this), 1));
+        painter.drawPath(shape);
+    }
+}
+
+Divider::Divider(NamedColor color, QWidget* parent)
+    : QWidget(parent)
+    , color_(color) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), namedColor(color_, this));
+}
+
+} // namespace kavri

@@ -1,0 +1,261 @@
+// The menu's views and their models in isolation, off screen.
+
+#include "MenuDoubles.h"
+#include "calendar/fakes/FlowDoubles.h"
+#include "core/PreferenceKeys.h"
+#include "design/buttons/StyledButton.h"
+#include "menu/FooterViewModel.h"
+#include "menu/day/action/MenuActionViewModel.h"
+#include "menu/day/detail/EventAttendeesView.h"
+#include "menu/day/detail/EventNotesLocationView.h"
+#include "menu/day/detail/EventUpdatesView.h"
+#include "menu/shell/ChildPopover.h"
+#include "menu/shell/MenuWidgets.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/Await.h"
+#include "support/CoreDoubles.h"
+#include "support/RecordingMailComposer.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class FakeMenuRouting final : public MenuRouting {
+public:
+    void closeMenu() override { ++closes; }
+    QWidget* menuWindow() const override { return nullptr; }
+    void openSettingsWindow() override {}
+    const PassthroughSubject<SettingsElement>& settingsPipeline() const override { return pages; }
+    void openDemoMeetingWindow() override { ++demoWindows; }
+    int closes = 0;
+    int demoWindows = 0;
+    PassthroughSubject<SettingsElement> pages;
+};
+
+class FakeMetaService final : public MetaServicing {
+public:
+    Publisher<EmptyResponse, NetworkingError> versioning() override {
+        return fail<EmptyResponse, NetworkingError>(NetworkingError(APIErrorCode::unspecified));
+    }
+    Publisher<WebAppLinkResponse, NetworkingError> webAppLink(WebAppPages) override {
+        return just<WebAppLinkResponse, NetworkingError>(WebAppLinkResponse{link});
+    }
+    Publisher<EmptyResponse, NetworkingError> registerPushToken(const QString&) override {
+        return fail<EmptyResponse, NetworkingError>(NetworkingError(APIErrorCode::unspecified));
+    }
+    QString link;
+};
+
+Participant attendee(const QString& name,
+                     std::optional<ParticipantStatus> status = ParticipantStatus::accepted) {
+    return Participant{false, name, status};
+}
+
+struct PreferencesInMemory {
+    PreferencesInMemory() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+    ~PreferencesInMemory() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+};
+
+} // namespace
+
+TEST(RunningLateMail, OnlyNamesThatAreAddressesBecomeRecipients) {
+    const auto recipients = MenuActionViewModel::mailRecipients(
+        {attendee("maria.garcia@example.com"), attendee("Jonas Berg"), attendee(" li.wei@example.com "),
+         attendee("Jonas <jonas@example.com>"), attendee("not@an address"), attendee("")});
+    EXPECT_EQ(recipients, (QStringList{"maria.garcia@example.com", "li.wei@example.com"}));
+}
+
+TEST(RunningLateMail, TheWebSiteFollowsTheProductsNameAndATextWithoutItWritesNothing) {
+    const QUrl site("https://kavri.example/");
+    EXPECT_EQ(MenuActionViewModel::mailBody("Sent with kavri, see you", site),
+              "Sent with kavri (https://kavri.example/), see you");
+    EXPECT_EQ(MenuActionViewModel::mailBody("Sent with Kavri", site), "") << "the word is matched exactly";
+    EXPECT_EQ(MenuActionViewModel::mailBody("kavri and kavri", site),
+              "kavri (https://kavri.example/) and kavri");
+}
+
+class JoinBarModel : public ::testing::Test {
+protected:
+    MenuActionViewModel::Dependencies deps() {
+        return {observer, links, router, mail, world.world.clock, QUrl("https://kavri.example/")};
+    }
+    PreferencesInMemory preferences;
+    ActionWorld world;
+    std::shared_ptr<FakeActionViewState> observer = std::make_shared<FakeActionViewState>();
+    std::shared_ptr<RecordingRouter> links = std::make_shared<RecordingRouter>();
+    std::shared_ptr<FakeMenuRouting> router = std::make_shared<FakeMenuRouting>();
+    std::shared_ptr<RecordingMailComposer> mail = std::make_shared<RecordingMailComposer>();
+};
+
+TEST_F(JoinBarModel, EveryMinuteAnEventNotUnderWayGivesUpTheCard) {
+    const auto upcoming = world.meeting("soon", 300, 1800);
+    const auto ongoing = world.meeting("now", -300, 1800);
+    observer->action.send(upcoming);
+    {
+        MenuActionViewModel ongoingBar(ongoing, deps());
+        world.world.clock->advance(std::chrono::seconds(60));
+        ongoingBar.onRefresh();
+        EXPECT_EQ(observer->action.value(), upcoming) << "an ongoing meeting keeps the card";
+    }
+    MenuActionViewModel bar(upcoming, deps());
+    int ticks = 0;
+    QObject::connect(&bar, &MenuActionViewModel::refreshChanged, [&] {
+        ++ticks;
+        bar.onRefresh();
+    });
+    world.world.clock->advance(std::chrono::seconds(59));
+    EXPECT_EQ(ticks, 0);
+    world.world.clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(observer->action.value(), nullptr) << "not under way yet";
+}
+
+TEST_F(JoinBarModel, TheDemoMeetingOpensItsWindowAndOpensNoMeeting) {
+    Preferences::set(PreferenceKeys::demoEvent, true);
+    MenuActionViewModel bar(world.meeting("demo", 0, 3600), deps());
+    bar.join(true);
+    EXPECT_EQ(router->closes, 1);
+    EXPECT_EQ(router->demoWindows, 1);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
+    EXPECT_TRUE(links->opened.empty());
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::focusBelatedTourUserInteracted));
+}
+
+TEST_F(JoinBarModel, WithoutOtherAttendeesThereIsNoLateOptionAndNoMail) {
+    MenuActionViewModel bar(world.meeting("solo", 300, 1800), deps());
+    EXPECT_FALSE(bar.showLateOption());
+    bar.emailLateToMeeting();
+    EXPECT_TRUE(mail->mails.empty());
+}
+
+TEST(FooterScore, FormatsLikePercentG) {
+    EXPECT_EQ(FooterViewModel::scoreText(std::nullopt), "");
+    EXPECT_EQ(FooterViewModel::scoreText(7.0), "7");
+    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.25");
+    EXPECT_EQ(FooterViewModel::scoreText(0.5), "0.5");
+    EXPECT_EQ(FooterViewModel::scoreText(1000000.0), "1e+06");
+}
+
+TEST(FooterStats, AnUnusableLinkNeverReachesAnalyticsAndTheMenuStillCloses) {
+    PreferencesInMemory preferences;
+    auto analytics = std::make_shared<RecordingAnalyticsDestination>();
+    setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
+    auto meta = std::make_shared<FakeMetaService>();
+    auto router = std::make_shared<FakeMenuRouting>();
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    FooterViewModel footer({meta, router, nullptr, opener});
+    for (const QString link :
+         {"/signin?code=secret-token", "javascript:alert(1)", "not a link code=secret-token"}) {
+        meta->link = link;
+        analytics->events.clear();
+        footer.statsOnWebClicked();
+        ASSERT_TRUE(waitUntil([&] { return analytics->events.size() == 2; })) << link.toStdString();
+        EXPECT_EQ(analytics->events[1].name, "statsOnWebClickFailed");
+        EXPECT_EQ(analytics->events[1].properties.value("newValue"), FooterViewModel::unusableLinkReason);
+    }
+    EXPECT_EQ(router->closes, 3);
+    EXPECT_TRUE(opener->opened.empty());
+    setAnalyticsClients({});
+}
+
+TEST(LinkText, LinksOpenOnlyAbsoluteAndOfTheSchemesTheApplicationOpens) {
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    LinkTextView view(opener);
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "docs/notes.html", "www.example.com",
+                            "smb://server/share"})
+        view.openLink(QUrl(QString::fromLatin1(url)));
+    EXPECT_TRUE(opener->opened.empty());
+    view.openLink(QUrl("https://example.com/a"));
+    view.openLink(QUrl("mailto:ada@example.com"));
+    ASSERT_EQ(opener->opened.size(), 2u);
+}
+
+TEST(LinkText, HtmlKeepsItsLinksAddressesBecomeLinksAndNothingIsLoaded) {
+    LinkTextView view(nullptr);
+    view.setLinkText("<p><b>Agenda</b> at <a href=\"https://board.example/x\">the board</a>, notes on "
+                     "https://docs.example/n. and www.example.com/r</p><img src=\"file:///etc/hostname\">"
+                     "<img src=\"http://127.0.0.1:1/banner.png\">");
+    EXPECT_EQ(view.links(),
+              (QStringList{"https://board.example/x", "https://docs.example/n", "http://www.example.com/r"}));
+    view.resize(268, 200);
+    view.grab();
+    EXPECT_GE(view.refusedResources(), 2);
+    EXPECT_FALSE(view.toPlainText().contains("localhost"));
+    EXPECT_EQ(view.document()->allFormats().size() > 0, true);
+}
+
+TEST(LinkText, TellsHtmlFromPlainText) {
+    EXPECT_TRUE(LinkTextView::looksLikeHtml("<b>bold</b>"));
+    EXPECT_TRUE(LinkTextView::looksLikeHtml("a <> b")) << "the pattern's own catch";
+    EXPECT_TRUE(LinkTextView::looksLikeHtml("3 < 4 and 5 > 2")) << "plain text the pattern takes for tags";
+    EXPECT_FALSE(LinkTextView::looksLikeHtml("plain https://example.com"));
+}
+
+TEST(NotesAndLocation, JoinsWhatIsThere) {
+    const QString separator = "\n__________________\n\n";
+    EXPECT_EQ(EventNotesLocationView::joinedText(std::nullopt, std::nullopt), "");
+    EXPECT_EQ(EventNotesLocationView::joinedText("Room 4", std::nullopt), "Room 4");
+    EXPECT_EQ(EventNotesLocationView::joinedText(std::nullopt, "Notes"), "Notes");
+    EXPECT_EQ(EventNotesLocationView::joinedText("Room 4", "Notes"), "Room 4" + separator + "Notes");
+    EXPECT_EQ(EventNotesLocationView::joinedText("", "Notes"), separator + "Notes") << "empty still counts";
+    EXPECT_EQ(separator.size(), 21);
+}
+
+TEST(ChildPopoverPlacement, OpensLeftOfTheAnchorAndFlipsAtTheScreensEdge) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize size(300, 200);
+    EXPECT_EQ(ChildPopover::placement(QRect(900, 400, 340, 32), size, screen), QPoint(900 - 6 - 300, 315));
+    EXPECT_EQ(ChildPopover::placement(QRect(100, 400, 340, 32), size, screen).x(), 100 + 340 + 6)
+        << "flipped";
+    EXPECT_EQ(ChildPopover::placement(QRect(900, 780, 340, 32), size, screen).y(), 600) << "kept on screen";
+}
+
+TEST(AttendeeList, CutsToThreeFromFourOnAndMarksTheOrganizerByName) {
+    EventAttendeesView three({attendee("A"), attendee("B"), attendee("C")}, std::nullopt);
+    EXPECT_EQ(three.shownNames().size(), 3);
+    EXPECT_FALSE(three.toggle());
+
+    EventAttendeesView four(
+        {attendee("Org"), attendee("B"), attendee("C"), attendee("D", std::optional<ParticipantStatus>())},
+        std::optional<QString>("Org"));
+    EXPECT_EQ(four.shownNames(), (QStringList{"Org", "B", "C"}));
+    ASSERT_TRUE(four.toggle());
+    EXPECT_EQ(four.toggle()->text(), "View all 4 attendees");
+    four.toggle()->click();
+    EXPECT_EQ(four.shownNames().size(), 4);
+    EXPECT_EQ(four.toggle()->text(), "View less");
+    EXPECT_EQ(EventAttendeesView::statusImageName(std::nullopt), "participantUnknown");
+    EXPECT_EQ(EventAttendeesView::statusImageName(ParticipantStatus::tentative), "participantTentative");
+}
+
+TEST(InsightsBlock, ShowsThreeUntilViewMoreAndFollowsTheEventsSnapshot) {
+    EventWorld world;
+    auto record = withTimes(eventRecord("e1"), world.at(600), world.at(2400));
+    const auto event = world.make(record);
+    auto repository = std::make_shared<FakeEventsRepository>();
+    auto model = std::make_shared<EventUpdatesViewModel>(event, repository);
+    EventUpdatesView view(model, false);
+    const auto own = event->updates().size();
+    EXPECT_EQ(view.shownTexts().size(), std::min<std::size_t>(own, 3));
+    EXPECT_EQ(view.viewMore()->isVisibleTo(&view), own > 3);
+
+    // An earlier copy with other attendees and notes adds insights.
+    CalendarEvent earlier = record;
+    earlier.notes = QStringLiteral("Another agenda");
+    earlier.hasNotes = true;
+    EventSnapshot other{record, "2026-03-09T09:00:00.000Z"};
+    other.snapshot.eventIdentifier = "someone-else";
+    repository->snapshots.send({other, EventSnapshot{earlier, "2026-03-09T09:00:00.000Z"}});
+    const auto all = model->allUpdates().size();
+    ASSERT_GT(all, own);
+    if (all > 3) {
+        EXPECT_EQ(view.shownTexts().size(), 3);
+        view.toggleExpanded();
+        EXPECT_EQ(view.shownTexts().size(), static_cast<qsizetype>(all));
+    }
+    EXPECT_TRUE(view.title()->text().endsWith(QString(" (%1)").arg(all)));
+}

@@ -1,0 +1,141 @@
+#include "PopoverWorld.h"
+
+#include "calendar/EventsAggregating.h"
+#include "support/QtPrinters.h"
+
+#include "design/buttons/StyledButton.h"
+#include "menu/day/action/MenuActionView.h"
+#include "menu/day/detail/EventAttendeesView.h"
+#include "menu/day/detail/EventDetailView.h"
+#include "menu/day/detail/EventNotesLocationView.h"
+#include "menu/day/detail/EventUpdatesView.h"
+#include "menu/day/list/EventView.h"
+#include "menu/shell/MenuWidgets.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class PopoverEndToEnd : public PopoverWorld {};
+
+QStringList rowTitles(const DayView* day) {
+    QStringList titles;
+    for (const auto* row : day->eventRows())
+        titles << row->event()->title();
+    return titles;
+}
+
+} // namespace
+
+TEST_F(PopoverEndToEnd, OpeningShowsTheSignedInMenuAndOpeningAgainFetchesNothing) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root->dayView());
+    ASSERT_TRUE(root->footer());
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() != nullptr; }));
+
+    QPointer<DayView> day = root->dayView();
+    EXPECT_EQ(rowTitles(day),
+              (QStringList{"Morning stand-up", "Design review", "Product sync", "Budget review",
+                           "Q2 planning", "Write the quarterly report", "Team retrospective", "Dentist"}));
+    EXPECT_EQ(day->todayCount()->text(), "6");
+    EXPECT_TRUE(day->tomorrowTitle()->isVisible());
+    for (const auto* row : day->eventRows())
+        EXPECT_EQ(row->contentOpacity(), row->event()->title() == "Morning stand-up" ? 0.3 : 1.0)
+            << row->event()->title().toStdString();
+
+    const auto fetches = backend.requests().forPath("/calendars/events").size();
+    close();
+    root = open();
+    ASSERT_TRUE(root->dayView());
+    EXPECT_FALSE(day) << "a new day list at each opening";
+    EXPECT_EQ(rowTitles(root->dayView()).size(), 8);
+    EXPECT_EQ(backend.requests().forPath("/calendars/events").size(), fetches);
+
+    if (const QString dir = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !dir.isEmpty())
+        statusBar->menuWrapperViewPopover()->window()->grab().save(dir + "/e2e-day.png");
+}
+
+TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInPlaceholder) {
+    serve("popover-day.json");
+    signIn();
+    Preferences::set(PreferenceKeys::loggedIn, false);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root->signedOutView());
+    EXPECT_EQ(root->signedOutView()->objectName(), "embeddedLoginPlaceholder");
+    EXPECT_FALSE(root->dayView());
+    Preferences::set(PreferenceKeys::loggedIn, true);
+    EXPECT_TRUE(root->dayView()) << "signing in switches at once";
+}
+
+namespace {
+
+EventView* rowTitled(const DayView* day, const QString& title) {
+    for (auto* row : day->eventRows())
+        if (row->event()->title() == title)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PopoverEndToEnd, ARowClickOpensTheDetailBesideTheRow) {
+    serve("popover-day.json");
+    signIn();
+    // The back-end's earlier copy of the meeting, as the application fetches it for the next one.
+    const auto events = container.resolve<EventsAggregating>();
+    MenuWrapperView* root = open();
+    EventView* row = rowTitled(root->dayView(), "Q2 planning");
+    ASSERT_TRUE(row);
+    events->fetchEventSnapshot(row->event());
+    ASSERT_TRUE(waitUntil([&] { return !events->inMemoryEventSnapshots().value().empty(); }));
+    row = rowTitled(root->dayView(), "Q2 planning");
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+    ASSERT_TRUE(waitUntil(
+        [&] { return root->dayView()->detailPopover() && root->dayView()->detailPopover()->isVisible(); }));
+    ChildPopover* popover = root->dayView()->detailPopover();
+    auto* card = qobject_cast<EventDetailView*>(popover->content());
+    ASSERT_TRUE(card);
+    const QRect rowRect(row->mapToGlobal(QPoint(0, 0)), row->size());
+    EXPECT_LE(popover->geometry().right(), rowRect.left()) << "on the row's leading side";
+
+    EXPECT_TRUE(card->attendeesSummary().startsWith("Attendees 43 ("))
+        << card->attendeesSummary().toStdString();
+    ASSERT_TRUE(card->attendees());
+    EXPECT_EQ(card->attendees()->shownNames().size(), 3);
+    ASSERT_TRUE(card->attendees()->toggle());
+    card->attendees()->toggle()->click();
+    EXPECT_EQ(card->attendees()->shownNames().size(), 43);
+
+    ASSERT_TRUE(card->insights());
+    EXPECT_EQ(card->insights()->shownTexts().size(), 3);
+    ASSERT_TRUE(card->insights()->viewMore()->isVisible());
+    card->insights()->viewMore()->click();
+    EXPECT_GT(card->insights()->shownTexts().size(), 3);
+    EXPECT_TRUE(card->acceptButton()) << "the invitation waits for an answer";
+
+    ASSERT_TRUE(card->notes());
+    LinkTextView* notes = card->notes()->textView();
+    const QStringList links = notes->links();
+    EXPECT_TRUE(links.contains("https://planning.example.com/board"));
+    EXPECT_TRUE(links.contains("https://docs.example.com/q2-notes"));
+    EXPECT_TRUE(links.contains("http://www.example.com/roadmap"));
+    notes->openLink(QUrl("https://planning.example.com/board"));
+    notes->openLink(QUrl("file:///etc/passwd"));
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], QUrl("https://planning.example.com/board"));
+    EXPECT_TRUE(waitUntil([&] { return notes->height() > 100; })) << "measured at the card's width";
+    EXPECT_TRUE(backend.requests().forPath("/web/planning-banner.png").empty())
+        << "rendering fetches nothing";
+
+    if (const QString dir = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        popover->grab().save(dir + "/e2e-detail.png");
+    }
+}

@@ -1,0 +1,82 @@
+// Pictures of the menu for the documentation: run with KAVRI_SCREENSHOT_DIR set (skipped
+// otherwise), preferably on the test X display.
+
+#include "PopoverWorld.h"
+
+#include "calendar/EventsAggregating.h"
+#include "design/tokens/ColorScheme.h"
+#include "menu/day/list/EventView.h"
+
+#include <QPainter>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class PopoverScreenshots : public PopoverWorld {
+protected:
+    void SetUp() override {
+        directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            GTEST_SKIP() << "set KAVRI_SCREENSHOT_DIR to take the pictures";
+        PopoverWorld::SetUp();
+    }
+    void TearDown() override {
+        setApplicationColorScheme(ColorScheme::light);
+        if (!directory.isEmpty())
+            PopoverWorld::TearDown();
+    }
+    void settle() {
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+
+    // The windows as they lie on the screen, later ones on top, on a neutral ground.
+    static QImage composed(const std::vector<QWidget*>& windows) {
+        QRect all;
+        for (auto* w : windows)
+            all |= w->frameGeometry();
+        all.adjust(-16, -16, 16, 16);
+        QImage image(all.size(), QImage::Format_ARGB32);
+        image.fill(QColor(0x5f, 0x63, 0x68));
+        QPainter painter(&image);
+        for (auto* w : windows)
+            painter.drawPixmap(w->frameGeometry().topLeft() - all.topLeft(), w->grab());
+        return image;
+    }
+
+    QString directory;
+};
+
+} // namespace
+
+TEST_F(PopoverScreenshots, TheDayInLightAndDark) {
+    serve("popover-day.json");
+    signIn();
+    open();
+    settle();
+    ASSERT_TRUE(menuWindow()->grab().save(directory + "/popover-day-light.png"));
+    close();
+    setApplicationColorScheme(ColorScheme::dark);
+    open();
+    settle();
+    ASSERT_TRUE(menuWindow()->grab().save(directory + "/popover-day-dark.png"));
+}
+
+TEST_F(PopoverScreenshots, ThePlanningMeetingsDetail) {
+    serve("popover-day.json");
+    signIn();
+    const auto events = container.resolve<EventsAggregating>();
+    MenuWrapperView* root = open();
+    for (auto* row : root->dayView()->eventRows())
+        if (row->event()->title() == "Q2 planning")
+            events->fetchEventSnapshot(row->event());
+    ASSERT_TRUE(waitUntil([&] { return !events->inMemoryEventSnapshots().value().empty(); }));
+    for (auto* row : root->dayView()->eventRows())
+        if (row->event()->title() == "Q2 planning")
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
+    settle();
+    ASSERT_TRUE(composed({menuWindow(), root->dayView()->detailPopover()})
+                    .save(directory + "/popover-detail-light.png"));
+}

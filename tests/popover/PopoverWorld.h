@@ -1,0 +1,175 @@
+#pragma once
+
+// The menu pop-up with the application's own registrations, signed in against the local
+// back-end serving a fixture day, on the manual clock. Link opening is recorded; the mail
+// client is whatever `xdg-email` the PATH names.
+
+#include "api/ApiRegistrations.h"
+#include "api/TokenStoring.h"
+#include "app/AppRegistrations.h"
+#include "app/StatusBarControlling.h"
+#include "core/PreferenceKeys.h"
+#include "design/drawing/HoverShortcutTooltip.h"
+#include "local-backend/LocalBackend.h"
+#include "menu/MenuWrapperView.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/popover/PopoverWindow.h"
+#include "support/Await.h"
+#include "support/CoreDoubles.h"
+#include "support/FakeNetworkReachability.h"
+#include "support/FakeTimeZoneSource.h"
+#include "support/LocalBackendApi.h"
+#include "support/ManualClock.h"
+#include "support/MemoryKeychain.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace kavri::test {
+
+// True when this executable draws on the test X display.
+bool onTestDisplay();
+
+class PopoverWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
+        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        Preferences::set(PreferenceKeys::demoEvent, false);
+        Preferences::set(PreferenceKeys::timeFormat, TimeFormat::military);
+        setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
+        ASSERT_GT(backend.start(), 0);
+
+        registerAppServices(container);
+        container.add<ManualClock>([c = clock](Container&) { return c; })
+            .as<Clock>()
+            .lifetime(Lifetime::process);
+        container
+            .add<FakeNetworkReachability>(
+                [](Container&) { return std::make_shared<FakeNetworkReachability>(); })
+            .as<NetworkReachability>()
+            .lifetime(Lifetime::process);
+        container
+            .add<FakeTimeZoneSource>(
+                [](Container&) { return std::make_shared<FakeTimeZoneSource>(QTimeZone::utc()); })
+            .as<TimeZoneSource>()
+            .lifetime(Lifetime::process);
+        container.add<RecordingUrlOpener>([o = opener](Container&) { return o; })
+            .as<UrlOpening>()
+            .lifetime(Lifetime::process);
+        ApiConfiguration api = apiConfigurationFor(backend);
+        api.apiKey = QStringLiteral("popover-key");
+        registerNetworking(container, api);
+        container.add<MemoryKeychain>([k = keychain](Container&) { return k; }).as<KeychainOperating>();
+    }
+    void TearDown() override {
+        if (statusBar && statusBar->menuWrapperViewPopover())
+            statusBar->menuWrapperViewPopover()->close();
+        statusBar.reset();
+        setAnalyticsClients({});
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+
+    // Serves the fixture file (its "__WEB__" standing for the web site's address).
+    void serve(const char* fixture) {
+        QFile file(QStringLiteral(KAVRI_FIXTURES_DIR "/") + QString::fromLatin1(fixture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fixture;
+        const QByteArray text =
+            file.readAll().replace("__WEB__", QByteArray::fromStdString(backend.webBaseUrl()));
+        const auto error =
+            backend.calendar().loadFixture(QJsonDocument::fromJson(text).object(), clock->now());
+        ASSERT_FALSE(error.has_value()) << *error;
+    }
+
+    // Signs in as the back-end's user and waits for the day.
+    void signIn() {
+        const auto tokens = container.resolve<TokenStoring>();
+        ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
+        const auto pair = backend.state().signIn();
+        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                             QString::fromStdString(pair.refreshToken)))
+                        .finished);
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        const auto fetched = await(container.resolve<UserProfileManagement>()->fetchProfile("a test"));
+        ASSERT_EQ(fetched.values.size(), 1u);
+        statusBar = container.resolve<StatusBarControlling>();
+        ASSERT_TRUE(waitUntil([&] { return !backend.requests().forPath("/calendars/events").empty(); }));
+        const auto day = container.resolve<EventsRepresentationObserving>();
+        ASSERT_TRUE(waitUntil([&] { return !day->todayEventsSubject().value().empty(); }));
+    }
+
+    // Opens the menu as a click on the status item does and waits for it to draw.
+    MenuWrapperView* open() {
+        statusBar->showMenu();
+        auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
+        EXPECT_TRUE(root);
+        EXPECT_TRUE(waitUntil([&] { return root && root->isVisible(); }));
+        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        return root;
+    }
+    void close() { statusBar->menuWrapperViewPopover()->close(); }
+    QWidget* menuWindow() const { return statusBar->menuWrapperViewPopover()->window(); }
+
+    // A key as the user types it: through the X server on the test display, else to the window.
+    void pressKey(const char* key) {
+        if (onTestDisplay() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+            waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        } else {
+            QTest::keyClick(menuWindow(), key[0]);
+        }
+    }
+    bool isOpen() const { return statusBar->isMenuShown(); }
+
+    // Moves the pointer onto `control` (as far as the control can tell) and returns the texts of
+    // the hover card that shows.
+    static QStringList hoverCardTexts(QWidget* control) {
+        QEnterEvent enter(QPointF(2, 2), control->mapTo(control->window(), QPointF(2, 2)),
+                          control->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(control, &enter);
+        QStringList texts;
+        auto* card = control->findChild<HoverShortcutTooltip*>();
+        if (!card || !card->show() || !card->bubble())
+            return texts;
+        for (auto* label : card->bubble()->findChildren<QLabel*>())
+            texts << label->text();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        return texts;
+    }
+
+    std::vector<QString> analyticsNames() const {
+        std::vector<QString> names;
+        for (const auto& e : analytics->events)
+            names.push_back(e.name);
+        return names;
+    }
+    bool logged(const QString& name) const {
+        const auto names = analyticsNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    backend::LocalBackend backend;
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 5), QTimeZone::utc()));
+    std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<RecordingAnalyticsDestination> analytics =
+        std::make_shared<RecordingAnalyticsDestination>();
+    Container container;
+    std::shared_ptr<StatusBarControlling> statusBar;
+};
+
+} // namespace kavri::test

@@ -153,11 +153,13 @@ TEST_F(MenuFocusViewModelTest, StartsATypedLengthWithItsSplit) {
         frames.push_back(f.duration / 60);
     EXPECT_EQ(frames, (std::vector<qint64>{19, 3, 19, 3}));
     EXPECT_EQ(lastEvent().name, "focusMenuFocusStarted");
-    EXPECT_EQ(lastEvent().properties, (AnalyticsProperties{{"currentGoal", "Draft"},
-                                                           {"totalDuration", "45"},
-                                                           {"focusDuration", "19"},
-                                                           {"breakDuration", "3"},
-                                                           {"focusCycle", "2"}}));
+    auto properties = lastEvent().properties;
+    properties.remove("macSerialNumber"); // added by the facade
+    EXPECT_EQ(properties, (AnalyticsProperties{{"currentGoal", "Draft"},
+                                               {"totalDuration", "45"},
+                                               {"focusDuration", "19"},
+                                               {"breakDuration", "3"},
+                                               {"focusCycle", "2"}}));
 
     model->startFocus([&] { ++completions; });
     EXPECT_EQ(repository->starts.size(), 1u) << "a start in flight ignores another";

@@ -45,6 +45,10 @@ public:
         calls << QStringLiteral("end %1").arg(completed);
     }
     void resumeFocusSession() override { calls << QStringLiteral("resume"); }
+    Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override {
+        calls << QStringLiteral("goal ") + goal;
+        return InertFocusSessions::updateFocusGoal(goal);
+    }
 
     void setSession(std::optional<ProfileActiveFocusSession> session) { session_.send(std::move(session)); }
     void setRequestInProgress(bool value) { inProgress_.send(value); }

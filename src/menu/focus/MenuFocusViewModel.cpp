@@ -40,7 +40,7 @@ MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* paren
                 weak->applyDurationPreferences(p);
         })
         .store(cancellables_);
-    if (d_.eventsRepository)
+    if (d_.eventsRepository && d_.eventUtilities)
         d_.eventsRepository->events()
             .sink([weak](const std::vector<AnyEventPtr>& events) {
                 if (weak)

@@ -53,6 +53,13 @@ QString titleCase(const QString& text) {
     return words.join(QLatin1Char(' '));
 }
 
+void colour(QWidget* widget, NamedColor color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, namedColor(color, widget));
+    palette.setColor(QPalette::Text, namedColor(color, widget));
+    widget->setPalette(palette);
+}
+
 void logAction(const char* name, const QString& userAction) {
     logAnalyticsEvent(QString::fromLatin1(name), {{QStringLiteral("userAction"), userAction}});
 }
@@ -182,6 +189,10 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
         this, localized(QStringLiteral("focus_action_view_end_hover_tooltip_description")),
         QStringLiteral("E"), QPointF(193, 46), at);
 
+    colour(caption_, NamedColor::textSecondary);
+    colour(title_, NamedColor::textPrimary);
+    colour(goalField_, NamedColor::textPrimary);
+    colour(timer_, NamedColor::textPrimary);
     connect(d_.viewModel.get(), &FocusActionViewModel::changed, this, &FocusActionView::refresh);
     refresh();
 }

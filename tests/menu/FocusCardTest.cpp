@@ -2,6 +2,7 @@
 // which controls show, what P and E do, goal editing, the badge, and the tour's third step.
 
 #include "FocusPanelDoubles.h"
+#include "design/buttons/StyledButton.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusTourSessionRule.h"
 #include "platform/PreferenceStore.h"
@@ -10,6 +11,7 @@
 #include "support/ManualClock.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -123,6 +125,19 @@ TEST_F(FocusCardTest, RealKeyPressesReachTheCard) {
     EXPECT_EQ(repository->calls.size(), 2) << "a letter typed in the goal field is text";
 }
 
+TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {
+    run(2, 3000);
+    EXPECT_EQ(view->timerLabel()->text(), "50:00");
+    repository->tick(2999);
+    clock->runPending();
+    EXPECT_EQ(view->timerLabel()->text(), "49:59");
+    EXPECT_EQ(view->titleLabel()->text(), model->focusGoal());
+    repository->tick(1950); // halfway through the first break
+    clock->runPending();
+    EXPECT_EQ(view->titleLabel()->text(), "Break time");
+    EXPECT_EQ(view->timerLabel()->text(), "02:30") << "the break's own time";
+}
+
 TEST_F(FocusCardTest, NothingReactsWhileARequestRuns) {
     run(2, 3000);
     repository->setRequestInProgress(true);
@@ -162,6 +177,22 @@ TEST_F(FocusCardTest, HoverAndBreakFillRules) {
     EXPECT_EQ(FocusActionView::chosenHover(false, true, true), H::resume);
     EXPECT_EQ(FocusActionView::chosenHover(false, false, true), H::end);
     EXPECT_EQ(FocusActionView::chosenHover(false, false, false), H::none);
+
+    run(2, 3000);
+    view->show();
+    auto buttons = view->findChildren<StyledButton*>();
+    auto* pause = *std::find_if(buttons.begin(), buttons.end(),
+                                [](auto* b) { return b->text() == "❚❚" && b->isVisible(); });
+    auto* stop = *std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "■"; });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(stop, &enter);
+    EXPECT_EQ(view->shownHover(), H::end);
+    QApplication::sendEvent(pause, &enter);
+    EXPECT_EQ(view->shownHover(), H::pause) << "pause wins over end";
+    QApplication::sendEvent(pause, &leave);
+    QApplication::sendEvent(stop, &leave);
+    EXPECT_EQ(view->shownHover(), H::none);
 
     run(1, 150); // half the break spent
     EXPECT_EQ(view->breakFillWidth(360), 180);

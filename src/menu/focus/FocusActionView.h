@@ -53,6 +53,8 @@ public:
     void toggleBadge();
     void setHover(Hover which, bool inside);
     void hoverTitle(bool inside);
+    // The hover bubble showing now.
+    Hover shownHover() const { return chosenHover(hoverPause_, hoverResume_, hoverEnd_); }
 
     QLineEdit* goalField() const { return goalField_; }
     QLabel* timerLabel() const { return timer_; }

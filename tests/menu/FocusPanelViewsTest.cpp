@@ -1,4 +1,4 @@
-// The smaller focus panel pieces: the tool-tips' contents, the celebration's model and views,
+// The smaller focus panel views and models: the tool-tips' contents, the celebration's model and views,
 // and the focus card choice.
 
 #include "../calendar/fakes/EventTestKit.h"

@@ -16,6 +16,7 @@
 #include "focus/FocusRegistrations.h"
 #include "focus/FocusStandInRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
+#include "menu/focus/FocusPanelRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
@@ -51,6 +52,7 @@ void registerAppServices(Container& container) {
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerFocusPanels(container);
 }
 
 } // namespace kavri

@@ -9,6 +9,7 @@
 #include "app/FocusPopupRouter.h"
 #include "app/ForceUpdateRouter.h"
 #include "app/ForceUpdateView.h"
+#include "app/JackpotPopupView.h"
 #include "app/LoginRouter.h"
 #include "app/OnboardingRouter.h"
 #include "app/PushRegistrationToken.h"
@@ -88,7 +89,14 @@ void registerSignInAndSession(Container& container) {
         .lifetime(Lifetime::shared);
     container
         .add<FocusPopupRouter>([](Container& c) {
-            return std::make_shared<FocusPopupRouter>([] { return new QWidget; }, c.resolve<Clock>());
+            Container* owner = &c;
+            return std::make_shared<FocusPopupRouter>(
+                [owner]() -> QWidget* {
+                    if (!owner->isRegistered<FocusJustEndedViewModel>())
+                        return new QWidget;
+                    return new JackpotPopupView(owner->resolve<FocusJustEndedViewModel>());
+                },
+                c.resolve<Clock>());
         })
         .as<FocusPopupRouting>()
         .lifetime(Lifetime::perResolution);

@@ -174,7 +174,7 @@ void MenuFooterView::openReferAFriend() {
 void MenuFooterView::startFocus() {
     if (actionWrapperViewModel_->actionViewType().kind() == ActionViewType::Case::focus)
         return;
-    menuFocusViewModel_->setFocusViewState(FocusMenuViewState::showing(QString()));
+    menuFocusViewModel_->setFocusViewState(FocusMenuViewState::show());
 }
 
 } // namespace kavri

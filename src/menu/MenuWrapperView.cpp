@@ -52,7 +52,7 @@ void MenuWrapperView::resolve() {
             layoutChanged);
     connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::hasSubscribedCalendarChanged, this,
             layoutChanged);
-    connect(menuFocusViewModel_.get(), &MenuFocusViewModel::focusViewStateChanged, this,
+    connect(menuFocusViewModel_.get(), &MenuFocusViewModel::changed, this,
             &MenuWrapperView::renderFocusPanel);
     render();
 }

@@ -16,7 +16,8 @@ const std::set<int> kLeadTimes{5, 60, 180, 300};
 std::optional<std::string> checkSetting(const QString& key, const QJsonValue& value) {
     if (key == QLatin1String("focusEventCalendar")) {
         const auto id = value.toObject().value("kavriCalendarSubscriptionId");
-        if (!value.isObject() || !id.isString() || id.toString().isEmpty())
+        // The empty identifier is how the picker clears the choice.
+        if (!value.isObject() || !id.isString())
             return "focusEventCalendar needs a kavriCalendarSubscriptionId";
         return std::nullopt;
     }

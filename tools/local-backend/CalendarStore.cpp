@@ -5,14 +5,14 @@ namespace kavri::backend {
 namespace {
 
 QJsonObject calendar(const char* id, const char* title, const char* color, bool subscribed,
-                     const char* subscriptionId, const char* zone) {
+                     const char* subscriptionId, const char* zone, bool writable = true) {
     QJsonObject c{{"providerCalendarId", id},
                   {"cgColor", color},
                   {"color", color},
                   {"isSubscribed", subscribed},
                   {"timeZone", QJsonObject{{"identifier", zone}}},
                   {"title", title},
-                  {"allowsContentModifications", true}};
+                  {"allowsContentModifications", writable}};
     if (subscriptionId)
         c.insert("kavriCalendarSubscriptionId", subscriptionId);
     return c;
@@ -25,16 +25,22 @@ QJsonArray seedAccounts() {
             {"provider", "GOOGLE"},
             {"providerAccountId", "ada.lindqvist@example.com"},
             {"isAccessible", true},
-            {"calendars", QJsonArray{calendar("ada.lindqvist@example.com", "Ada Lindqvist", "#4285F4", true,
-                                              "cs-7c2e41", "Europe/Stockholm"),
-                                     calendar("team-platform@group.calendar.example.com", "Platform team",
-                                              "#0B8043", false, nullptr, "Europe/Stockholm")}}},
+            {"calendars",
+             QJsonArray{calendar("ada.lindqvist@example.com", "Ada Lindqvist", "#4285F4", true, "cs-7c2e41",
+                                 "Europe/Stockholm"),
+                        calendar("team-platform@group.calendar.example.com", "Platform team", "#0B8043",
+                                 false, nullptr, "Europe/Stockholm"),
+                        // Subscribed but read-only: no blocker can be written there.
+                        calendar("sv.swedish#holiday@group.v.calendar.example.com", "Holidays in Sweden",
+                                 "#7986CB", true, "cs-18a9f0", "Europe/Stockholm", false)}}},
         QJsonObject{{"kavriCalendarAccountId", "ca-9e27b8"},
                     {"provider", "GOOGLE"},
                     {"providerAccountId", "ada@lindqvist-family.example.org"},
                     {"isAccessible", false},
                     {"calendars", QJsonArray{calendar("ada@lindqvist-family.example.org", "Family", "#E67C73",
-                                                      false, nullptr, "Europe/Stockholm")}}},
+                                                      false, nullptr, "Europe/Stockholm"),
+                                             calendar("chores@lindqvist-family.example.org", "Chores",
+                                                      "#F6BF26", true, "cs-3d6b72", "Europe/Stockholm")}}},
     };
 }
 

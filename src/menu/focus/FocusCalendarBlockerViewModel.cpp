@@ -1,0 +1,136 @@
+#include "menu/focus/FocusCalendarBlockerViewModel.h"
+
+#include "core/Localization.h"
+
+#include <QPointer>
+
+namespace kavri {
+
+namespace {
+
+using Selection = DropdownView::ItemSelection;
+
+std::optional<QString> blockerId(const UserProfile& profile) {
+    if (!profile.settings || !profile.settings->focusEventCalendar)
+        return std::nullopt;
+    return profile.settings->focusEventCalendar->kavriCalendarSubscriptionId;
+}
+
+} // namespace
+
+FocusCalendarBlockerViewModel::FocusCalendarBlockerViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , d_(std::move(dependencies)) {
+    load();
+}
+
+bool FocusCalendarBlockerViewModel::offersCalendar(const GCalendar& calendar) {
+    return calendar.allowsContentModifications.value_or(false) && calendar.isSubscribed;
+}
+
+void FocusCalendarBlockerViewModel::load() {
+    // Both answers are needed; either failing leaves the picker empty.
+    struct Pending {
+        std::optional<std::vector<CalendarAccount>> accounts;
+        std::optional<UserProfile> profile;
+        bool failed = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    QPointer<FocusCalendarBlockerViewModel> weak(this);
+    auto finish = [weak, pending] {
+        if (!weak || pending->failed || !pending->accounts || !pending->profile)
+            return;
+        weak->applyLoad(*pending->accounts, *pending->profile);
+    };
+    d_.calendarService->calendars()
+        .sink(
+            [pending, finish](const std::vector<CalendarAccount>& accounts) {
+                pending->accounts = accounts;
+                finish();
+            },
+            [pending](const Completion<NetworkingError>& completion) {
+                if (completion.isFailure())
+                    pending->failed = true;
+            })
+        .store(cancellables_);
+    d_.userProfiles->fetchProfile(QStringLiteral("FocusCalendarBlockerViewModel"))
+        .sink([pending, finish](const RequestResult<UserProfile>& result) {
+            if (!result.isSuccess()) {
+                pending->failed = true;
+                return;
+            }
+            pending->profile = result.value();
+            finish();
+        })
+        .store(cancellables_);
+}
+
+void FocusCalendarBlockerViewModel::applyLoad(const std::vector<CalendarAccount>& accounts,
+                                              const UserProfile& profile) {
+    if (d_.userProfiles->currentUserProfile() != profile)
+        d_.userProfiles->setProfile(profile);
+    calendars_.clear();
+    for (const auto& account : accounts)
+        for (const auto& calendar : account.calendars)
+            if (offersCalendar(calendar))
+                calendars_.push_back(calendar);
+    storedId_ = blockerId(profile);
+    FocusCalendarDropdownSource source;
+    for (const auto& calendar : calendars_)
+        source.titles.push_back(calendar.title);
+    source.selectedIndex = selectionFor(storedId_);
+    if (source.selectedIndex.kind() != Selection::Kind::selected &&
+        source_.selectedIndex == Selection::clear())
+        source.selectedIndex = Selection::clear();
+    publish(std::move(source));
+}
+
+Selection FocusCalendarBlockerViewModel::selectionFor(const std::optional<QString>& id) const {
+    // Only a present identifier selects: a calendar without one is never "the saved one".
+    if (!id || id->isEmpty())
+        return Selection::notDetermined();
+    for (std::size_t i = 0; i < calendars_.size(); ++i)
+        if (calendars_[i].kavriCalendarSubscriptionId == id)
+            return Selection::selected(int(i));
+    return Selection::notDetermined();
+}
+
+void FocusCalendarBlockerViewModel::publish(FocusCalendarDropdownSource source) {
+    source_ = std::move(source);
+    emit changed();
+}
+
+void FocusCalendarBlockerViewModel::choose(Selection selection) {
+    if (selection == source_.selectedIndex)
+        return;
+    QString id;
+    if (selection.kind() == Selection::Kind::selected && selection.index() >= 0 &&
+        std::size_t(selection.index()) < calendars_.size())
+        id = calendars_[std::size_t(selection.index())].kavriCalendarSubscriptionId.value_or(QString());
+    auto source = source_;
+    source.selectedIndex = selection;
+    saveError_.clear();
+    publish(std::move(source));
+
+    const quint64 generation = ++saveGeneration_;
+    QPointer<FocusCalendarBlockerViewModel> weak(this);
+    d_.userService->updateFocusEventCalendar(id)
+        .sink([weak, generation](const RequestResult<UserProfile>& result) {
+            // An older save that answers late must not undo a newer choice.
+            if (!weak || generation != weak->saveGeneration_)
+                return;
+            if (result.isSuccess()) {
+                weak->storedId_ = blockerId(result.value());
+                if (weak->d_.userProfiles->currentUserProfile() != result.value())
+                    weak->d_.userProfiles->setProfile(result.value());
+                return;
+            }
+            auto reverted = weak->source_;
+            reverted.selectedIndex = weak->selectionFor(weak->storedId_);
+            weak->saveError_ = localized(QStringLiteral("focus_calendar_blocker_save_failed"));
+            weak->publish(std::move(reverted));
+        })
+        .store(cancellables_);
+}
+
+} // namespace kavri

@@ -1,0 +1,247 @@
+// The running-session card over the real running-session model and a scripted session owner:
+// which controls show, what P and E do, goal editing, the badge, and the tour's third step.
+
+#include "FocusPanelDoubles.h"
+#include "design/buttons/StyledButton.h"
+#include "menu/focus/FocusActionView.h"
+#include "menu/focus/FocusTourSessionRule.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/CoreDoubles.h"
+#include "support/ManualClock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+class SettableIntegrations final : public IntegrationStatusReading {
+public:
+    std::optional<FocusIntegrationToolStatus> slack, google;
+    bool subscribeAgain = false;
+    std::optional<FocusIntegrationToolStatus> slackIntegrationToolStatus() const override { return slack; }
+    std::optional<FocusIntegrationToolStatus> googleIntegrationToolStatus() const override { return google; }
+    bool showErrorToolTip() const override {
+        return (slack && !slack->success) || (google && !google->success);
+    }
+    bool shouldSubscribeAgain() const override { return subscribeAgain; }
+};
+
+ProfileActiveFocusSession sessionOf(qint64 seconds, std::optional<QString> goal) {
+    ProfileActiveFocusSession s;
+    s.id = QStringLiteral("fs_1");
+    s.startTime = QStringLiteral("2026-03-10T09:00:00.000Z");
+    s.durationInSeconds = seconds;
+    s.goal = std::move(goal);
+    return s;
+}
+
+class FocusCardTest : public ::testing::Test {
+protected:
+    FocusCardTest() {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
+        model = std::make_shared<FocusActionViewModel>(
+            FocusActionViewModel::Dependencies{repository, nullptr, nullptr, nullptr, nullptr, clock, [] {}});
+        view = std::make_unique<FocusActionView>(
+            FocusActionView::Dependencies{model, repository, integrations, nullptr}, QColor(Qt::red));
+        view->resize(360, 56);
+    }
+    ~FocusCardTest() override { setAnalyticsClients({}); }
+
+    // A session of `cycles` 25/5 cycles with `remaining` seconds left.
+    void run(int cycles, qint64 remaining, std::optional<QString> goal = QStringLiteral("Report")) {
+        repository->setFrames(makeFocusTimeFrames(cycles, 25, 5, true));
+        repository->setSession(sessionOf(cycles * 1800, std::move(goal)));
+        repository->tick(remaining);
+        clock->runPending();
+    }
+    QStringList loggedNames() const {
+        QStringList names;
+        for (const auto& e : analytics->events)
+            names << e.name + QLatin1Char(' ') + e.properties.value(QStringLiteral("userAction"));
+        return names;
+    }
+
+    std::shared_ptr<test::ScriptedFocusRepository> repository =
+        std::make_shared<test::ScriptedFocusRepository>();
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    std::shared_ptr<SettableIntegrations> integrations = std::make_shared<SettableIntegrations>();
+    std::shared_ptr<test::RecordingAnalyticsDestination> analytics =
+        std::make_shared<test::RecordingAnalyticsDestination>();
+    std::shared_ptr<FocusActionViewModel> model;
+    std::unique_ptr<FocusActionView> view;
+};
+
+TEST_F(FocusCardTest, KeysActByTheFrameTheSessionIsIn) {
+    struct Case {
+        const char* name;
+        int cycles;
+        qint64 remaining;
+        bool paused;
+        FocusActionView::Controls controls;
+        QStringList calls; // after P, then E
+    };
+    using C = FocusActionView::Controls;
+    const Case cases[] = {
+        {"focus", 2, 3000, false, C::pauseAndStop, {"end 0", "end 1"}},
+        {"paused", 2, 3000, true, C::pauseAndStop, {"resume", "end 1"}},
+        {"a break before more focus", 2, 2000, false, C::skipBreak, {}},
+        {"the last break ends focus", 1, 250, false, C::endFocus, {"end 1"}},
+    };
+    for (const Case& c : cases) {
+        repository->calls.clear();
+        repository->setPaused(c.paused);
+        run(c.cycles, c.remaining);
+        EXPECT_EQ(view->controls(), c.controls) << c.name;
+        view->pressPauseOrResume(QStringLiteral("keyPressed"));
+        view->pressStopOrEndFocus(QStringLiteral("keyPressed"));
+        EXPECT_EQ(repository->calls, c.calls) << c.name;
+    }
+    EXPECT_EQ(loggedNames(),
+              (QStringList{"FocusActionViewPauseClicked keyPressed", "FocusActionViewStopClicked keyPressed",
+                           "FocusActionViewResumeClicked keyPressed", "FocusActionViewStopClicked keyPressed",
+                           "FocusBreakTimerEndFocusClicked keyPressed"}));
+}
+
+TEST_F(FocusCardTest, RealKeyPressesReachTheCard) {
+    run(2, 3000);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), 2000));
+    QTest::keyClick(view.get(), Qt::Key_P);
+    QTest::keyClick(view.get(), Qt::Key_E);
+    EXPECT_EQ(repository->calls, (QStringList{"end 0", "end 1"}));
+
+    model->setEditMode(FocusActionViewModel::FocusGoalEditMode::editing);
+    view->goalField()->setFocus();
+    QTest::keyClick(view->goalField(), Qt::Key_P);
+    EXPECT_EQ(repository->calls.size(), 2) << "a letter typed in the goal field is text";
+}
+
+TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {
+    run(2, 3000);
+    EXPECT_EQ(view->timerLabel()->text(), "50:00");
+    repository->tick(2999);
+    clock->runPending();
+    EXPECT_EQ(view->timerLabel()->text(), "49:59");
+    EXPECT_EQ(view->titleLabel()->text(), model->focusGoal());
+    repository->tick(1950); // halfway through the first break
+    clock->runPending();
+    EXPECT_EQ(view->titleLabel()->text(), "Break time");
+    EXPECT_EQ(view->timerLabel()->text(), "02:30") << "the break's own time";
+}
+
+TEST_F(FocusCardTest, NothingReactsWhileARequestRuns) {
+    run(2, 3000);
+    repository->setRequestInProgress(true);
+    view->pressPauseOrResume(QStringLiteral("click"));
+    view->pressStopOrEndFocus(QStringLiteral("click"));
+    view->pressEdit();
+    EXPECT_TRUE(repository->calls.isEmpty());
+    EXPECT_TRUE(analytics->events.empty());
+    EXPECT_FALSE(view->goalField()->isEnabled());
+    repository->setRequestInProgress(false);
+    EXPECT_TRUE(view->goalField()->isEnabled());
+}
+
+TEST_F(FocusCardTest, CommittingTheGoalSendsOnlyAChange) {
+    struct Case {
+        std::optional<QString> sessionGoal;
+        QString typed;
+        bool sends;
+    };
+    for (const Case& c : {Case{QStringLiteral("Report"), QStringLiteral("Report"), false},
+                          Case{QStringLiteral(""), QStringLiteral(""), false},
+                          Case{QStringLiteral("Report"), QStringLiteral("Slides"), true},
+                          Case{std::nullopt, QStringLiteral(""), true}}) {
+        repository->calls.clear();
+        run(1, 1500, c.sessionGoal);
+        view->pressEdit();
+        model->setFocusGoalString(c.typed);
+        view->commitGoal();
+        EXPECT_EQ(repository->calls.contains(QStringLiteral("goal ") + c.typed), c.sends)
+            << c.sessionGoal.value_or("<none>").toStdString() << " / " << c.typed.toStdString();
+    }
+}
+
+TEST_F(FocusCardTest, HoverAndBreakFillRules) {
+    using H = FocusActionView::Hover;
+    EXPECT_EQ(FocusActionView::chosenHover(true, true, true), H::pause);
+    EXPECT_EQ(FocusActionView::chosenHover(false, true, true), H::resume);
+    EXPECT_EQ(FocusActionView::chosenHover(false, false, true), H::end);
+    EXPECT_EQ(FocusActionView::chosenHover(false, false, false), H::none);
+
+    run(2, 3000);
+    view->show();
+    auto buttons = view->findChildren<StyledButton*>();
+    auto* pause = *std::find_if(buttons.begin(), buttons.end(),
+                                [](auto* b) { return b->text() == "❚❚" && b->isVisible(); });
+    auto* stop = *std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "■"; });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(stop, &enter);
+    EXPECT_EQ(view->shownHover(), H::end);
+    QApplication::sendEvent(pause, &enter);
+    EXPECT_EQ(view->shownHover(), H::pause) << "pause wins over end";
+    QApplication::sendEvent(pause, &leave);
+    QApplication::sendEvent(stop, &leave);
+    EXPECT_EQ(view->shownHover(), H::none);
+
+    run(1, 150); // half the break spent
+    EXPECT_EQ(view->breakFillWidth(360), 180);
+    repository->setPaused(true);
+    view->hoverTitle(true);
+    EXPECT_EQ(model->editMode(), FocusActionViewModel::FocusGoalEditMode::idle) << "paused: no edit button";
+}
+
+TEST_F(FocusCardTest, BadgeShowsForAConflictOrAFailedIntegration) {
+    run(2, 3000);
+    EXPECT_FALSE(view->showsBadge());
+    integrations->google = FocusIntegrationToolStatus{false, std::nullopt, 132};
+    EXPECT_TRUE(view->showsBadge());
+    view->toggleBadge();
+    EXPECT_TRUE(model->isErrorToolTipShown());
+    view->toggleBadge();
+    EXPECT_FALSE(model->isErrorToolTipShown());
+}
+
+class TourSteps final : public FocusTourStepObservable {
+public:
+    const CurrentValueSubject<bool>& showThirdStep() const override { return step; }
+    CurrentValueSubject<bool> step{false};
+};
+
+TEST(FocusTourSessionRuleTest, EndsOnlyTheSessionTheTourStarted) {
+    struct Case {
+        const char* name;
+        bool runningBeforeStep;
+        bool startedDuringStep;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"the tour's session ends as completed", false, true, {"end 1"}},
+        {"the user's own session keeps running", true, false, {}},
+        {"nothing started, nothing to end", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto repository = std::make_shared<test::ScriptedFocusRepository>();
+        auto tour = std::make_shared<TourSteps>();
+        FocusTourSessionRule rule(tour, repository);
+        if (c.runningBeforeStep)
+            repository->setSession(sessionOf(1800, QStringLiteral("Mine")));
+        tour->step.send(true);
+        if (c.startedDuringStep)
+            repository->setSession(sessionOf(1800, QStringLiteral("Tour")));
+        tour->step.send(false);
+        EXPECT_EQ(repository->calls, c.calls) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+// Doubles shared by the focus panel tests: a session owner whose requests the test answers,
+// and an events repository the test feeds.
+
+#include "calendar/EventsAggregating.h"
+#include "support/InertFocusSessions.h"
+
+#include <QStringList>
+
+namespace kavri::test {
+
+class ScriptedFocusRepository final : public InertFocusSessions {
+public:
+    struct Start {
+        QString goal;
+        qint64 minutes = 0;
+        std::vector<FocusTimeFrame> frames;
+        std::function<void()> onSuccess;
+    };
+    std::vector<Start> starts;
+    QStringList calls;
+    std::optional<ProfileActiveFocusSession> last;
+
+    std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return last; }
+    void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
+                           std::function<void()> onSuccess) override {
+        starts.push_back({goal, minutes, frames, std::move(onSuccess)});
+        inProgress_.send(true);
+    }
+    // As the real repository answers: the flag drops before the success callback.
+    void answerStart(bool success) {
+        inProgress_.send(false);
+        if (success) {
+            ProfileActiveFocusSession s;
+            s.id = QStringLiteral("fs_1");
+            s.goal = starts.back().goal;
+            s.durationInSeconds = starts.back().minutes * 60;
+            session_.send(s);
+            if (starts.back().onSuccess)
+                starts.back().onSuccess();
+        }
+    }
+    void endFocusSession(bool completed, std::function<void()>, std::function<void()>) override {
+        calls << QStringLiteral("end %1").arg(completed);
+    }
+    void resumeFocusSession() override { calls << QStringLiteral("resume"); }
+    Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override {
+        calls << QStringLiteral("goal ") + goal;
+        return InertFocusSessions::updateFocusGoal(goal);
+    }
+
+    void setSession(std::optional<ProfileActiveFocusSession> session) { session_.send(std::move(session)); }
+    void setRequestInProgress(bool value) { inProgress_.send(value); }
+    void setPaused(bool value) { paused_.send(value); }
+    void setFrames(std::vector<FocusTimeFrame> frames) { frames_.send(std::move(frames)); }
+    void tick(qint64 seconds) { time_.send(seconds); }
+    const CurrentValueSubject<bool>& recentlyFinished() const { return recentlyFinished_; }
+};
+
+class FedEvents final : public EventsAggregating {
+public:
+    Publisher<std::vector<AnyEventPtr>> events() const override { return list.publisher(); }
+    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
+        return snapshots;
+    }
+    bool eventSnapshotRequestInProgress() const override { return false; }
+    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override { return just(false); }
+    bool eventsFetchedOnce() const override { return true; }
+    void refreshEvents(bool, bool) override {}
+    void reevaluateEvents() override {}
+    void fetchEventSnapshot(const AnyEventPtr&) override {}
+    void pruneEventSnapshots() override {}
+    void updateEvent(const AnyEventPtr&) override {}
+
+    CurrentValueSubject<std::vector<AnyEventPtr>> list{std::vector<AnyEventPtr>{}};
+    CurrentValueSubject<std::vector<EventSnapshot>> snapshots{std::vector<EventSnapshot>{}};
+};
+
+} // namespace kavri::test

@@ -15,6 +15,7 @@
 #include "design/DesignRegistrations.h"
 #include "focus/FocusRegistrations.h"
 #include "focus/FocusStandInRegistrations.h"
+#include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
@@ -51,6 +52,7 @@ void registerAppServices(Container& container) {
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 
 } // namespace kavri

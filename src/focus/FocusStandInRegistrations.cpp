@@ -11,10 +11,6 @@ void registerFocusStandIns(Container& container) {
             [](Container&) { return std::make_shared<StandInFocusSuggestionRepository>(); })
         .as<FocusSuggestionRegistering>()
         .lifetime(Lifetime::shared);
-    container
-        .add<StandInGoalsRepository>([](Container&) { return std::make_shared<StandInGoalsRepository>(); })
-        .as<GoalsAggregating>()
-        .lifetime(Lifetime::shared);
 }
 
 } // namespace kavri

@@ -4,8 +4,8 @@ namespace kavri {
 
 class Container;
 
-// Until the focus suggestions and the goals are built: StandInFocusSuggestionRepository
-// (FocusSuggestionRegistering) and StandInGoalsRepository (GoalsAggregating), both shared.
+// Until the focus suggestions are built: StandInFocusSuggestionRepository
+// (FocusSuggestionRegistering), shared.
 void registerFocusStandIns(Container& container);
 
 } // namespace kavri

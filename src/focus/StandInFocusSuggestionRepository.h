@@ -1,7 +1,6 @@
 #pragma once
 
 #include "focus/FocusSuggestionRegistering.h"
-#include "focus/GoalsAggregating.h"
 
 namespace kavri {
 
@@ -22,15 +21,6 @@ public:
 private:
     CurrentValueSubject<AnyEventPtr> nextEventPipeline_{nullptr};
     CurrentValueSubject<FocusSuggestion> focusSuggestionSubject_;
-};
-
-// No goals until the goals are fetched and stored.
-class StandInGoalsRepository final : public GoalsAggregating {
-public:
-    const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals_; }
-
-private:
-    CurrentValueSubject<std::vector<GoalResponse>> goals_{{}};
 };
 
 } // namespace kavri

@@ -14,7 +14,7 @@
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
 #include "focus/FocusRegistrations.h"
-#include "focus/FocusStandInRegistrations.h"
+#include "focus/FocusSuggestionRegistrations.h"
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
@@ -42,7 +42,7 @@ void registerAppServices(Container& container) {
         })
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
-    registerFocusStandIns(container);
+    registerFocusSuggestions(container);
     registerFeatureSetupStandIn(container);
     registerMenuState(container);
     registerNotifications(container, [&container] {

@@ -1,6 +1,7 @@
 // The goal entry, row and list models on a manual clock with a scripted goals repository:
 // auto-save and submit, the outcome windows, deferred saves and the list's removal rules.
 
+#include "GoalDoubles.h"
 #include "core/DateConverter.h"
 #include "menu/goals/GoalListViewModel.h"
 #include "menu/goals/GoalViewModel.h"
@@ -20,44 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Holds every request's closures until the test answers it.
-class ScriptedGoals final : public GoalsAggregating {
-public:
-    struct Request {
-        QString kind, id, text;
-        std::function<void()> success, failure;
-    };
-    const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals; }
-    const CurrentValueSubject<bool>& requestInProgressSubject() const override { return inProgress; }
-    void resetGoalsIfDayChanged() override {}
-    void addGoal(const QString& goal, std::function<void()> success, std::function<void()> failure) override {
-        requests.push_back({"add", {}, goal, std::move(success), std::move(failure)});
-    }
-    void updateGoal(const QString& id, const QString& goal, std::function<void()> success,
-                    std::function<void()> failure) override {
-        requests.push_back({"update", id, goal, std::move(success), std::move(failure)});
-    }
-    void checkOffGoal(const QString& id, std::function<void()> success,
-                      std::function<void()> failure) override {
-        requests.push_back({"check", id, {}, std::move(success), std::move(failure)});
-    }
-    void answer(bool ok) {
-        auto& r = requests.at(answered++);
-        ok ? r.success() : r.failure();
-    }
-    QStringList texts() const {
-        QStringList t;
-        for (const auto& r : requests)
-            t << r.text;
-        return t;
-    }
-
-    std::vector<Request> requests;
-    size_t answered = 0;
-    CurrentValueSubject<std::vector<GoalResponse>> goals{{}};
-    CurrentValueSubject<bool> inProgress{false};
-};
-
 class GoalModelsTest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
@@ -69,7 +32,7 @@ protected:
 
     std::shared_ptr<test::ManualClock> clock =
         std::make_shared<test::ManualClock>(QDateTime(QDate(2024, 3, 7), QTime(9, 15), QTimeZone::utc()));
-    std::shared_ptr<ScriptedGoals> repository = std::make_shared<ScriptedGoals>();
+    std::shared_ptr<test::ScriptedGoals> repository = std::make_shared<test::ScriptedGoals>();
     QLineEdit field;
 };
 

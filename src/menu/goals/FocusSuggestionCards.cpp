@@ -38,12 +38,11 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     , column_(new QWidget) {
     setFixedHeight(height);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(stripWidth, 0, 0, 0);
+    // Inside the 1-wide outline.
+    row->setContentsMargins(stripWidth, 1, 1, 1);
     row->setSpacing(8);
     auto* umbrella = new QLabel(QStringLiteral("☂️"));
-    QFont emoji = umbrella->font();
-    emoji.setPixelSize(24);
-    umbrella->setFont(emoji);
+    styleText(umbrella, TextStyle{24, FontWeight::regular}, NamedColor::textPrimary);
     row->addWidget(umbrella);
     styleText(title_, Typography::body(), NamedColor::textPrimary);
     row->addWidget(title_);
@@ -57,11 +56,10 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     for (auto* button : {focus_, dismiss_}) {
-        button->setFixedHeight(height / 2);
+        button->setFixedHeight((height - 2) / 2);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button);
     }
-    column_->setGraphicsEffect(new QGraphicsOpacityEffect(column_));
     row->addWidget(column_);
 
     connect(model_, &FocusSuggestionCardModel::changed, this, &FocusSuggestionCard::refresh);
@@ -75,7 +73,14 @@ QColor FocusSuggestionCard::stripColor() const {
 void FocusSuggestionCard::refresh() {
     const bool busy = model_->requestInProgress();
     column_->setEnabled(!busy);
-    static_cast<QGraphicsOpacityEffect*>(column_->graphicsEffect())->setOpacity(busy ? 0.2 : 1.0);
+    // Only while busy: at full opacity the column draws itself.
+    if (busy && !column_->graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect(column_);
+        fade->setOpacity(0.2);
+        column_->setGraphicsEffect(fade);
+    } else if (!busy) {
+        column_->setGraphicsEffect(nullptr);
+    }
     failureShown_ = model_->startFailed();
     update();
 }

@@ -5,7 +5,9 @@
 #include "core/DateConverter.h"
 #include "menu/goals/GoalListViewModel.h"
 #include "menu/goals/GoalViewModel.h"
+#include "menu/goals/GoalViewRegistrations.h"
 #include "menu/goals/NewGoalViewModel.h"
+#include "platform/Container.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/FixedInternationalizing.h"
@@ -160,6 +162,30 @@ TEST_F(GoalModelsTest, ListOrdersCompletedLastAndLetsJustCheckedGoalsLinger) {
     const int before = rebuilds;
     repository->goals.send({{"now", "2024-03-07", "Just checked", false, std::nullopt}});
     EXPECT_EQ(rebuilds, before) << "an equal list causes no rebuild";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GoalModelsTest, RegistrationsGiveSharedEntryAndListModelsAndOneRowModelPerResolution) {
+    Container container;
+    container.add<test::ScriptedGoals>([this](Container&) { return repository; }).as<GoalsAggregating>();
+    container.add<test::ManualClock>([this](Container&) { return clock; }).as<Clock>();
+    auto i18n = std::make_shared<test::FixedInternationalizing>(clock);
+    container.add<DateConverter>([i18n](Container&) { return std::make_shared<DateConverter>(i18n); })
+        .as<DateConverting>();
+    std::vector<QString> panels;
+    registerGoalViews(container, [&](Container&, const QString& goal) { panels.push_back(goal); });
+
+    EXPECT_EQ(container.resolve<NewGoalViewModel>(), container.resolve<NewGoalViewModel>());
+    EXPECT_EQ(container.resolve<GoalListViewModel>(), container.resolve<GoalListViewModel>());
+    const GoalResponse goal{"g1", "2024-03-07", "Plan", false, std::nullopt};
+    const auto row = container.resolve<GoalViewModel>(goal);
+    EXPECT_NE(row, container.resolve<GoalViewModel>(goal));
+    EXPECT_EQ(row->goalData(), goal);
+    row->focusOnGoal();
+    EXPECT_EQ(panels, std::vector<QString>{"Plan"});
 }
 
 } // namespace

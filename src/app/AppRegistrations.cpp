@@ -14,7 +14,8 @@
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
 #include "focus/FocusRegistrations.h"
-#include "focus/FocusStandInRegistrations.h"
+#include "focus/FocusSuggestionRegistrations.h"
+#include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
@@ -42,7 +43,7 @@ void registerAppServices(Container& container) {
         })
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
-    registerFocusStandIns(container);
+    registerFocusSuggestions(container);
     registerFeatureSetupStandIn(container);
     registerMenuState(container);
     registerNotifications(container, [&container] {
@@ -53,6 +54,7 @@ void registerAppServices(Container& container) {
     registerSignInAndSession(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
+    registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 
 } // namespace kavri

@@ -3,16 +3,31 @@
 #include "core/StoredRecords.h"
 #include "platform/Reactive.h"
 
+#include <QString>
+
+#include <functional>
 #include <vector>
 
 namespace kavri {
 
-// Today's goals.
+// Today's goals. Operations and their closures run on the main thread; each closure at most once.
 class GoalsAggregating {
 public:
     virtual ~GoalsAggregating() = default;
     // Today's list, mirrored from the stored goals of the day; sent on the main thread.
     virtual const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const = 0;
+    // True while a check-off is outstanding.
+    virtual const CurrentValueSubject<bool>& requestInProgressSubject() const = 0;
+    // Drops the stored list when its first goal belongs to another day than today.
+    virtual void resetGoalsIfDayChanged() = 0;
+    virtual void addGoal(const QString& goal, std::function<void()> success,
+                         std::function<void()> failure) = 0;
+    virtual void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
+                            std::function<void()> failure) = 0;
+    // Checks the goal, or un-checks a completed one. Dropped (no closure) for an unknown id or
+    // while another check is outstanding.
+    virtual void checkOffGoal(const QString& goalId, std::function<void()> success,
+                              std::function<void()> failure) = 0;
 };
 
 } // namespace kavri

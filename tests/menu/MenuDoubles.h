@@ -30,7 +30,13 @@ public:
 class FakeGoals final : public GoalsAggregating {
 public:
     const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals; }
+    const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress; }
+    void resetGoalsIfDayChanged() override {}
+    void addGoal(const QString&, std::function<void()>, std::function<void()>) override {}
+    void updateGoal(const QString&, const QString&, std::function<void()>, std::function<void()>) override {}
+    void checkOffGoal(const QString&, std::function<void()>, std::function<void()>) override {}
     CurrentValueSubject<std::vector<GoalResponse>> goals{{}};
+    CurrentValueSubject<bool> requestInProgress{false};
 };
 
 class FakeEventsRepresentation final : public EventsRepresentationObserving {

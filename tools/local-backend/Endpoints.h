@@ -18,6 +18,9 @@ class CalendarStore;
 void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store);
 // Focus sessions: start, update, end, each keeping the session's blocker event in the day.
 void registerFocusEndpoints(BackendRouter& router, CalendarStore& store);
+// Daily goals: fetch a day's goals, add, rename and (un)check one.
+class GoalStore;
+void registerGoalEndpoints(BackendRouter& router, GoalStore& store);
 // Signed web-app links, push-token registration, the published version file.
 void registerMetaEndpoints(BackendRouter& router);
 

@@ -11,6 +11,7 @@
 #include "local-backend/BackendState.h"
 #include "local-backend/CalendarStore.h"
 #include "local-backend/FaultInjector.h"
+#include "local-backend/GoalStore.h"
 #include "local-backend/RequestLog.h"
 
 #include <chrono>
@@ -55,6 +56,8 @@ public:
     // The day's events and the calendar accounts: the day generated around the time of start(),
     // unless a day was set before.
     CalendarStore& calendar() { return calendar_; }
+    // The daily goals: a few seeded for the day of start() unless goals were set before.
+    GoalStore& goals() { return goals_; }
 
     // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
     void addFault(Fault fault);
@@ -71,6 +74,7 @@ private:
     FaultInjector faults_;
     RequestLog log_;
     CalendarStore calendar_;
+    GoalStore goals_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<BackendRouter> router_;
     std::thread thread_;

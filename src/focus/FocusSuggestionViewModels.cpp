@@ -1,0 +1,140 @@
+#include "focus/FocusSuggestionViewModels.h"
+
+#include "calendar/events/AnyEvent.h"
+#include "core/PreferenceKeys.h"
+#include "focus/FocusPlan.h"
+#include "focus/FocusSuggestionRepository.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+
+namespace kavri {
+
+namespace {
+
+double secondsNow(const Clock& clock) {
+    return double(clock.now().toMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
+FocusSuggestionCardModel::FocusSuggestionCardModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , b_(std::move(dependencies)) {}
+
+void FocusSuggestionCardModel::setRequestInProgress(bool value) {
+    if (value == requestInProgress_)
+        return;
+    requestInProgress_ = value;
+    emit changed();
+}
+
+void FocusSuggestionCardModel::start(const QString& goal, double seconds, const QString& event,
+                                     std::function<void()> alreadyRunning, std::function<void()> started) {
+    if (requestInProgress_)
+        return;
+    const qint64 minutes = qint64(seconds / 60);
+    if (minutes < 2)
+        return;
+    const FocusCycle cycle = bestFocusCycle(minutes, Preferences::get(PreferenceKeys::focusWithBreaks));
+    if (b_.logEvent)
+        b_.logEvent(event, {{QStringLiteral("currentGoal"), goal},
+                            {QStringLiteral("totalDuration"), QString::number(minutes)},
+                            {QStringLiteral("focusDuration"), QString::number(cycle.focusMinutes)},
+                            {QStringLiteral("breakDuration"), QString::number(cycle.breakMinutes)},
+                            {QStringLiteral("focusCycle"), QString::number(cycle.cycles)}});
+    const auto frames =
+        makeFocusTimeFrames(cycle.cycles, cycle.focusMinutes, cycle.breakMinutes, cycle.breakMinutes > 0);
+    setRequestInProgress(true);
+    if (startFailed_) {
+        startFailed_ = false;
+        emit changed();
+    }
+    if (b_.focusRepository->currentFocusSessionSubject().value()) {
+        setRequestInProgress(false);
+        if (alreadyRunning)
+            alreadyRunning();
+        return;
+    }
+    QPointer<FocusSuggestionCardModel> self(this);
+    auto completed = std::make_shared<bool>(false);
+    b_.focusRepository->startFocusSession(goal, minutes, frames, [self, completed, started] {
+        *completed = true;
+        if (self)
+            self->setRequestInProgress(false);
+        if (started)
+            started();
+    });
+    // The repository's flag falls before a success completes too: decide a turn later.
+    watch_ =
+        b_.focusRepository->requestInProgressSubject().publisher().sink([self, completed](bool inProgress) {
+            if (inProgress || !self)
+                return;
+            self->b_.clock->post([self, completed] {
+                if (!self || *completed || !self->requestInProgress_)
+                    return;
+                self->watch_.cancel();
+                self->startFailed_ = true;
+                self->setRequestInProgress(false);
+                emit self->changed();
+            });
+        });
+}
+
+void FocusSuggestionViewModel::startFocus(const QString& goal, const std::optional<QDateTime>& end) {
+    const double seconds = end ? double(base().clock->now().msecsTo(*end)) / 1000.0 : 0;
+    start(goal, seconds, QStringLiteral("focusSuggestionFocusStarted"), nullptr, nullptr);
+}
+
+void FocusSuggestionViewModel::dismissSuggestion() {
+    if (base().logEvent)
+        base().logEvent(QStringLiteral("focusSuggestionDismissClicked"), {});
+    const qint64 count = Preferences::get(PreferenceKeys::suggestFocusPostponedCount);
+    Preferences::set(PreferenceKeys::focusSuggestionRemainingTime,
+                     secondsNow(*base().clock) + FocusSuggestionRepository::reshowDelay(count));
+    Preferences::set(PreferenceKeys::suggestFocusPostponedCount, count + 1);
+}
+
+FocusDailySuggestionViewModel::FocusDailySuggestionViewModel(Dependencies dependencies, Sources sources,
+                                                             QObject* parent)
+    : FocusSuggestionCardModel(std::move(dependencies), parent)
+    , s_(std::move(sources)) {
+    QPointer<FocusDailySuggestionViewModel> self(this);
+    suggestion_ = s_.focusSuggestionRepository->focusSuggestionSubject().publisher().sink(
+        [self](const FocusSuggestion& suggestion) {
+            if (!self)
+                return;
+            self->calendarColor_ = suggestion.focusCalendarColor;
+            self->nextEvent_ = suggestion.nextEvent;
+            emit self->changed();
+        });
+}
+
+double FocusDailySuggestionViewModel::suggestedFocusDuration() const {
+    if (nextEvent_ && nextEvent_->startDate())
+        return std::min(FocusSuggestionRepository::maximumWindow,
+                        double(base().clock->now().msecsTo(*nextEvent_->startDate())) / 1000.0);
+    return std::min(FocusSuggestionRepository::maximumWindow, s_.workDayOperator->workDayTimeLeft());
+}
+
+void FocusDailySuggestionViewModel::startDailyFocus() {
+    const auto clock = base().clock;
+    const auto reschedule = [clock] {
+        FocusSuggestionRepository::rescheduleDailyFocusSuggestion(secondsNow(*clock));
+    };
+    start(QString(), suggestedFocusDuration(), QStringLiteral("focusSuggestionDailyFocusStarted"), reschedule,
+          reschedule);
+}
+
+void FocusDailySuggestionViewModel::willAppear() {
+    if (s_.openDailySuggestionWindow)
+        s_.openDailySuggestionWindow();
+}
+
+void FocusDailySuggestionViewModel::dismiss() {
+    if (base().logEvent)
+        base().logEvent(QStringLiteral("focusSuggestionDailyDismissClicked"), {});
+    FocusSuggestionRepository::dismissDailyFocusSuggestion(secondsNow(*base().clock));
+}
+
+} // namespace kavri

@@ -1,0 +1,156 @@
+#include "focus/GoalsRepository.h"
+
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
+namespace kavri {
+
+namespace {
+
+std::vector<GoalResponse> storedGoals() {
+    return Preferences::get(PreferenceKeys::goalsOfTheDay).value_or(std::vector<GoalResponse>{});
+}
+
+void store(const std::vector<GoalResponse>& goals) {
+    Preferences::set(PreferenceKeys::goalsOfTheDay, std::optional<std::vector<GoalResponse>>(goals));
+}
+
+void removeStored() {
+    Preferences::remove(PreferenceKeys::goalsOfTheDay);
+}
+
+} // namespace
+
+std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies) {
+    std::shared_ptr<GoalsRepository> repository(new GoalsRepository(std::move(dependencies)));
+    repository->fetchGoals();
+    std::weak_ptr<GoalsRepository> weak = repository;
+    repository->stored_ = Preferences::publisher(PreferenceKeys::goalsOfTheDay)
+                              .sink([weak](const std::optional<std::vector<GoalResponse>>& goals) {
+                                  if (const auto self = weak.lock())
+                                      self->goals_.send(goals.value_or(std::vector<GoalResponse>{}));
+                              });
+    return repository;
+}
+
+GoalsRepository::GoalsRepository(Dependencies dependencies)
+    : d_(std::move(dependencies)) {}
+
+QString GoalsRepository::today() const {
+    return d_.dateConverter->day(d_.clock->now());
+}
+
+void GoalsRepository::fetchGoals() {
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    sinkUntilDone<std::vector<GoalResponse>, NetworkingError>(
+        d_.goalSettingService->fetchGoals(),
+        [weak](const std::vector<GoalResponse>& goals) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            // Only the first goal's day counts: the back-end answers one day at a time.
+            if (goals.empty() || goals.front().day != self->today())
+                removeStored();
+            else
+                store(goals);
+        },
+        [weak](const Completion<NetworkingError>& completion) {
+            if (completion.isFailure() && weak.lock())
+                removeStored();
+        });
+}
+
+void GoalsRepository::resetGoalsIfDayChanged() {
+    const auto goals = Preferences::get(PreferenceKeys::goalsOfTheDay);
+    if (goals && !goals->empty() && goals->front().day != today())
+        removeStored();
+}
+
+void GoalsRepository::storeReplacing(const GoalResponse& answer) {
+    auto goals = storedGoals();
+    for (auto& goal : goals)
+        if (goal.id == answer.id)
+            goal = answer;
+    store(goals);
+}
+
+void GoalsRepository::addGoal(const QString& goal, std::function<void()> success,
+                              std::function<void()> failure) {
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const auto logEvent = d_.logEvent;
+    sinkUntilDone<GoalResponse, NetworkingError>(
+        d_.goalSettingService->setGoal(goal),
+        [weak, logEvent, success](const GoalResponse& added) {
+            if (const auto self = weak.lock()) {
+                auto goals = storedGoals();
+                if (std::none_of(goals.begin(), goals.end(),
+                                 [&](const auto& g) { return g.id == added.id; })) {
+                    goals.push_back(added);
+                    store(goals);
+                }
+            }
+            logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), added.goal}});
+            if (success)
+                success();
+        },
+        [weak, logEvent, failure](const Completion<NetworkingError>& completion) {
+            if (const auto self = weak.lock())
+                self->requestInProgress_.send(false);
+            if (!completion.isFailure())
+                return;
+            logEvent(QStringLiteral("dailyGoalAddedFailed"),
+                     {{QStringLiteral("value"), completion.error().message}});
+            if (failure)
+                failure();
+        });
+}
+
+void GoalsRepository::saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
+                                 std::function<QString(const NetworkingError&)> failureValue,
+                                 std::function<void()> success, std::function<void()> failure) {
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const auto logEvent = d_.logEvent;
+    sinkUntilDone<GoalResponse, NetworkingError>(
+        request,
+        [weak, logEvent, succeeded, success](const GoalResponse& changed) {
+            if (const auto self = weak.lock())
+                self->storeReplacing(changed);
+            logEvent(succeeded, {{QStringLiteral("dailyGoal"), changed.goal}});
+            if (success)
+                success();
+        },
+        [weak, logEvent, failureValue, failure](const Completion<NetworkingError>& completion) {
+            if (const auto self = weak.lock())
+                self->requestInProgress_.send(false);
+            if (!completion.isFailure())
+                return;
+            logEvent(QStringLiteral("dailyGoalUpdatedFailed"),
+                     {{QStringLiteral("value"), failureValue(completion.error())}});
+            if (failure)
+                failure();
+        });
+}
+
+void GoalsRepository::updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
+                                 std::function<void()> failure) {
+    saveChange(
+        d_.goalSettingService->updateGoal(goalId, goal), QStringLiteral("dailyGoalUpdated"),
+        [](const NetworkingError& error) { return error.message; }, std::move(success), std::move(failure));
+}
+
+void GoalsRepository::checkOffGoal(const QString& goalId, std::function<void()> success,
+                                   std::function<void()> failure) {
+    const auto& goals = goals_.value();
+    const auto match =
+        std::find_if(goals.begin(), goals.end(), [&](const auto& g) { return g.id == goalId; });
+    if (match == goals.end() || requestInProgress_.value())
+        return;
+    const bool isCompleted = !match->isCompleted.value_or(false);
+    requestInProgress_.send(true);
+    saveChange(
+        d_.goalSettingService->completeGoal(goalId, isCompleted), QStringLiteral("dailyGoalCheckedOff"),
+        [](const NetworkingError& error) { return QStringLiteral("check off error: ") + error.message; },
+        std::move(success), std::move(failure));
+}
+
+} // namespace kavri

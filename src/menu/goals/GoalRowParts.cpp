@@ -1,0 +1,108 @@
+#include "menu/goals/GoalRowParts.h"
+
+#include "design/buttons/IconButtonStyle.h"
+#include "design/buttons/StyledButton.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace kavri {
+
+GoalRowFrame::GoalRowFrame(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(height);
+    setAttribute(Qt::WA_Hover);
+}
+
+void GoalRowFrame::setBackground(NamedColor color) {
+    if (color == background_)
+        return;
+    background_ = color;
+    update();
+}
+
+void GoalRowFrame::setOutlined(bool outlined) {
+    if (outlined == outlined_)
+        return;
+    outlined_ = outlined;
+    update();
+}
+
+void GoalRowFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), namedColor(background_, this));
+    if (outlined_) {
+        painter.setPen(QPen(namedColor(NamedColor::accentNegative, this), 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+namespace {
+
+class GoalCheckBox final : public StyledButton {
+public:
+    GoalCheckBox(bool checked, QWidget* parent)
+        : StyledButton(QString(),
+                       std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
+                                                         ButtonStyleFont::major, BorderType::roundedRectangle,
+                                                         2),
+                       parent)
+        , checked_(checked) {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    QSize labelSizeHint() const override { return {16, 16}; }
+    void paintLabel(QPainter& painter, const QRect& rect, const QColor&) const override {
+        if (!checked_)
+            return;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect), 2, 2);
+        painter.fillPath(box, namedColor(NamedColor::brandPrimaryPurple, this));
+        const QRectF r(rect);
+        QPainterPath check;
+        check.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
+        check.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
+        check.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.30);
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(check);
+        painter.restore();
+    }
+
+private:
+    bool checked_;
+};
+
+class GoalIcon final : public QWidget {
+public:
+    GoalIcon(const QString& resource, QWidget* parent)
+        : QWidget(parent)
+        , resource_(resource) {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(resource_).render(&painter, QRectF(rect()));
+    }
+
+private:
+    QString resource_;
+};
+
+} // namespace
+
+StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
+    return new GoalCheckBox(checked, parent);
+}
+
+QWidget* makeGoalIcon(const QString& resource, QWidget* parent) {
+    return new GoalIcon(resource, parent);
+}
+
+} // namespace kavri

@@ -1,0 +1,132 @@
+#include "menu/goals/NewGoalView.h"
+
+#include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
+#include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
+#include "menu/goals/NewGoalViewModel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedLayout>
+
+namespace kavri {
+
+NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::shared_ptr<Clock> clock,
+                         std::function<void()> hideEntry, QWidget* parent)
+    : GoalRowFrame(parent)
+    , model_(std::move(viewModel))
+    , clock_(std::move(clock))
+    , hideEntry_(std::move(hideEntry))
+    , checkBox_(makeGoalCheckBox(false))
+    , stack_(new QStackedLayout)
+    , field_(new QLineEdit)
+    , display_(new QWidget)
+    , text_(new QLabel(display_))
+    , error_(makeGoalIcon(QStringLiteral(":/images/crossCircle.svg"), display_)) {
+    setObjectName(QStringLiteral("NewGoalView"));
+    setBackground(NamedColor::backgroundPrimary);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(checkBox_);
+    row->addLayout(stack_, 1);
+
+    field_->setFrame(false);
+    field_->setPlaceholderText(localized(QStringLiteral("goal_view_enter_your_goal_of_the_day")));
+    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    styleText(field_, Typography::body(), NamedColor::textTertiary);
+    QPalette transparent = field_->palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(transparent);
+    stack_->addWidget(field_);
+
+    auto* displayRow = new QHBoxLayout(display_);
+    displayRow->setContentsMargins(0, 0, 8, 0);
+    displayRow->setSpacing(8);
+    styleText(text_, Typography::body(), NamedColor::textTertiary);
+    text_->setMaximumSize(302, 30);
+    displayRow->addWidget(text_);
+    displayRow->addWidget(error_);
+    displayRow->addStretch(1);
+    display_->installEventFilter(this);
+    text_->installEventFilter(this);
+    stack_->addWidget(display_);
+
+    field_->setText(model_->goal());
+    connect(field_, &QLineEdit::textEdited, model_.get(), &NewGoalViewModel::setGoal);
+    connect(model_.get(), &NewGoalViewModel::goalChanged, this, [this] {
+        if (field_->text() != model_->goal())
+            field_->setText(model_->goal());
+        refresh();
+    });
+    connect(model_.get(), &NewGoalViewModel::requestInProgressChanged, this, &NewGoalView::refresh);
+    connect(field_, &QLineEdit::returnPressed, this, &NewGoalView::submit);
+    QPointer<NewGoalView> self(this);
+    model_->listenTextFieldChangesForNew(field_, [self] {
+        if (self && self->hideEntry_)
+            self->hideEntry_();
+    });
+    refresh();
+}
+
+void NewGoalView::showEvent(QShowEvent* event) {
+    GoalRowFrame::showEvent(event);
+    QPointer<NewGoalView> self(this);
+    focusRequest_ = clock_->after(focusDelay, [self] {
+        if (self && self->model_->goalTextField())
+            self->model_->goalTextField()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool NewGoalView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == display_ || watched == text_) && event->type() == QEvent::MouseButtonRelease)
+        setViewState(GoalViewState::editing);
+    return GoalRowFrame::eventFilter(watched, event);
+}
+
+void NewGoalView::submit() {
+    const QString text = model_->goal();
+    if (text.isEmpty()) {
+        setViewState(GoalViewState::editing);
+        return;
+    }
+    QPointer<NewGoalView> self(this);
+    const auto outcome = [self](GoalViewState state) {
+        if (!self)
+            return;
+        self->setViewState(state);
+        if (state == GoalViewState::success && self->hideEntry_)
+            self->hideEntry_();
+        // Not cancelled by later outcomes or a reopen.
+        self->resets_.insert(self->clock_->after(outcomeShown, [self] {
+            if (self)
+                self->setViewState(GoalViewState::idle);
+        }));
+    };
+    model_->saveNewGoal(
+        text, [outcome] { outcome(GoalViewState::success); }, [outcome] { outcome(GoalViewState::failure); });
+}
+
+void NewGoalView::setViewState(GoalViewState state) {
+    if (state == viewState_)
+        return;
+    viewState_ = state;
+    refresh();
+}
+
+void NewGoalView::refresh() {
+    const bool editing = viewState_ == GoalViewState::editing;
+    stack_->setCurrentWidget(editing ? static_cast<QWidget*>(field_) : display_);
+    field_->setEnabled(!model_->requestInProgress());
+    const QString goal = model_->goal();
+    const QString shown =
+        goal.isEmpty() ? localized(QStringLiteral("goal_view_enter_your_goal_of_the_day")) : goal;
+    text_->setText(text_->fontMetrics().elidedText(shown, Qt::ElideRight, 302));
+    error_->setVisible(viewState_ == GoalViewState::failure);
+    setOutlined(viewState_ == GoalViewState::failure);
+}
+
+} // namespace kavri

@@ -1,0 +1,250 @@
+// The goals client and repository against the local back-end: the bodies for the user's day,
+// the stored mirror, the fetch and day rules, the check-off guards and the analytics events.
+
+#include "focus/GoalsRepository.h"
+#include "api/PipelineFixture.h"
+#include "core/DateConverter.h"
+#include "core/PreferenceKeys.h"
+#include "focus/GoalSettingService.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/FixedInternationalizing.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace kavri {
+inline void PrintTo(const GoalResponse& goal, std::ostream* os) {
+    *os << QJsonDocument(toJson(goal).toObject()).toJson(QJsonDocument::Compact).toStdString();
+}
+} // namespace kavri
+
+using namespace kavri;
+
+namespace {
+
+QJsonObject bodyOf(const backend::RecordedRequest& request) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+}
+
+GoalResponse goal(const QString& id, const QString& day, const QString& text = QStringLiteral("Plan")) {
+    return {id, day, text, false, std::nullopt};
+}
+
+std::optional<std::vector<GoalResponse>> stored() {
+    return Preferences::get(PreferenceKeys::goalsOfTheDay);
+}
+
+class GoalsRepositoryTest : public test::PipelineTest {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        test::PipelineTest::SetUp();
+        // 23:30 UTC: already the next day east of Greenwich.
+        clock->setWallClock(QDateTime(QDate(2024, 3, 7), QTime(23, 30), QTimeZone::utc()));
+        i18n->zone = QTimeZone("Asia/Tokyo");
+        backend.goals().setGoals({});
+        signIn();
+    }
+
+    void TearDown() override {
+        repository.reset();
+        test::PipelineTest::TearDown();
+    }
+
+    std::shared_ptr<GoalSettingService> goalService() {
+        return std::make_shared<GoalSettingService>(service, dates, clock);
+    }
+
+    // The repository, once its first fetch gave `goals` goals.
+    void make(size_t goals) {
+        repository =
+            GoalsRepository::make({goalService(), dates, clock,
+                                   [this](const QString& event, const AnalyticsProperties& properties) {
+                                       logged.push_back({event, properties});
+                                   }});
+        ASSERT_TRUE(test::waitUntil([&] { return repository->goalsPipeline().value().size() == goals; }));
+    }
+
+    QString queryDay() {
+        const auto query = requestsTo("/me/goals").at(0).query;
+        return query.count("day") ? QString::fromStdString(query.find("day")->second) : QString();
+    }
+
+    // Runs one operation and waits for its closure.
+    bool run(const std::function<void(std::function<void()>, std::function<void()>)>& operation) {
+        std::optional<bool> outcome;
+        operation([&] { outcome = true; }, [&] { outcome = false; });
+        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(false);
+    }
+
+    std::shared_ptr<test::FixedInternationalizing> i18n =
+        std::make_shared<test::FixedInternationalizing>(clock);
+    std::shared_ptr<DateConverter> dates = std::make_shared<DateConverter>(i18n);
+    std::shared_ptr<GoalsRepository> repository;
+    std::vector<std::pair<QString, AnalyticsProperties>> logged;
+};
+
+TEST_F(GoalsRepositoryTest, ChangesSendTheBodiesForTheLocalDayAndMirrorTheList) {
+    for (const auto& [zone, day] :
+         {std::pair{"Asia/Tokyo", "2024-03-08"}, std::pair{"America/New_York", "2024-03-07"}}) {
+        SCOPED_TRACE(zone);
+        i18n->zone = QTimeZone(zone);
+        backend.requests().clear();
+        logged.clear();
+        Preferences::remove(PreferenceKeys::goalsOfTheDay);
+        backend.goals().setGoals({QJsonObject{{"id", "g0"}, {"day", day}, {"goal", "Mail"}}});
+        make(1);
+        EXPECT_EQ(queryDay(), day);
+
+        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->addGoal("Plan", ok, fail); }));
+        EXPECT_EQ(bodyOf(requestsTo("/me/goals").back()), (QJsonObject{{"day", day}, {"goal", "Plan"}}));
+        const QString id = repository->goalsPipeline().value().at(1).id;
+        const std::string path = "/me/goals/" + id.toStdString();
+
+        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->updateGoal(id, "Plan the week", ok, fail); }));
+        EXPECT_EQ(bodyOf(requestsTo(path).back()), (QJsonObject{{"goalId", id}, {"goal", "Plan the week"}}));
+        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->checkOffGoal(id, ok, fail); }));
+        EXPECT_EQ(bodyOf(requestsTo(path).back()), (QJsonObject{{"goalId", id}, {"isCompleted", true}}));
+        EXPECT_TRUE(repository->goalsPipeline().value().at(1).completedAt);
+        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->checkOffGoal(id, ok, fail); }));
+        EXPECT_EQ(bodyOf(requestsTo(path).back()), (QJsonObject{{"goalId", id}, {"isCompleted", false}}));
+
+        const std::vector<GoalResponse> expected{{"g0", day, "Mail", std::nullopt, std::nullopt},
+                                                 {id, day, "Plan the week", false, std::nullopt}};
+        EXPECT_EQ(repository->goalsPipeline().value(), expected);
+        EXPECT_EQ(stored(), expected) << "the preference is the one source of the list";
+        const std::vector<std::pair<QString, AnalyticsProperties>> events{
+            {"dailyGoalAdded", {{"dailyGoal", "Plan"}}},
+            {"dailyGoalUpdated", {{"dailyGoal", "Plan the week"}}},
+            {"dailyGoalCheckedOff", {{"dailyGoal", "Plan the week"}}},
+            {"dailyGoalCheckedOff", {{"dailyGoal", "Plan the week"}}}};
+        EXPECT_EQ(logged, events);
+        repository.reset();
+    }
+}
+
+TEST_F(GoalsRepositoryTest, FetchStoresOnlyTodaysListAndDropsItOtherwise) {
+    const QString today = QStringLiteral("2024-03-08");
+    const QJsonObject yesterdayGoal{{"id", "y"}, {"day", "2024-03-07"}, {"goal", "Old"}};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"today's goals",
+         [&] {
+             backend.goals().setGoals({QJsonObject{{"id", "t"}, {"day", today}, {"goal", "New"}}});
+         },
+         true},
+        {"an empty list", [&] { backend.goals().setGoals({}); }, false},
+        {"another day first",
+         [&] {
+             backend.respondNext(1, 200, QJsonDocument(QJsonArray{yesterdayGoal}).toJson().toStdString(),
+                                 "/me/goals");
+         },
+         false},
+        {"one goal that does not decode",
+         [&] {
+             const QJsonArray list{QJsonObject{{"id", "t"}, {"day", today}, {"goal", "New"}},
+                                   QJsonObject{{"id", "u"}, {"day", today}}};
+             backend.respondNext(1, 200, QJsonDocument(list).toJson().toStdString(), "/me/goals");
+         },
+         false},
+        {"a server error", [&] { backend.respondNext(1, 500, {}, "/me/goals"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearFaults();
+        backend.requests().clear();
+        c.arrange();
+        Preferences::set(PreferenceKeys::goalsOfTheDay,
+                         std::optional<std::vector<GoalResponse>>({goal("stale", "2024-03-08", "Stored")}));
+        repository = GoalsRepository::make(
+            {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}});
+        ASSERT_TRUE(test::waitUntil([] { return !stored() || stored()->at(0).id != "stale"; }));
+        if (c.kept) {
+            ASSERT_TRUE(stored());
+            EXPECT_EQ(stored()->at(0).id, "t");
+        } else {
+            EXPECT_FALSE(stored());
+            EXPECT_TRUE(repository->goalsPipeline().value().empty());
+        }
+        repository.reset();
+    }
+}
+
+TEST_F(GoalsRepositoryTest, StoredListIsPublishedAtOnceAndDroppedWhenTheDayChanges) {
+    backend.delayNext(1, std::chrono::milliseconds(500), "/me/goals");
+    const std::vector<GoalResponse> todays{goal("a", "2024-03-08"), goal("b", "2024-03-07")};
+    Preferences::set(PreferenceKeys::goalsOfTheDay, std::optional(todays));
+    repository = GoalsRepository::make(
+        {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}});
+    EXPECT_EQ(repository->goalsPipeline().value(), todays) << "before the back-end answers";
+
+    repository->resetGoalsIfDayChanged();
+    EXPECT_EQ(stored(), todays) << "only the first goal's day counts";
+    clock->setWallClock(QDateTime(QDate(2024, 3, 8), QTime(15, 0, 1), QTimeZone::utc())); // 00:00:01 in Tokyo
+    repository->resetGoalsIfDayChanged();
+    EXPECT_FALSE(stored());
+    EXPECT_TRUE(repository->goalsPipeline().value().empty());
+}
+
+TEST_F(GoalsRepositoryTest, CheckOffIsDroppedForUnknownGoalsAndWhileAnotherIsOutstanding) {
+    backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}},
+                              QJsonObject{{"id", "g2"}, {"day", "2024-03-08"}, {"goal", "Two"}}});
+    make(2);
+    int closures = 0;
+    const auto count = [&] { ++closures; };
+    repository->checkOffGoal("unknown", count, count);
+    EXPECT_FALSE(repository->requestInProgressSubject().value());
+
+    backend.delayNext(1, std::chrono::milliseconds(300), "/me/goals/g1");
+    bool first = false;
+    repository->checkOffGoal(
+        "g1", [&] { first = true; }, count);
+    EXPECT_TRUE(repository->requestInProgressSubject().value());
+    repository->checkOffGoal("g2", count, count);
+    ASSERT_TRUE(test::waitUntil([&] { return first && !repository->requestInProgressSubject().value(); }));
+    EXPECT_EQ(closures, 0);
+    EXPECT_FALSE(repository->requestInProgressSubject().value());
+    EXPECT_TRUE(requestsTo("/me/goals/g2").empty());
+    EXPECT_TRUE(requestsTo("/me/goals/unknown").empty());
+    EXPECT_EQ(repository->goalsPipeline().value().at(0).isCompleted, true);
+}
+
+TEST_F(GoalsRepositoryTest, FailuresCallTheFailureClosureAndLogTheMessage) {
+    backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
+    make(1);
+    const auto before = stored();
+    backend.respondNext(3, 500, R"({"statusCode":500,"message":"Down"})", "/me/goals");
+    EXPECT_FALSE(run([&](auto ok, auto fail) { repository->addGoal("Two", ok, fail); }));
+    EXPECT_FALSE(run([&](auto ok, auto fail) { repository->updateGoal("g1", "Uno", ok, fail); }));
+    EXPECT_FALSE(run([&](auto ok, auto fail) { repository->checkOffGoal("g1", ok, fail); }));
+    EXPECT_FALSE(repository->requestInProgressSubject().value());
+    EXPECT_EQ(stored(), before);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0].first, "dailyGoalAddedFailed");
+    EXPECT_EQ(logged[1].first, "dailyGoalUpdatedFailed");
+    EXPECT_EQ(logged[2].first, "dailyGoalUpdatedFailed");
+    EXPECT_FALSE(logged[1].second.value("value").isEmpty());
+    EXPECT_EQ(logged[2].second.value("value"), "check off error: " + logged[1].second.value("value"));
+}
+
+TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {
+    const auto pathFor = [](const QString& id) {
+        return GoalSettingService::Config::updateGoal({id, true, std::nullopt}).path();
+    };
+    EXPECT_EQ(pathFor("goal-1"), "me/goals/goal-1");
+    EXPECT_EQ(pathFor("a b/c"), "me/goals/a%20b%2Fc");
+    for (const QString refused : {"", ".", ".."})
+        EXPECT_FALSE(pathFor(refused)) << refused.toStdString();
+    EXPECT_EQ(GoalSettingService::Config::fetchGoal("2024-03-07").method(), HTTPMethod::get);
+    EXPECT_EQ(GoalSettingService::Config::fetchGoal("2024-03-07").parameters(),
+              (QJsonObject{{"day", "2024-03-07"}}));
+}
+
+} // namespace

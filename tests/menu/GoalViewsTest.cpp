@@ -1,0 +1,165 @@
+// The goal entry and goal row as widgets (offscreen) on a manual clock: focus, Return and
+// auto-save, the failure outline, editing in place, hover colours and the start-focus button.
+
+#include "GoalDoubles.h"
+#include "design/buttons/StyledButton.h"
+#include "menu/goals/GoalView.h"
+#include "menu/goals/NewGoalView.h"
+#include "menu/goals/NewGoalViewModel.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "support/ManualClock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+class GoalViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    void show(QWidget& view) {
+        view.resize(360, GoalRowFrame::height);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QApplication::processEvents();
+    }
+
+    std::shared_ptr<test::ManualClock> clock =
+        std::make_shared<test::ManualClock>(QDateTime(QDate(2024, 3, 7), QTime(9, 15), QTimeZone::utc()));
+    std::shared_ptr<test::ScriptedGoals> repository = std::make_shared<test::ScriptedGoals>();
+};
+
+TEST_F(GoalViewsTest, EntryTakesFocusAndSavesOnReturnOnce) {
+    auto model = std::make_shared<NewGoalViewModel>(repository, clock);
+    int hidden = 0;
+    NewGoalView entry(model, clock, [&] { ++hidden; });
+    show(entry);
+    EXPECT_EQ(entry.viewState(), GoalViewState::editing);
+    EXPECT_FALSE(entry.textField()->hasFocus());
+    clock->advance(100ms);
+    QApplication::processEvents();
+    EXPECT_TRUE(entry.textField()->hasFocus());
+
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
+    EXPECT_TRUE(repository->requests.empty()) << "an empty entry sends nothing";
+    EXPECT_EQ(entry.viewState(), GoalViewState::editing);
+
+    QTest::keyClicks(entry.textField(), "Plan");
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
+    EXPECT_FALSE(entry.textField()->isEnabled()) << "disabled while saving";
+    repository->answer(true);
+    clock->advance(3s);
+    EXPECT_EQ(repository->texts(), QStringList{"Plan"}) << "the auto-save was cancelled";
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(entry.textField()->text(), "");
+    EXPECT_EQ(entry.viewState(), GoalViewState::idle);
+}
+
+TEST_F(GoalViewsTest, EntryAutoSavesAndShowsAFailureForThreeSeconds) {
+    auto model = std::make_shared<NewGoalViewModel>(repository, clock);
+    int hidden = 0;
+    NewGoalView entry(model, clock, [&] { ++hidden; });
+    show(entry);
+    QTest::keyClicks(entry.textField(), "Call Bo");
+    clock->advance(3s);
+    ASSERT_EQ(repository->texts(), QStringList{"Call Bo"});
+    repository->answer(true);
+    EXPECT_EQ(hidden, 1);
+    clock->advance(10s);
+    EXPECT_EQ(repository->requests.size(), 1u) << "saved exactly once";
+
+    QTest::keyClicks(entry.textField(), "Write");
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
+    repository->answer(false);
+    EXPECT_EQ(entry.viewState(), GoalViewState::failure);
+    EXPECT_TRUE(entry.outlined());
+    EXPECT_TRUE(entry.errorIcon()->isVisible());
+    EXPECT_EQ(entry.goalText()->text(), "Write") << "the text stays";
+    clock->advance(3s);
+    EXPECT_FALSE(entry.outlined());
+    EXPECT_FALSE(entry.errorIcon()->isVisible());
+}
+
+TEST_F(GoalViewsTest, RowHoverEditingCheckOffAndStartFocus) {
+    std::vector<QString> panels;
+    std::vector<std::pair<QString, AnalyticsProperties>> logged;
+    auto model = std::make_shared<GoalViewModel>(
+        GoalViewModel::Dependencies{repository, clock, [&](const QString& goal) { panels.push_back(goal); }},
+        GoalResponse{"g1", "2024-03-07", "Plan", false, std::nullopt});
+    GoalView row({model, clock,
+                  [&](const QString& e, const AnalyticsProperties& p) {
+                      logged.push_back({e, p});
+                  }},
+                 true);
+    show(row);
+    QEvent away(QEvent::Leave); // the offscreen pointer may start over the window
+    QApplication::sendEvent(&row, &away);
+    EXPECT_EQ(row.background(), NamedColor::backgroundSecondary);
+    EXPECT_FALSE(row.focusButton()->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_EQ(row.background(), NamedColor::brandTertiaryPurple);
+    EXPECT_TRUE(row.focusButton()->isVisible());
+
+    // Editing in place: a click on the text opens the field; Return saves the new text.
+    QTest::mouseClick(row.goalText(), Qt::LeftButton);
+    EXPECT_EQ(model->viewState(), GoalViewState::editing);
+    EXPECT_EQ(row.background(), NamedColor::backgroundSecondary) << "hover shows only when idle";
+    EXPECT_FALSE(row.focusButton()->isVisible());
+    EXPECT_FALSE(row.checkBox()->isEnabled());
+    clock->advance(200ms);
+    QApplication::processEvents();
+    EXPECT_TRUE(row.textField()->hasFocus());
+    row.textField()->selectAll();
+    QTest::keyClicks(row.textField(), "Plan the week");
+    QTest::keyClick(row.textField(), Qt::Key_Return);
+    ASSERT_EQ(repository->texts(), QStringList{"Plan the week"});
+    repository->answer(true);
+    EXPECT_TRUE(row.successText()->isVisible());
+    clock->advance(3s);
+    EXPECT_EQ(model->viewState(), GoalViewState::idle);
+    EXPECT_EQ(row.goalText()->text(), "Plan the week");
+
+    QTest::mouseClick(row.checkBox(), Qt::LeftButton);
+    ASSERT_EQ(repository->requests.back().kind, "check");
+    EXPECT_EQ(repository->requests.back().id, "g1");
+    repository->answer(false);
+    EXPECT_EQ(model->viewState(), GoalViewState::failure);
+    EXPECT_TRUE(row.outlined());
+
+    // The panel gets the goal the row was made with; the event carries the current text.
+    model->updateSucceeded();
+    QTest::mouseClick(row.focusButton(), Qt::LeftButton);
+    EXPECT_EQ(panels, std::vector<QString>{"Plan"});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, "focusForGoalClicked");
+    EXPECT_EQ(logged[0].second.value("currentGoal"), "Plan the week");
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+    EXPECT_EQ(row.background(), NamedColor::backgroundSecondary);
+    EXPECT_FALSE(row.focusButton()->isVisible());
+}
+
+TEST_F(GoalViewsTest, SummaryRowsFollowThePointerButNeverOfferFocus) {
+    auto model =
+        std::make_shared<GoalViewModel>(GoalViewModel::Dependencies{repository, clock, nullptr},
+                                        GoalResponse{"g1", "2024-03-07", "Plan", true, std::nullopt});
+    GoalView row({model, clock, nullptr}, false);
+    show(row);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_EQ(row.background(), NamedColor::brandTertiaryPurple);
+    EXPECT_FALSE(row.focusButton()->isVisible());
+}
+
+} // namespace

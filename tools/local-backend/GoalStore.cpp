@@ -1,0 +1,135 @@
+#include "local-backend/GoalStore.h"
+
+#include "local-backend/CalendarDay.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace kavri::backend {
+
+namespace {
+
+QString dayText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonObject goal(const QString& id, const QDate& day, const QString& text) {
+    return QJsonObject{{"id", id}, {"day", dayText(day)}, {"goal", text}, {"isCompleted", false}};
+}
+
+// "today", "+1d", "-2d" against `today`; an absolute "yyyy-MM-dd" is kept.
+std::optional<QString> resolveDay(const QString& text, const QDate& today) {
+    if (text == QLatin1String("today"))
+        return dayText(today);
+    static const QRegularExpression relative(QStringLiteral("^([+-]\\d+)d$"));
+    if (const auto match = relative.match(text); match.hasMatch())
+        return dayText(today.addDays(match.captured(1).toInt()));
+    if (QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid())
+        return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString GoalStore::nextId() {
+    return QStringLiteral("goal-%1").arg(++counter_);
+}
+
+void GoalStore::seedIfEmpty(const QDate& today) {
+    std::lock_guard lock(mutex_);
+    if (set_)
+        return;
+    set_ = true;
+    const QDateTime checkedAt(today, QTime(9, 12, 30, 250));
+    QJsonObject done = goal(nextId(), today, QStringLiteral("Answer the hiring e-mails"));
+    done.insert("isCompleted", true);
+    done.insert("completedAt", isoText(checkedAt.toUTC()));
+    goals_ = QJsonArray{done, goal(nextId(), today, QStringLiteral("Draft the quarterly plan")),
+                        goal(nextId(), today, QStringLiteral("Review the onboarding flow")),
+                        goal(nextId(), today.addDays(-1), QStringLiteral("Prepare the board slides")),
+                        goal(nextId(), today.addDays(-1), QStringLiteral("Call the accountant"))};
+}
+
+void GoalStore::setGoals(const QJsonArray& goals) {
+    std::lock_guard lock(mutex_);
+    goals_ = goals;
+    set_ = true;
+}
+
+QJsonArray GoalStore::goals() const {
+    std::lock_guard lock(mutex_);
+    return goals_;
+}
+
+QJsonArray GoalStore::goalsOf(const QString& day) const {
+    std::lock_guard lock(mutex_);
+    QJsonArray result;
+    for (const auto& g : goals_)
+        if (g.toObject().value("day").toString() == day)
+            result.append(g);
+    return result;
+}
+
+QJsonObject GoalStore::add(const QString& day, const QString& text) {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+    QJsonObject created{{"id", nextId()}, {"day", day}, {"goal", text}, {"isCompleted", false}};
+    goals_.append(created);
+    return created;
+}
+
+std::optional<QJsonObject> GoalStore::update(const QString& id, const std::optional<QString>& text,
+                                             const std::optional<bool>& isCompleted, const QDateTime& now) {
+    std::lock_guard lock(mutex_);
+    for (qsizetype i = 0; i < goals_.size(); ++i) {
+        QJsonObject g = goals_.at(i).toObject();
+        if (g.value("id").toString() != id)
+            continue;
+        if (text)
+            g.insert("goal", *text);
+        if (isCompleted) {
+            g.insert("isCompleted", *isCompleted);
+            if (*isCompleted)
+                g.insert("completedAt", isoText(now));
+            else
+                g.remove("completedAt");
+        }
+        goals_.replace(i, g);
+        return g;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GoalStore::loadFixture(const QJsonObject& fixture, const QDateTime& anchor) {
+    if (!fixture.contains("goals"))
+        return std::nullopt;
+    if (!fixture.value("goals").isArray())
+        return "\"goals\" must be a list";
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (fixture.contains("timeZone"))
+        zone = QTimeZone(fixture.value("timeZone").toString().toUtf8());
+    if (!zone.isValid())
+        return "unknown timeZone";
+    const QDate today = anchor.toTimeZone(zone).date();
+    QJsonArray goals;
+    const QJsonArray source = fixture.value("goals").toArray();
+    std::lock_guard lock(mutex_);
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        QJsonObject g = source.at(i).toObject();
+        const auto day = resolveDay(g.value("day").toString(QStringLiteral("today")), today);
+        if (!day || !g.value("goal").isString())
+            return "goal " + std::to_string(i) +
+                   ": needs \"goal\" text and a day (\"today\", \"-1d\", yyyy-MM-dd)";
+        g.insert("day", *day);
+        if (!g.contains("id"))
+            g.insert("id", nextId());
+        if (g.value("isCompleted").toBool() && !g.contains("completedAt"))
+            g.insert("completedAt", isoText(anchor.toUTC()));
+        goals.append(g);
+    }
+    goals_ = goals;
+    set_ = true;
+    return std::nullopt;
+}
+
+} // namespace kavri::backend

@@ -3,6 +3,7 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/SettingsRouterRegistrations.h"
 #include "app/SignInRegistrations.h"
 #include "app/StatusBarControlling.h"
 #include "app/StatusBarRegistrations.h"
@@ -50,6 +51,7 @@ void registerAppServices(Container& container) {
     });
     registerStatusBar(container);
     registerSignInAndSession(container);
+    registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 

@@ -158,7 +158,7 @@ void MeetingSettingsView::refresh() {
         break;
     }
     for (auto* view : dropdowns_)
-        view->refresh();
+        refreshDropdown(view);
 }
 
 void MeetingSettingsView::setShown(int dropdown, bool shown) {
@@ -168,7 +168,7 @@ void MeetingSettingsView::setShown(int dropdown, bool shown) {
     for (int other = 0; other < 3; ++other)
         if (other != dropdown && shown_[other]) {
             shown_[other] = false;
-            dropdowns_[other]->refresh();
+            refreshDropdown(dropdowns_[other]);
         }
 }
 

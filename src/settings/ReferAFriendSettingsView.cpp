@@ -1,7 +1,6 @@
 #include "settings/ReferAFriendSettingsView.h"
 
 #include "core/Localization.h"
-#include "design/buttons/AlternatedIconButtonStyle.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
@@ -17,6 +16,9 @@
 namespace kavri {
 
 namespace {
+
+// The buttons fill the 40-point row.
+const QMargins sendPadding(12, 0, 12, 0);
 
 // An image-only button.
 StyledButton* iconButton(const QString& text, std::shared_ptr<const ButtonStyle> style, const QString& name,
@@ -40,18 +42,18 @@ ShareKavriView::ShareKavriView(std::unique_ptr<ShareKavriViewModel> viewModel, Q
     connect(model, &ShareKavriViewModel::shareLinkChanged, linkRow_->field(), &QLineEdit::setText);
     auto* copy = iconButton(
         localized(QStringLiteral("settings_share_copy")),
-        std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major, false, QMargins(12, 16, 12, 16)),
+        std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major, false, QMargins(12, 0, 12, 0)),
         QStringLiteral("copy"), linkRow_);
     connect(copy, &StyledButton::clicked, model, &ShareKavriViewModel::copyShareLink);
+    copy->setFixedHeight(40);
     linkRow_->trailing()->addWidget(copy);
     layout->addWidget(linkRow_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto shareButton = [this, buttons](const char* key, const char* name) {
-        auto* button =
-            iconButton(localized(QString::fromLatin1(key)), std::make_shared<AlternatedIconButtonStyle>(),
-                       QString::fromLatin1(name), this);
+        auto* button = textButton(QString::fromLatin1(key), {}, this);
+        button->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(button);
         return button;
     };
@@ -92,10 +94,10 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
     alert_ = svgImage(QStringLiteral(":/images/alertSign.svg"), {16, 16}, fieldRow_);
     fieldRow_->trailing()->addWidget(alert_);
     fieldRow_->trailing()->addSpacing(10);
-    send_ = new StyledButton(
-        localized(QStringLiteral("settings_refer_a_friend_send")),
-        std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major, false, QMargins(8, 16, 8, 16)),
-        fieldRow_);
+    send_ = new StyledButton(localized(QStringLiteral("settings_refer_a_friend_send")),
+                             std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major, false, sendPadding),
+                             fieldRow_);
+    send_->setFixedHeight(40);
     fieldRow_->trailing()->addWidget(send_);
     form->addWidget(fieldRow_);
     connect(fieldRow_->field(), &QLineEdit::textEdited, model,

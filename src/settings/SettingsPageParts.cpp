@@ -5,6 +5,8 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/ColoredToggle.h"
+#include "design/controls/DropdownRow.h"
+#include "design/controls/DropdownView.h"
 #include "design/tokens/TextStyling.h"
 
 #include <QHBoxLayout>
@@ -37,7 +39,7 @@ QVBoxLayout* pageColumn(QWidget* owner, int spacing) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->setAlignment(Qt::AlignTop);
     return layout;
 }
 
@@ -97,6 +99,12 @@ StyledButton* textButton(const QString& key, QMargins padding, QWidget* parent) 
     return button;
 }
 
+void refreshDropdown(DropdownView* dropdown) {
+    dropdown->refresh();
+    if (auto* row = dropdown->boxRow())
+        row->show();
+}
+
 void setTextButtonDisabled(StyledButton* button, bool disabled, QMargins padding) {
     button->setButtonStyle(std::make_shared<TertiaryButtonStyle>(
         ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, disabled, true, padding));
@@ -123,6 +131,11 @@ OutlinedFieldRow::OutlinedFieldRow(const QString& placeholder, QWidget* parent)
     field_->setPlaceholderText(placeholder);
     field_->setTextMargins(8, 0, 0, 0);
     styleText(field_, Typography::body(), NamedColor::textSecondary);
+    // The row draws the field's background.
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field_->setPalette(palette);
+    field_->setAutoFillBackground(false);
     layout->addWidget(field_, 1);
     trailing_ = new QHBoxLayout;
     trailing_->setSpacing(0);

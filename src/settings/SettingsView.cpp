@@ -1,9 +1,11 @@
 #include "settings/SettingsView.h"
 
+#include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "settings/SettingsSideMenuView.h"
 #include "settings/SettingsViewModel.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -49,6 +51,12 @@ void SettingsView::showPage(SettingsElement element) {
     if (!page_)
         page_ = new QWidget;
     page_->setParent(pageColumn_);
+    // Built without a parent, the page took the application's scheme; the window may differ.
+    const QList<QWidget*> widgets = QList<QWidget*>{page_} + page_->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        QEvent changed(colorSchemeChangeEventType());
+        QCoreApplication::sendEvent(widget, &changed);
+    }
     page_->setObjectName(toRaw(element));
     static_cast<QVBoxLayout*>(pageColumn_->layout())->addWidget(page_);
     page_->show();

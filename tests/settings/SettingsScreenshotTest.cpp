@@ -1,7 +1,7 @@
 // Every page of the settings window drawn off screen in both schemes. With
 // KAVRI_SCREENSHOT_DIR set the pictures are written there (docs/screenshots keeps them).
 
-#include "SettingsTestKit.h"
+#include "SettingsPagesKit.h"
 
 #include "app/SettingsWindowRouting.h"
 #include "core/PreferenceKeys.h"
@@ -36,58 +36,6 @@ using namespace kavri::test;
 
 namespace {
 
-class UnusedRouter final : public SettingsWindowRouting {
-public:
-    void openSettingsWindow() override {}
-    QWidget* window() const override { return nullptr; }
-};
-
-// The real pages over doubles.
-struct Pages {
-    Pages() {
-        Preferences::set(PreferenceKeys::appVersion, QStringLiteral("1.4.0 (83)"));
-        Preferences::set(
-            PreferenceKeys::browsers,
-            std::vector<Browser>{{"Chromium", "/usr/share/applications/chromium.desktop", {}, true},
-                                 {"Firefox ESR", "/usr/share/applications/firefox-esr.desktop", {}, true}});
-        Preferences::set(PreferenceKeys::createMeetingService, CreateMeetingServices::url);
-        Preferences::set(PreferenceKeys::createMeetingServiceUrl,
-                         QStringLiteral("https://meet.example.com/ada"));
-        notifications->allowed = false;
-    }
-    QWidget* make(SettingsElement element) {
-        switch (element) {
-        case SettingsElement::preferences:
-            return new PreferencesSettingsView(
-                std::make_unique<PreferencesSettingsViewModel>(PreferencesSettingsViewModel::Dependencies{
-                    std::make_shared<RecordingUpdater>(), std::make_shared<LinkMetaService>(),
-                    std::make_shared<MemoryTokens>(), std::make_shared<PendingSignOut>(), opener, nullptr}));
-        case SettingsElement::notifications:
-            return new NotificationSettingsView(
-                std::make_unique<NotificationSettingsViewModel>(users, notifications,
-                                                                std::make_shared<RecordingSoundPlayer>()),
-                [] {});
-        case SettingsElement::meetings:
-            return new MeetingSettingsView(
-                std::make_unique<MeetingSettingsViewModel>(std::make_shared<UnusedRouter>(), clock));
-        case SettingsElement::feedback:
-            return new FeedbackSettingsView(
-                FeedbackSettingsViewModel(std::make_shared<RecordingMailComposer>()), opener);
-        case SettingsElement::referAFriend:
-            return new ReferAFriendSettingsView(std::make_unique<ReferAFriendSettingsViewModel>(users, clock),
-                                                new ShareKavriView(std::make_unique<ShareKavriViewModel>(
-                                                    users, nullptr, std::make_shared<RecordingMailComposer>(),
-                                                    opener, QStringLiteral("twitter.com"))));
-        default:
-            return new QWidget;
-        }
-    }
-    std::shared_ptr<SettingsUserService> users = std::make_shared<SettingsUserService>();
-    std::shared_ptr<PermissionNotifications> notifications = std::make_shared<PermissionNotifications>();
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-};
-
 int distinctColors(const QImage& image) {
     QSet<QRgb> colors;
     for (int y = 0; y < image.height(); y += 3)
@@ -100,7 +48,7 @@ int distinctColors(const QImage& image) {
 
 TEST(SettingsScreenshot, EveryBuiltPageDrawsInBothSchemes) {
     SettingsWorld world;
-    Pages pages;
+    SettingsPagesKit pages;
     UnusedRouter router;
     const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
     for (SettingsElement element :

@@ -15,12 +15,12 @@ namespace kavri {
 
 namespace {
 
-// The lead time of the signed-in profile's server-side settings; atStart without one.
-JoinEventNotificationTime serverLeadTime(const UserServicing& users) {
+// The lead time of the signed-in profile's server-side settings, if it carries a usable one.
+std::optional<JoinEventNotificationTime> serverLeadTime(const UserServicing& users) {
     const auto profile = users.currentUserProfile();
-    if (profile && profile->settings && profile->settings->meetings_sendNotificationBeforeMeetingInSec)
-        return *profile->settings->meetings_sendNotificationBeforeMeetingInSec;
-    return JoinEventNotificationTime::atStart;
+    if (profile && profile->settings)
+        return profile->settings->meetings_sendNotificationBeforeMeetingInSec;
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,8 +58,14 @@ NotificationSettingsViewModel::NotificationSettingsViewModel(
     , playSoundForNotificationsEnabled_(Preferences::get(PreferenceKeys::playSoundForNotificationsEnabled))
     , selectedSoundForNotification_(Preferences::get(PreferenceKeys::selectedSoundForNotification))
     , eventNotificationTiming_(Preferences::get(PreferenceKeys::joinEventNotificationTime)) {
-    // The server's lead time wins; a difference is stored and sent as if picked.
-    setEventNotificationTiming(serverLeadTime(*userService_));
+    // The server's lead time wins. Its own value is only stored here, not sent back to it;
+    // without a usable one the page falls back to "at start" and sets the server to it.
+    if (const auto server = serverLeadTime(*userService_)) {
+        eventNotificationTiming_ = *server;
+        Preferences::set(PreferenceKeys::joinEventNotificationTime, *server);
+    } else {
+        setEventNotificationTiming(JoinEventNotificationTime::atStart);
+    }
     checkNotificationPermission();
 }
 

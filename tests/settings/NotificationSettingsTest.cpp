@@ -49,11 +49,12 @@ TEST_F(NotificationSettingsTest, TheServerLeadTimeWinsAtCreation) {
         QStringList events;
     };
     const Case cases[] = {
+        // The server's own value is adopted and stored, not sent back to it.
         {"server differs",
          JoinEventNotificationTime::fiveMinuteBefore,
          JoinEventNotificationTime::atStart,
-         {300},
-         {"setJoinEventNotificationTime newValue=fiveMinuteBefore"}},
+         {},
+         {}},
         {"server agrees",
          JoinEventNotificationTime::minuteBefore,
          JoinEventNotificationTime::minuteBefore,

@@ -104,21 +104,29 @@ TEST_F(ReferAFriendTest, AFailureShowsItsMessageAndTheSameAddressIsNotSentAgain)
 TEST(ShareKavriTest, CopyMailAndPostCarryTheLink) {
     SettingsWorld world;
     auto users = std::make_shared<SettingsUserService>();
+    users->link = QStringLiteral("https://kavri.example/?ref_id=ab&c");
+    auto clipboard = std::make_shared<RecordingClipboard>();
     auto mail = std::make_shared<RecordingMailComposer>();
     auto opener = std::make_shared<RecordingUrlOpener>();
-    ShareKavriViewModel model(users, nullptr, mail, opener, QStringLiteral("twitter.com"));
+    ShareKavriViewModel model(users, clipboard, mail, opener, QStringLiteral("twitter.com"));
+    model.copyShareLink();
     model.shareViaTwitter();
     model.shareViaMail();
+    EXPECT_EQ(clipboard->copied, QStringList{users->link});
     ASSERT_EQ(opener->opened.size(), 1u);
     const QUrl post = opener->opened[0];
     EXPECT_EQ(post.host(), "twitter.com");
     EXPECT_EQ(post.path(), "/intent/tweet");
+    // One query item: the "&" of the link is encoded, not a separator.
+    EXPECT_EQ(QUrlQuery(post).queryItems().size(), 1);
     EXPECT_EQ(QUrlQuery(post).queryItemValue("text", QUrl::FullyDecoded),
               "Work better, not more with kavri. This app has helped me so much to be more productive while "
-              "reducing stress. ");
+              "reducing stress. https://kavri.example/?ref_id=ab&c");
     ASSERT_EQ(mail->mails.size(), 1u);
     EXPECT_TRUE(mail->mails[0].recipients.isEmpty());
-    EXPECT_EQ(world.events(), (QStringList{"shareKavriViaTwitterClicked", "shareKavriViaMailClicked"}));
+    EXPECT_TRUE(mail->mails[0].body.endsWith("\n\nhttps://kavri.example/?ref_id=ab&c"));
+    EXPECT_EQ(world.events(), (QStringList{"shareKavriCopyUrlClicked", "shareKavriViaTwitterClicked",
+                                           "shareKavriViaMailClicked"}));
 }
 
 TEST(FeedbackTest, ContactLineWritesToSupport) {

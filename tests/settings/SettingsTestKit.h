@@ -7,6 +7,7 @@
 #include "app/ActivationPolicySetting.h"
 #include "app/AppUpdateHandling.h"
 #include "core/Analytics.h"
+#include "core/ClipboardAccess.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "settings/SigningOut.h"
@@ -119,8 +120,8 @@ public:
     std::optional<UserProfile> profile;
     std::vector<qint64> leadTimes;
     PendingCalls<EmptyResponse, NetworkingError> invitations;
-    CurrentValueSubject<QString> link{QString()};
-    bool linkAvailable = false;
+    // The referral link the service answers with; none while empty.
+    QString link;
 
     std::optional<UserProfile> currentUserProfile() const override { return profile; }
     Publisher<std::optional<UserProfile>> currentUserProfilePublisher() const override {
@@ -141,7 +142,17 @@ public:
     Publisher<EmptyResponse, NetworkingError> inviteFriend(const QString& email) override {
         return invitations.add(email);
     }
-    Publisher<QString, NetworkingError> referralLink() override { return {}; }
+    Publisher<QString, NetworkingError> referralLink() override {
+        return link.isEmpty() ? Publisher<QString, NetworkingError>() : just<QString, NetworkingError>(link);
+    }
+};
+
+class RecordingClipboard final : public ClipboardAccess {
+public:
+    void declareStringType() override {}
+    void copy(const QString& text) override { copied << text; }
+    void clear() override { copied.clear(); }
+    QStringList copied;
 };
 
 // Answers the permission question with `allowed`.

@@ -1,5 +1,5 @@
-// Signing out from the preferences page against the local back-end: the request runs to its end
-// although the page that started it is gone, and a failure still signs out here.
+// Signing out from the preferences page against the local back-end and the Secret Service: the request runs
+// to its end although the page that started it is gone, and a failure still signs out here.
 
 #include "SessionDoubles.h"
 #include "account/UserService.h"
@@ -11,6 +11,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/UrlSchemeObserver.h"
 #include "local-backend/LocalBackend.h"
+#include "platform/KeychainOperator.h"
 #include "settings/PreferencesSettingsViewModel.h"
 #include "settings/SignOutService.h"
 #include "support/Await.h"
@@ -35,6 +36,12 @@ protected:
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
         ASSERT_GT(backend.start(), 0);
         ApiConfiguration api = apiConfigurationFor(backend);
+        // The tokens live in the session's Secret Service when there is a session bus (the test
+        // session unlocks gnome-keyring), else in memory.
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            keychain = std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-out"));
+        else
+            keychain = std::make_shared<MemoryKeychain>();
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
@@ -90,7 +97,7 @@ protected:
         });
     }
     bool signedOut() {
-        return !tokens->refreshToken() && !Preferences::get(PreferenceKeys::loggedIn) &&
+        return tokens->isLoaded() && !tokens->refreshToken() && !Preferences::get(PreferenceKeys::loggedIn) &&
                !settings->settingsWindow->isVisible();
     }
 
@@ -98,7 +105,7 @@ protected:
     std::shared_ptr<RecordingAnalyticsDestination> analytics =
         std::make_shared<RecordingAnalyticsDestination>();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
+    std::shared_ptr<KeychainOperating> keychain;
     std::shared_ptr<TokenStorage> tokens;
     std::shared_ptr<HttpSession> session;
     std::shared_ptr<TokenRefresher> refresher;
@@ -123,6 +130,10 @@ TEST_F(SignOutEndToEndTest, LogoutCompletesAfterThePageWentAwayMidRequest) {
     model.reset(); // the page is rebuilt while the request runs
     ASSERT_TRUE(settleUntil([&] { return signedOut(); }));
     EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
+    // Gone from the store, not only from memory.
+    TokenStorage reread(keychain);
+    ASSERT_TRUE(await(reread.load()).finished);
+    EXPECT_FALSE(reread.refreshToken().has_value());
     EXPECT_TRUE(alerts->alerts.empty());
     // The back-end no longer takes the refresh token.
     EXPECT_FALSE(backend.state().refreshAccessToken(refreshToken).has_value());

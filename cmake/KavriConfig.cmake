@@ -19,3 +19,4 @@ set(KAVRI_ERROR_REPORTER_URL "" CACHE STRING "Error reporter address (empty: off
 set(KAVRI_ERROR_REPORTER_KEY "" CACHE STRING "Error reporter key")
 set(KAVRI_DIAGNOSTIC_EMAILS "" CACHE STRING "Semicolon-separated addresses whose pushes are reported")
 set(KAVRI_PUSH_POLL_SECONDS 300 CACHE STRING "Calendar refresh interval of the Linux push transport")
+set(KAVRI_SHARE_POST_HOST "twitter.com" CACHE STRING "Host of the social network page that posts a shared link")

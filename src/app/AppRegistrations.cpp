@@ -3,6 +3,7 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/SettingsRouterRegistrations.h"
 #include "app/SignInRegistrations.h"
 #include "app/StatusBarControlling.h"
 #include "app/StatusBarRegistrations.h"
@@ -52,6 +53,7 @@ void registerAppServices(Container& container) {
     });
     registerStatusBar(container);
     registerSignInAndSession(container);
+    registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

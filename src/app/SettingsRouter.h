@@ -17,6 +17,11 @@ public:
 
     explicit SettingsRouter(RootViewFactory makeSettingsView, QObject* parent = nullptr);
 
+    // For a factory that needs the router itself.
+    void setRootViewFactory(RootViewFactory makeSettingsView) {
+        makeSettingsView_ = std::move(makeSettingsView);
+    }
+
     void openSettingsWindow() override;
     QWidget* window() const override { return window_.get(); }
 

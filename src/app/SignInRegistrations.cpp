@@ -14,7 +14,6 @@
 #include "app/OnboardingRouter.h"
 #include "app/PushRegistrationToken.h"
 #include "app/QuitSequence.h"
-#include "app/SettingsRouter.h"
 #include "app/StatusBarControlling.h"
 #include "calendar/EventsAggregating.h"
 #include "core/MailComposing.h"
@@ -81,11 +80,6 @@ void registerSignInAndSession(Container& container) {
                                                       c.resolve<Clock>());
         })
         .as<OnboardingWindowRouting>()
-        .lifetime(Lifetime::shared);
-    container
-        .add<SettingsRouter>(
-            [](Container&) { return std::make_shared<SettingsRouter>([] { return new QWidget; }); })
-        .as<SettingsWindowRouting>()
         .lifetime(Lifetime::shared);
     container
         .add<FocusPopupRouter>([](Container& c) {

@@ -1,13 +1,13 @@
 #pragma once
 
+// The pages of the settings window, in side-menu order.
+
 #include "platform/RawEnum.h"
 
 #include <array>
-#include <utility>
 
 namespace kavri {
 
-// The settings window's pages, in the order of its side menu.
 enum class SettingsElement {
     menubar,
     notifications,
@@ -22,17 +22,22 @@ enum class SettingsElement {
 };
 
 template <> struct RawValues<SettingsElement> {
-    using S = SettingsElement;
-    static constexpr std::array<std::pair<S, const char*>, 10> table{{{S::menubar, "menubar"},
-                                                                      {S::notifications, "notifications"},
-                                                                      {S::meetings, "meetings"},
-                                                                      {S::focus, "focus"},
-                                                                      {S::preferences, "preferences"},
-                                                                      {S::shortcuts, "shortcuts"},
-                                                                      {S::feedback, "feedback"},
-                                                                      {S::referAFriend, "referAFriend"},
-                                                                      {S::calendar, "calendar"},
-                                                                      {S::slack, "slack"}}};
+    using E = SettingsElement;
+    static constexpr std::array<std::pair<E, const char*>, 10> table{{{E::menubar, "menubar"},
+                                                                      {E::notifications, "notifications"},
+                                                                      {E::meetings, "meetings"},
+                                                                      {E::focus, "focus"},
+                                                                      {E::preferences, "preferences"},
+                                                                      {E::shortcuts, "shortcuts"},
+                                                                      {E::feedback, "feedback"},
+                                                                      {E::referAFriend, "referAFriend"},
+                                                                      {E::calendar, "calendar"},
+                                                                      {E::slack, "slack"}}};
 };
+
+// The localisation key of the page's side-menu title.
+QString settingsTitleKey(SettingsElement element);
+// The localised side-menu title.
+QString settingsTitle(SettingsElement element);
 
 } // namespace kavri

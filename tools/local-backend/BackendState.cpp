@@ -166,6 +166,13 @@ std::optional<std::string> BackendState::updateSetting(const QString& key, const
     return std::nullopt;
 }
 
+void BackendState::overrideSetting(const QString& key, const QJsonValue& value) {
+    std::lock_guard lock(mutex_);
+    QJsonObject settings = user_.value("settings").toObject();
+    settings.insert(key, value);
+    user_.insert("settings", settings);
+}
+
 void BackendState::setCalendarAccounts(const QJsonArray& accounts) {
     std::lock_guard lock(mutex_);
     user_.insert("calendarAccounts", accounts);

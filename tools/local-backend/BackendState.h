@@ -47,6 +47,9 @@ public:
     QString userId() const;
     QString email() const;
     QJsonObject profile() const;
+    // A profile variant: stores a setting as given, also a value the back-end would refuse (a
+    // meeting-reminder lead time outside 5, 60, 180, 300, as older profiles carry).
+    void overrideSetting(const QString& key, const QJsonValue& value);
     // Merges one settings key; returns an error text for a body the back-end refuses.
     std::optional<std::string> updateSetting(const QString& key, const QJsonValue& value);
     // Replaces the user's calendar accounts (tests that need a larger profile).

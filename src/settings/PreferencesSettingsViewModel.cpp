@@ -1,0 +1,172 @@
+#include "settings/PreferencesSettingsViewModel.h"
+
+#include "account/MetaServicing.h"
+#include "api/NetworkingError.h"
+#include "api/TokenStoring.h"
+#include "app/ActivationPolicySetting.h"
+#include "core/Analytics.h"
+#include "core/PreferenceKeys.h"
+#include "core/UrlOpening.h"
+#include "settings/SigningOut.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace kavri {
+
+namespace {
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Stores `value` under `key` and logs `event` unless the stored value is the same.
+bool storeIfChanged(const PreferenceKey<bool>& key, bool value, const QString& event) {
+    if (Preferences::get(key) == value)
+        return false;
+    Preferences::set(key, value);
+    logAnalyticsEvent(event, {{QStringLiteral("newValue"), boolText(value)}});
+    return true;
+}
+
+QString clientErrorCase(ClientError::Kind kind) {
+    switch (kind) {
+    case ClientError::Kind::requestCreation:
+        return QStringLiteral("requestCreation");
+    case ClientError::Kind::transport:
+        return QStringLiteral("transport");
+    case ClientError::Kind::timeout:
+        return QStringLiteral("timeout");
+    case ClientError::Kind::cancelled:
+        return QStringLiteral("cancelled");
+    case ClientError::Kind::responseSerialization:
+        return QStringLiteral("responseSerialization");
+    case ClientError::Kind::refreshFailed:
+        return QStringLiteral("refreshFailed");
+    case ClientError::Kind::tokenStoreUnavailable:
+        return QStringLiteral("tokenStoreUnavailable");
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+QString workingHoursFailureReason(const NetworkingError& error) {
+    QString reason = QStringLiteral("call error: code %1").arg(toRaw(error.domainErrorCode));
+    if (error.clientError)
+        reason += QStringLiteral(", client %1").arg(clientErrorCase(error.clientError->kind));
+    return reason;
+}
+
+PreferencesSettingsViewModel::PreferencesSettingsViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , d_(std::move(dependencies))
+    , openWhenComputerWakesUp_(Preferences::get(PreferenceKeys::openWhenComputerWakesUp))
+    , showKavriInDock_(Preferences::get(PreferenceKeys::showKavriInDock))
+    , automaticallyUpdate_(Preferences::get(PreferenceKeys::automaticallyUpdate))
+    , appVersion_(Preferences::get(PreferenceKeys::appVersion)) {
+    Preferences::publisher(PreferenceKeys::appVersion)
+        .sink([this](const QString& version) {
+            if (version == appVersion_)
+                return;
+            appVersion_ = version;
+            Q_EMIT appVersionChanged(version);
+        })
+        .store(cancellables_);
+}
+
+PreferencesSettingsViewModel::~PreferencesSettingsViewModel() = default;
+
+void PreferencesSettingsViewModel::setOpenWhenComputerWakesUp(bool value) {
+    if (openWhenComputerWakesUp_ != value) {
+        openWhenComputerWakesUp_ = value;
+        Q_EMIT openWhenComputerWakesUpChanged(value);
+    }
+    storeIfChanged(PreferenceKeys::openWhenComputerWakesUp, value,
+                   QStringLiteral("setOpenWhenComputerWakesUp"));
+}
+
+void PreferencesSettingsViewModel::setShowKavriInDock(bool value) {
+    if (showKavriInDock_ != value) {
+        showKavriInDock_ = value;
+        Q_EMIT showKavriInDockChanged(value);
+    }
+    if (Preferences::get(PreferenceKeys::showKavriInDock) == value)
+        return;
+    Preferences::set(PreferenceKeys::showKavriInDock, value);
+    if (d_.activationPolicy)
+        d_.activationPolicy->setActivationPolicy(value ? ActivationPolicy::regular
+                                                       : ActivationPolicy::accessory);
+    logAnalyticsEvent(QStringLiteral("setShowKavriInDock"), {{QStringLiteral("newValue"), boolText(value)}});
+}
+
+void PreferencesSettingsViewModel::setAutomaticallyUpdate(bool value) {
+    if (automaticallyUpdate_ != value) {
+        automaticallyUpdate_ = value;
+        Q_EMIT automaticallyUpdateChanged(value);
+    }
+    // The periodic version check reads the preference itself.
+    storeIfChanged(PreferenceKeys::automaticallyUpdate, value, QStringLiteral("setAutomaticallyUpdate"));
+}
+
+void PreferencesSettingsViewModel::selectTheme(AppearanceScheme scheme) {
+    if (Preferences::get(PreferenceKeys::selectedAppearanceScheme) == scheme)
+        return;
+    Preferences::set(PreferenceKeys::selectedAppearanceScheme, scheme);
+    logAnalyticsEvent(QStringLiteral("selectTheme"), {{QStringLiteral("newValue"), toRaw(scheme)}});
+}
+
+void PreferencesSettingsViewModel::openWorkingHoursOnWeb() {
+    logAnalyticsEvent(QStringLiteral("workingHoursOnWebClicked"));
+    const auto failed = [](const QString& reason) {
+        logAnalyticsEvent(QStringLiteral("workingHoursOnWebClickFailed"),
+                          {{QStringLiteral("newValue"), reason}});
+    };
+    auto opener = d_.urlOpener;
+    d_.metaService->webAppLink(WebAppPages::workingHourSettings)
+        .sink(
+            [opener, failed](const WebAppLinkResponse& answer) {
+                const QUrl url(answer.link, QUrl::StrictMode);
+                if (!url.isValid() || url.scheme().isEmpty() || !opener) {
+                    failed(QStringLiteral("invalid link"));
+                    return;
+                }
+                opener->openInDefaultBrowser(url);
+            },
+            [failed](const Completion<NetworkingError>& c) {
+                if (c.isFailure())
+                    failed(workingHoursFailureReason(c.error()));
+            })
+        .store(cancellables_);
+}
+
+void PreferencesSettingsViewModel::logout() {
+    const auto token = d_.tokenStorage->refreshToken();
+    if (!token || requestInProgress_)
+        return;
+    setRequestInProgress(true);
+    d_.signOut->logout(*token, requestFinished());
+}
+
+void PreferencesSettingsViewModel::logoutFromAllSessions() {
+    if (requestInProgress_)
+        return;
+    setRequestInProgress(true);
+    d_.signOut->logoutFromAllSessions(requestFinished());
+}
+
+std::function<void()> PreferencesSettingsViewModel::requestFinished() {
+    return [self = QPointer<PreferencesSettingsViewModel>(this)] {
+        if (self)
+            self->setRequestInProgress(false);
+    };
+}
+
+void PreferencesSettingsViewModel::setRequestInProgress(bool value) {
+    if (requestInProgress_ == value)
+        return;
+    requestInProgress_ = value;
+    Q_EMIT requestInProgressChanged(value);
+}
+
+} // namespace kavri

@@ -1,0 +1,73 @@
+#pragma once
+
+// Building blocks the settings pages share: section titles, switch rows, dividers, buttons.
+
+#include "design/buttons/ButtonStyle.h"
+#include "design/tokens/NamedColor.h"
+
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+
+namespace kavri {
+
+class ColoredToggle;
+class DropdownView;
+class StyledButton;
+
+// A leading-aligned column without margins.
+QVBoxLayout* pageColumn(QWidget* owner, int spacing);
+// The section title: the key's text in headline, "textSecondary".
+QLabel* sectionTitle(const QString& key, QWidget* parent);
+// Multi-line body text in "textSecondary".
+QLabel* bodyText(const QString& text, QWidget* parent);
+QWidget* divider(QWidget* parent);
+// A bundled colour SVG at `size`.
+QLabel* svgImage(const QString& path, QSize size, QWidget* parent);
+
+// A switch without label followed by its description.
+struct SwitchRow {
+    QWidget* row;
+    ColoredToggle* toggle;
+};
+SwitchRow switchRow(const QString& descriptionKey, bool on, QWidget* parent);
+
+// The text button ("TertiaryButtonStyle") in "brandPrimaryPurple".
+StyledButton* textButton(const QString& key, QMargins padding, QWidget* parent);
+// The outlined button ("SecondaryButtonStyle") in "brandPrimaryPurple".
+StyledButton* outlinedButton(const QString& key, QWidget* parent);
+// Redraws `dropdown` from its bindings. Its refresh builds a new box row, which a shown
+// dropdown leaves hidden: show it.
+void refreshDropdown(DropdownView* dropdown);
+
+// Disables `button` and gives it the disabled look of its text style.
+void setTextButtonDisabled(StyledButton* button, bool disabled, QMargins padding);
+
+// The 316 x 40 row of a text field and a trailing button, outlined in a rounded rectangle.
+class OutlinedFieldRow final : public QWidget {
+public:
+    OutlinedFieldRow(const QString& placeholder, QWidget* parent);
+    QLineEdit* field() const { return field_; }
+    QHBoxLayout* trailing() const { return trailing_; }
+    void setOutline(NamedColor color);
+    NamedColor outline() const { return outline_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLineEdit* field_;
+    QHBoxLayout* trailing_;
+    NamedColor outline_ = NamedColor::strokeSecondary;
+};
+
+} // namespace kavri

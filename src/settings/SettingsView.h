@@ -1,0 +1,52 @@
+#pragma once
+
+// The settings window's content: the side menu and, beside it, the page of the selection. Every
+// published selection builds the page (and its model) anew, also when it names the page shown.
+
+#include "settings/SettingsElement.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kavri {
+
+class SettingsViewModel;
+class SettingsSideMenuView;
+class SettingsSideMenuViewModel;
+
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the page of an element; a page not built yet may be an empty widget.
+    using PageFactory = std::function<QWidget*(SettingsElement)>;
+
+    static constexpr int pageColumnWidth = 440;
+    static constexpr int pageWidth = 395;
+
+    SettingsView(std::unique_ptr<SettingsViewModel> viewModel, SettingsSideMenuViewModel sideMenu,
+                 PageFactory makePage, QWidget* parent = nullptr);
+    ~SettingsView() override;
+
+    SettingsViewModel& viewModel() const { return *viewModel_; }
+    SettingsSideMenuView* sideMenu() const { return sideMenu_; }
+    QWidget* page() const { return page_; }
+
+Q_SIGNALS:
+    void pageRebuilt(SettingsElement element);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showPage(SettingsElement element);
+
+    std::unique_ptr<SettingsViewModel> viewModel_;
+    PageFactory makePage_;
+    SettingsSideMenuView* sideMenu_;
+    QWidget* pageColumn_;
+    QWidget* page_ = nullptr;
+};
+
+} // namespace kavri

@@ -1,0 +1,70 @@
+#include "settings/SignOutService.h"
+
+#include "account/UserServiceHTTPHandling.h"
+#include "api/TokenStoring.h"
+#include "app/SettingsWindowRouting.h"
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "focus/FocusSessionRegistering.h"
+#include "platform/session/AlertPresenting.h"
+
+#include <QWidget>
+
+namespace kavri {
+
+SignOutService::SignOutService(Dependencies dependencies)
+    : d_(std::move(dependencies)) {}
+
+void SignOutService::logout(const QString& refreshToken, std::function<void()> done) {
+    run(Scope::thisDevice, d_.userService->logout(refreshToken), std::move(done));
+}
+
+void SignOutService::logoutFromAllSessions(std::function<void()> done) {
+    run(Scope::allSessions, d_.userService->logoutAll(), std::move(done));
+}
+
+void SignOutService::run(Scope scope, Publisher<EmptyResponse, NetworkingError> request,
+                         std::function<void()> done) {
+    if (d_.focusRepository)
+        d_.focusRepository->endFocusSession(
+            true, [] {}, [] {});
+    const int id = nextRequest_++;
+    auto finished = std::make_shared<bool>(false);
+    auto cancellable = request.sink(
+        [](const EmptyResponse&) {},
+        [this, scope, id, done, finished](const Completion<NetworkingError>& c) {
+            *finished = true;
+            if (c.isFailure()) {
+                const bool all = scope == Scope::allSessions;
+                logAnalyticsEvent(all ? QStringLiteral("logoutAllFailed") : QStringLiteral("logoutFailed"),
+                                  {{QStringLiteral("value"), c.error().message}});
+                if (all && d_.alerts)
+                    d_.alerts->present({localized(QStringLiteral("settings_logout_all_failed_title")),
+                                        localized(QStringLiteral("settings_logout_all_failed_message")),
+                                        {localized(QStringLiteral("general_ok"))}},
+                                       [](int) {});
+            }
+            signOutLocally();
+            if (done)
+                done();
+            requests_.erase(id);
+        });
+    if (!*finished)
+        requests_.emplace(id, std::move(cancellable));
+}
+
+void SignOutService::signOutLocally() {
+    const int id = nextRequest_++;
+    auto finished = std::make_shared<bool>(false);
+    auto wipe = d_.tokenStorage->wipeTokens().sink([](const Unit&) {},
+                                                   [this, id, finished](const Completion<TokenStoreError>&) {
+                                                       *finished = true;
+                                                       requests_.erase(id);
+                                                   });
+    if (!*finished)
+        requests_.emplace(id, std::move(wipe));
+    if (auto* window = d_.settingsRouter ? d_.settingsRouter->window() : nullptr)
+        window->close();
+}
+
+} // namespace kavri

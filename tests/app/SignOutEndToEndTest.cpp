@@ -1,0 +1,155 @@
+// Signing out from the preferences page against the local back-end and the Secret Service: the request runs
+// to its end although the page that started it is gone, and a failure still signs out here.
+
+#include "SessionDoubles.h"
+#include "account/UserService.h"
+#include "api/HTTPService.h"
+#include "api/TokenRefresher.h"
+#include "api/TokenStorage.h"
+#include "app/ApplicationStateObserver.h"
+#include "app/PushRegistrationToken.h"
+#include "core/PreferenceKeys.h"
+#include "core/UrlSchemeObserver.h"
+#include "local-backend/LocalBackend.h"
+#include "platform/KeychainOperator.h"
+#include "settings/PreferencesSettingsViewModel.h"
+#include "settings/SignOutService.h"
+#include "support/Await.h"
+#include "support/CoreDoubles.h"
+#include "support/LocalBackendApi.h"
+#include "support/ManualClock.h"
+#include "support/MemoryKeychain.h"
+#include "support/RecordingAlertPresenter.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class SignOutEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
+        ASSERT_GT(backend.start(), 0);
+        ApiConfiguration api = apiConfigurationFor(backend);
+        // The tokens live in the session's Secret Service when there is a session bus (the test
+        // session unlocks gnome-keyring), else in memory.
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            keychain = std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-out"));
+        else
+            keychain = std::make_shared<MemoryKeychain>();
+        tokens = std::make_shared<TokenStorage>(keychain);
+        session = std::make_shared<HttpSession>(clock);
+        refresher = std::make_shared<TokenRefresher>(session, tokens, api);
+        http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        users = std::make_shared<UserService>(
+            http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
+        ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
+        ApplicationStateObserver::Services s;
+        s.eventsAggregator = std::make_shared<FakeEventsAggregator>();
+        s.urlSchemeObserver = std::make_shared<URLSchemeObserver>(std::make_shared<URLSchemeParser>());
+        s.userService = users;
+        s.loginRouter = windows;
+        s.tokenRefresher = refresher;
+        s.tokenStorage = tokens;
+        s.onboardingRouter = windows;
+        s.forceUpdateRouter = windows;
+        s.statusBar = windows;
+        s.updateHandler = windows;
+        s.alerts = alerts;
+        s.pushToken = std::make_shared<PushRegistrationToken>();
+        s.clock = clock;
+        observer = std::make_shared<ApplicationStateObserver>(std::move(s));
+
+        const auto pair = backend.state().signIn();
+        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                             QString::fromStdString(pair.refreshToken)))
+                        .finished);
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        observer->observe();
+        settings->settingsWindow = std::make_unique<QWidget>();
+        settings->settingsWindow->show();
+        signOut = std::make_shared<SignOutService>(
+            SignOutService::Dependencies{users, tokens, settings, nullptr, alerts});
+    }
+    void TearDown() override {
+        signOut.reset();
+        observer.reset();
+        users.reset();
+        http.reset();
+        refresher.reset();
+        session.reset();
+        setAnalyticsClients({});
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+    std::unique_ptr<PreferencesSettingsViewModel> page() {
+        return std::make_unique<PreferencesSettingsViewModel>(PreferencesSettingsViewModel::Dependencies{
+            windows, nullptr, tokens, signOut, std::make_shared<RecordingUrlOpener>(), nullptr});
+    }
+    bool settleUntil(const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            clock->runPending();
+            return condition();
+        });
+    }
+    bool signedOut() {
+        return tokens->isLoaded() && !tokens->refreshToken() && !Preferences::get(PreferenceKeys::loggedIn) &&
+               !settings->settingsWindow->isVisible();
+    }
+
+    backend::LocalBackend backend;
+    std::shared_ptr<RecordingAnalyticsDestination> analytics =
+        std::make_shared<RecordingAnalyticsDestination>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<KeychainOperating> keychain;
+    std::shared_ptr<TokenStorage> tokens;
+    std::shared_ptr<HttpSession> session;
+    std::shared_ptr<TokenRefresher> refresher;
+    std::shared_ptr<HTTPService> http;
+    std::shared_ptr<UserService> users;
+    std::shared_ptr<WindowsRecorder> windows = std::make_shared<WindowsRecorder>();
+    std::shared_ptr<SettingsWindowDouble> settings = std::make_shared<SettingsWindowDouble>();
+    std::shared_ptr<RecordingAlertPresenter> alerts = std::make_shared<RecordingAlertPresenter>();
+    std::shared_ptr<ApplicationStateObserver> observer;
+    std::shared_ptr<SignOutService> signOut;
+};
+
+} // namespace
+
+TEST_F(SignOutEndToEndTest, LogoutCompletesAfterThePageWentAwayMidRequest) {
+    const std::string refreshToken = tokens->refreshToken()->toStdString();
+    backend.addFault(
+        {backend::Fault::Kind::delay, 1, 200, {}, {}, std::chrono::milliseconds(300), "/auth/logout"});
+    auto model = page();
+    model->logout();
+    EXPECT_TRUE(model->requestInProgress());
+    model.reset(); // the page is rebuilt while the request runs
+    ASSERT_TRUE(settleUntil([&] { return signedOut(); }));
+    EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
+    // Gone from the store, not only from memory.
+    TokenStorage reread(keychain);
+    ASSERT_TRUE(await(reread.load()).finished);
+    EXPECT_FALSE(reread.refreshToken().has_value());
+    EXPECT_TRUE(alerts->alerts.empty());
+    // The back-end no longer takes the refresh token.
+    EXPECT_FALSE(backend.state().refreshAccessToken(refreshToken).has_value());
+}
+
+TEST_F(SignOutEndToEndTest, AFailedLogoutEverywhereSignsOutHereAndSaysOtherSessionsMayRemain) {
+    backend.addFault({backend::Fault::Kind::respond, 1, 500, R"({"message":""})", "application/json",
+                      std::chrono::milliseconds(0), "/auth/logout-all"});
+    auto model = page();
+    model->logoutFromAllSessions();
+    ASSERT_TRUE(settleUntil([&] { return signedOut(); }));
+    EXPECT_FALSE(model->requestInProgress());
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0].title, "Other sessions may still be signed in");
+    bool logged = false;
+    for (const auto& event : analytics->events)
+        logged = logged || event.name == "logoutAllFailed";
+    EXPECT_TRUE(logged);
+}

@@ -18,6 +18,7 @@
 #include "menu/MenuStateRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
+#include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 
 namespace kavri {
@@ -48,6 +49,7 @@ void registerAppServices(Container& container) {
         if (container.isRegistered<StatusBarControlling>())
             container.resolve<StatusBarControlling>()->showMenu();
     });
+    registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/events/EventInfoExtracting.h"
+#include "platform/Reactive.h"
 
 #include <vector>
 
@@ -10,8 +11,16 @@ namespace kavri {
 class ReflectionReminding {
 public:
     virtual ~ReflectionReminding() = default;
-    // Whether the user is reflecting now; the menu's opening and closing touch it.
+    // Whether the user is reflecting now; the popover shows the summary card while it is true.
+    virtual bool reflecting() const = 0;
     virtual void setReflecting(bool reflecting) = 0;
+    // The current value at once, then every change.
+    virtual Publisher<bool> reflectingPublisher() const = 0;
+    // Whether the popover shows the summary card: while reflecting, and once the working day is
+    // over until the user reflected or closed the card today.
+    virtual bool shouldShowSummary() const = 0;
+    virtual bool reflectedToday() const = 0;
+    virtual bool closedToday() const = 0;
     // (Re)schedules the prompt for the end of today's working day or of today's last timed
     // event, whichever is later.
     virtual void scheduleReminder(const std::vector<AnyEventPtr>& todayEvents) = 0;

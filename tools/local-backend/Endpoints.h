@@ -20,5 +20,8 @@ void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store);
 void registerFocusEndpoints(BackendRouter& router, CalendarStore& store);
 // Signed web-app links, push-token registration, the published version file.
 void registerMetaEndpoints(BackendRouter& router);
+// Daily and weekly summaries, the day's mood and reflection.
+class ReviewStore;
+void registerReviewEndpoints(BackendRouter& router, ReviewStore& review, CalendarStore& calendar);
 
 } // namespace kavri::backend

@@ -27,6 +27,7 @@ int LocalBackend::start(int port) {
     registerMetaEndpoints(*router_);
     registerCalendarEndpoints(*router_, calendar_);
     registerFocusEndpoints(*router_, calendar_);
+    registerReviewEndpoints(*router_, review_, calendar_);
 
     const std::string host = "127.0.0.1";
     if (port == 0)
@@ -39,6 +40,7 @@ int LocalBackend::start(int port) {
         return -1;
     }
     calendar_.seedIfEmpty(QDateTime::currentDateTimeUtc(), QString::fromStdString(webBaseUrl()));
+    review_.seedIfEmpty(QDateTime::currentDateTimeUtc().toTimeZone(review_.zone()).date());
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
     // stop() only reaches a server that is running; until then it would be missed.
     for (int i = 0; i < 5000 && !server_->is_running(); ++i)

@@ -12,6 +12,7 @@
 #include "local-backend/CalendarStore.h"
 #include "local-backend/FaultInjector.h"
 #include "local-backend/RequestLog.h"
+#include "local-backend/ReviewStore.h"
 
 #include <chrono>
 #include <functional>
@@ -55,6 +56,8 @@ public:
     // The day's events and the calendar accounts: the day generated around the time of start(),
     // unless a day was set before.
     CalendarStore& calendar() { return calendar_; }
+    // Mood and reflection entries and the figures of past days; seeded at start() unless set.
+    ReviewStore& review() { return review_; }
 
     // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
     void addFault(Fault fault);
@@ -71,6 +74,7 @@ private:
     FaultInjector faults_;
     RequestLog log_;
     CalendarStore calendar_;
+    ReviewStore review_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<BackendRouter> router_;
     std::thread thread_;

@@ -1,0 +1,39 @@
+#include "review/ReviewRegistrations.h"
+
+#include "review/DailySummaryOperator.h"
+#include "review/MoodTrackingService.h"
+#include "review/ReflectionReminder.h"
+#include "review/SummaryService.h"
+
+namespace kavri {
+
+void registerReview(Container& container, std::function<void()> showMenu) {
+    container
+        .add<SummaryService>(
+            [](Container& c) { return std::make_shared<SummaryService>(c.resolve<HTTPServicing>()); })
+        .as<SummaryServicing>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<MoodTrackingService>(
+            [](Container& c) { return std::make_shared<MoodTrackingService>(c.resolve<HTTPServicing>()); })
+        .as<MoodTrackingServicing>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<DailySummaryOperator>([](Container& c) {
+            return DailySummaryOperator::create(c.resolve<Internationalizing>(),
+                                                c.resolve<SummaryServicing>(), c.resolve<Clock>());
+        })
+        .as<DailySummaryOperating>()
+        .lifetime(Lifetime::shared);
+    container
+        .add<ReflectionReminder>([showMenu](Container& c) {
+            return ReflectionReminder::create(ReflectionReminder::Dependencies{
+                c.resolve<ToastDispatching>(), c.resolve<WorkDayOperating>(), c.resolve<Internationalizing>(),
+                c.resolve<EventsAggregating>(), c.resolve<Clock>(), showMenu, nullptr});
+        })
+        .as<ReflectionReminding>()
+        .as<ReflectionReminder>()
+        .lifetime(Lifetime::process);
+}
+
+} // namespace kavri

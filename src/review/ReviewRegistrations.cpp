@@ -4,8 +4,17 @@
 #include "review/MoodTrackingService.h"
 #include "review/ReflectionReminder.h"
 #include "review/SummaryService.h"
+#include "review/SummaryViewModel.h"
+
+#include "platform/BuildConfig.h"
 
 namespace kavri {
+
+namespace {
+template <class T> std::shared_ptr<T> ifRegistered(Container& c) {
+    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
+}
+} // namespace
 
 void registerReview(Container& container, std::function<void()> showMenu) {
     container
@@ -34,6 +43,20 @@ void registerReview(Container& container, std::function<void()> showMenu) {
         .as<ReflectionReminding>()
         .as<ReflectionReminder>()
         .lifetime(Lifetime::process);
+    container
+        .addWithArgument<SummaryViewModel, SummaryVariation>(
+            [](Container& c, const SummaryVariation& variation) {
+                return std::make_shared<SummaryViewModel>(
+                    variation,
+                    SummaryViewModel::Dependencies{
+                        c.resolve<DailySummaryOperating>(), c.resolve<SummaryServicing>(),
+                        c.resolve<DateConverting>(), c.resolve<MetaServicing>(), c.resolve<MailComposing>(),
+                        c.resolve<MoodTrackingServicing>(), c.resolve<ReflectionReminding>(),
+                        ifRegistered<ReflectionJustSentHandling>(c), c.resolve<UrlOpening>(),
+                        c.resolve<Internationalizing>(), c.resolve<TimerScheduling>(), c.resolve<Clock>(),
+                        QString::fromUtf8(build::supportEmail)});
+            })
+        .lifetime(Lifetime::shared);
 }
 
 } // namespace kavri

@@ -132,6 +132,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sentMood_->setFont(moodFont);
     sentText_ = new QLabel;
     sentText_->setWordWrap(true);
+    styleText(sentText_, Typography::body(), NamedColor::textPrimary);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::VLine);
     sentRow->addWidget(sentMood_);
@@ -140,6 +141,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sent->addWidget(sentBox);
     tip_ = new QLabel(randomDailyTip());
     tip_->setWordWrap(true);
+    styleText(tip_, Typography::body(), NamedColor::textPrimary);
     tip_->setContentsMargins(16, 12, 16, 12);
     sent->addWidget(tip_);
     outer->addWidget(sentLayout_);

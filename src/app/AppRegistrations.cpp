@@ -21,6 +21,7 @@
 #include "menu/focus/FocusPanelRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
+#include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 
 namespace kavri {
@@ -51,6 +52,7 @@ void registerAppServices(Container& container) {
         if (container.isRegistered<StatusBarControlling>())
             container.resolve<StatusBarControlling>()->showMenu();
     });
+    registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerSettingsWindow(container);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Reactive.h"
+#include "review/SummaryModels.h"
 
 #include <QDateTime>
 
@@ -8,27 +9,21 @@
 
 namespace kavri {
 
-// Today's summary as the menu reads it.
-struct DailySummaryResponse {
-    std::optional<double> dailyScore;
-};
-
-// A summary and when it was received.
 struct DateDailySummary {
+    // When the client received it (not the back-end's "day").
     QDateTime date;
     DailySummaryResponse dailySummary;
 };
 
-// The shared source of today's summary.
+// Today's summary, held once for the summary card and the menu footer.
 class DailySummaryOperating {
 public:
     virtual ~DailySummaryOperating() = default;
-    // The last summary received, on the main thread; absent until one arrives.
+    // None until the first summary arrived; then the latest one to arrive.
     virtual const CurrentValueSubject<std::optional<DateDailySummary>>& dateDailySummaryPipeline() const = 0;
-    // Fetches today's summary; failures are ignored.
-    virtual void fetchDailySummary() = 0;
-    // Fetches again when the summary held is of another day; nothing when none is held.
+    // Fetches again when the held summary was received on another calendar day.
     virtual void refreshIfDayChanged() = 0;
+    virtual void fetchDailySummary() = 0;
 };
 
 } // namespace kavri

@@ -23,5 +23,8 @@ class GoalStore;
 void registerGoalEndpoints(BackendRouter& router, GoalStore& store);
 // Signed web-app links, push-token registration, the published version file.
 void registerMetaEndpoints(BackendRouter& router);
+// Daily and weekly summaries, the day's mood and reflection.
+class ReviewStore;
+void registerReviewEndpoints(BackendRouter& router, ReviewStore& review, CalendarStore& calendar);
 
 } // namespace kavri::backend

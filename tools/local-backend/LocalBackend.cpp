@@ -28,6 +28,7 @@ int LocalBackend::start(int port) {
     registerCalendarEndpoints(*router_, calendar_);
     registerFocusEndpoints(*router_, calendar_);
     registerGoalEndpoints(*router_, goals_);
+    registerReviewEndpoints(*router_, review_, calendar_);
 
     const std::string host = "127.0.0.1";
     if (port == 0)
@@ -41,6 +42,7 @@ int LocalBackend::start(int port) {
     }
     calendar_.seedIfEmpty(QDateTime::currentDateTimeUtc(), QString::fromStdString(webBaseUrl()));
     goals_.seedIfEmpty(QDate::currentDate());
+    review_.seedIfEmpty(QDateTime::currentDateTimeUtc().toTimeZone(review_.zone()).date());
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
     // stop() only reaches a server that is running; until then it would be missed.
     for (int i = 0; i < 5000 && !server_->is_running(); ++i)

@@ -13,6 +13,7 @@
 #include "local-backend/FaultInjector.h"
 #include "local-backend/GoalStore.h"
 #include "local-backend/RequestLog.h"
+#include "local-backend/ReviewStore.h"
 
 #include <chrono>
 #include <functional>
@@ -58,6 +59,8 @@ public:
     CalendarStore& calendar() { return calendar_; }
     // The daily goals: a few seeded for the day of start() unless goals were set before.
     GoalStore& goals() { return goals_; }
+    // Mood and reflection entries and the figures of past days; seeded at start() unless set.
+    ReviewStore& review() { return review_; }
 
     // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
     void addFault(Fault fault);
@@ -75,6 +78,7 @@ private:
     RequestLog log_;
     CalendarStore calendar_;
     GoalStore goals_;
+    ReviewStore review_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<BackendRouter> router_;
     std::thread thread_;

@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
             std::cerr << fixture << ": " << *error << "\n";
             return 2;
         }
+        if (const auto error = backend.review().loadFixture(document.object(), started)) {
+            std::cerr << fixture << ": " << *error << "\n";
+            return 2;
+        }
     }
 
     // Wait for the stop signal in this thread only; the server's threads never see it.

@@ -1,0 +1,109 @@
+#include "review/MoodChecker.h"
+
+#include "core/Analytics.h"
+#include "design/tokens/NamedColor.h"
+#include "review/SummaryViewModel.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavri {
+
+MoodButton::MoodButton(Mood mood, QWidget* parent)
+    : QAbstractButton(parent)
+    , mood_(mood) {
+    setCursor(Qt::PointingHandCursor);
+    setText(moodSymbol(mood));
+}
+
+void MoodButton::setSelected(bool selected) {
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    update();
+}
+
+void MoodButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MoodButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MoodButton::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    // QPainter has no saturation blend: draw the emoji into an image and grey it there.
+    QImage emoji(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    emoji.setDevicePixelRatio(ratio);
+    emoji.fill(Qt::transparent);
+    {
+        QPainter p(&emoji);
+        QFont font = this->font();
+        font.setPixelSize(16);
+        p.setFont(font);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (!inColour()) {
+        for (int y = 0; y < emoji.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(emoji.scanLine(y));
+            for (int x = 0; x < emoji.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+            }
+        }
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(QPointF(0, 0), emoji);
+    if (selected_) {
+        p.setPen(QPen(namedColor(NamedColor::textSecondary, this), 1));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+MoodChecker::MoodChecker(SummaryViewModel* viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(viewModel) {
+    setObjectName(QStringLiteral("MoodChecker"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(10);
+    static const char* const events[] = {"moodBadClicked", "moodNeutralClicked", "moodGoodClicked"};
+    for (Mood mood : allCases<Mood>()) {
+        auto* button = new MoodButton(mood, this);
+        buttons_[toRaw(mood) - 1] = button;
+        row->addWidget(button);
+        connect(button, &QAbstractButton::clicked, this, [this, mood] {
+            selectedIndex_ = toRaw(mood);
+            if (viewModel_->selectedMood() != mood)
+                viewModel_->setSelectedMood(mood);
+            follow();
+            logAnalyticsEvent(QString::fromLatin1(events[toRaw(mood) - 1]));
+        });
+    }
+    connect(viewModel_, &SummaryViewModel::selectedMoodChanged, this, &MoodChecker::follow);
+    follow();
+}
+
+void MoodChecker::follow() {
+    selectedIndex_ = viewModel_->selectedMoodRaw();
+    for (auto* button : buttons_)
+        button->setSelected(toRaw(button->mood()) == selectedIndex_);
+}
+
+void MoodChecker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    p.fillPath(pill, namedColor(NamedColor::textWhite, this));
+}
+
+} // namespace kavri

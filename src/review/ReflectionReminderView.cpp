@@ -1,0 +1,160 @@
+#include "review/ReflectionReminderView.h"
+
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "design/buttons/PrimaryButtonStyle.h"
+#include "design/buttons/SecondaryButtonStyle.h"
+#include "design/buttons/StyledButton.h"
+#include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+ReflectionLaterMenu::ReflectionLaterMenu(const ReflectionReminderActions& actions, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
+    , answers_{actions.laterIn30MinCTA, actions.laterIn1HourCTA, actions.ignoreTodayCTA} {
+    setObjectName(QStringLiteral("ReflectionLaterMenu"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, arrowHeight, 0, 0);
+    column->setSpacing(0);
+    const QString keys[] = {QStringLiteral("notifications_later_remind_in_30_mins"),
+                            QStringLiteral("notifications_later_remind_in_1_hour"),
+                            QStringLiteral("notifications_later_ignore_for_today")};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            auto* divider = new QFrame;
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFixedHeight(1);
+            column->addWidget(divider);
+        }
+        auto* text = new QLabel(localized(keys[i]));
+        styleText(text, Typography::buttonMinor(), NamedColor::brandPrimaryPurple);
+        text->setCursor(Qt::PointingHandCursor);
+        text->installEventFilter(this);
+        auto* padded = new QHBoxLayout;
+        padded->setContentsMargins(12, 12, 12, 12);
+        padded->addWidget(text);
+        padded->addStretch(1);
+        column->addLayout(padded);
+        rows_.push_back(text);
+    }
+}
+
+bool ReflectionLaterMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (watched == rows_[i] && answers_[i]) {
+                // The answer closes the toast, and this menu with it.
+                auto answer = answers_[i];
+                close();
+                answer();
+                return true;
+            }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ReflectionLaterMenu::popUpBelow(QWidget* anchor) {
+    adjustSize();
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    const int x = below.x() - width() / 2;
+    arrowX_ = below.x() - x;
+    move(x, below.y());
+    show();
+}
+
+void ReflectionLaterMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, arrowHeight, width(), height() - arrowHeight), 4, 4);
+    QPolygonF arrow;
+    arrow << QPointF(arrowX_ - arrowHeight, arrowHeight) << QPointF(arrowX_, 0)
+          << QPointF(arrowX_ + arrowHeight, arrowHeight);
+    path.addPolygon(arrow);
+    path.setFillRule(Qt::WindingFill);
+    p.fillPath(path, namedColor(NamedColor::brandTertiaryPurple, this));
+}
+
+namespace {
+
+// The later button's downward chevron.
+class Chevron final : public QWidget {
+public:
+    Chevron() { setFixedSize(10, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(namedColor(NamedColor::brandPrimaryPurple, this), 1.5, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{QPointF(2, 3), QPointF(5, 6), QPointF(8, 3)});
+    }
+};
+
+} // namespace
+
+ReflectionReminderView::ReflectionReminderView(ReflectionReminderActions actions, QWidget* parent)
+    : ToastCard(NamedColor::brandTertiaryPurple, parent)
+    , actions_(std::move(actions))
+    , reflect_(new StyledButton(localized(QStringLiteral("notifications_reflect_on_your_day")),
+                                std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor)))
+    , later_(new StyledButton(localized(QStringLiteral("notifications_later")),
+                              std::make_shared<SecondaryButtonStyle>(
+                                  ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false))) {
+    setObjectName(QStringLiteral("ReflectionReminderView"));
+    setFixedSize(size);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+
+    auto* message = new QHBoxLayout;
+    message->setSpacing(14);
+    message->addWidget(new ToastImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    for (const char* key : {"notifications_done_for_the_day", "notifications_daily_reflection"}) {
+        auto* line = new QLabel(localized(QString::fromLatin1(key)));
+        styleText(line, Typography::headline(), NamedColor::brandPrimaryPurple);
+        texts->addWidget(line);
+    }
+    message->addLayout(texts);
+    message->addStretch(1);
+    column->addLayout(message);
+    column->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(32, 0, 0, 0);
+    buttons->addWidget(reflect_);
+    auto* laterRow = new QHBoxLayout;
+    laterRow->setSpacing(0);
+    laterRow->addWidget(later_);
+    auto* chevron = new Chevron;
+    laterRow->addWidget(chevron, 0, Qt::AlignVCenter);
+    buttons->addLayout(laterRow);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(reflect_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.reflectCTA)
+            actions_.reflectCTA();
+    });
+    connect(later_, &QAbstractButton::clicked, this, [this] {
+        logAnalyticsEvent(QStringLiteral("reflectionReminderLaterClicked"));
+        if (!menu_)
+            menu_ = new ReflectionLaterMenu(actions_, this);
+        menu_->popUpBelow(later_);
+    });
+}
+
+} // namespace kavri

@@ -1,0 +1,213 @@
+#include "review/ReflectionSection.h"
+
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
+#include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/MultilineTextView.h"
+#include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
+#include "review/MoodChecker.h"
+#include "review/SummaryViewModel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+namespace {
+
+// A rounded box filled with "backgroundPrimary" and outlined in a colour of the caller's choice.
+class OutlinedBox final : public QWidget {
+public:
+    NamedColor outline = NamedColor::strokeSecondary;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(namedColor(outline, this), 1));
+        p.setBrush(namedColor(NamedColor::backgroundPrimary, this));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
+StyledButton* textButton(const char* key, bool disabled, QMargins padding) {
+    return new StyledButton(localized(QString::fromLatin1(key)),
+                            std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor,
+                                                                  NamedColor::brandPrimaryPurple, disabled,
+                                                                  true, padding));
+}
+
+} // namespace
+
+ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<bool()> reflecting,
+                                     QString supportAddress, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(viewModel)
+    , reflecting_(std::move(reflecting)) {
+    setObjectName(QStringLiteral("ReflectionSection"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    // Input layout.
+    inputLayout_ = new QWidget;
+    auto* input = new QVBoxLayout(inputLayout_);
+    input->setContentsMargins(0, 0, 0, 0);
+    auto* moodRow = new QHBoxLayout;
+    moodRow->setSpacing(4);
+    prompt_ = new QLabel;
+    styleText(prompt_, Typography::buttonMinor(), NamedColor::textPrimary);
+    moodChecker_ = new MoodChecker(viewModel_);
+    moodRow->addWidget(prompt_);
+    moodRow->addStretch(1);
+    moodRow->addWidget(moodChecker_);
+    input->addLayout(moodRow);
+
+    auto* box = new OutlinedBox;
+    inputBox_ = box;
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(1, 1, 1, 1);
+    boxColumn->setSpacing(0);
+    QPointer<SummaryViewModel> vm(viewModel_);
+    textField_ = new MultilineTextView(
+        localized(QStringLiteral("summary_view_reflection_placeholder")), viewModel_->reflectionInput(),
+        QSize(8, 13),
+        [vm] {
+            if (vm)
+                vm->setReflectionInputState(ReflectionInputState::editing);
+        },
+        [vm](const QString& text) {
+            if (!vm)
+                return;
+            vm->setReflectionInput(text);
+            if (vm->reflectionInputState() != ReflectionInputState::editing)
+                vm->setReflectionInputState(ReflectionInputState::editing);
+        },
+        nullptr);
+    boxColumn->addWidget(textField_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    skip_ = textButton("summary_view_reflection_skip", false, QMargins(0, 0, 4, 8));
+    send_ = textButton("summary_view_reflection_send", false, QMargins(4, 0, 8, 8));
+    sending_ = textButton("summary_view_reflection_sending", true, QMargins(4, 0, 8, 8));
+    sending_->setEnabled(false);
+    buttons->addWidget(skip_);
+    buttons->addWidget(send_);
+    buttons->addWidget(sending_);
+    boxColumn->addLayout(buttons);
+    input->addWidget(box);
+
+    errorRow_ = new QLabel(
+        QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span>")
+            .arg(namedColor(NamedColor::accentNegative, this).name(),
+                 localized(QStringLiteral("summary_view_reflection_send_error_contact_team")).toHtmlEscaped(),
+                 namedColor(NamedColor::textLink, this).name(), supportAddress.toHtmlEscaped()));
+    static_cast<QLabel*>(errorRow_)->setWordWrap(true);
+    errorRow_->setCursor(Qt::PointingHandCursor);
+    errorRow_->installEventFilter(this);
+    input->addWidget(errorRow_);
+    outer->addWidget(inputLayout_);
+
+    // Sent layout.
+    sentLayout_ = new QWidget;
+    auto* sent = new QVBoxLayout(sentLayout_);
+    sent->setContentsMargins(0, 0, 0, 0);
+    sent->setSpacing(16);
+    auto* sentBox = new OutlinedBox;
+    sentRow_ = sentBox;
+    sentBox->setFixedHeight(57);
+    sentBox->setCursor(Qt::PointingHandCursor);
+    sentBox->installEventFilter(this);
+    auto* sentRow = new QHBoxLayout(sentBox);
+    sentRow->setContentsMargins(12, 8, 12, 8);
+    sentRow->setSpacing(12);
+    sentMood_ = new QLabel;
+    QFont moodFont = sentMood_->font();
+    moodFont.setPixelSize(24);
+    sentMood_->setFont(moodFont);
+    sentText_ = new QLabel;
+    sentText_->setWordWrap(true);
+    styleText(sentText_, Typography::body(), NamedColor::textPrimary);
+    auto* rule = new QFrame;
+    rule->setFrameShape(QFrame::VLine);
+    sentRow->addWidget(sentMood_);
+    sentRow->addWidget(rule);
+    sentRow->addWidget(sentText_, 1);
+    sent->addWidget(sentBox);
+    tip_ = new QLabel(randomDailyTip());
+    tip_->setWordWrap(true);
+    styleText(tip_, Typography::body(), NamedColor::textPrimary);
+    tip_->setContentsMargins(16, 12, 16, 12);
+    sent->addWidget(tip_);
+    outer->addWidget(sentLayout_);
+    outer->addStretch(1);
+
+    connect(skip_, &QAbstractButton::clicked, this, [this] {
+        viewModel_->setReflectionInputState(ReflectionInputState::undetermined);
+        viewModel_->setReflectionInput(QString());
+        viewModel_->setSelectedMood(std::nullopt);
+        textField_->setText(QString());
+        logAnalyticsEvent(QStringLiteral("reflectionSkipClicked"));
+    });
+    connect(send_, &QAbstractButton::clicked, this, [this] {
+        viewModel_->setReflectionInputState(ReflectionInputState::loading);
+        viewModel_->reflectionSendClicked();
+    });
+    connect(viewModel_, &SummaryViewModel::reflectionInputStateChanged, this, &ReflectionSection::update);
+    connect(viewModel_, &SummaryViewModel::selectedMoodChanged, this, &ReflectionSection::update);
+    connect(viewModel_, &SummaryViewModel::reflectionInputChanged, this, [this] {
+        if (textField_->text() != viewModel_->reflectionInput())
+            textField_->setText(viewModel_->reflectionInput());
+    });
+    update();
+}
+
+bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == errorRow_) {
+            viewModel_->contactTeamClicked();
+            return true;
+        }
+        if (watched == sentRow_) {
+            viewModel_->setReflectionInputState(ReflectionInputState::editing);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReflectionSection::refresh() {
+    prompt_->setText(localized(reflecting_ && reflecting_()
+                                   ? QStringLiteral("summary_view_mood_prompt_reflecting")
+                                   : QStringLiteral("summary_view_mood_prompt")));
+}
+
+void ReflectionSection::update() {
+    refresh();
+    const auto state = viewModel_->reflectionInputState();
+    const bool sent = state == ReflectionInputState::sent;
+    inputLayout_->setVisible(!sent);
+    sentLayout_->setVisible(sent);
+    const bool tall = state == ReflectionInputState::editing || state == ReflectionInputState::loading ||
+                      state == ReflectionInputState::error;
+    inputBox_->setFixedHeight(tall ? 104 : 42);
+    static_cast<OutlinedBox*>(inputBox_)->outline =
+        state == ReflectionInputState::editing ? NamedColor::brandPrimaryPurple : NamedColor::strokeSecondary;
+    inputBox_->update();
+    const bool answers = state == ReflectionInputState::editing || state == ReflectionInputState::error;
+    skip_->setVisible(answers);
+    send_->setVisible(answers);
+    sending_->setVisible(state == ReflectionInputState::loading);
+    errorRow_->setVisible(state == ReflectionInputState::error);
+    const auto mood = viewModel_->selectedMood();
+    sentMood_->setVisible(mood.has_value());
+    sentMood_->setText(mood ? moodSymbol(*mood) : QString());
+    sentText_->setText(viewModel_->reflectionInput());
+}
+
+} // namespace kavri

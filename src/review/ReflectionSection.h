@@ -1,0 +1,62 @@
+#pragma once
+
+// The lower part of the summary card: mood row and input box (fetching, undetermined, editing,
+// loading, error), or the sent row with a tip. Its layout follows the view model's input state.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kavri {
+
+class MoodChecker;
+class MultilineTextView;
+class StyledButton;
+class SummaryViewModel;
+
+class ReflectionSection final : public QWidget {
+    Q_OBJECT
+public:
+    ReflectionSection(SummaryViewModel* viewModel, std::function<bool()> reflecting, QString supportAddress,
+                      QWidget* parent = nullptr);
+
+    MoodChecker* moodChecker() const { return moodChecker_; }
+    MultilineTextView* textField() const { return textField_; }
+    StyledButton* skipButton() const { return skip_; }
+    StyledButton* sendButton() const { return send_; }
+    StyledButton* sendingButton() const { return sending_; }
+    QWidget* inputBox() const { return inputBox_; }
+    QWidget* errorRow() const { return errorRow_; }
+    QWidget* sentRow() const { return sentRow_; }
+    QLabel* prompt() const { return prompt_; }
+    // Follows `reflecting` for the prompt.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update();
+
+    SummaryViewModel* viewModel_;
+    std::function<bool()> reflecting_;
+    QWidget* inputLayout_;
+    QLabel* prompt_;
+    MoodChecker* moodChecker_;
+    QWidget* inputBox_;
+    MultilineTextView* textField_;
+    StyledButton* skip_;
+    StyledButton* send_;
+    StyledButton* sending_;
+    QWidget* errorRow_;
+    QWidget* sentLayout_;
+    QWidget* sentRow_;
+    QLabel* sentMood_;
+    QLabel* sentText_;
+    QLabel* tip_;
+};
+
+} // namespace kavri

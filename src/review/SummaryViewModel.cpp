@@ -1,0 +1,213 @@
+#include "review/SummaryViewModel.h"
+
+#include "core/Analytics.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace kavri {
+
+SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, QObject* parent)
+    : QObject(parent)
+    , variation_(variation)
+    , d_(std::move(d)) {
+    QPointer<SummaryViewModel> weak(this);
+    if (variation_ == SummaryVariation::weekly) {
+        cancellables_.insert(d_.service->weeklySummary().sink([weak](const WeeklySummaryResponse& summary) {
+            if (weak)
+                weak->setTotals(summary.meetingTime, summary.focusTime);
+        }));
+    } else {
+        d_.dailySummaryOperator->refreshIfDayChanged();
+        cancellables_.insert(d_.dailySummaryOperator->dateDailySummaryPipeline().sink(
+            [weak](const std::optional<DateDailySummary>& held) {
+                if (weak && held)
+                    weak->setTotals(held->dailySummary.meetingTime, held->dailySummary.focusTime);
+            }));
+    }
+    // The calendar day changes at midnight and when the zone changes.
+    if (d_.dailyTicks)
+        cancellables_.insert(d_.dailyTicks->dailyRefresh().sink([weak](const std::monostate&) {
+            if (weak)
+                weak->dayDidChange();
+        }));
+    cancellables_.insert(d_.i18n->timeZoneChanges().sink([weak](const QTimeZone&) {
+        if (weak)
+            weak->dayDidChange();
+    }));
+}
+
+void SummaryViewModel::setTotals(const DurationSummary& meetings, const DurationSummary& focus) {
+    totalMeetingDuration_ = double(meetings.totalDuration * 60);
+    totalFocusDuration_ = double(focus.totalDuration * 60);
+    emit totalsChanged();
+}
+
+namespace {
+QString durationText(double seconds, const char* fallbackKey) {
+    DurationFormatter formatter;
+    formatter.allowedUnits = DurationFormatter::day | DurationFormatter::hour | DurationFormatter::minute;
+    return formatter.string(seconds).value_or(localized(QString::fromLatin1(fallbackKey)));
+}
+} // namespace
+
+QString SummaryViewModel::focusDurationText() const {
+    return durationText(totalFocusDuration_, "summary_view_stats_no_focus");
+}
+
+QString SummaryViewModel::meetingDurationText() const {
+    return durationText(totalMeetingDuration_, "summary_view_stats_no_meetings");
+}
+
+void SummaryViewModel::setReflectionInputState(ReflectionInputState state) {
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit reflectionInputStateChanged();
+}
+
+void SummaryViewModel::setSelectedMood(std::optional<Mood> mood) {
+    if (fetchInFlight_)
+        editedDuringFetch_ = true;
+    if (selectedMood_ == mood)
+        return;
+    selectedMood_ = mood;
+    emit selectedMoodChanged();
+}
+
+void SummaryViewModel::setReflectionInput(const QString& text) {
+    if (text == reflectionInput_)
+        return;
+    if (fetchInFlight_)
+        editedDuringFetch_ = true;
+    setInput(text);
+}
+
+void SummaryViewModel::setInput(const QString& text) {
+    if (text == reflectionInput_)
+        return;
+    reflectionInput_ = text;
+    emit reflectionInputChanged();
+}
+
+void SummaryViewModel::fetchDayMood() {
+    // An overlapping fetch keeps the state the first one saved, so the state cannot stay fetching.
+    if (state_ != ReflectionInputState::fetching) {
+        prevReflectionInputState_ = state_;
+        editedDuringFetch_ = false;
+    }
+    fetchInFlight_ = true;
+    setReflectionInputState(ReflectionInputState::fetching);
+    const quint64 generation = ++fetchGeneration_;
+    QPointer<SummaryViewModel> weak(this);
+    auto clock = d_.clock;
+    auto settle = [weak, generation]() -> bool {
+        if (!weak || generation != weak->fetchGeneration_)
+            return false;
+        weak->fetchInFlight_ = false;
+        if (weak->state_ == ReflectionInputState::fetching)
+            weak->setReflectionInputState(weak->prevReflectionInputState_);
+        return true;
+    };
+    cancellables_.insert(d_.moodTrackingService->fetchDayMood(d_.dateConverter->day(clock->now()))
+                             .sink(
+                                 [weak, settle, clock](const TrackMoodRequest& entry) {
+                                     const bool found = !entry.reflection.value_or(QString()).isEmpty() ||
+                                                        entry.selectedMood.has_value();
+                                     if (found)
+                                         Preferences::set(PreferenceKeys::summaryViewReflectedLastTime,
+                                                          std::optional(clock->now()));
+                                     if (!weak)
+                                         return;
+                                     // Text the user has typed and not sent stays.
+                                     const bool typed =
+                                         weak->editedDuringFetch_ ||
+                                         ((weak->prevReflectionInputState_ == ReflectionInputState::editing ||
+                                           weak->prevReflectionInputState_ == ReflectionInputState::error) &&
+                                          !weak->reflectionInput_.isEmpty());
+                                     if (!settle())
+                                         return;
+                                     if (typed)
+                                         return;
+                                     weak->setInput(entry.reflection.value_or(QString()));
+                                     weak->setSelectedMood(entry.selectedMood);
+                                 },
+                                 [settle](const Completion<NetworkingError>& completion) {
+                                     // A failed fetch keeps what the card holds.
+                                     if (completion.isFailure())
+                                         settle();
+                                 }));
+}
+
+void SummaryViewModel::reflectionSendClicked() {
+    setReflectionInputState(ReflectionInputState::loading);
+    logAnalyticsEvent(QStringLiteral("reflectionSendClicked"),
+                      {{"moodSymbol", selectedMood_ ? moodSymbol(*selectedMood_) : QString()},
+                       {"value", selectedMood_ ? QString::number(toRaw(*selectedMood_)) : QString()},
+                       {"reflection", reflectionInput_}});
+    const TrackMoodRequest request{selectedMood_ ? std::optional(moodScore(*selectedMood_)) : std::nullopt,
+                                   d_.dateConverter->day(d_.clock->now()), reflectionInput_, selectedMood_};
+    QPointer<SummaryViewModel> weak(this);
+    auto clock = d_.clock;
+    auto justSent = d_.actionViewStateObserver;
+    auto reminder = d_.reflectionReminder;
+    cancellables_.insert(d_.moodTrackingService->dailyMood(request).sink(
+        [](const EmptyResponse&) {},
+        [weak, clock, justSent, reminder](const Completion<NetworkingError>& completion) {
+            if (completion.isFailure()) {
+                if (weak)
+                    weak->setReflectionInputState(ReflectionInputState::error);
+                return;
+            }
+            if (weak)
+                weak->setReflectionInputState(ReflectionInputState::sent);
+            Preferences::set(PreferenceKeys::summaryViewReflectedLastTime, std::optional(clock->now()));
+            if (justSent)
+                justSent->reflectionJustSent();
+            if (reminder)
+                reminder->setReflecting(false);
+        }));
+}
+
+void SummaryViewModel::seeMoreStatsClicked() {
+    d_.dailySummaryOperator->fetchDailySummary();
+    logAnalyticsEvent(QStringLiteral("seeMoreStatsClicked"));
+    QPointer<SummaryViewModel> weak(this);
+    auto opener = d_.urlOpener;
+    cancellables_.insert(d_.metaService->webAppLink(WebAppPages::statsStreaks)
+                             .sink(
+                                 [opener](const WebAppLinkResponse& response) {
+                                     const QUrl url(response.link, QUrl::StrictMode);
+                                     if (url.isValid() && !url.scheme().isEmpty() && opener) {
+                                         opener->openInDefaultBrowser(url);
+                                         return;
+                                     }
+                                     // The signed link works as a credential: it never goes to analytics.
+                                     logAnalyticsEvent(QStringLiteral("seeMoreStatsClickFailed"),
+                                                       {{"newValue", QStringLiteral("invalid link")}});
+                                 },
+                                 [](const Completion<NetworkingError>& completion) {
+                                     if (completion.isFailure())
+                                         logAnalyticsEvent(QStringLiteral("seeMoreStatsClickFailed"),
+                                                           {{"newValue", QStringLiteral("call error: ") +
+                                                                             completion.error().message}});
+                                 }));
+}
+
+void SummaryViewModel::contactTeamClicked() {
+    d_.mailComposer->compose(localized(QStringLiteral("summary_view_reflection_send_error_mail_title")),
+                             {d_.supportAddress},
+                             localized(QStringLiteral("summary_view_reflection_send_error_mail_content")));
+}
+
+QString SummaryViewModel::summaryTitle(bool reflecting, SummaryVariation variation) {
+    if (reflecting)
+        return localized(QStringLiteral("summary_view_reflect_on_your_day"));
+    return localized(variation == SummaryVariation::weekly ? QStringLiteral("summary_view_done_for_the_week")
+                                                           : QStringLiteral("summary_view_done_for_the_day"));
+}
+
+} // namespace kavri

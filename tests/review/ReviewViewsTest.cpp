@@ -1,0 +1,204 @@
+// The review widgets: the mood picker's colour and ring, the reflection section's layouts, the
+// summary card's fetch and close, the reflect card's texts.
+
+#include "ReviewDoubles.h"
+#include "core/DateConverter.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "design/buttons/StyledButton.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "review/MoodChecker.h"
+#include "review/ReflectionSection.h"
+#include "review/ReviewCards.h"
+#include "review/SummaryView.h"
+#include "review/SummaryViewModel.h"
+#include "support/RecordingMailComposer.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class QuietServices final : public SummaryServicing, public MoodTrackingServicing, public MetaServicing {
+public:
+    int fetches = 0;
+    PassthroughSubject<TrackMoodRequest, NetworkingError> fetched;
+    Publisher<DailySummaryResponse, NetworkingError> dailySummary() override { return {}; }
+    Publisher<WeeklySummaryResponse, NetworkingError> weeklySummary() override { return {}; }
+    Publisher<EmptyResponse, NetworkingError> dailyMood(const TrackMoodRequest&) override { return {}; }
+    Publisher<TrackMoodRequest, NetworkingError> fetchDayMood(const QString&) override {
+        ++fetches;
+        return fetched.publisher();
+    }
+    Publisher<EmptyResponse, NetworkingError> versioning() override { return {}; }
+    Publisher<WebAppLinkResponse, NetworkingError> webAppLink(WebAppPages) override { return {}; }
+    Publisher<EmptyResponse, NetworkingError> registerPushToken(const QString&) override { return {}; }
+};
+
+class NoSummary final : public DailySummaryOperating {
+public:
+    CurrentValueSubject<std::optional<DateDailySummary>> held{std::nullopt};
+    const CurrentValueSubject<std::optional<DateDailySummary>>& dateDailySummaryPipeline() const override {
+        return held;
+    }
+    void refreshIfDayChanged() override {}
+    void fetchDailySummary() override {}
+};
+
+class ReflectingFlag final : public ReflectionReminding {
+public:
+    CurrentValueSubject<bool> flag{false};
+    bool reflected = false;
+    bool reflecting() const override { return flag.value(); }
+    void setReflecting(bool r) override { flag.send(r); }
+    Publisher<bool> reflectingPublisher() const override { return flag.publisher(); }
+    bool shouldShowSummary() const override { return true; }
+    bool reflectedToday() const override { return reflected; }
+    bool closedToday() const override { return false; }
+    void scheduleReminder(const std::vector<AnyEventPtr>&) override {}
+};
+
+class ReviewViewsTest : public ::testing::Test {
+protected:
+    ReviewViewsTest() {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
+        viewModel = std::make_shared<SummaryViewModel>(
+            SummaryVariation::daily,
+            SummaryViewModel::Dependencies{
+                std::make_shared<NoSummary>(), services, std::make_shared<DateConverter>(i18n), services,
+                std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
+                std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+    }
+    ~ReviewViewsTest() override {
+        setAnalyticsClients({});
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+    std::unique_ptr<SummaryView> card() {
+        return std::make_unique<SummaryView>(
+            SummaryVariation::daily,
+            SummaryView::Dependencies{viewModel, reminder, nullptr, clock, "help@example.com"});
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<ZoneInternationalizing> i18n = std::make_shared<ZoneInternationalizing>();
+    std::shared_ptr<QuietServices> services = std::make_shared<QuietServices>();
+    std::shared_ptr<ReflectingFlag> reminder = std::make_shared<ReflectingFlag>();
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<SummaryViewModel> viewModel;
+};
+
+// Whether any pixel of the button has colour.
+bool hasColour(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 0 && c.hsvSaturation() > 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(ReviewViewsTest, MoodPickerGreysRingsAndWritesTheMood) {
+    viewModel->setSelectedMood(Mood::neutral);
+    MoodChecker picker(viewModel.get());
+    picker.show();
+    EXPECT_EQ(picker.selectedIndex(), 2);
+    EXPECT_TRUE(picker.button(Mood::neutral)->isSelected());
+    EXPECT_TRUE(hasColour(picker.button(Mood::neutral)));
+    EXPECT_FALSE(hasColour(picker.button(Mood::good))) << "an unselected emoji has no colour";
+
+    picker.button(Mood::good)->click();
+    picker.button(Mood::good)->click();
+    EXPECT_EQ(viewModel->selectedMood(), Mood::good);
+    EXPECT_EQ(analytics->names(), (std::vector<QString>{"moodGoodClicked", "moodGoodClicked"}));
+
+    viewModel->setSelectedMood(std::nullopt);
+    EXPECT_EQ(picker.selectedIndex(), 0);
+    EXPECT_FALSE(picker.button(Mood::good)->isSelected());
+    EXPECT_EQ(analytics->events.size(), 2u) << "following the binding logs nothing";
+}
+
+TEST_F(ReviewViewsTest, SectionLayoutFollowsTheState) {
+    auto summary = card();
+    summary->show();
+    auto* section = summary->reflectionSection();
+    struct Case {
+        ReflectionInputState state;
+        int height;
+        bool answers, sending, error, sent;
+    };
+    const std::vector<Case> cases{
+        {ReflectionInputState::undetermined, 42, false, false, false, false},
+        {ReflectionInputState::editing, 104, true, false, false, false},
+        {ReflectionInputState::loading, 104, false, true, false, false},
+        {ReflectionInputState::error, 104, true, false, true, false},
+        {ReflectionInputState::sent, 0, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        viewModel->setReflectionInputState(c.state);
+        const auto raw = toRaw(c.state);
+        EXPECT_EQ(section->sentRow()->isVisible(), c.sent) << raw;
+        if (c.sent)
+            continue;
+        EXPECT_EQ(section->inputBox()->height(), c.height) << raw;
+        EXPECT_EQ(section->skipButton()->isVisible(), c.answers) << raw;
+        EXPECT_EQ(section->sendingButton()->isVisible(), c.sending) << raw;
+        EXPECT_EQ(section->errorRow()->isVisible(), c.error) << raw;
+    }
+    // Reopening a sent reflection, then skipping it.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    viewModel->setReflectionInput("Kept");
+    QCoreApplication::sendEvent(section->sentRow(), &release);
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);
+    viewModel->setSelectedMood(Mood::bad);
+    section->skipButton()->click();
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::undetermined);
+    EXPECT_TRUE(viewModel->reflectionInput().isEmpty());
+    EXPECT_FALSE(viewModel->selectedMood());
+    EXPECT_EQ(analytics->names().back(), "reflectionSkipClicked");
+}
+
+TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
+    card();
+    EXPECT_EQ(services->fetches, 0);
+    reminder->setReflecting(true);
+    auto summary = card();
+    EXPECT_EQ(services->fetches, 1) << "each card built while reflecting fetches today's entry";
+    EXPECT_EQ(summary->title()->text(), localized("summary_view_reflect_on_your_day"));
+    EXPECT_EQ(summary->meetingValue()->text(), "0m");
+    summary->closeButton()->click();
+    EXPECT_FALSE(reminder->reflecting());
+    EXPECT_EQ(Preferences::get(PreferenceKeys::summaryViewClosedLastTime), clock->now());
+    EXPECT_EQ(summary->title()->text(), localized("summary_view_done_for_the_day"));
+}
+
+TEST_F(ReviewViewsTest, ReflectCardTexts) {
+    auto workDay = std::make_shared<SettableWorkDay>();
+    int taps = 0;
+    ReflectYourDayView view(reminder, workDay, [&] { ++taps; });
+    EXPECT_EQ(view.texts(), QStringList{localized("menu_daily_view_reflect_on_your_day")});
+    workDay->over = true;
+    view.refresh();
+    EXPECT_EQ(view.texts(), (QStringList{localized("menu_daily_view_reflect_on_your_day_end_of_day_desc"),
+                                         localized("menu_daily_view_reflect_on_your_day_end_of_day_cta")}));
+    reminder->reflected = true;
+    view.refresh();
+    EXPECT_EQ(view.texts().last(), localized("menu_daily_view_reflect_on_your_day_edit_cta"));
+    view.button()->click();
+    EXPECT_EQ(taps, 1);
+    ReflectionJustSentView sent;
+    EXPECT_EQ(sent.height(), 56);
+    EXPECT_EQ(sent.message()->text(), localized("reflection_just_sent_view_message"));
+}
+
+} // namespace

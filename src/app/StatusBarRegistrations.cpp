@@ -63,7 +63,12 @@ public:
         if (const auto router = resolveIfRegistered<SettingsWindowRouting>(container_))
             router->openSettingsWindow();
     }
-    const PassthroughSubject<SettingsElement>& settingsPipeline() const override { return settingsPipeline_; }
+    // The settings window's own pipeline: a page sent here reaches the open window.
+    const PassthroughSubject<SettingsElement>& settingsPipeline() const override {
+        if (!settingsRouter_)
+            settingsRouter_ = resolveIfRegistered<SettingsWindowRouting>(container_);
+        return settingsRouter_ ? settingsRouter_->settingsPipeline() : unrouted_;
+    }
     void openDemoMeetingWindow() override {
         if (const auto router = resolveIfRegistered<OnboardingWindowRouting>(container_))
             router->openDemoMeetingWindow();
@@ -71,7 +76,10 @@ public:
 
 private:
     Container& container_;
-    PassthroughSubject<SettingsElement> settingsPipeline_;
+    // Held so the pipeline handed out stays alive.
+    mutable std::shared_ptr<SettingsWindowRouting> settingsRouter_;
+    // Reaches nobody: there is no settings window to show a page in.
+    PassthroughSubject<SettingsElement> unrouted_;
 };
 
 std::shared_ptr<StatusBarViewModel> makeViewModel(Container& c) {

@@ -50,7 +50,8 @@ void registerMenuState(Container& container) {
                 providerOf<EventsAggregating>(c), c.resolve<EventsRepresentationObserving>(),
                 c.resolve<MenuStateObservable>(), c.resolve<UserProfileManagement>(),
                 providerOf<AdhocMeetingCreation>(c), c.resolve<GoalsAggregating>(),
-                c.resolve<DateConverting>(), c.resolve<Clock>()});
+                c.resolve<DateConverting>(), c.resolve<Clock>(),
+                c.isRegistered<DayFetchOutcomes>() ? c.resolve<DayFetchOutcomes>() : nullptr});
         })
         .lifetime(Lifetime::perResolution);
     container

@@ -22,9 +22,10 @@ struct DayWorld {
     std::unique_ptr<DayViewModel> make(std::shared_ptr<EventsAggregating> repository = nullptr) {
         if (!repository)
             repository = std::make_shared<FakeEventsRepository>();
-        return std::make_unique<DayViewModel>(DayViewModel::Dependencies{
-            [repository] { return repository; }, representation, menuState, user,
-            [] { return std::make_shared<NoMeetingCreation>(); }, goals, world.dateConverter, world.clock});
+        return std::make_unique<DayViewModel>(
+            DayViewModel::Dependencies{[repository] { return repository; }, representation, menuState, user,
+                                       [] { return std::make_shared<NoMeetingCreation>(); }, goals,
+                                       world.dateConverter, world.clock, nullptr});
     }
     GoalResponse goal(const QString& id, std::optional<QString> completedAt) {
         return {id, "2024-03-05", "Goal " + id, completedAt.has_value(), completedAt};
@@ -136,11 +137,11 @@ TEST_F(DayRefreshTest, AForcedRefreshSkipsTheCacheOnceAndTheFlagLastsForTheModel
     auto model = std::make_unique<DayViewModel>(DayViewModel::Dependencies{
         [this] { return std::static_pointer_cast<EventsAggregating>(repository); }, representation, menuState,
         users, [] { return std::make_shared<NoMeetingCreation>(); }, d.goals, world.dateConverter,
-        world.clock});
+        world.clock, fetchOutcomes});
     ASSERT_EQ(model->todayEvents().size(), 1u);
     EXPECT_FALSE(model->requestInProgress());
 
-    // A slow answer that fails: the flag shows meanwhile and does not clear after it.
+    // A slow answer that fails: the flag shows meanwhile and clears with the failure.
     backend::Fault slowFailure;
     slowFailure.status = 500;
     slowFailure.delay = 300ms;
@@ -155,13 +156,13 @@ TEST_F(DayRefreshTest, AForcedRefreshSkipsTheCacheOnceAndTheFlagLastsForTheModel
     ASSERT_EQ(eventRequests().size(), 2u) << "one request per refresh";
     EXPECT_EQ(eventRequests()[1].target, "/calendars/events?skipCache=true");
     EXPECT_EQ(model->todayEvents()[0]->title(), "Event 1") << "the failed refresh kept the day";
-    EXPECT_TRUE(model->requestInProgress()) << "no answer reaches the model";
+    EXPECT_FALSE(model->requestInProgress()) << "the failed refresh stops the spinner";
 
     // The next opening of the menu builds a new model.
     auto reopened = std::make_unique<DayViewModel>(DayViewModel::Dependencies{
         [this] { return std::static_pointer_cast<EventsAggregating>(repository); }, representation, menuState,
         users, [] { return std::make_shared<NoMeetingCreation>(); }, d.goals, world.dateConverter,
-        world.clock});
+        world.clock, fetchOutcomes});
     EXPECT_FALSE(reopened->requestInProgress());
     reopened->forceRefreshEvents();
     ASSERT_TRUE(waitUntil([&] { return reopened->todayEvents()[0]->title() == "Stand-up (moved)"; }));

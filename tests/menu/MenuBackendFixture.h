@@ -36,7 +36,7 @@ protected:
         repository = std::make_shared<RemoteEventsRepository>(RemoteEventsRepository::Dependencies{
             std::make_shared<RemoteNotificationObserver>(std::make_shared<RemoteNotificationParser>()),
             preferences, calendarService, std::make_shared<FakeTimerScheduler>(), tokens,
-            world.collaborators(), nullptr});
+            world.collaborators(), fetchOutcomes});
         preferences->preferences.send(showEverything());
         representation =
             std::make_shared<EventsRepresentationObserver>(EventsRepresentationObserver::Dependencies{
@@ -57,6 +57,7 @@ protected:
     std::shared_ptr<UserService> users;
     std::shared_ptr<FakeUserPreferenceObserver> preferences = std::make_shared<FakeUserPreferenceObserver>();
     std::shared_ptr<RemoteEventsRepository> repository;
+    std::shared_ptr<DayFetchOutcomes> fetchOutcomes = std::make_shared<DayFetchOutcomes>();
     std::shared_ptr<EventsRepresentationObserver> representation;
     std::shared_ptr<MenuStateObserver> menuState = std::make_shared<MenuStateObserver>(world.clock);
 };

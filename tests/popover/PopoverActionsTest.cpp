@@ -109,7 +109,7 @@ TEST_F(PopoverActions, TheMinuteCheckClearsAMeetingNotUnderWayUntilTheDayIsSentA
         << "the next sending brings it back";
 }
 
-TEST_F(PopoverActions, RefreshSkipsTheCacheAndShowsTheSpinnerUntilTheNextOpening) {
+TEST_F(PopoverActions, RefreshSkipsTheCacheAndShowsTheSpinnerUntilTheAnswer) {
     serve("popover-day.json");
     signIn();
     MenuWrapperView* root = open();
@@ -125,11 +125,9 @@ TEST_F(PopoverActions, RefreshSkipsTheCacheAndShowsTheSpinnerUntilTheNextOpening
     const auto request = backend.requests().forPath("/calendars/events").back();
     EXPECT_EQ(request.query.count("skipCache"), 1u);
     EXPECT_EQ(request.query.find("skipCache")->second, "true");
-    // The model hears nothing of the answer: a new day list at the next opening starts afresh.
-    close();
-    root = open();
-    EXPECT_TRUE(root->dayView()->refreshButton()->isVisible());
-    EXPECT_FALSE(root->dayView()->viewModel()->requestInProgress());
+    // The failed answer stops the spinner in the open menu.
+    ASSERT_TRUE(waitUntil([&] { return !day->viewModel()->requestInProgress(); }));
+    EXPECT_TRUE(day->refreshButton()->isVisible());
 }
 
 TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButtons) {

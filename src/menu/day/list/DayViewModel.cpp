@@ -45,6 +45,17 @@ DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
         .removeDuplicates()
         .assignWeakly(this, &DayViewModel::holdBackCompletedGoals)
         .store(cancellables_);
+
+    if (deps_.fetchOutcomes)
+        deps_.fetchOutcomes->publisher()
+            .assignWeakly(this,
+                          [](DayViewModel* self, bool) {
+                              if (!self->requestInProgress_)
+                                  return;
+                              self->requestInProgress_ = false;
+                              Q_EMIT self->requestInProgressChanged();
+                          })
+            .store(cancellables_);
 }
 
 std::shared_ptr<AdhocMeetingCreation> DayViewModel::adhocMeetingLauncher() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/events/DayFetchOutcomes.h"
+
 #include "account/UserProfileManagement.h"
 #include "calendar/AdhocMeetingCreation.h"
 #include "calendar/EventsAggregating.h"
@@ -50,6 +52,9 @@ public:
         std::shared_ptr<GoalsAggregating> goalsRepository;
         std::shared_ptr<const DateConverting> dateConverter;
         std::shared_ptr<Clock> clock;
+        // How each day fetch ended: the in-progress flag clears with the first outcome after a
+        // forced refresh, so a failed refresh does not spin on. May be absent.
+        std::shared_ptr<DayFetchOutcomes> fetchOutcomes;
     };
 
     explicit DayViewModel(Dependencies dependencies, QObject* parent = nullptr);

@@ -40,8 +40,9 @@ public:
 };
 
 TEST_F(ReviewBackendTest, FromTheEndOfTheDayToTheStoredReflection) {
-    // The wall clock now, so the back-end's day and ours agree.
-    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    // Today, so the back-end's day and ours agree; mid-afternoon, so the end of the working day
+    // two minutes later falls before the evening cut-off whatever time the test runs.
+    clock->setWallClock(QDateTime(QDate::currentDate(), QTime(15, 0)));
     auto i18n = std::make_shared<ZoneInternationalizing>();
     ASSERT_FALSE(backend.review().loadFixture(
         QJsonDocument::fromJson(

@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "support/TestDisplay.h"
 #include "core/KeyboardShortcutObserver.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"

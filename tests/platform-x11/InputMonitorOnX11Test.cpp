@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "support/TestDisplay.h"
 #include "platform/Clock.h"
 #include "platform/session/X11InputMonitor.h"
 #include "support/ProcessRunner.h"

@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "support/TestDisplay.h"
 #include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
 

@@ -2,7 +2,7 @@
 // the launch may open a second later. The form must stay in view and take the user's typing,
 // with and without a window manager.
 
-#include "TestDisplay.h"
+#include "support/TestDisplay.h"
 #include "app/AppDelegate.h"
 #include "app/OnboardingRouter.h"
 #include "app/StatusBarControlling.h"

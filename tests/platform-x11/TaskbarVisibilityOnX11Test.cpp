@@ -1,4 +1,4 @@
-#include "TestDisplay.h"
+#include "support/TestDisplay.h"
 
 #include "platform/taskbar/X11TaskbarVisibility.h"
 

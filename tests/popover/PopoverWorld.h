@@ -34,12 +34,11 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "support/TestDisplay.h"
+
 #include <gtest/gtest.h>
 
 namespace kavri::test {
-
-// True when this executable draws on the test X display.
-bool onTestDisplay();
 
 class PopoverWorld : public ::testing::Test {
 protected:

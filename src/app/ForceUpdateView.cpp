@@ -8,8 +8,8 @@
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/SvgImage.h"
 #include "design/tokens/TextStyling.h"
-#include "onboarding/SvgImage.h"
 #include "onboarding/TextRunsLabel.h"
 
 #include <QHBoxLayout>

@@ -44,7 +44,7 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
     header->setSpacing(14);
     // Keeps the title clear of the close button laid over the corner.
     header->setContentsMargins(0, 0, 20, 0);
-    header->addWidget(new ToastImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
+    header->addWidget(new SvgImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     styleText(title_, Typography::headline(), NamedColor::textLink);

@@ -4,28 +4,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 namespace kavri {
-
-ToastImage::ToastImage(QString resource, QSize size, QWidget* parent)
-    : QWidget(parent)
-    , resource_(std::move(resource))
-    , size_(size) {
-    setFixedSize(size_);
-}
-
-void ToastImage::paintEvent(QPaintEvent*) {
-    QSvgRenderer renderer(resource_);
-    if (!renderer.isValid())
-        return;
-    QSizeF drawn = renderer.defaultSize();
-    drawn.scale(size(), Qt::KeepAspectRatio);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter,
-                    QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn));
-}
 
 ToastCard::ToastCard(NamedColor background, QWidget* parent)
     : QWidget(parent)

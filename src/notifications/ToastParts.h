@@ -1,7 +1,8 @@
 #pragma once
 
-// Small pieces every toast shares: a compiled-in vector image and the round close button.
+// Small pieces every toast shares: the card and the round close button.
 
+#include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 
 #include <QAbstractButton>
@@ -9,22 +10,6 @@
 #include <QWidget>
 
 namespace kavri {
-
-// A compiled-in SVG drawn at a fixed size with its aspect kept; nothing when it is missing.
-class ToastImage final : public QWidget {
-    Q_OBJECT
-public:
-    ToastImage(QString resource, QSize size, QWidget* parent = nullptr);
-    const QString& resource() const { return resource_; }
-    QSize sizeHint() const override { return size_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString resource_;
-    QSize size_;
-};
 
 // A toast's card: its background colour clipped to a rectangle with 4-point rounded corners.
 class ToastCard : public QWidget {

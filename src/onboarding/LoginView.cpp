@@ -8,9 +8,9 @@
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/SvgImage.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/LoginViewModel.h"
-#include "onboarding/SvgImage.h"
 #include "onboarding/TextRunsLabel.h"
 
 #include <QHBoxLayout>

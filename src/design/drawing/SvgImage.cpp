@@ -1,4 +1,4 @@
-#include "onboarding/SvgImage.h"
+#include "design/drawing/SvgImage.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

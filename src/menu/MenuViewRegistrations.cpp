@@ -1,11 +1,12 @@
 #include "menu/MenuViewRegistrations.h"
 
-#include "menu/shell/PlaceholderMenuViews.h"
+#include "menu/shell/MenuNeighbourViewSlots.h"
 
 namespace kavri {
 
 void registerMenuViews(Container& container) {
-    container.add<PlaceholderMenuViews>([](Container&) { return std::make_shared<PlaceholderMenuViews>(); })
+    container
+        .add<MenuNeighbourViewSlots>([](Container&) { return std::make_shared<MenuNeighbourViewSlots>(); })
         .as<MenuNeighbourViews>()
         .lifetime(Lifetime::process);
 }

@@ -4,7 +4,7 @@
 
 namespace kavri {
 
-// The menu's views' shared state and the stand-ins for its neighbours' views.
+// The slots of the views the menu places and its neighbours draw (placeholders until set).
 void registerMenuViews(Container& container);
 
 } // namespace kavri

@@ -12,6 +12,7 @@ set(KAVRI_COMMUNITY_INVITE_URL "" CACHE STRING "Invitation page of the community
 set(KAVRI_ROADMAP_URL "" CACHE STRING "Public roadmap page")
 set(KAVRI_REFERRAL_ID "" CACHE STRING "Referral identifier of the join-the-waitlist link")
 set(KAVRI_DOWNLOAD_PAGE_URL "${KAVRI_WEB_BASE_URL}download" CACHE STRING "Page that offers new versions")
+set(KAVRI_SLACK_INSTALL_URL "${KAVRI_API_BASE_URL}slack/install" CACHE STRING "Chat-workspace install page")
 set(KAVRI_SUPPORT_EMAIL "support@kavri.app" CACHE STRING "Address users write to for help")
 set(KAVRI_ANALYTICS_URL "" CACHE STRING "Analytics collector address (empty: off)")
 set(KAVRI_ANALYTICS_KEY "" CACHE STRING "Analytics collector key")

@@ -1,6 +1,7 @@
 #include "account/AccountRegistrations.h"
 
 #include "account/MetaService.h"
+#include "account/SlackService.h"
 #include "account/UserPreferenceObserver.h"
 #include "account/UserProfilePreference.h"
 #include "account/UserService.h"
@@ -42,6 +43,11 @@ void registerAccount(Container& container) {
             return std::make_shared<MetaService>(c.resolve<HTTPServicing>(), c.resolve<TokenStoring>());
         })
         .as<MetaServicing>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<SlackService>(
+            [](Container& c) { return std::make_shared<SlackService>(c.resolve<HTTPServicing>()); })
+        .as<SlackServicing>()
         .lifetime(Lifetime::perResolution);
     container
         .add<UserPreferenceObserver>([](Container& c) {

@@ -45,6 +45,15 @@ const QUrl& roadmapURL() {
     return url;
 }
 
+QUrl slackInstallURL(const QString& accessToken) {
+    QUrl url = configured(build::slackInstallUrl);
+    QUrlQuery query;
+    // Encoded by hand: QUrlQuery leaves '+' and '&'-like delimiters ambiguous otherwise.
+    query.addQueryItem(QStringLiteral("kavri"), QString::fromLatin1(QUrl::toPercentEncoding(accessToken)));
+    url.setQuery(query);
+    return url;
+}
+
 QString supportEmailAddress() {
     return QString::fromUtf8(build::supportEmail);
 }

@@ -14,6 +14,10 @@ const QUrl& helpCenterURL();      // the help centre
 const QUrl& shareReferralURL();   // the web site with the query item "ref_id"
 const QUrl& roadmapURL();         // the public roadmap
 
+// The chat workspace's install page for the signed-in user: "kavri" carries the access token,
+// percent-encoded. Never log or report it.
+QUrl slackInstallURL(const QString& accessToken);
+
 // The address users write to for help.
 QString supportEmailAddress();
 

@@ -97,6 +97,27 @@ void registerAccountEndpoints(BackendRouter& router,
         call.json(201, QJsonObject{});
     });
 
+    router.api("POST", "integrations/slack/disconnect", Access::signedIn, [](Call& call) {
+        call.state.setSlackIntegration(false);
+        call.noContent();
+    });
+
+    // Opened in the browser: the workspace's consent would come here; it connects at once and
+    // offers the way back to the app.
+    router.api("GET", "slack/install", Access::open, [](Call& call) {
+        const auto token = call.query("kavri");
+        if (!token || !call.state.userForAccessToken(*token)) {
+            call.error(401, "Unauthorized");
+            return;
+        }
+        call.state.setSlackIntegration(true);
+        call.response.status = 200;
+        call.response.set_content(
+            "<!doctype html><title>Kavri</title><p>Chat workspace connected. "
+            "<a href=\"kavri://open?slackIntegrationSuccessful=true\">Back to Kavri</a></p>",
+            "text/html; charset=utf-8");
+    });
+
     router.api("GET", "waitlist/referral-link", Access::signedIn, [](Call& call) {
         const auto email = call.query("email");
         if (!email || QString::fromStdString(*email).compare(call.state.email(), Qt::CaseInsensitive) != 0) {

@@ -173,6 +173,11 @@ void BackendState::overrideSetting(const QString& key, const QJsonValue& value) 
     user_.insert("settings", settings);
 }
 
+void BackendState::setSlackIntegration(bool integrated) {
+    std::lock_guard lock(mutex_);
+    user_.insert("slackIntegration", integrated);
+}
+
 void BackendState::setCalendarAccounts(const QJsonArray& accounts) {
     std::lock_guard lock(mutex_);
     user_.insert("calendarAccounts", accounts);

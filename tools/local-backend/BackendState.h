@@ -52,6 +52,8 @@ public:
     void overrideSetting(const QString& key, const QJsonValue& value);
     // Merges one settings key; returns an error text for a body the back-end refuses.
     std::optional<std::string> updateSetting(const QString& key, const QJsonValue& value);
+    // The profile's "slackIntegration".
+    void setSlackIntegration(bool integrated);
     // Replaces the user's calendar accounts (tests that need a larger profile).
     void setCalendarAccounts(const QJsonArray& accounts);
     // A focus session that runs since `startTime` (the back-end's date-time text), reported as

@@ -23,6 +23,7 @@
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
+#include "settings/FocusSettingsRegistrations.h"
 
 namespace kavri {
 
@@ -59,6 +60,7 @@ void registerAppServices(Container& container) {
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerFocusSettings(container);
 }
 
 } // namespace kavri

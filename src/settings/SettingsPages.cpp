@@ -16,6 +16,7 @@
 #include "platform/sound/SoundPlaying.h"
 #include "settings/DesktopNotificationSettings.h"
 #include "settings/FeedbackSettingsView.h"
+#include "settings/FocusSettingsPages.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MeetingSettingsViewModel.h"
 #include "settings/NotificationSettingsView.h"
@@ -94,11 +95,13 @@ QWidget* makeSettingsPage(Container& container, SettingsElement element) {
         return feedbackPage(container);
     case SettingsElement::referAFriend:
         return referAFriendPage(container);
-    case SettingsElement::menubar:
     case SettingsElement::focus:
+        return makeFocusSettingsPage(container);
+    case SettingsElement::slack:
+        return makeSlackSettingsPage(container);
+    case SettingsElement::menubar:
     case SettingsElement::shortcuts:
     case SettingsElement::calendar:
-    case SettingsElement::slack:
         break;
     }
     return new QWidget;

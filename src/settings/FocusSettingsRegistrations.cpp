@@ -1,0 +1,68 @@
+#include "settings/FocusSettingsRegistrations.h"
+
+#include "account/MetaServicing.h"
+#include "account/SlackServicing.h"
+#include "account/UserServiceHTTPHandling.h"
+#include "api/TokenStoring.h"
+#include "app/SettingsWindowRouting.h"
+#include "calendar/CalendarServicing.h"
+#include "core/RemoteNotificationObserving.h"
+#include "core/UrlOpening.h"
+#include "focus/FocusDNDHandling.h"
+#include "focus/FocusPlan.h"
+#include "menu/focus/FocusCalendarBlockerViewModel.h"
+#include "platform/Container.h"
+#include "settings/FocusSettingsViewModel.h"
+#include "settings/IntegrationSettingsViewModel.h"
+#include "settings/SettingsDNDViewModel.h"
+#include "settings/SlackSettingsViewModel.h"
+
+namespace kavri {
+
+namespace {
+
+template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
+    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
+}
+
+} // namespace
+
+void registerFocusSettings(Container& container) {
+    container
+        .add<IntegrationSettingsViewModel>([](Container& c) {
+            return std::make_shared<IntegrationSettingsViewModel>(
+                resolveIfRegistered<RemoteNotificationObserving>(c));
+        })
+        .as<IntegrationStatusReading>()
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<SlackSettingsViewModel>([](Container& c) {
+            return std::make_shared<SlackSettingsViewModel>(SlackSettingsViewModel::Dependencies{
+                c.resolve<UserServicing>(), c.resolve<TokenStoring>(), c.resolve<SlackServicing>(),
+                c.resolve<MetaServicing>(), c.resolve<UrlOpening>()});
+        })
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<FocusSettingsViewModel>([](Container& c) {
+            return std::make_shared<FocusSettingsViewModel>(resolveIfRegistered<SettingsWindowRouting>(c),
+                                                            c.resolve<FocusDurationObserving>());
+        })
+        .lifetime(Lifetime::perResolution);
+    container
+        .add<SettingsDNDViewModel>([](Container& c) {
+            return std::make_shared<SettingsDNDViewModel>(c.resolve<FocusDNDHandling>(),
+                                                          resolveIfRegistered<UrlOpening>(c));
+        })
+        .lifetime(Lifetime::perResolution);
+    if (!container.isRegistered<FocusCalendarBlockerViewModel>())
+        container
+            .add<FocusCalendarBlockerViewModel>([](Container& c) {
+                auto users = c.resolve<UserServicing>();
+                return std::make_shared<FocusCalendarBlockerViewModel>(
+                    FocusCalendarBlockerViewModel::Dependencies{users, users,
+                                                                c.resolve<CalendarServicing>()});
+            })
+            .lifetime(Lifetime::shared);
+}
+
+} // namespace kavri

@@ -1,0 +1,165 @@
+#include "settings/SlackSettingsViewModel.h"
+
+#include "account/MetaServicing.h"
+#include "account/SlackServicing.h"
+#include "account/UserService.h"
+#include "api/TokenStoring.h"
+#include "core/Analytics.h"
+#include "core/PreferenceKeys.h"
+#include "core/UrlOpening.h"
+#include "core/WebAddresses.h"
+#include "platform/Preferences.h"
+#include "settings/PreferencesSettingsViewModel.h"
+
+#include <QPointer>
+
+namespace kavri {
+
+namespace {
+
+const QString pageProperty = QStringLiteral("page");
+const QString slackSettingsScreen = QStringLiteral("slackSettingsScreen");
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Each value of the profile the page shows, absent when the profile does not carry it.
+struct ProfileValues {
+    std::optional<bool> pause;
+    std::optional<bool> shareGoal;
+    std::optional<bool> integrated;
+    std::optional<bool> subscribedCalendar;
+};
+
+ProfileValues valuesOf(const std::optional<UserProfile>& profile) {
+    ProfileValues values;
+    if (!profile)
+        return values;
+    values.integrated = profile->slackIntegration;
+    values.subscribedCalendar = profile->hasSubscribedCalendar;
+    if (profile->settings) {
+        values.pause = profile->settings->slack_pauseNotificationsInFocus;
+        values.shareGoal = profile->settings->slack_shareFocusGoalInStatus;
+    }
+    return values;
+}
+
+} // namespace
+
+SlackSettingsViewModel::SlackSettingsViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , d_(std::move(dependencies)) {
+    followProfile();
+}
+
+void SlackSettingsViewModel::followProfile() {
+    // Each value is taken when the profile carries it and it differs from the one taken before.
+    // The profile's own values are shown, never sent back: opening the page sends nothing.
+    auto last = std::make_shared<ProfileValues>();
+    QPointer<SlackSettingsViewModel> self(this);
+    d_.userService->currentUserProfilePublisher()
+        .sink([self, last](const std::optional<UserProfile>& profile) {
+            if (!self)
+                return;
+            const ProfileValues now = valuesOf(profile);
+            const auto take = [](std::optional<bool> value, std::optional<bool>& before, bool& field) {
+                if (!value || value == before)
+                    return false;
+                before = value;
+                if (field == *value)
+                    return false;
+                field = *value;
+                return true;
+            };
+            bool changed = false;
+            changed |= take(now.pause, last->pause, self->slackPauseNotifications_);
+            changed |= take(now.shareGoal, last->shareGoal, self->shareFocusGoalOnSlack_);
+            changed |= take(now.integrated, last->integrated, self->slackIntegrated_);
+            changed |= take(now.subscribedCalendar, last->subscribedCalendar, self->showAdvanceSettings_);
+            if (changed)
+                Q_EMIT self->changed();
+        })
+        .store(cancellables_);
+}
+
+void SlackSettingsViewModel::setPublished(bool& field, bool value) {
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT changed();
+}
+
+void SlackSettingsViewModel::setSlackPauseNotifications(bool value) {
+    if (value == slackPauseNotifications_)
+        return;
+    d_.userService->updateSlackPauseNotificationsInFocus(value);
+    logAnalyticsEvent(QStringLiteral("slackPauseNotificationsInFocusSetting"),
+                      {{QStringLiteral("newValue"), boolText(value)}});
+    setPublished(slackPauseNotifications_, value);
+}
+
+void SlackSettingsViewModel::setShareFocusGoalOnSlack(bool value) {
+    if (value == shareFocusGoalOnSlack_)
+        return;
+    d_.userService->updateSlackShareFocusGoalInStatus(value);
+    logAnalyticsEvent(QStringLiteral("slackShareGoalSetting"),
+                      {{QStringLiteral("newValue"), boolText(value)}});
+    setPublished(shareFocusGoalOnSlack_, value);
+}
+
+void SlackSettingsViewModel::connectSlack() {
+    const auto token = d_.tokenStorage ? d_.tokenStorage->accessToken() : std::nullopt;
+    if (!token || token->isEmpty())
+        return;
+    logAnalyticsEvent(QStringLiteral("connectSlack"), {{pageProperty, slackSettingsScreen}});
+    // The address carries the token: it goes to the browser only, never to a log.
+    if (d_.urlOpener)
+        d_.urlOpener->openInBrowser(slackInstallURL(*token),
+                                    Preferences::get(PreferenceKeys::defaultBrowser));
+}
+
+void SlackSettingsViewModel::disconnectSlack() {
+    logAnalyticsEvent(QStringLiteral("disconnectSlack"), {{pageProperty, slackSettingsScreen}});
+    setPublished(requestInProgress_, true);
+    QPointer<SlackSettingsViewModel> self(this);
+    d_.slackService->disconnect()
+        .sink(
+            [self](const EmptyResponse&) {
+                if (self)
+                    // The stored profile's flag turns false and the current profile follows it.
+                    UserService::setSlackIntegration(false);
+            },
+            [self](const Completion<NetworkingError>&) {
+                if (self)
+                    self->setPublished(self->requestInProgress_, false);
+            })
+        .store(cancellables_);
+}
+
+void SlackSettingsViewModel::openSlackSettingsOnWeb() {
+    logAnalyticsEvent(QStringLiteral("slackSettingsOnWebClicked"));
+    // The reasons are fixed texts: the signed link never goes to analytics.
+    const auto failed = [](const QString& reason) {
+        logAnalyticsEvent(QStringLiteral("slackSettingsOnWebClickFailed"),
+                          {{QStringLiteral("newValue"), reason}});
+    };
+    auto opener = d_.urlOpener;
+    d_.metaService->webAppLink(WebAppPages::slackSettings)
+        .sink(
+            [opener, failed](const WebAppLinkResponse& answer) {
+                const QUrl url(answer.link, QUrl::StrictMode);
+                if (!url.isValid() || url.scheme().isEmpty() || !opener) {
+                    failed(QStringLiteral("invalid link"));
+                    return;
+                }
+                opener->openInDefaultBrowser(url);
+            },
+            [failed](const Completion<NetworkingError>& c) {
+                if (c.isFailure())
+                    failed(workingHoursFailureReason(c.error()));
+            })
+        .store(cancellables_);
+}
+
+} // namespace kavri

@@ -42,7 +42,8 @@ QLabel* label(const QString& key, QWidget* parent) {
 
 } // namespace
 
-MeetingSettingsView::MeetingSettingsView(std::unique_ptr<MeetingSettingsViewModel> viewModel, QWidget* parent)
+MeetingSettingsView::MeetingSettingsView(std::unique_ptr<MeetingSettingsViewModel> viewModel,
+                                         QWidget* dndSection, QWidget* parent)
     : QWidget(parent)
     , viewModel_(std::move(viewModel)) {
     auto* model = viewModel_.get();
@@ -120,6 +121,11 @@ MeetingSettingsView::MeetingSettingsView(std::unique_ptr<MeetingSettingsViewMode
             &MeetingSettingsViewModel::saveCustomMeetingURL);
     connect(save_, &StyledButton::clicked, model, &MeetingSettingsViewModel::saveCustomMeetingURL);
     page->addWidget(divider(this));
+    if (dndSection) {
+        dndSection->setParent(this);
+        page->addWidget(dndSection);
+        page->addWidget(divider(this));
+    }
 
     auto* slack = textButton(QStringLiteral("settings_meeting_adjust_slack_settings"), {}, this);
     connect(slack, &StyledButton::clicked, model, &MeetingSettingsViewModel::adjustSlackSettings);

@@ -15,14 +15,14 @@ class OutlinedFieldRow;
 class StyledButton;
 
 // The meetings page: browsers for links, meeting apps, the ad-hoc meeting service with its
-// custom link, and the way to the Slack page.
+// custom link, the do-not-disturb section when given, and the way to the Slack page.
 class MeetingSettingsView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int dropDownWidth = 184;
 
     explicit MeetingSettingsView(std::unique_ptr<MeetingSettingsViewModel> viewModel,
-                                 QWidget* parent = nullptr);
+                                 QWidget* dndSection = nullptr, QWidget* parent = nullptr);
     ~MeetingSettingsView() override;
 
     MeetingSettingsViewModel& viewModel() const { return *viewModel_; }

@@ -25,6 +25,7 @@
 #include "settings/PreferencesSettingsViewModel.h"
 #include "settings/ReferAFriendSettingsView.h"
 #include "settings/ReferAFriendSettingsViewModel.h"
+#include "settings/SettingsDNDView.h"
 #include "settings/ShareKavriViewModel.h"
 #include "settings/SigningOut.h"
 
@@ -64,7 +65,8 @@ QWidget* notificationsPage(Container& c) {
 
 QWidget* meetingsPage(Container& c) {
     return new MeetingSettingsView(
-        std::make_unique<MeetingSettingsViewModel>(c.resolve<SettingsWindowRouting>(), c.resolve<Clock>()));
+        std::make_unique<MeetingSettingsViewModel>(c.resolve<SettingsWindowRouting>(), c.resolve<Clock>()),
+        makeSettingsDNDView(c, DNDFeatureType::meeting));
 }
 
 QWidget* feedbackPage(Container& c) {

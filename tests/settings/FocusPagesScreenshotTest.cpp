@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -42,6 +43,14 @@ public:
 
 private:
     CurrentValueSubject<DNDShortcutState> state_;
+};
+
+// The page background the section sits on.
+class Backdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), namedColor(NamedColor::backgroundPrimary, this));
+    }
 };
 
 class FocusPagesScreenshot : public AccountServiceTest {
@@ -141,8 +150,7 @@ TEST_F(FocusPagesScreenshot, FocusPage) {
 TEST_F(FocusPagesScreenshot, DoNotDisturbSectionFoundAndNotFound) {
     for (bool installed : {false, true}) {
         for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-            QWidget frame;
-            frame.setAutoFillBackground(true);
+            Backdrop frame;
             overrideColorScheme(&frame, scheme);
             auto* section = new SettingsDNDView(
                 std::make_shared<SettingsDNDViewModel>(std::make_shared<FixedDND>(installed), nullptr),
@@ -151,7 +159,9 @@ TEST_F(FocusPagesScreenshot, DoNotDisturbSectionFoundAndNotFound) {
             frame.resize(480, 180);
             frame.show();
             QCoreApplication::processEvents();
-            save(frame.grab().toImage(),
+            const QImage image = frame.grab().toImage();
+            EXPECT_EQ(darkAt(image, {470, 170}), scheme == ColorScheme::dark);
+            save(image,
                  installed ? QStringLiteral("settings-dnd-found") : QStringLiteral("settings-dnd-not-found"),
                  scheme);
         }

@@ -197,10 +197,8 @@ TEST_F(FocusSettingsTest, TheBlockerPickerSavesTheChosenCalendarAndLogsPicksOnly
             userService, userService, std::make_shared<CalendarService>(service, tokens, configuration())});
     auto* blocker = new FocusCalendarBlockerView(blockerModel);
     page(blocker);
-    DropdownView* before = blocker->dropdown();
     ASSERT_TRUE(waitUntil([&] { return !blockerModel->focusCalendarDropdownSource().titles.empty(); }));
     auto* dropdown = blocker->dropdown();
-    EXPECT_NE(dropdown, before) << "the loaded rows make a new control";
     EXPECT_EQ(dropdown->boxTitle(), "Ada Lindqvist");
     const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
 

@@ -60,6 +60,12 @@ protected:
         signIn();
         ASSERT_TRUE(await(userService->fetchProfile("test")).finished);
     }
+    // The pages' models hold the HTTP session: they go before the back-end stops.
+    void TearDown() override {
+        blocker.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AccountServiceTest::TearDown();
+    }
 
     void setProfile(bool integrated, bool subscribedCalendar) {
         auto profile = *storedProfile();

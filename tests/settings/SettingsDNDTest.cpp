@@ -1,5 +1,6 @@
 // The do-not-disturb section over the real layer on the private test bus: a notification server
-// with Plasma's inhibition calls is the desktop switch that comes and goes.
+// with Plasma's inhibition calls is the desktop switch that comes and goes; one without them
+// switches nothing.
 
 #include "SettingsTestKit.h"
 #include "core/Localization.h"
@@ -54,6 +55,8 @@ protected:
         options.currentDesktop = QStringLiteral("KDE");
         options.markerPath = dir.filePath("dnd-switched");
         desktop = std::make_shared<CountingSwitch>(std::make_shared<DesktopDoNotDisturb>(options));
+        // A server that switches nothing holds the name, so no other one is started for it.
+        serve(false);
     }
     void TearDown() override {
         window.reset();
@@ -74,10 +77,15 @@ protected:
         return made;
     }
 
-    void startServer() {
-        server = std::make_unique<PlasmaNotificationServer>();
+    // Plasma's notification server (a desktop switch) or one without inhibition.
+    void serve(bool plasma) {
+        if (server)
+            server->stop();
+        server = plasma ? std::make_unique<PlasmaNotificationServer>()
+                        : std::make_unique<PlasmaNotificationServer>(QStringLiteral("dunst"), false);
         ASSERT_TRUE(server->start()) << "the notification server's name is taken";
     }
+    void startServer() { serve(true); }
 
     // The section in an active window of its own, beside a second window to switch to.
     SettingsDNDView& section(DNDFeatureType feature) {
@@ -130,7 +138,7 @@ TEST_F(SettingsDNDTest, ShowsNotInstalledThenLooksAgainWhenItsWindowIsActiveAgai
     EXPECT_FALSE(view.notInstalled()->isVisibleTo(&view));
 
     // The switch goes away: the next return shows the explanation again.
-    server->stop();
+    serve(false);
     switchAwayAndBack();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(view.focusBox()->isVisibleTo(&view));

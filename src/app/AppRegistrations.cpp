@@ -23,6 +23,7 @@
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
+#include "settings/accounts/CalendarAccountsRegistrations.h"
 
 namespace kavri {
 
@@ -54,6 +55,7 @@ void registerAppServices(Container& container) {
     });
     registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
+    registerCalendarAccounts(container);
     registerSignInAndSession(container);
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

@@ -26,6 +26,7 @@
 #include "settings/ReferAFriendSettingsViewModel.h"
 #include "settings/ShareKavriViewModel.h"
 #include "settings/SigningOut.h"
+#include "settings/accounts/CalendarView.h"
 
 #include <QWidget>
 
@@ -80,6 +81,10 @@ QWidget* referAFriendPage(Container& c) {
         share);
 }
 
+QWidget* calendarPage(Container& c) {
+    return new CalendarView(c, false, nullptr);
+}
+
 } // namespace
 
 QWidget* makeSettingsPage(Container& container, SettingsElement element) {
@@ -94,10 +99,11 @@ QWidget* makeSettingsPage(Container& container, SettingsElement element) {
         return feedbackPage(container);
     case SettingsElement::referAFriend:
         return referAFriendPage(container);
+    case SettingsElement::calendar:
+        return calendarPage(container);
     case SettingsElement::menubar:
     case SettingsElement::focus:
     case SettingsElement::shortcuts:
-    case SettingsElement::calendar:
     case SettingsElement::slack:
         break;
     }

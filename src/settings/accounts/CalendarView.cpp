@@ -123,6 +123,7 @@ CalendarView::CalendarView(std::unique_ptr<CalendarViewModel> viewModel, Options
     cardColumn_->setSpacing(8);
     cardColumn_->addStretch(1);
     scroll_->setWidget(cards);
+    cards->setAutoFillBackground(false); // setWidget turned it on
     stack->addWidget(scroll_, 1);
 
     if (options_.showAccessoryViews) {

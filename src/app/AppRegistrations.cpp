@@ -24,6 +24,7 @@
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 #include "settings/FocusSettingsRegistrations.h"
+#include "settings/accounts/CalendarAccountsRegistrations.h"
 
 namespace kavri {
 
@@ -55,6 +56,7 @@ void registerAppServices(Container& container) {
     });
     registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
+    registerCalendarAccounts(container);
     registerSignInAndSession(container);
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

@@ -28,6 +28,7 @@
 #include "settings/SettingsDNDView.h"
 #include "settings/ShareKavriViewModel.h"
 #include "settings/SigningOut.h"
+#include "settings/accounts/CalendarView.h"
 
 #include <QWidget>
 
@@ -83,6 +84,10 @@ QWidget* referAFriendPage(Container& c) {
         share);
 }
 
+QWidget* calendarPage(Container& c) {
+    return new CalendarView(c, false, nullptr);
+}
+
 } // namespace
 
 QWidget* makeSettingsPage(Container& container, SettingsElement element) {
@@ -97,13 +102,14 @@ QWidget* makeSettingsPage(Container& container, SettingsElement element) {
         return feedbackPage(container);
     case SettingsElement::referAFriend:
         return referAFriendPage(container);
+    case SettingsElement::calendar:
+        return calendarPage(container);
     case SettingsElement::focus:
         return makeFocusSettingsPage(container);
     case SettingsElement::slack:
         return makeSlackSettingsPage(container);
     case SettingsElement::menubar:
     case SettingsElement::shortcuts:
-    case SettingsElement::calendar:
         break;
     }
     return new QWidget;

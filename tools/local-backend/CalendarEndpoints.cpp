@@ -12,6 +12,11 @@ std::optional<QString> textField(const Call& call, const char* key) {
     return body->value(key).toString();
 }
 
+// The profile's account list follows every change of the calendar accounts.
+void syncProfile(Call& call, const CalendarStore& store) {
+    call.state.setCalendarAccounts(profileCalendarAccounts(store.accounts()));
+}
+
 } // namespace
 
 void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store) {
@@ -66,6 +71,7 @@ void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store) {
             call.error(404, "Calendar not found");
             return;
         }
+        syncProfile(call, store);
         call.json(201, QJsonObject{});
     });
 
@@ -79,6 +85,7 @@ void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store) {
             call.error(404, "Subscription not found");
             return;
         }
+        syncProfile(call, store);
         call.json(201, QJsonObject{});
     });
 
@@ -92,20 +99,24 @@ void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store) {
             call.error(404, "Account not found");
             return;
         }
+        syncProfile(call, store);
         call.json(201, QJsonObject{});
     });
 
-    // Opened in the browser: the provider's consent pages would follow here.
-    router.api("GET", "integrations/google/authenticate", Access::open, [](Call& call) {
+    // Opened in the browser: the provider's consent would come here; it connects a second work
+    // account at once and offers the way back to the app.
+    router.api("GET", "integrations/google/authenticate", Access::open, [&store](Call& call) {
         const auto token = call.query("kavri");
         if (!token || !call.state.userForAccessToken(*token)) {
             call.error(401, "Unauthorized");
             return;
         }
+        store.addAccount(consentedAccount());
+        syncProfile(call, store);
         call.response.status = 200;
         call.response.set_content(
-            "<!doctype html><title>Kavri</title><p>Calendar connection would continue at "
-            "the provider here.</p>",
+            "<!doctype html><title>Kavri</title><p>Calendar account connected. "
+            "<a href=\"kavri://open?googleIntegrationSuccessful=true\">Back to Kavri</a></p>",
             "text/html; charset=utf-8");
     });
 }

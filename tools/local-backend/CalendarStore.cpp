@@ -50,6 +50,64 @@ QString subscriptionOf(const QJsonObject& event) {
 
 } // namespace
 
+QJsonArray profileCalendarAccounts(const QJsonArray& accounts) {
+    QJsonArray out;
+    for (const auto& value : accounts) {
+        const QJsonObject account = value.toObject();
+        bool subscribed = false;
+        for (const auto& calendar : account.value("calendars").toArray())
+            subscribed = subscribed || calendar.toObject().value("isSubscribed").toBool();
+        out.append(QJsonObject{{"provider", account.value("provider")},
+                               {"providerAccountId", account.value("providerAccountId")},
+                               {"kavriCalendarAccountId", account.value("kavriCalendarAccountId")},
+                               {"hasSubscribedCalendar", subscribed}});
+    }
+    return out;
+}
+
+QJsonObject consentedAccount() {
+    return QJsonObject{
+        {"kavriCalendarAccountId", "ca-c0a5e1"},
+        {"provider", "GOOGLE"},
+        {"providerAccountId", "ada.lindqvist@studio-north.example.net"},
+        {"isAccessible", true},
+        {"calendars", QJsonArray{calendar("ada.lindqvist@studio-north.example.net", "Studio North", "#8E24AA",
+                                          false, nullptr, "Europe/Stockholm"),
+                                 calendar("launches@studio-north.example.net", "Launches", "#F4511E", false,
+                                          nullptr, "Europe/Stockholm")}}};
+}
+
+QJsonArray manyCalendarAccounts(int accounts, int calendarsEach) {
+    static const char* const colors[] = {"#4285F4", "#0B8043", "#7986CB", "#E67C73", "#F6BF26",
+                                         "#8E24AA", "#F4511E", "#039BE5", "#33B679", "#616161"};
+    QJsonArray out;
+    for (int a = 0; a < accounts; ++a) {
+        const QString address =
+            QStringLiteral("member%1@large-team.example.com").arg(a, 2, 10, QLatin1Char('0'));
+        QJsonArray calendars;
+        for (int c = 0; c < calendarsEach; ++c) {
+            const QString id = QStringLiteral("cal-%1-%2@group.calendar.example.com").arg(a).arg(c);
+            QJsonObject cal{
+                {"providerCalendarId", id},
+                {"cgColor", colors[c % 10]},
+                {"color", colors[c % 10]},
+                {"isSubscribed", c % 5 == 0},
+                {"timeZone", QJsonObject{{"identifier", "Europe/Stockholm"}}},
+                {"title", QStringLiteral("Project calendar %1 of member %2").arg(c + 1).arg(a + 1)},
+                {"allowsContentModifications", c % 3 != 0}};
+            if (c % 5 == 0)
+                cal.insert("kavriCalendarSubscriptionId", QStringLiteral("cs-%1-%2").arg(a).arg(c));
+            calendars.append(cal);
+        }
+        out.append(QJsonObject{{"kavriCalendarAccountId", QStringLiteral("ca-large-%1").arg(a)},
+                               {"provider", "GOOGLE"},
+                               {"providerAccountId", address},
+                               {"isAccessible", a % 7 != 6},
+                               {"calendars", calendars}});
+    }
+    return out;
+}
+
 QString focusBlockerNotes(const QString& webSite) {
     QString site = webSite;
     while (site.endsWith(QLatin1Char('/')))
@@ -204,6 +262,15 @@ bool CalendarStore::unsubscribe(const QString& subscriptionId) {
         }
     }
     return false;
+}
+
+void CalendarStore::addAccount(const QJsonObject& account) {
+    std::lock_guard lock(mutex_);
+    const QString id = account.value("kavriCalendarAccountId").toString();
+    for (const auto& value : accounts_)
+        if (value.toObject().value("kavriCalendarAccountId").toString() == id)
+            return;
+    accounts_.append(account);
 }
 
 bool CalendarStore::disconnect(const QString& accountEmail) {

@@ -41,6 +41,8 @@ public:
     bool subscribe(const QString& accountId, const QString& providerCalendarId);
     bool unsubscribe(const QString& subscriptionId);
     bool disconnect(const QString& accountEmail);
+    // Adds the account unless one with its "kavriCalendarAccountId" is connected already.
+    void addAccount(const QJsonObject& account);
 
 private:
     mutable std::mutex mutex_;
@@ -48,6 +50,15 @@ private:
     QJsonArray accounts_;
     int subscriptions_ = 0;
 };
+
+// The profile's "calendarAccounts" for these accounts: an account has a subscribed calendar
+// when any of its calendars is subscribed.
+QJsonArray profileCalendarAccounts(const QJsonArray& accounts);
+// The account the consent page connects: a second work account, nothing subscribed yet.
+QJsonObject consentedAccount();
+// `accounts` accounts of `calendarsEach` calendars each, ordered by address, every fifth
+// calendar subscribed, every seventh account unreadable.
+QJsonArray manyCalendarAccounts(int accounts, int calendarsEach);
 
 // The signature the back-end writes into the notes of focus-blocker events for `webSite`
 // ("http://127.0.0.1:8787/web/").

@@ -73,6 +73,28 @@ std::string LocalBackend::webBaseUrl() const {
     return origin() + "/web/";
 }
 
+void LocalBackend::useCalendarAccounts(const QJsonArray& accounts) {
+    calendar_.setAccounts(accounts);
+    state_.setCalendarAccounts(profileCalendarAccounts(accounts));
+}
+
+std::optional<std::string> LocalBackend::loadCalendarAccounts(const QJsonObject& fixture) {
+    if (!fixture.contains("calendarAccounts"))
+        return std::nullopt;
+    const QJsonValue value = fixture.value("calendarAccounts");
+    if (value.isArray()) {
+        useCalendarAccounts(value.toArray());
+        return std::nullopt;
+    }
+    const QJsonObject generated = value.toObject();
+    const int accounts = generated.value("accounts").toInt(-1);
+    const int calendarsEach = generated.value("calendarsEach").toInt(-1);
+    if (accounts < 0 || calendarsEach < 0)
+        return "\"calendarAccounts\" must be a list or {\"accounts\", \"calendarsEach\"}";
+    useCalendarAccounts(manyCalendarAccounts(accounts, calendarsEach));
+    return std::nullopt;
+}
+
 void LocalBackend::addFault(Fault fault) {
     faults_.add(std::move(fault));
 }

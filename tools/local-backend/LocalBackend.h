@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,6 +62,12 @@ public:
     GoalStore& goals() { return goals_; }
     // Mood and reflection entries and the figures of past days; seeded at start() unless set.
     ReviewStore& review() { return review_; }
+
+    // Replaces the calendar accounts, the profile's account list with them.
+    void useCalendarAccounts(const QJsonArray& accounts);
+    // The fixture's "calendarAccounts": a list of accounts, or {"accounts": N, "calendarsEach": M}
+    // for that many generated ones; nothing changes without the key. An error text when malformed.
+    std::optional<std::string> loadCalendarAccounts(const QJsonObject& fixture);
 
     // Fault injection; `pathPrefix` limits a fault to paths starting with it ("/auth/refresh").
     void addFault(Fault fault);

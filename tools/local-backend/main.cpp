@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
             std::cerr << fixture << ": " << *error << "\n";
             return 2;
         }
+        if (const auto error = backend.loadCalendarAccounts(document.object())) {
+            std::cerr << fixture << ": " << *error << "\n";
+            return 2;
+        }
     }
 
     // Wait for the stop signal in this thread only; the server's threads never see it.

@@ -12,6 +12,8 @@ struct Alert {
     QString title;
     QString message;
     QStringList buttons;
+    // Every button acts on the user's data (drawn as destructive).
+    bool destructive = false;
 };
 
 class AlertPresenting {

@@ -6,13 +6,16 @@
 namespace kavri {
 
 void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int chosen)> chosen) {
-    auto* box = new QMessageBox(QMessageBox::Information, alert.title, alert.title);
+    auto* box = new QMessageBox(alert.destructive ? QMessageBox::Warning : QMessageBox::Information,
+                                alert.title, alert.title);
     box->setInformativeText(alert.message);
     box->setWindowModality(Qt::ApplicationModal);
     QList<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
-        auto* button =
-            box->addButton(alert.buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        const auto role = alert.destructive ? QMessageBox::DestructiveRole
+                          : i == 0          ? QMessageBox::AcceptRole
+                                            : QMessageBox::RejectRole;
+        auto* button = box->addButton(alert.buttons[i], role);
         if (i == 0)
             box->setDefaultButton(button);
         buttons.append(button);

@@ -1,0 +1,237 @@
+#include "settings/accounts/CalendarViewModel.h"
+
+#include "core/HexColor.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "menu/ActionViewStateObservable.h"
+#include "platform/Container.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kavri {
+
+CalendarViewModel::CalendarViewModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , d_(std::move(dependencies))
+    , browser_(Preferences::get(PreferenceKeys::defaultBrowser)) {
+    loadCalendars();
+    QPointer<CalendarViewModel> weak(this);
+    d_.urlSchemeObserver->urlSchemePayload()
+        .sink([weak](const URLSchemePayload& payload) {
+            if (weak && payload.action.kind == URLSchemeAction::Kind::googleIntegrationSuccessful)
+                weak->refresh();
+        })
+        .store(cancellables_);
+}
+
+CalendarViewModel::~CalendarViewModel() = default;
+
+std::unique_ptr<CalendarViewModel> CalendarViewModel::make(Container& container) {
+    Dependencies d;
+    d.userService = container.resolve<UserProfileManagement>();
+    d.calendarService = container.resolve<CalendarServicing>();
+    d.eventsAggregator = container.resolve<EventsAggregating>();
+    d.urlSchemeObserver = container.resolve<URLSchemeObserving>();
+    d.actionViewStateObserver = container.resolve<ActionViewStateObservable>();
+    d.urlOpener = container.resolve<UrlOpening>();
+    return std::make_unique<CalendarViewModel>(std::move(d));
+}
+
+void CalendarViewModel::setShowingAlert(bool showing) {
+    if (showing == showingAlert_)
+        return;
+    showingAlert_ = showing;
+    emit changed();
+}
+
+void CalendarViewModel::refresh() {
+    requestQueue_.insert(CalendarViewRequestType::fullRefresh());
+    clearError();
+    emit changed();
+    loadCalendars();
+}
+
+void CalendarViewModel::loadCalendars() {
+    // The list and the profile are applied together; each load runs to its end.
+    struct Pending {
+        std::optional<std::vector<CalendarAccount>> accounts;
+        std::optional<UserProfile> profile;
+        bool failed = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    QPointer<CalendarViewModel> weak(this);
+    const auto finish = [weak, pending] {
+        if (weak && !pending->failed && pending->accounts && pending->profile)
+            weak->applyCalendars(*pending->accounts, *pending->profile);
+    };
+    const auto fail = [weak, pending] {
+        if (pending->failed)
+            return;
+        pending->failed = true;
+        if (weak)
+            weak->loadFailedWith(pending->accounts.has_value());
+    };
+    ++listsInFlight_;
+    d_.calendarService->calendars()
+        .sink(
+            [weak, pending, finish](const std::vector<CalendarAccount>& accounts) {
+                pending->accounts = accounts;
+                if (weak)
+                    weak->listArrived();
+                finish();
+            },
+            [fail](const Completion<NetworkingError>& completion) {
+                if (completion.isFailure())
+                    fail();
+            })
+        .store(cancellables_);
+    d_.userService->fetchProfile(QStringLiteral("CalendarViewModel"))
+        .sink([pending, finish, fail](const RequestResult<UserProfile>& result) {
+            if (!result.isSuccess()) {
+                fail();
+                return;
+            }
+            pending->profile = result.value();
+            finish();
+        })
+        .store(cancellables_);
+}
+
+void CalendarViewModel::listArrived() {
+    // Whoever added them, every pending entry ends with a delivered list.
+    --listsInFlight_;
+    requestQueue_.clear();
+    emit changed();
+}
+
+void CalendarViewModel::loadFailedWith(bool listArrived) {
+    if (!listArrived && --listsInFlight_ == 0)
+        requestQueue_.erase(CalendarViewRequestType::fullRefresh());
+    loadFailed_ = true;
+    errorMessage_ = localized(QStringLiteral("google_calendars_load_failed"));
+    emit changed();
+}
+
+void CalendarViewModel::applyCalendars(std::vector<CalendarAccount> accounts, const UserProfile& profile) {
+    if (d_.userService->currentUserProfile() != profile)
+        d_.userService->setProfile(profile);
+    const auto& profileAccounts = profile.calendarAccounts;
+    hasSubscribedCalendars_ = profileAccounts && std::any_of(profileAccounts->begin(), profileAccounts->end(),
+                                                             [](const ProfileCalendarAccount& a) {
+                                                                 return a.hasSubscribedCalendar;
+                                                             });
+    d_.actionViewStateObserver->actionableCalendarExists().send(hasSubscribedCalendars_);
+
+    inAccessibleAccounts_.clear();
+    for (const auto& account : accounts)
+        if (!account.isAccessible)
+            inAccessibleAccounts_.push_back(account);
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [](const CalendarAccount& a, const CalendarAccount& b) {
+                         return a.providerAccountId < b.providerAccountId;
+                     });
+    accounts_ = std::move(accounts);
+    calendarColors_.clear();
+    for (const auto& account : accounts_)
+        for (const auto& calendar : account.calendars)
+            if (!calendarColors_.count(calendar.color))
+                calendarColors_.emplace(calendar.color, colorFromHex(calendar.color));
+    // Shown again at every load while an account stays unreadable.
+    showingAlert_ = !inAccessibleAccounts_.empty();
+    loadFailed_ = false;
+    emit changed();
+}
+
+void CalendarViewModel::subscribeCalendar(const GCalendar& calendar, const QString& kavriCalendarAccountId) {
+    const auto entry = CalendarViewRequestType::singleSubscription(calendar.providerCalendarId);
+    requestQueue_.insert(entry);
+    clearError();
+    emit changed();
+    QPointer<CalendarViewModel> weak(this);
+    const QString title = calendar.title;
+    d_.calendarService->subscribeToCalendar(kavriCalendarAccountId, calendar.providerCalendarId)
+        .sink(
+            [weak, title](const EmptyResponse&) {
+                if (weak)
+                    weak->changeDone(QStringLiteral("calendarAdded"), {{QStringLiteral("title"), title}});
+            },
+            [weak, entry](const Completion<NetworkingError>& completion) {
+                if (weak && completion.isFailure())
+                    weak->changeFailed(entry, QStringLiteral("google_calendars_subscribe_failed"));
+            })
+        .store(cancellables_);
+}
+
+void CalendarViewModel::unsubscribeCalendar(const GCalendar& calendar) {
+    const auto entry = CalendarViewRequestType::singleSubscription(calendar.providerCalendarId);
+    requestQueue_.insert(entry);
+    clearError();
+    emit changed();
+    if (!calendar.kavriCalendarSubscriptionId) {
+        // Nothing the back-end could act on: say so rather than wait for an answer that never comes.
+        changeFailed(entry, QStringLiteral("google_calendars_unsubscribe_failed"));
+        return;
+    }
+    QPointer<CalendarViewModel> weak(this);
+    const QString title = calendar.title;
+    d_.calendarService->unsubscribeFromCalendar(*calendar.kavriCalendarSubscriptionId)
+        .sink(
+            [weak, title](const EmptyResponse&) {
+                if (weak)
+                    weak->changeDone(QStringLiteral("calendarRemoved"), {{QStringLiteral("title"), title}});
+            },
+            [weak, entry](const Completion<NetworkingError>& completion) {
+                if (weak && completion.isFailure())
+                    weak->changeFailed(entry, QStringLiteral("google_calendars_unsubscribe_failed"));
+            })
+        .store(cancellables_);
+}
+
+void CalendarViewModel::disconnectAccount(const QString& accountEmail) {
+    const auto entry = CalendarViewRequestType::disconnect();
+    requestQueue_.insert(entry);
+    clearError();
+    emit changed();
+    QPointer<CalendarViewModel> weak(this);
+    d_.calendarService->disconnect(accountEmail)
+        .sink(
+            [weak, accountEmail](const EmptyResponse&) {
+                if (weak)
+                    weak->changeDone(QStringLiteral("accountDisconnected"),
+                                     {{QStringLiteral("accountEmail"), accountEmail}});
+            },
+            [weak, entry](const Completion<NetworkingError>& completion) {
+                if (weak && completion.isFailure())
+                    weak->changeFailed(entry, QStringLiteral("google_calendars_disconnect_failed"));
+            })
+        .store(cancellables_);
+}
+
+void CalendarViewModel::connectAccount() {
+    const auto address = d_.calendarService->connect();
+    if (!address)
+        return;
+    d_.urlOpener->openInBrowser(*address, browser_);
+    logAnalyticsEvent(QStringLiteral("connectAccount"));
+}
+
+void CalendarViewModel::changeDone(const QString& event, const AnalyticsProperties& properties) {
+    refresh();
+    d_.eventsAggregator->refreshEvents(false, false);
+    logAnalyticsEvent(event, properties);
+}
+
+void CalendarViewModel::changeFailed(const CalendarViewRequestType& entry, const QString& messageKey) {
+    requestQueue_.erase(entry);
+    errorMessage_ = localized(messageKey);
+    emit changed();
+}
+
+void CalendarViewModel::clearError() {
+    errorMessage_.clear();
+}
+
+} // namespace kavri

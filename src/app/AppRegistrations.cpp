@@ -19,6 +19,8 @@
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
+#include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/GoalViewRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
@@ -59,6 +61,9 @@ void registerAppServices(Container& container) {
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerGoalViews(container, [](Container& c, const QString& goal) {
+        c.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::show(goal));
+    });
 }
 
 } // namespace kavri

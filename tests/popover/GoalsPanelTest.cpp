@@ -139,13 +139,13 @@ TEST_F(GoalsPanel, TheEntryFollowsTheNumberOfGoals) {
 
     // One or two goals: the button opens the entry.
     for (const QString& text : {QStringLiteral("Call Bo"), QStringLiteral("Ship it")}) {
+        const auto n = list->rows().size() + 1;
         QTest::mouseClick(list->addNewGoalButton(), Qt::LeftButton);
         EXPECT_TRUE(entryShown(list));
         EXPECT_FALSE(buttonShown(list));
         ASSERT_TRUE(focusedEntry(list));
         type(text);
         pressReturn();
-        const auto n = list->rows().size() + 1;
         ASSERT_TRUE(waitUntil([&] { return list->rows().size() == n; }));
     }
 

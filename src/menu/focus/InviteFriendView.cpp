@@ -5,6 +5,7 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
+#include "menu/goals/GoalRowParts.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Container.h"
 
@@ -147,6 +148,7 @@ QWidget* InviteFriendView::makeEmailPage() {
     QPalette transparent = field_->palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
+    keepPlaceholderColor(field_);
     field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     fieldRow->addWidget(field_, 1);
     warning_ = new ImageView(QStringLiteral("alertSign"), QSize(16, 16));

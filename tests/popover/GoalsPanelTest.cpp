@@ -234,6 +234,8 @@ TEST_F(GoalsPanel, StartFocusOnARowOpensTheFocusPanelWithTheGoal) {
     MenuWrapperView* root = open();
     GoalListView* list = panel(root);
     ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 1; }));
+    QTest::mouseClick(list->addNewGoalButton(), Qt::LeftButton);
+    ASSERT_TRUE(list->showNewGoalField());
     GoalView* row = list->rows().front();
     QEnterEvent enter(QPointF(5, 5), row->mapTo(row->window(), QPointF(5, 5)),
                       row->mapToGlobal(QPointF(5, 5)));
@@ -247,8 +249,15 @@ TEST_F(GoalsPanel, StartFocusOnARowOpensTheFocusPanelWithTheGoal) {
     EXPECT_FALSE(list->isVisible()) << "the focus panel takes the goals panel's place";
     EXPECT_TRUE(logged("focusForGoalClicked"));
 
-    // Back from the focus panel the entry starts closed, as in a new panel.
+    // A goal added meanwhile shows with the panel; the entry starts closed, as in a new panel.
+    auto stored = *Preferences::get(PreferenceKeys::goalsOfTheDay);
+    stored.push_back({"goal-9", today(), "Call Bo", false, std::nullopt});
+    Preferences::set(PreferenceKeys::goalsOfTheDay, std::optional(stored));
     focus->setFocusViewState(FocusMenuViewState::hidden());
+    ASSERT_EQ(list->rows().size(), 2);
+    EXPECT_TRUE(list->rows().back()->isVisible());
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(list->showNewGoalField());
+    EXPECT_TRUE(buttonShown(list));
+    EXPECT_FALSE(list->newGoalEntry());
 }

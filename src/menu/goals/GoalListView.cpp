@@ -60,6 +60,13 @@ void GoalListView::showEvent(QShowEvent* event) {
     // About to appear: yesterday's goals go before they are drawn.
     viewModel_->goalsRepository()->resetGoalsIfDayChanged();
     QWidget::showEvent(event);
+    // What was built while the panel was out of sight shows with it.
+    for (const auto& row : rows_)
+        if (row)
+            row->show();
+    for (QWidget* w : {static_cast<QWidget*>(entry_), static_cast<QWidget*>(addButton_)})
+        if (w)
+            w->show();
 }
 
 void GoalListView::hideEvent(QHideEvent* event) {

@@ -19,6 +19,8 @@
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
+#include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/GoalViewRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
@@ -63,6 +65,9 @@ void registerAppServices(Container& container) {
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusSettings(container);
+    registerGoalViews(container, [](Container& c, const QString& goal) {
+        c.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::show(goal));
+    });
 }
 
 } // namespace kavri

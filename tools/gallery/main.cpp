@@ -2,6 +2,7 @@
 // the two pages as PNG files instead.
 
 #include "DesignGallery.h"
+#include "MenuCardsGallery.h"
 
 #include "design/tokens/Typography.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,10 +29,13 @@ int main(int argc, char** argv) {
     auto* layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto light = kavri::makeDesignGallery(kavri::ColorScheme::light);
-    auto dark = kavri::makeDesignGallery(kavri::ColorScheme::dark);
-    layout->addWidget(light.release());
-    layout->addWidget(dark.release());
+    for (auto scheme : {kavri::ColorScheme::light, kavri::ColorScheme::dark}) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(kavri::makeDesignGallery(scheme).release());
+        column->addWidget(kavri::makeMenuCardsGallery(scheme).release());
+        layout->addLayout(column);
+    }
     QScrollArea scroll;
     scroll.setWidget(&window);
     scroll.setWidgetResizable(true);

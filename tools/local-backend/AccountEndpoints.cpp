@@ -90,6 +90,11 @@ void registerAccountEndpoints(BackendRouter& router,
             call.error(400, "A valid email is required");
             return;
         }
+        // Addresses at the reserved ".invalid" domain stand for those the back-end will not mail.
+        if (email->endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)) {
+            call.error(400, "Invitations cannot be sent to this address");
+            return;
+        }
         if (!call.state.invite(*email)) {
             call.error(409, "User already exists", 136);
             return;

@@ -51,7 +51,7 @@ void registerGoalEndpoints(BackendRouter& router, GoalStore& store) {
         const auto updated =
             store.update(id, rename ? std::optional(body->value("goal").toString()) : std::nullopt,
                          check ? std::optional(body->value("isCompleted").toBool()) : std::nullopt,
-                         QDateTime::currentDateTimeUtc());
+                         store.completionTime());
         if (!updated) {
             call.error(404, "Goal not found");
             return;

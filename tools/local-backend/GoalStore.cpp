@@ -100,6 +100,16 @@ std::optional<QJsonObject> GoalStore::update(const QString& id, const std::optio
     return std::nullopt;
 }
 
+void GoalStore::setCompletionTime(std::optional<QDateTime> moment) {
+    std::lock_guard lock(mutex_);
+    completionTime_ = std::move(moment);
+}
+
+QDateTime GoalStore::completionTime() const {
+    std::lock_guard lock(mutex_);
+    return completionTime_.value_or(QDateTime::currentDateTimeUtc());
+}
+
 std::optional<std::string> GoalStore::loadFixture(const QJsonObject& fixture, const QDateTime& anchor) {
     if (!fixture.contains("goals"))
         return std::nullopt;

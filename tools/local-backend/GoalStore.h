@@ -30,6 +30,9 @@ public:
     // Nothing for an unknown id.
     std::optional<QJsonObject> update(const QString& id, const std::optional<QString>& goal,
                                       const std::optional<bool>& isCompleted, const QDateTime& now);
+    // The moment a check stamps as "completedAt"; none (the default) stamps the current time.
+    void setCompletionTime(std::optional<QDateTime> moment);
+    QDateTime completionTime() const;
     // The fixture's optional "goals" list, with days written "today", "-1d", "+2d" (in the
     // fixture's "timeZone", else the local one) or "yyyy-MM-dd". No list leaves the goals alone.
     std::optional<std::string> loadFixture(const QJsonObject& fixture, const QDateTime& anchor);
@@ -40,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     QJsonArray goals_;
     bool set_ = false;
+    std::optional<QDateTime> completionTime_;
     int counter_ = 0;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLineEdit;
+
 namespace kavri {
 
 class StyledButton;
@@ -34,6 +36,10 @@ private:
 
 // The check box: "check" on "brandPrimaryPurple" when checked, empty otherwise.
 StyledButton* makeGoalCheckBox(bool checked, QWidget* parent = nullptr);
+
+// The field's placeholder in a faded "textTertiary" of the scheme the field sits in, following
+// scheme changes (Qt's own is derived from the light palette).
+void keepPlaceholderColor(QLineEdit* field);
 
 // A fixed-size image from the resources, scaled smoothly.
 QWidget* makeGoalIcon(const QString& resource, QWidget* parent = nullptr);

@@ -53,6 +53,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
     field_->setText(goal_);
+    keepPlaceholderColor(field_);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);

@@ -1,8 +1,10 @@
 #include "menu/goals/GoalViewRegistrations.h"
 
+#include "menu/goals/GoalListView.h"
 #include "menu/goals/GoalListViewModel.h"
 #include "menu/goals/GoalViewModel.h"
 #include "menu/goals/NewGoalViewModel.h"
+#include "menu/shell/MenuNeighbourViewSlots.h"
 #include "platform/Container.h"
 
 namespace kavri {
@@ -39,6 +41,11 @@ void registerGoalViews(Container& container,
             },
             [](const GoalResponse& goal) { return goal.id; })
         .lifetime(Lifetime::perResolution);
+    // The popover's goals panel, where the menu's views are registered.
+    if (container.isRegistered<MenuNeighbourViewSlots>()) {
+        Container* owner = &container;
+        menuNeighbourViewSlots(container)->goalList = [owner] { return makeGoalListView(*owner); };
+    }
 }
 
 } // namespace kavri

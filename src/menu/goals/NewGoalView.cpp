@@ -41,6 +41,7 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     QPalette transparent = field_->palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
+    keepPlaceholderColor(field_);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);

@@ -1,45 +1,135 @@
 #include "menu/day/list/CompletedGoalRow.h"
 
+#include "core/Iso8601.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "design/buttons/StyledButton.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
-#include "menu/day/list/EventView.h"
-#include "menu/shell/MenuWidgets.h"
+#include "menu/goals/GoalRowParts.h"
+#include "menu/goals/GoalViewModel.h"
+#include "platform/Preferences.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPointer>
 
 namespace kavri {
 
-CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal, std::optional<QDateTime> completedAt,
-                                   TimeFormat timeFormat, std::shared_ptr<const DateConverting> dateConverter,
-                                   QWidget* parent)
+namespace {
+constexpr int leadingPadding = 8;
+constexpr int dotSize = 8;
+constexpr int spacing = 8;
+constexpr int checkPadding = 8;
+constexpr int checkSize = 16;
+
+// The back-end writes milliseconds; a time written without them is the same moment.
+std::optional<QDateTime> readCompletion(const QString& text) {
+    if (auto withFraction = iso8601::parse(text, true))
+        return withFraction;
+    return iso8601::parse(text, false);
+}
+} // namespace
+
+CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal,
+                                   std::shared_ptr<CompletedGoalViewModel> viewModel,
+                                   std::shared_ptr<const DateConverting> dateConverter, QWidget* parent)
     : QWidget(parent)
     , cellHeight_(cellHeight)
     , goal_(std::move(goal))
-    , timeText_(completedAt && dateConverter ? dateConverter->eventHour(*completedAt).toUpper() : QString())
-    , timeFormat_(timeFormat) {
+    , viewModel_(std::move(viewModel))
+    , dateConverter_(std::move(dateConverter))
+    , timeFormat_(Preferences::get(PreferenceKeys::timeFormat))
+    , checkBox_(makeGoalCheckBox(goal_.isCompleted.value_or(false), this)) {
+    setObjectName(QStringLiteral("completedGoal-") + goal_.id);
     setFixedHeight(cellHeight_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* faded = new QGraphicsOpacityEffect(checkBox_);
+    faded->setOpacity(opacity);
+    checkBox_->setGraphicsEffect(faded);
+    connect(checkBox_, &QAbstractButton::clicked, this, &CompletedGoalRow::toggleCompletion);
+    QPointer<CompletedGoalRow> self(this);
+    timeFormatSubscription_ =
+        Preferences::publisher(PreferenceKeys::timeFormat).sink([self](const TimeFormat& f) {
+            if (!self || f == self->timeFormat_)
+                return;
+            self->timeFormat_ = f;
+            self->update();
+        });
+    placeCheckBox();
+}
+
+CompletedGoalRow::CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal, QWidget* parent)
+    : CompletedGoalRow(cellHeight, std::move(goal),
+                       container.isRegistered<CompletedGoalViewModel>()
+                           ? container.resolve<CompletedGoalViewModel>()
+                           : nullptr,
+                       container.resolve<DateConverting>(), parent) {}
+
+QString CompletedGoalRow::doneText() const {
+    const QString done = localized(QStringLiteral("completed_goal_view_done"));
+    if (!goal_.completedAt || !dateConverter_)
+        return done;
+    const auto completedAt = readCompletion(*goal_.completedAt);
+    if (!completedAt)
+        return done;
+    // The converter follows the same preference; read it when drawn, once both have moved.
+    const QString time = dateConverter_->eventHour(*completedAt).toUpper();
+    if (timeFormat_ == TimeFormat::military)
+        return localizedWithArgument(QStringLiteral("completed_goal_view_done_at"), time);
+    return done + QLatin1Char(' ') + time;
+}
+
+QRect CompletedGoalRow::timeColumnRect() const {
+    return {leadingPadding, 0, timeColumnWidth(timeFormat_), cellHeight_};
+}
+
+void CompletedGoalRow::toggleCompletion() {
+    // The repository ignores a press while a goals request runs, so each press sends once.
+    if (!viewModel_)
+        return;
+    QPointer<CompletedGoalViewModel> weak(viewModel_.get());
+    const auto clear = [weak] {
+        if (weak)
+            weak->clearRequestInProgress();
+    };
+    viewModel_->goalsRepository()->checkOffGoal(goal_.id, clear, clear);
+}
+
+void CompletedGoalRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCheckBox();
+}
+
+void CompletedGoalRow::placeCheckBox() {
+    checkBox_->move(width() - checkPadding - checkSize, (cellHeight_ - checkSize) / 2);
 }
 
 void CompletedGoalRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int timeWidth = EventView::timeColumnWidth(timeFormat_);
+    painter.setOpacity(opacity);
+
+    const QRect time = timeColumnRect();
     painter.setFont(Typography::caption().font());
     painter.setPen(namedColor(NamedColor::textTertiary, this));
-    painter.drawText(QRect(8, 0, timeWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter, timeText_);
-    int x = 8 + timeWidth + 8;
-    drawMenuImage(painter, QRectF(x - 2, (cellHeight_ - 12) / 2.0, 12, 12), QStringLiteral("check"),
-                  namedColor(NamedColor::brandGreen, this));
-    const int dividerLeft = x;
-    x += 16;
+    painter.drawText(time, Qt::AlignLeft | Qt::AlignVCenter, doneText());
+
+    int x = time.right() + 1 + spacing;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(namedColor(NamedColor::textDisabled, this));
+    painter.drawEllipse(QRectF(x, (cellHeight_ - dotSize) / 2.0, dotSize, dotSize));
+    x += dotSize + spacing;
+
     const QFont body = Typography::body().font();
     painter.setFont(body);
     painter.setPen(namedColor(NamedColor::textPrimary, this));
-    const int width = qMax(0, this->width() - 8 - x);
-    painter.drawText(QRect(x, 0, width, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(body).elidedText(goal_.goal, Qt::ElideRight, width));
-    painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, this->width() - dividerLeft, 1),
+    const int textWidth = qMax(0, width() - 2 * checkPadding - checkSize - x);
+    painter.drawText(QRect(x, 0, textWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(body).elidedText(goal_.goal, Qt::ElideRight, textWidth));
+    // The divider reaches 20 further towards the leading edge than the goal cell.
+    const int dividerLeft = qMax(0, x - 20);
+    painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
                      namedColor(NamedColor::strokePrimary, this));
 }
 

@@ -3,8 +3,9 @@
 #include "core/Constants.h"
 #include "core/DateConverting.h"
 #include "core/StoredRecords.h"
+#include "platform/Container.h"
+#include "platform/Reactive.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
@@ -12,24 +13,46 @@
 
 namespace kavri {
 
-// Stand-in row of a goal completed today, until the goal panels bring theirs: the completion
-// time, a check mark and the goal's text.
+class CompletedGoalViewModel;
+class StyledButton;
+
+// A goal completed today among the day's events, faded: the done text with the time of
+// completion, a dot, the goal's text and a live check box that sends the goal back as open.
+// The time column follows the time-format preference.
 class CompletedGoalRow final : public QWidget {
     Q_OBJECT
 public:
-    CompletedGoalRow(int cellHeight, GoalResponse goal, std::optional<QDateTime> completedAt,
-                     TimeFormat timeFormat, std::shared_ptr<const DateConverting> dateConverter,
-                     QWidget* parent = nullptr);
+    static constexpr qreal opacity = 0.3;
+
+    CompletedGoalRow(int cellHeight, GoalResponse goal, std::shared_ptr<CompletedGoalViewModel> viewModel,
+                     std::shared_ptr<const DateConverting> dateConverter, QWidget* parent = nullptr);
+    // The models from the container.
+    CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal, QWidget* parent = nullptr);
+
     const GoalResponse& goal() const { return goal_; }
+    TimeFormat timeFormat() const { return timeFormat_; }
+    // The time column: "Done" alone without a readable completion time.
+    QString doneText() const;
+    static int timeColumnWidth(TimeFormat format) { return format == TimeFormat::military ? 82 : 95; }
+    QRect timeColumnRect() const;
+    StyledButton* checkBox() const { return checkBox_; }
+
+    void toggleCompletion();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCheckBox();
+
     int cellHeight_;
     GoalResponse goal_;
-    QString timeText_;
+    std::shared_ptr<CompletedGoalViewModel> viewModel_;
+    std::shared_ptr<const DateConverting> dateConverter_;
     TimeFormat timeFormat_;
+    StyledButton* checkBox_;
+    AnyCancellable timeFormatSubscription_;
 };
 
 } // namespace kavri

@@ -175,9 +175,8 @@ void DayView::renderSection(bool tomorrow) {
             connect(row, &EventView::clicked, this, [this, rowEvent] { openEventDetail(rowEvent); });
             box->layout()->addWidget(row);
         } else {
-            box->layout()->addWidget(new CompletedGoalRow(cellHeight,
-                                                          std::get<GoalResponse>(item->timelineItemType()),
-                                                          item->startDate(), timeFormat_, dateConverter_));
+            box->layout()->addWidget(new CompletedGoalRow(container_, cellHeight,
+                                                          std::get<GoalResponse>(item->timelineItemType())));
         }
     }
     box->setVisible(!items.empty());

@@ -1,0 +1,16 @@
+#pragma once
+
+// The menu's cards that have no place in the menu yet, in each of their states, in one colour
+// scheme: the invite-a-friend card.
+
+#include "design/tokens/ColorScheme.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace kavri {
+
+std::unique_ptr<QWidget> makeMenuCardsGallery(ColorScheme scheme);
+
+} // namespace kavri

@@ -19,7 +19,9 @@
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
+#include "menu/tour/FocusTourRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
+#include "onboarding/FocusWalkthroughView.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
@@ -58,6 +60,8 @@ void registerAppServices(Container& container) {
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
+    registerFocusTour(container);
+    registerFocusWalkthrough(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
 }
 

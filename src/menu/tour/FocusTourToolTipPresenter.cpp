@@ -28,6 +28,8 @@ FocusTourToolTipPresenter::FocusTourToolTipPresenter(std::shared_ptr<FocusTourTo
     , tour_(std::move(tour))
     , host_(host) {
     host->installEventFilter(this);
+    anchorWait_.setInterval(150);
+    connect(&anchorWait_, &QTimer::timeout, this, &FocusTourToolTipPresenter::render);
     for (Step step : {Step::firstStep, Step::secondStep, Step::thirdStep})
         tour_->flagOf(step).publisher().sink([this](bool) { scheduleRender(); }).store(cancellables_);
 }
@@ -64,7 +66,12 @@ void FocusTourToolTipPresenter::render() {
     for (Step step : {Step::firstStep, Step::secondStep, Step::thirdStep})
         if (tour_->flagOf(step).value())
             wanted = step;
-    QWidget* anchor = wanted && host_ && host_->isVisible() ? anchorWidget(*wanted) : nullptr;
+    const bool showing = wanted && host_ && host_->isVisible();
+    QWidget* anchor = showing ? anchorWidget(*wanted) : nullptr;
+    if (showing && !anchor)
+        anchorWait_.start();
+    else
+        anchorWait_.stop();
     if (!anchor) {
         closePopup();
         return;
@@ -97,8 +104,10 @@ bool FocusTourToolTipPresenter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_) {
         if (event->type() == QEvent::Show)
             scheduleRender();
-        else if (event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::Hide) {
+            anchorWait_.stop();
             closePopup();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ private:
     QPointer<ArrowPopup> popup_;
     std::optional<Step> shownStep_;
     bool renderPending_ = false;
+    // Looks again while a shown step's control is not there yet (the running card appears
+    // once the back-end answered).
+    QTimer anchorWait_;
     CancellableSet cancellables_;
 };
 

@@ -5,7 +5,12 @@
 
 #include "PopoverWorld.h"
 
+#include "account/SlackServicing.h"
+#include "account/UserService.h"
+#include "api/TokenStoring.h"
 #include "app/OnboardingWindowRouting.h"
+#include "core/Localization.h"
+#include "core/UrlOpener.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
 #include "focus/FocusSessionRegistering.h"
@@ -23,6 +28,10 @@
 #include "menu/tour/JoinDemoMeetingToolTip.h"
 #include "onboarding/FocusWalkthroughView.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/XdgSandbox.h"
+
+#include <QUrlQuery>
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -282,6 +291,61 @@ TEST_F(FocusTourPopover, JoiningTheDemoTwiceKeepsOneWindowAndNextMovesToTheFocus
     EXPECT_EQ(Preferences::get(PreferenceKeys::onboardingCurrentStep), 23);
     EXPECT_TRUE(logged("onboardingNextClicked"));
     EXPECT_TRUE(waitUntil([&] { return router->demoMeetingWindow() == nullptr; }));
+}
+
+} // namespace
+
+// The focus page's chat-workspace row against the local back-end.
+
+namespace {
+
+QStringList capturedLog;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+    capturedLog << message;
+}
+
+TEST_F(FocusTourPopover, TheFocusPageConnectsInTheChosenBrowserAndDisconnectsAfterTheBackEndAnswered) {
+    startDay();
+    XdgSandbox xdg;
+    const QString entry = xdg.write(xdg.userApplications(), QStringLiteral("chosen-browser.desktop"),
+                                    "[Desktop Entry]\nType=Application\nName=Chosen\n"
+                                    "Exec=/usr/bin/env chosen-browser --new-tab %u\n");
+    Preferences::set(PreferenceKeys::defaultBrowser, Browser{QStringLiteral("Chosen"), entry, {}, true});
+    auto launcher = std::make_shared<RecordingProcessLauncher>();
+    auto model = std::make_shared<FocusWalkthroughViewModel>(FocusWalkthroughViewModel::Dependencies{
+        container.resolve<TokenStoring>(), container.resolve<SlackServicing>(),
+        container.resolve<UserProfileManagement>(), std::make_shared<UrlOpener>(launcher, nullptr)});
+    FocusWalkthroughView page({model, tour, nullptr, [] {}});
+    EXPECT_EQ(page.integrationTitle()->text(), localized("onboarding_focus_walkthrough_slack_integrate"));
+
+    const QString token = *container.resolve<TokenStoring>()->accessToken();
+    capturedLog.clear();
+    const auto previous = qInstallMessageHandler(captureLog);
+    page.integrationButton()->click();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(launcher->launches.size(), 1u);
+    const auto& launch = launcher->launches.front();
+    EXPECT_EQ(launch.program, "/usr/bin/env");
+    ASSERT_EQ(launch.arguments.size(), 3);
+    EXPECT_EQ(launch.arguments.mid(0, 2), QStringList({"chosen-browser", "--new-tab"}));
+    const QUrl opened(launch.arguments[2]);
+    EXPECT_EQ(opened.path(), "/slack/install");
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue("kavri", QUrl::FullyDecoded), token);
+    EXPECT_FALSE(capturedLog.join('\n').contains(token)) << capturedLog.join('\n').toStdString();
+    for (const auto& e : analytics->events)
+        for (const auto& value : e.properties)
+            EXPECT_FALSE(value.contains(token));
+    EXPECT_TRUE(logged("connectSlack"));
+
+    UserService::setSlackIntegration(true);
+    ASSERT_TRUE(model->slackIntegrated());
+    EXPECT_EQ(page.integrationButton()->text(),
+              localized("settings_menubar_slack_integration_slack_disconnect"));
+    page.integrationButton()->click();
+    EXPECT_TRUE(model->slackIntegrated()) << "not before the back-end answered";
+    ASSERT_TRUE(waitUntil([&] { return !model->slackIntegrated(); }));
+    EXPECT_EQ(backend.requests().forPath("/integrations/slack/disconnect").size(), 1u);
+    EXPECT_EQ(page.integrationTitle()->text(), localized("onboarding_focus_walkthrough_slack_integrate"));
 }
 
 } // namespace

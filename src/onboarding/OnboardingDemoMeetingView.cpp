@@ -60,7 +60,7 @@ OnboardingDemoMeetingView::OnboardingDemoMeetingView(Dependencies dependencies, 
 
 void OnboardingDemoMeetingView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    help_->move(width() - 24 - help_->width(), 0);
+    help_->move(width() - 24 - help_->width(), 12);
 }
 
 void OnboardingDemoMeetingView::nextClicked() {

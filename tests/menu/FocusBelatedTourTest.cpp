@@ -83,3 +83,24 @@ TEST_F(FocusBelatedTourTest, ACardBuiltAtTheThirdStepDoesNotCountIt) {
 
 } // namespace
 } // namespace kavri
+
+namespace kavri {
+namespace {
+
+// A picture of the card for the documentation: run with KAVRI_SCREENSHOT_DIR set.
+TEST_F(FocusBelatedTourTest, Screenshot) {
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        GTEST_SKIP() << "set KAVRI_SCREENSHOT_DIR to take the picture";
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    frame.setPalette(QPalette(Qt::white));
+    auto* card = new FocusBelatedTourView(tour, clock, &frame);
+    frame.resize(392, 56 + 32);
+    card->setGeometry(16, 16, 360, 56);
+    frame.show();
+    EXPECT_TRUE(frame.grab().save(directory + "/focus-belated-tour-card.png"));
+}
+
+} // namespace
+} // namespace kavri

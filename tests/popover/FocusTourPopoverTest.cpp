@@ -233,7 +233,12 @@ TEST_F(FocusTourPopover, TheFocusPageButtonOpensTheMenuAndStartsTheTour) {
     std::unique_ptr<QWidget> page(makeFocusWalkthroughPage(container));
     auto* view = qobject_cast<FocusWalkthroughView*>(page.get());
     ASSERT_TRUE(view);
+    page->resize(560, 520);
     page->show();
+    if (const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !directory.isEmpty()) {
+        waitUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_TRUE(page->grab().save(directory + "/onboarding-focus-page.png"));
+    }
     view->showMeButton()->click();
     EXPECT_TRUE(waitUntil([&] { return isOpen(); }));
     auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());

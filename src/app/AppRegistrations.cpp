@@ -21,7 +21,9 @@
 #include "menu/focus/FocusPanelRegistrations.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/goals/GoalViewRegistrations.h"
+#include "menu/tour/FocusTourRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
+#include "onboarding/FocusWalkthroughView.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
@@ -63,6 +65,8 @@ void registerAppServices(Container& container) {
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
+    registerFocusTour(container);
+    registerFocusWalkthrough(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusSettings(container);
     registerGoalViews(container, [](Container& c, const QString& goal) {

@@ -25,6 +25,7 @@
 #include "focus/FocusSessionRegistering.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
+#include "onboarding/OnboardingDemoMeetingView.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
 #include "platform/session/AlertPresenting.h"
@@ -75,9 +76,14 @@ void registerSignInAndSession(Container& container) {
         .lifetime(Lifetime::perResolution);
     container
         .add<OnboardingRouter>([](Container& c) {
-            return std::make_shared<OnboardingRouter>([&c] { return makeOnboardingStepContainer(c); },
-                                                      [](OnboardingWindowRouting&) { return new QWidget; },
-                                                      c.resolve<Clock>());
+            return std::make_shared<OnboardingRouter>(
+                [&c] { return makeOnboardingStepContainer(c); },
+                [&c](OnboardingWindowRouting& router) {
+                    return makeOnboardingDemoMeetingView(
+                        c, [&router] { return router.window(); },
+                        [&router] { return router.demoMeetingWindow(); });
+                },
+                c.resolve<Clock>());
         })
         .as<OnboardingWindowRouting>()
         .lifetime(Lifetime::shared);

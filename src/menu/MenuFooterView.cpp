@@ -10,6 +10,8 @@
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
+#include "menu/tour/FocusTourRegistrations.h"
+#include "menu/tour/FocusTourToolTipPresenter.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -63,7 +65,8 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
           resolveOptional<DailySummaryOperating>(container), resolveOptional<UrlOpening>(container)}))
     , actionWrapperViewModel_(container.resolve<ActionWrapperViewModel>())
     , menuFocusViewModel_(container.resolve<MenuFocusViewModel>())
-    , router_(container.resolve<MenuRouting>()) {
+    , router_(container.resolve<MenuRouting>())
+    , focusTour_(resolveFocusTour(container)) {
     setObjectName(QStringLiteral("menuFooter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 24);
@@ -130,6 +133,17 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
     connect(viewModel_.get(), &FooterViewModel::showStatsTooltipChanged, this,
             &MenuFooterView::renderStatsToolTip);
     renderStartFocus();
+
+    if (focusTour_) {
+        tourPresenter_ = new FocusTourToolTipPresenter(focusTour_, this);
+        // Only the changes count: a footer built while step 2 shows leaves the panel as it is.
+        focusTour_->showSecondStep()
+            .publisher()
+            .removeDuplicates()
+            .dropFirst()
+            .sink([this](bool shown) { toggleFocusPanel(shown); })
+            .store(cancellables_);
+    }
 }
 
 MenuFooterView::~MenuFooterView() {
@@ -174,7 +188,13 @@ void MenuFooterView::openReferAFriend() {
 void MenuFooterView::startFocus() {
     if (actionWrapperViewModel_->actionViewType().kind() == ActionViewType::Case::focus)
         return;
-    menuFocusViewModel_->setFocusViewState(FocusMenuViewState::show());
+    if (focusTour_)
+        focusTour_->setCurrentStep(FocusTourTooltipViewModel::FocusToorStep::secondStep);
+    toggleFocusPanel(true);
+}
+
+void MenuFooterView::toggleFocusPanel(bool show) {
+    menuFocusViewModel_->setFocusViewState(show ? FocusMenuViewState::show() : FocusMenuViewState::hidden());
 }
 
 } // namespace kavri

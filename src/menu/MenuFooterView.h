@@ -4,6 +4,7 @@
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/ChildPopover.h"
+#include "menu/tour/FocusTourTooltipViewModel.h"
 #include "platform/Container.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 namespace kavri {
 
+class FocusTourToolTipPresenter;
 class StyledButton;
 class TextLine;
 
@@ -29,6 +31,8 @@ public:
     StyledButton* statsButton() const { return statsButton_; }
     StyledButton* startFocusButton() const { return focusButton_; }
     ChildPopover* statsToolTip() const { return statsToolTip_; }
+    // Shows the focus tour's tool-tips over the menu; null without the tour.
+    FocusTourToolTipPresenter* focusTourPresenter() const { return tourPresenter_; }
 
     void openSettings();
     void openReferAFriend();
@@ -40,6 +44,7 @@ protected:
 private:
     void renderStartFocus();
     void renderStatsToolTip();
+    void toggleFocusPanel(bool show);
 
     std::shared_ptr<FooterViewModel> viewModel_;
     std::shared_ptr<ActionWrapperViewModel> actionWrapperViewModel_;
@@ -50,6 +55,9 @@ private:
     StyledButton* statsButton_;
     StyledButton* focusButton_;
     QPointer<ChildPopover> statsToolTip_;
+    std::shared_ptr<FocusTourTooltipViewModel> focusTour_;
+    FocusTourToolTipPresenter* tourPresenter_ = nullptr;
+    CancellableSet cancellables_;
 };
 
 } // namespace kavri

@@ -3,12 +3,14 @@
 #include "calendar/CalendarRegistrations.h"
 #include "core/PreferenceKeys.h"
 #include "design/bridges/ViewLifecycleHandler.h"
+#include "design/tokens/NamedColor.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
 #include "platform/BuildConfig.h"
 #include "platform/Preferences.h"
+#include "platform/popover/ArrowPopup.h"
 
 #include <QTimeZone>
 #include <QTimer>
@@ -143,9 +145,10 @@ void ActionWrapperView::openDemoToolTip() {
         if (self->demoToolTip_)
             self->demoToolTip_->closeQuietly();
     });
-    demoToolTip_ = new ChildPopover(content, window());
-    connect(demoToolTip_, &ChildPopover::dismissed, this, [this] { showDemoMeetingTooltip_ = false; });
-    demoToolTip_->showBeside(QRect(card_->mapToGlobal(QPoint(0, 0)), card_->size()));
+    demoToolTip_ =
+        new ArrowPopup(content, Qt::LeftEdge, namedColor(NamedColor::brandPrimaryPurple, this), window());
+    connect(demoToolTip_, &ArrowPopup::dismissed, this, [this] { showDemoMeetingTooltip_ = false; });
+    demoToolTip_->showAt(QRect(card_->mapToGlobal(QPoint(0, 0)), card_->size()));
 }
 
 CalendarEvent ActionWrapperView::demoEventRecord(const QDateTime& now) {

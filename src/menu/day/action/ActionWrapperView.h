@@ -4,6 +4,7 @@
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/shell/ChildPopover.h"
 #include "platform/Container.h"
+#include "platform/popover/ArrowPopup.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,7 @@ public:
 
     QWidget* card() const { return card_; }
     MenuActionView* bar() const;
-    ChildPopover* demoToolTip() const { return demoToolTip_; }
+    ArrowPopup* demoToolTip() const { return demoToolTip_; }
 
     // A one-hour demo meeting starting at `now`.
     static CalendarEvent demoEventRecord(const QDateTime& now);
@@ -48,7 +49,7 @@ private:
     QPointer<QWidget> card_;
     QString cardKey_;
     bool showDemoMeetingTooltip_;
-    QPointer<ChildPopover> demoToolTip_;
+    QPointer<ArrowPopup> demoToolTip_;
 };
 
 } // namespace kavri

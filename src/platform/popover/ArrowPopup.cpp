@@ -1,0 +1,178 @@
+#include "platform/popover/ArrowPopup.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+
+namespace kavri {
+
+namespace {
+
+constexpr int gap = 2;
+
+Qt::Edge opposite(Qt::Edge edge) {
+    switch (edge) {
+    case Qt::LeftEdge:
+        return Qt::RightEdge;
+    case Qt::RightEdge:
+        return Qt::LeftEdge;
+    case Qt::TopEdge:
+        return Qt::BottomEdge;
+    case Qt::BottomEdge:
+        break;
+    }
+    return Qt::TopEdge;
+}
+
+bool horizontal(Qt::Edge edge) {
+    return edge == Qt::LeftEdge || edge == Qt::RightEdge;
+}
+
+QSize outerSize(const QSize& content, Qt::Edge edge) {
+    return horizontal(edge) ? QSize(content.width() + ArrowPopup::arrowDepth, content.height())
+                            : QSize(content.width(), content.height() + ArrowPopup::arrowDepth);
+}
+
+// The top-left corner on `edge` of the anchor, before clamping along the other axis.
+QPoint cornerOn(const QRect& anchor, const QSize& size, Qt::Edge edge) {
+    switch (edge) {
+    case Qt::LeftEdge:
+        return {anchor.left() - gap - size.width(), anchor.center().y() - size.height() / 2};
+    case Qt::RightEdge:
+        return {anchor.right() + 1 + gap, anchor.center().y() - size.height() / 2};
+    case Qt::TopEdge:
+        return {anchor.center().x() - size.width() / 2, anchor.top() - gap - size.height()};
+    case Qt::BottomEdge:
+        break;
+    }
+    return {anchor.center().x() - size.width() / 2, anchor.bottom() + 1 + gap};
+}
+
+bool fits(const QPoint& corner, const QSize& size, Qt::Edge edge, const QRect& screen) {
+    if (horizontal(edge))
+        return corner.x() >= screen.left() && corner.x() + size.width() <= screen.right() + 1;
+    return corner.y() >= screen.top() && corner.y() + size.height() <= screen.bottom() + 1;
+}
+
+} // namespace
+
+ArrowPopup::Placement ArrowPopup::placement(const QRect& anchor, const QSize& contentSize, Qt::Edge edge,
+                                            const QRect& screen) {
+    Qt::Edge side = edge;
+    QSize size = outerSize(contentSize, side);
+    QPoint corner = cornerOn(anchor, size, side);
+    if (!fits(corner, size, side, screen)) {
+        const Qt::Edge other = opposite(edge);
+        const QSize otherSize = outerSize(contentSize, other);
+        const QPoint otherCorner = cornerOn(anchor, otherSize, other);
+        if (fits(otherCorner, otherSize, other, screen)) {
+            side = other;
+            size = otherSize;
+            corner = otherCorner;
+        }
+    }
+    corner.setX(qBound(screen.left(), corner.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
+    corner.setY(qBound(screen.top(), corner.y(), qMax(screen.top(), screen.bottom() + 1 - size.height())));
+    const QRect geometry(corner, size);
+    // The arrow points at the anchor's centre, kept clear of the rounded corners.
+    const int margin = static_cast<int>(cornerRadius) + arrowWidth / 2;
+    const int centre =
+        horizontal(side) ? anchor.center().y() - geometry.top() : anchor.center().x() - geometry.left();
+    const int length = horizontal(side) ? size.height() : size.width();
+    return {geometry, side, qBound(margin, centre, qMax(margin, length - margin))};
+}
+
+ArrowPopup::ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWidget* returnTo)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+    , content_(content)
+    , returnTo_(returnTo)
+    , edge_(edge)
+    , fill_(fill) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    content_->setParent(this);
+    placement_.edge = edge;
+}
+
+void ArrowPopup::showAt(const QRect& anchor) {
+    content_->adjustSize();
+    const QSize contentSize = content_->size().expandedTo(content_->minimumSizeHint());
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), contentSize * 4);
+    placement_ = placement(anchor, contentSize, edge_, area);
+    applyPlacement();
+    show();
+    raise();
+}
+
+void ArrowPopup::applyPlacement() {
+    const QRect& g = placement_.geometry;
+    setGeometry(g);
+    QRect body(QPoint(0, 0), g.size());
+    switch (placement_.edge) {
+    case Qt::LeftEdge: // left of the anchor: the arrow on the right
+        body.setRight(body.right() - arrowDepth);
+        break;
+    case Qt::RightEdge:
+        body.setLeft(arrowDepth);
+        break;
+    case Qt::TopEdge: // above the anchor: the arrow at the bottom
+        body.setBottom(body.bottom() - arrowDepth);
+        break;
+    case Qt::BottomEdge:
+        body.setTop(arrowDepth);
+        break;
+    }
+    content_->setGeometry(body);
+    // Without a compositor a window has no transparency: the mask gives it the arrow's shape.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(body), cornerRadius, cornerRadius);
+    QPolygonF arrow;
+    const qreal a = placement_.arrowCentre;
+    const qreal half = arrowWidth / 2.0;
+    switch (placement_.edge) {
+    case Qt::LeftEdge:
+        arrow << QPointF(body.right() - 1, a - half) << QPointF(g.width(), a)
+              << QPointF(body.right() - 1, a + half);
+        break;
+    case Qt::RightEdge:
+        arrow << QPointF(arrowDepth + 1, a - half) << QPointF(0, a) << QPointF(arrowDepth + 1, a + half);
+        break;
+    case Qt::TopEdge:
+        arrow << QPointF(a - half, body.bottom() - 1) << QPointF(a, g.height())
+              << QPointF(a + half, body.bottom() - 1);
+        break;
+    case Qt::BottomEdge:
+        arrow << QPointF(a - half, arrowDepth + 1) << QPointF(a, 0) << QPointF(a + half, arrowDepth + 1);
+        break;
+    }
+    shape.addPolygon(arrow);
+    shape.setFillRule(Qt::WindingFill);
+    setMask(QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+void ArrowPopup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+}
+
+void ArrowPopup::closeQuietly() {
+    quiet_ = true;
+    close();
+}
+
+void ArrowPopup::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!quiet_)
+        Q_EMIT dismissed();
+    if (returnTo_ && returnTo_->isVisible()) {
+        returnTo_->raise();
+        returnTo_->activateWindow();
+    }
+}
+
+} // namespace kavri

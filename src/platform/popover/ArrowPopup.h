@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace kavri {
+
+// A tool-tip pop-up with an arrow that points at its anchor, filled with one colour, arrow
+// included. It opens over another pop-up (the menu) without closing it; a click outside or
+// Escape closes only this one. It deletes itself once closed.
+class ArrowPopup final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int arrowDepth = 10;
+    static constexpr int arrowWidth = 20;
+    static constexpr qreal cornerRadius = 8;
+
+    // Where the pop-up of `contentSize` goes for an anchor (global coordinates): on the anchor's
+    // `edge` side (Qt::LeftEdge: left of it, the arrow on the pop-up's right side), or on the
+    // opposite side when the screen has no room there; kept inside `screen`.
+    struct Placement {
+        QRect geometry;      // the whole pop-up, arrow included
+        Qt::Edge edge;       // the side of the anchor it ended up on
+        int arrowCentre = 0; // along the arrow's side, in the pop-up's coordinates
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement placement(const QRect& anchor, const QSize& contentSize, Qt::Edge edge,
+                               const QRect& screen);
+
+    // Takes ownership of `content`; `returnTo` gets the activation back after closing (may be null).
+    ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWidget* returnTo);
+
+    void showAt(const QRect& anchor);
+    // Closing without telling the owner (the owner closes it itself).
+    void closeQuietly();
+
+    QWidget* content() const { return content_; }
+    const Placement& currentPlacement() const { return placement_; }
+
+Q_SIGNALS:
+    // Closed by the user (a click elsewhere or Escape), not by closeQuietly().
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void applyPlacement();
+
+    QPointer<QWidget> content_;
+    QPointer<QWidget> returnTo_;
+    Qt::Edge edge_;
+    QColor fill_;
+    Placement placement_;
+    bool quiet_ = false;
+};
+
+} // namespace kavri

@@ -19,6 +19,7 @@
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
+#include "menu/review/ReviewViewRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
@@ -59,6 +60,7 @@ void registerAppServices(Container& container) {
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerReviewViews(container);
 }
 
 } // namespace kavri

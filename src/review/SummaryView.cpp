@@ -83,7 +83,7 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
         const bool empty = ordered.empty();
         self->title_->setText(localized(empty ? QStringLiteral("goal_list_summary_view_no_daily_goals_title")
                                               : QStringLiteral("goal_list_summary_view_daily_goals_title")));
-        self->count_->setText(localizedWithCount(QStringLiteral("%lld"), qint64(ordered.size())));
+        self->count_->setText(QString::number(ordered.size()));
         self->count_->setVisible(!empty);
         scroll->setVisible(!empty);
     });

@@ -175,10 +175,14 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
 }
 
 bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
-    // A click into the field begins editing (the field itself reports it at the first change).
+    // A click (or a tab) into the field begins editing, before the first change that the field
+    // itself reports; focus that comes with the window begins nothing.
     if (watched == textField_ && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
         viewModel_->reflectionInputState() != ReflectionInputState::editing) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason &&
+            reason != Qt::BacktabFocusReason)
+            return false;
         animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
                  [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
         return false;

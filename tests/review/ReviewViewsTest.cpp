@@ -252,8 +252,8 @@ TEST_F(ReviewViewsTest, GesturesAnimateTheInputBoxAndTheModelsChangesDoNot) {
     EXPECT_EQ(box->minimumHeight(), 42);
 
     // Focus that comes with the window, not from a click, begins nothing.
-    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(section->textField(), &tab);
+    QFocusEvent withWindow(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(section->textField(), &withWindow);
     EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::undetermined);
 
     viewModel->setReflectionInputState(ReflectionInputState::error);

@@ -22,6 +22,7 @@
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/goals/GoalViewRegistrations.h"
 #include "menu/tour/FocusTourRegistrations.h"
+#include "menu/review/ReviewViewRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "onboarding/FocusWalkthroughView.h"
 #include "platform/session/SessionRegistrations.h"
@@ -72,6 +73,7 @@ void registerAppServices(Container& container) {
     registerGoalViews(container, [](Container& c, const QString& goal) {
         c.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::show(goal));
     });
+    registerReviewViews(container);
 }
 
 } // namespace kavri

@@ -3,6 +3,7 @@
 #include "calendar/EventsAggregating.h"
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
+#include "design/drawing/DefaultAnimation.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
@@ -12,7 +13,11 @@
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
+#include "review/ReflectionReminding.h"
 
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -54,7 +59,30 @@ void MenuWrapperView::resolve() {
             layoutChanged);
     connect(menuFocusViewModel_.get(), &MenuFocusViewModel::changed, this,
             &MenuWrapperView::renderFocusPanel);
+    resolveSummaryRule();
     render();
+}
+
+void MenuWrapperView::resolveSummaryRule() {
+    reflectionReminder_ = resolveOptional<ReflectionReminding>(container_);
+    // The rule follows the reflecting flag and the marks of today's reflection and closing; the
+    // card is built anew when the flag changes. A decision of the action card or a new variation
+    // builds it only when it comes or changes variation, so a card being typed in stays.
+    if (reflectionReminder_)
+        cancellables_.insert(reflectionReminder_->reflectingPublisher().dropFirst().sink(
+            [this](const bool&) { renderSummary(SummaryRender::rebuild); }));
+    cancellables_.insert(
+        Preferences::publisher(PreferenceKeys::summaryViewReflectedLastTime)
+            .dropFirst()
+            .sink([this](const std::optional<QDateTime>&) { renderSummary(SummaryRender::follow); }));
+    // Only the card's close button marks a closing, and it does so inside the default animation.
+    cancellables_.insert(
+        Preferences::publisher(PreferenceKeys::summaryViewClosedLastTime)
+            .dropFirst()
+            .sink([this](const std::optional<QDateTime>&) { renderSummary(SummaryRender::followFading); }));
+    const auto follow = [this] { renderSummary(SummaryRender::follow); };
+    connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::actionViewTypeChanged, this, follow);
+    connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::showSummaryViewChanged, this, follow);
 }
 
 void MenuWrapperView::showEvent(QShowEvent* event) {
@@ -76,6 +104,7 @@ void MenuWrapperView::onAppear() {
     if (!actionWrapperViewModel_->accountIntegrated())
         return;
     renderDayOrSetup();
+    renderSummary(SummaryRender::rebuild);
     eventsRepository_->reevaluateEvents();
 }
 
@@ -94,6 +123,8 @@ void MenuWrapperView::clear() {
     discard(page_);
     page_ = nullptr;
     column_ = nullptr;
+    summary_ = nullptr;
+    summaryVariation_.reset();
 }
 
 void MenuWrapperView::render() {
@@ -123,6 +154,8 @@ void MenuWrapperView::renderSignedIn() {
     renderDayOrSetup();
     focusPanel_ = neighbours_->makeFocusPanel();
     focusPanel_->setParent(page_);
+    page_->installEventFilter(this);
+    renderSummary(SummaryRender::rebuild);
     renderFocusPanel();
     page_->show();
 }
@@ -132,6 +165,7 @@ void MenuWrapperView::rebuildFooter() {
         return;
     discard(footer_);
     footer_ = new MenuFooterView(container_);
+    footer_->installEventFilter(this); // the summary card ends above it
     column_->addWidget(footer_);
     if (page_ && page_->isVisible())
         footer_->show();
@@ -163,6 +197,72 @@ void MenuWrapperView::renderFocusPanel() {
     view::isHidden(focusPanel_, !shown, false);
     focusPanel_->raise();
     resizeEvent(nullptr);
+}
+
+void MenuWrapperView::renderSummary(SummaryRender how) {
+    if (!page_ || !column_)
+        return;
+    const bool shows = reflectionReminder_ && reflectionReminder_->shouldShowSummary();
+    const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
+    if (shows && summary_ && how != SummaryRender::rebuild && summaryVariation_ == variation)
+        return;
+    if (summary_) {
+        QWidget* leaving = summary_;
+        summary_ = nullptr;
+        summaryVariation_.reset();
+        if (how == SummaryRender::followFading && !shows)
+            fadeOut(leaving);
+        else
+            discard(leaving);
+    }
+    if (!shows)
+        return;
+    summary_ = neighbours_->makeSummary(variation);
+    summaryVariation_ = variation;
+    summary_->setParent(page_);
+    placeSummary();
+    if (page_->isVisible())
+        summary_->show();
+    // Drawn over the column, under the focus panel.
+    summary_->raise();
+    if (focusPanel_)
+        focusPanel_->raise();
+}
+
+void MenuWrapperView::fadeOut(QWidget* widget) {
+    // Out of the way at once; only its picture lingers while it fades.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setEnabled(false);
+    auto* opacity = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(opacity);
+    auto* fade = new QPropertyAnimation(opacity, "opacity", widget);
+    fade->setDuration(animation::defaultMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(animation::defaultCurve());
+    QPointer<QWidget> weak(widget);
+    connect(fade, &QAbstractAnimation::finished, widget, [weak] { discard(weak); });
+    fade->start();
+}
+
+void MenuWrapperView::placeSummary() {
+    if (!summary_ || !page_ || !column_)
+        return;
+    // Over the column's content, from its top-leading corner down to the footer.
+    const QMargins margins = column_->contentsMargins();
+    const int bottom = footer_ && footer_->geometry().isValid() && footer_->y() > margins.top()
+                           ? footer_->y() - column_->spacing()
+                           : page_->height() - margins.bottom();
+    summary_->setGeometry(QRect(QPoint(margins.left(), margins.top()),
+                                QPoint(page_->width() - margins.right() - 1, bottom - 1)));
+}
+
+bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((watched == page_ && type == QEvent::Resize) ||
+        (watched == footer_ && (type == QEvent::Move || type == QEvent::Resize)))
+        placeSummary();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MenuWrapperView::resizeEvent(QResizeEvent* event) {

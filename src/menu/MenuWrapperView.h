@@ -5,11 +5,13 @@
 #include "menu/day/list/DayView.h"
 #include "platform/Container.h"
 #include "platform/Reactive.h"
+#include "review/SummaryVariation.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -20,11 +22,13 @@ class EventsAggregating;
 class GoalsAggregating;
 class MenuFocusViewModel;
 class MenuNeighbourViews;
+class ReflectionReminding;
 
 // The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
 // the day (or the calendar set-up while none is subscribed), the footer and, over them, the
-// focus panel. Each opening with a connected account builds the day and the footer again
-// and has the events re-evaluated for the present moment, without a request.
+// summary card while the reflection reminder's rule holds and the focus panel. Each opening with a connected
+// account builds the day and the footer again and has the events re-evaluated for the present moment, without
+// a request.
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +43,8 @@ public:
     QWidget* signedOutView() const { return signedOut_; }
     QWidget* calendarSetupView() const { return calendarSetup_; }
     QWidget* focusPanel() const { return focusPanel_; }
+    // The summary card laid over the action card, goal list and day, while it shows.
+    QWidget* summaryView() const { return summary_; }
 
     // What the menu does just before it shows.
     void onAppear();
@@ -46,6 +52,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void resolve();
@@ -54,6 +61,11 @@ private:
     void renderDayOrSetup();
     void renderFocusPanel();
     void rebuildFooter();
+    enum class SummaryRender { rebuild, follow, followFading };
+    void renderSummary(SummaryRender how);
+    void resolveSummaryRule();
+    void placeSummary();
+    static void fadeOut(QWidget* widget);
     void clear();
     static void discard(QWidget* widget);
 
@@ -65,6 +77,7 @@ private:
     std::shared_ptr<GoalsAggregating> goalsRepository_;
     std::shared_ptr<EventsAggregating> eventsRepository_;
     std::shared_ptr<MenuNeighbourViews> neighbours_;
+    std::shared_ptr<ReflectionReminding> reflectionReminder_;
     QPointer<QWidget> page_;
     QVBoxLayout* column_ = nullptr;
     QPointer<ActionWrapperView> actionCard_;
@@ -74,6 +87,8 @@ private:
     QPointer<MenuFooterView> footer_;
     QPointer<QWidget> focusPanel_;
     QPointer<QWidget> signedOut_;
+    QPointer<QWidget> summary_;
+    std::optional<SummaryVariation> summaryVariation_;
     CancellableSet cancellables_;
 };
 

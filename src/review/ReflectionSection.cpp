@@ -5,12 +5,14 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/drawing/DefaultAnimation.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "review/MoodChecker.h"
 #include "review/SummaryViewModel.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -77,18 +79,21 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     textField_ = new MultilineTextView(
         localized(QStringLiteral("summary_view_reflection_placeholder")), viewModel_->reflectionInput(),
         QSize(8, 13),
-        [vm] {
+        [this, vm] {
             if (vm)
-                vm->setReflectionInputState(ReflectionInputState::editing);
+                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
+                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
         },
-        [vm](const QString& text) {
+        [this, vm](const QString& text) {
             if (!vm)
                 return;
             vm->setReflectionInput(text);
             if (vm->reflectionInputState() != ReflectionInputState::editing)
-                vm->setReflectionInputState(ReflectionInputState::editing);
+                animated(animation::defaultMs, animation::defaultCurve(),
+                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
         },
         nullptr);
+    textField_->installEventFilter(this);
     boxColumn->addWidget(textField_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -148,14 +153,16 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     outer->addStretch(1);
 
     connect(skip_, &QAbstractButton::clicked, this, [this] {
-        viewModel_->setReflectionInputState(ReflectionInputState::undetermined);
+        animated(animation::defaultMs, animation::defaultCurve(),
+                 [this] { viewModel_->setReflectionInputState(ReflectionInputState::undetermined); });
         viewModel_->setReflectionInput(QString());
         viewModel_->setSelectedMood(std::nullopt);
         textField_->setText(QString());
         logAnalyticsEvent(QStringLiteral("reflectionSkipClicked"));
     });
     connect(send_, &QAbstractButton::clicked, this, [this] {
-        viewModel_->setReflectionInputState(ReflectionInputState::loading);
+        animated(animation::defaultMs, animation::defaultCurve(),
+                 [this] { viewModel_->setReflectionInputState(ReflectionInputState::loading); });
         viewModel_->reflectionSendClicked();
     });
     connect(viewModel_, &SummaryViewModel::reflectionInputStateChanged, this, &ReflectionSection::update);
@@ -168,17 +175,36 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
 }
 
 bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
+    // A click (or a tab) into the field begins editing, before the first change that the field
+    // itself reports; focus that comes with the window begins nothing.
+    if (watched == textField_ && event->type() == QEvent::FocusIn &&
+        viewModel_->reflectionInputState() != ReflectionInputState::editing) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason &&
+            reason != Qt::BacktabFocusReason)
+            return false;
+        animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
+                 [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == errorRow_) {
             viewModel_->contactTeamClicked();
             return true;
         }
         if (watched == sentRow_) {
-            viewModel_->setReflectionInputState(ReflectionInputState::editing);
+            animated(animation::defaultMs, animation::defaultCurve(),
+                     [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReflectionSection::animated(int ms, const QEasingCurve& curve, const std::function<void()>& change) {
+    animation_ = Animation{ms, curve};
+    change();
+    animation_.reset();
 }
 
 void ReflectionSection::refresh() {
@@ -195,7 +221,13 @@ void ReflectionSection::update() {
     sentLayout_->setVisible(sent);
     const bool tall = state == ReflectionInputState::editing || state == ReflectionInputState::loading ||
                       state == ReflectionInputState::error;
-    inputBox_->setFixedHeight(tall ? 104 : 42);
+    // A change the user's gesture made moves the box's height in that gesture's animation; one
+    // the view model made (a fetch or a send ending) takes effect at once.
+    const int height = tall ? 104 : 42;
+    if (animation_)
+        animation::animateFixedHeight(inputBox_, height, animation_->ms, animation_->curve);
+    else
+        animation::animateFixedHeight(inputBox_, height, 0, {});
     static_cast<OutlinedBox*>(inputBox_)->outline =
         state == ReflectionInputState::editing ? NamedColor::brandPrimaryPurple : NamedColor::strokeSecondary;
     inputBox_->update();

@@ -3,9 +3,11 @@
 // The lower part of the summary card: mood row and input box (fetching, undetermined, editing,
 // loading, error), or the sent row with a tip. Its layout follows the view model's input state.
 
+#include <QEasingCurve>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -35,11 +37,21 @@ public:
     // Follows `reflecting` for the prompt.
     void refresh();
 
+    // Clicking into the field grows the box in a short linear animation; the other gestures
+    // change the layout in the default animation.
+    static constexpr int beginEditingMs = 50;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Animation {
+        int ms;
+        QEasingCurve curve;
+    };
     void update();
+    // Runs `change` (a state change of the user's gesture) inside an animation.
+    void animated(int ms, const QEasingCurve& curve, const std::function<void()>& change);
 
     SummaryViewModel* viewModel_;
     std::function<bool()> reflecting_;
@@ -57,6 +69,7 @@ private:
     QLabel* sentMood_;
     QLabel* sentText_;
     QLabel* tip_;
+    std::optional<Animation> animation_;
 };
 
 } // namespace kavri

@@ -52,6 +52,12 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(80);
+    // The goal box on "backgroundSecondary"; the scroll area itself draws nothing.
+    scroll->viewport()->setAutoFillBackground(false);
+    box_->setAutoFillBackground(true);
+    QPalette boxPalette = box_->palette();
+    boxPalette.setColor(QPalette::Window, namedColor(NamedColor::backgroundSecondary, this));
+    box_->setPalette(boxPalette);
     column->addWidget(scroll);
     if (!goals_) {
         title_->setText(localized(QStringLiteral("goal_list_summary_view_no_daily_goals_title")));
@@ -83,7 +89,7 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
         const bool empty = ordered.empty();
         self->title_->setText(localized(empty ? QStringLiteral("goal_list_summary_view_no_daily_goals_title")
                                               : QStringLiteral("goal_list_summary_view_daily_goals_title")));
-        self->count_->setText(localizedWithCount(QStringLiteral("%lld"), qint64(ordered.size())));
+        self->count_->setText(QString::number(ordered.size()));
         self->count_->setVisible(!empty);
         scroll->setVisible(!empty);
     });

@@ -164,7 +164,7 @@ void MeetingSettingsView::refresh() {
         break;
     }
     for (auto* view : dropdowns_)
-        refreshDropdown(view);
+        view->refresh();
 }
 
 void MeetingSettingsView::setShown(int dropdown, bool shown) {
@@ -174,7 +174,7 @@ void MeetingSettingsView::setShown(int dropdown, bool shown) {
     for (int other = 0; other < 3; ++other)
         if (other != dropdown && shown_[other]) {
             shown_[other] = false;
-            refreshDropdown(dropdowns_[other]);
+            dropdowns_[other]->refresh();
         }
 }
 

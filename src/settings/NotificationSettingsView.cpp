@@ -135,8 +135,8 @@ void NotificationSettingsView::refresh() {
         meetingDropdownIsShown_ = false;
     if (!model->playSoundForNotificationsEnabled())
         soundDropdownIsShown_ = false;
-    refreshDropdown(meetingDropdown_);
-    refreshDropdown(soundDropdown_);
+    meetingDropdown_->refresh();
+    soundDropdown_->refresh();
     tip_->setVisible(!model->userNotificationsEnabled());
 }
 
@@ -144,7 +144,7 @@ void NotificationSettingsView::setMeetingDropdownIsShown(bool shown) {
     meetingDropdownIsShown_ = shown;
     if (shown && soundDropdownIsShown_) {
         soundDropdownIsShown_ = false;
-        refreshDropdown(soundDropdown_);
+        soundDropdown_->refresh();
     }
 }
 
@@ -152,7 +152,7 @@ void NotificationSettingsView::setSoundDropdownIsShown(bool shown) {
     soundDropdownIsShown_ = shown;
     if (shown && meetingDropdownIsShown_) {
         meetingDropdownIsShown_ = false;
-        refreshDropdown(meetingDropdown_);
+        meetingDropdown_->refresh();
     }
 }
 

@@ -99,12 +99,6 @@ StyledButton* textButton(const QString& key, QMargins padding, QWidget* parent) 
     return button;
 }
 
-void refreshDropdown(DropdownView* dropdown) {
-    dropdown->refresh();
-    if (auto* row = dropdown->boxRow())
-        row->show();
-}
-
 void setTextButtonDisabled(StyledButton* button, bool disabled, QMargins padding) {
     button->setButtonStyle(std::make_shared<TertiaryButtonStyle>(
         ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, disabled, true, padding));

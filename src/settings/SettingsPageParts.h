@@ -21,7 +21,6 @@ class QWidget;
 namespace kavri {
 
 class ColoredToggle;
-class DropdownView;
 class StyledButton;
 
 // A leading-aligned column without margins.
@@ -45,10 +44,6 @@ SwitchRow switchRow(const QString& descriptionKey, bool on, QWidget* parent);
 StyledButton* textButton(const QString& key, QMargins padding, QWidget* parent);
 // The outlined button ("SecondaryButtonStyle") in "brandPrimaryPurple".
 StyledButton* outlinedButton(const QString& key, QWidget* parent);
-// Redraws `dropdown` from its bindings. Its refresh builds a new box row, which a shown
-// dropdown leaves hidden: show it.
-void refreshDropdown(DropdownView* dropdown);
-
 // Disables `button` and gives it the disabled look of its text style.
 void setTextButtonDisabled(StyledButton* button, bool disabled, QMargins padding);
 

@@ -138,6 +138,49 @@ TEST_F(DropdownFixture, TheOpenListIsDrawnOverTheSiblingBelowAndOutsideItsParent
     EXPECT_EQ(dropdown->sizeHint().height(), DropdownRow::height);
 }
 
+// A refresh after the owner changed a binding, on a dropdown already on screen: the box row it
+// builds must be on screen too, with the new title, and the list follows the open flag.
+TEST_F(DropdownFixture, ARefreshOnAShownDropdownKeepsItsBoxRowOnScreen) {
+    struct Row {
+        const char* reason;
+        Selection from;
+        Selection to;
+        bool openAfter;
+        std::optional<QString> title; // nullopt: no box row
+    };
+    const Row rows[] = {
+        {"another option", Selection::selected(0), Selection::selected(1), false, QStringLiteral("B")},
+        {"the selection forgotten", Selection::selected(1), Selection::notDetermined(), false,
+         QStringLiteral("Choose")},
+        {"opened from outside", Selection::selected(0), Selection::selected(0), true, QStringLiteral("A")},
+        {"cleared, with a clear title", Selection::selected(0), Selection::clear(), false,
+         QStringLiteral("None")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reason);
+        auto* dropdown = make({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("None"), row.from);
+        container->show(); // the window is on screen from the row before
+        ASSERT_TRUE(dropdown->boxRow()->isVisible());
+        selection = row.to;
+        open = row.openAfter;
+        dropdown->refresh();
+        ASSERT_NE(dropdown->boxRow(), nullptr);
+        EXPECT_TRUE(dropdown->boxRow()->isVisible());
+        EXPECT_EQ(dropdown->boxRow()->title(), *row.title);
+        EXPECT_EQ(dropdown->openList() != nullptr, row.openAfter);
+        delete dropdown;
+    }
+    // From no row at all (cleared without a clear title) back to a choice.
+    auto* dropdown = make({QStringLiteral("A")}, {}, Selection::clear());
+    container->show();
+    ASSERT_EQ(dropdown->boxRow(), nullptr);
+    selection = Selection::selected(0);
+    dropdown->refresh();
+    ASSERT_NE(dropdown->boxRow(), nullptr);
+    EXPECT_TRUE(dropdown->boxRow()->isVisible());
+    EXPECT_EQ(dropdown->boxRow()->title(), QStringLiteral("A"));
+}
+
 TEST_F(DropdownFixture, NoItemsLeavesItHalfTransparentAndDeaf) {
     auto* dropdown = make({}, {}, Selection::notDetermined());
     EXPECT_FALSE(dropdown->isEnabled());

@@ -93,6 +93,62 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
     EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")), QStringLiteral("www.example.test"));
 }
 
+// The text of each link of the document, in order (adjacent runs of one target joined).
+QStringList linkTexts(const QTextDocument& document) {
+    QStringList texts;
+    QString lastHref;
+    for (const QTextFragment& f : fragments(document)) {
+        const QTextCharFormat format = f.charFormat();
+        if (!format.isAnchor() || format.anchorHref().isEmpty()) {
+            lastHref.clear();
+            continue;
+        }
+        if (format.anchorHref() == lastHref && !texts.isEmpty())
+            texts.last() += f.text();
+        else
+            texts << f.text();
+        lastHref = format.anchorHref();
+    }
+    return texts;
+}
+
+// Where a detected link ends: not in an image's place (U+FFFC) or an invisible mark, and not in
+// the punctuation of the sentence around it, typographic or full-width included.
+TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
+    struct Row {
+        const char* text;
+        QStringList links;
+    };
+    const Row rows[] = {
+        {"https://a.test/x\xEF\xBF\xBC and more", {"https://a.test/x"}},
+        {"\xEF\xBF\xBCwww.a.test/y\xEF\xBF\xBC", {"www.a.test/y"}},
+        {"see https://a.test/z\xE2\x80\x8B next", {"https://a.test/z"}},
+        {"\xE2\x80\x9Chttps://a.test/q\xE2\x80\x9D, said she", {"https://a.test/q"}},
+        {"More at https://a.test/r\xE2\x80\xA6", {"https://a.test/r"}},
+        {"\xE8\xA6\x8B https://a.test/s\xE3\x80\x82", {"https://a.test/s"}},
+        {"Bold **https://a.test/t**", {"https://a.test/t"}},
+        {"(see https://a.test/u);", {"https://a.test/u"}},
+        {"{https://a.test/v}", {"https://a.test/v"}},
+        {"Keep https://a.test/w?x=1&y=(2) and https://a.test/dir/ too",
+         {"https://a.test/w?x=1&y=(2)", "https://a.test/dir/"}},
+        {"Two: www.a.test, www.b.test!", {"www.a.test", "www.b.test"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf8(row.text));
+        addDetectedLinks(document);
+        EXPECT_EQ(linkTexts(document), row.links);
+    }
+
+    // An image right after an address, as notes written in HTML have it.
+    QTextCharFormat none;
+    auto html =
+        htmlAttributedString(QStringLiteral("<p>https://a.test/img<img src=':/none.png'> after</p>"), none);
+    addDetectedLinks(*html);
+    EXPECT_EQ(linkTexts(*html), QStringList{QStringLiteral("https://a.test/img")});
+}
+
 TEST(HTMLText, LinksOpenAsAbsoluteAddressesWithTheOpenersSchemesOnly) {
     struct Row {
         const char* target;

@@ -165,13 +165,23 @@ TEST(FooterStats, AnUnusableLinkNeverReachesAnalyticsAndTheMenuStillCloses) {
 TEST(LinkText, LinksOpenOnlyAbsoluteAndOfTheSchemesTheApplicationOpens) {
     auto opener = std::make_shared<RecordingUrlOpener>();
     LinkTextView view(opener);
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "docs/notes.html", "www.example.com",
-                            "smb://server/share"})
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "docs/notes.html", "smb://server/share"})
         view.openLink(QUrl(QString::fromLatin1(url)));
     EXPECT_TRUE(opener->opened.empty());
     view.openLink(QUrl("https://example.com/a"));
     view.openLink(QUrl("mailto:ada@example.com"));
-    ASSERT_EQ(opener->opened.size(), 2u);
+    view.openLink(QUrl("www.example.com"));
+    ASSERT_EQ(opener->opened.size(), 3u);
+    EXPECT_EQ(opener->opened[2].first, QUrl("http://www.example.com"))
+        << "a detected host opens over the web";
+}
+
+TEST(LinkText, AnImageRightAfterAnAddressIsNotPartOfItsLink) {
+    LinkTextView view(nullptr);
+    view.setLinkText("<p>Board: https://board.example/x<img src=\"file:///etc/hostname\">, "
+                     "mail ops@example.com.</p>");
+    EXPECT_EQ(view.links(), (QStringList{"https://board.example/x", "mailto:ops@example.com"}));
 }
 
 TEST(LinkText, HtmlKeepsItsLinksAddressesBecomeLinksAndNothingIsLoaded) {

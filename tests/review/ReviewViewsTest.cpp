@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/MultilineTextView.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "review/MoodChecker.h"
@@ -16,6 +17,9 @@
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
 
+#include "../design/ManualAnimationDriver.h"
+
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -30,8 +34,9 @@ class QuietServices final : public SummaryServicing, public MoodTrackingServicin
 public:
     int fetches = 0;
     PassthroughSubject<TrackMoodRequest, NetworkingError> fetched;
+    PassthroughSubject<WeeklySummaryResponse, NetworkingError> weekly;
     Publisher<DailySummaryResponse, NetworkingError> dailySummary() override { return {}; }
-    Publisher<WeeklySummaryResponse, NetworkingError> weeklySummary() override { return {}; }
+    Publisher<WeeklySummaryResponse, NetworkingError> weeklySummary() override { return weekly.publisher(); }
     Publisher<EmptyResponse, NetworkingError> dailyMood(const TrackMoodRequest&) override { return {}; }
     Publisher<TrackMoodRequest, NetworkingError> fetchDayMood(const QString&) override {
         ++fetches;
@@ -41,6 +46,10 @@ public:
     Publisher<WebAppLinkResponse, NetworkingError> webAppLink(WebAppPages) override { return {}; }
     Publisher<EmptyResponse, NetworkingError> registerPushToken(const QString&) override { return {}; }
 };
+
+DurationSummary minutes(qint64 total) {
+    return DurationSummary{std::nullopt, total};
+}
 
 class NoSummary final : public DailySummaryOperating {
 public:
@@ -70,12 +79,14 @@ protected:
     ReviewViewsTest() {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
-        viewModel = std::make_shared<SummaryViewModel>(
-            SummaryVariation::daily,
-            SummaryViewModel::Dependencies{
-                std::make_shared<NoSummary>(), services, std::make_shared<DateConverter>(i18n), services,
-                std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
-                std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+        viewModel = makeViewModel(SummaryVariation::daily);
+    }
+    std::shared_ptr<SummaryViewModel> makeViewModel(SummaryVariation variation) {
+        return std::make_shared<SummaryViewModel>(
+            variation, SummaryViewModel::Dependencies{
+                           daily, services, std::make_shared<DateConverter>(i18n), services,
+                           std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
+                           std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
     }
     ~ReviewViewsTest() override {
         setAnalyticsClients({});
@@ -90,6 +101,7 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<ZoneInternationalizing> i18n = std::make_shared<ZoneInternationalizing>();
     std::shared_ptr<QuietServices> services = std::make_shared<QuietServices>();
+    std::shared_ptr<NoSummary> daily = std::make_shared<NoSummary>();
     std::shared_ptr<ReflectingFlag> reminder = std::make_shared<ReflectingFlag>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<SummaryViewModel> viewModel;
@@ -180,6 +192,72 @@ TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
     EXPECT_FALSE(reminder->reflecting());
     EXPECT_EQ(Preferences::get(PreferenceKeys::summaryViewClosedLastTime), clock->now());
     EXPECT_EQ(summary->title()->text(), localized("summary_view_done_for_the_day"));
+}
+
+TEST_F(ReviewViewsTest, WeeklyCardShowsTheWeeksTotalsAndTheDailyCardsSections) {
+    auto weeklyModel = makeViewModel(SummaryVariation::weekly);
+    SummaryView weekly(SummaryVariation::weekly,
+                       SummaryView::Dependencies{weeklyModel, reminder, nullptr, clock, "help@example.com"});
+    weekly.resize(340, 520);
+    weekly.show();
+    EXPECT_EQ(weekly.title()->text(), localized("summary_view_done_for_the_week"));
+    EXPECT_EQ(services->fetches, 0) << "not reflecting: nothing fetched";
+
+    services->weekly.send({"w", "c", minutes(600), minutes(1500)});
+    EXPECT_EQ(weekly.meetingValue()->text(), "1d 1h");
+    EXPECT_EQ(weekly.focusValue()->text(), "10h");
+    daily->held.send(DateDailySummary{clock->now(), {"d", "c", std::nullopt, minutes(5), minutes(7)}});
+    EXPECT_EQ(weekly.meetingValue()->text(), "1d 1h") << "the day's summary is not the week's";
+
+    // The same sections as a daily card: statistics link, goals and the reflection section.
+    EXPECT_TRUE(weekly.statsButton()->isVisible());
+    auto* goals = weekly.findChild<GoalListSummaryView*>();
+    ASSERT_TRUE(goals);
+    EXPECT_TRUE(goals->isVisible());
+    EXPECT_EQ(goals->title()->text(), localized("goal_list_summary_view_no_daily_goals_title"));
+    ASSERT_TRUE(weekly.reflectionSection()->isVisible());
+    EXPECT_EQ(weekly.reflectionSection()->prompt()->text(), localized("summary_view_mood_prompt"));
+
+    reminder->setReflecting(true);
+    EXPECT_EQ(weekly.title()->text(), localized("summary_view_reflect_on_your_day"));
+    EXPECT_EQ(weekly.reflectionSection()->prompt()->text(), localized("summary_view_mood_prompt_reflecting"));
+}
+
+// The input box's height under the user's gestures: a click into the field grows it in 50 ms,
+// linearly; skip shrinks it in the default animation; a state the view model sets (a send that
+// failed) takes effect at once.
+TEST_F(ReviewViewsTest, GesturesAnimateTheInputBoxAndTheModelsChangesDoNot) {
+    auto summary = card();
+    summary->resize(340, 520);
+    summary->show();
+    ReflectionSection* section = summary->reflectionSection();
+    QWidget* box = section->inputBox();
+    ASSERT_EQ(box->minimumHeight(), 42);
+    ManualAnimationDriver driver;
+
+    QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(section->textField(), &click);
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);
+    driver.advanceBy(25);
+    EXPECT_NEAR(box->minimumHeight(), 73, 4) << "half way, linearly";
+    driver.advanceBy(40);
+    EXPECT_EQ(box->minimumHeight(), 104);
+
+    section->skipButton()->click();
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::undetermined);
+    driver.advanceBy(100);
+    EXPECT_GT(box->minimumHeight(), 42);
+    EXPECT_LT(box->minimumHeight(), 104);
+    driver.advanceBy(300);
+    EXPECT_EQ(box->minimumHeight(), 42);
+
+    // Focus that comes with the window, not from a click, begins nothing.
+    QFocusEvent withWindow(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(section->textField(), &withWindow);
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::undetermined);
+
+    viewModel->setReflectionInputState(ReflectionInputState::error);
+    EXPECT_EQ(box->minimumHeight(), 104) << "no animation for the model's own changes";
 }
 
 TEST_F(ReviewViewsTest, ReflectCardTexts) {

@@ -3,6 +3,7 @@
 // of being e-mailed.
 
 #include "local-backend/LocalBackend.h"
+#include "local-backend/WorkingHoursFixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (const auto error = backend.loadCalendarAccounts(document.object())) {
+            std::cerr << fixture << ": " << *error << "\n";
+            return 2;
+        }
+        if (const auto error =
+                kavri::backend::loadWorkingHoursFixture(backend.state(), document.object(), started)) {
             std::cerr << fixture << ": " << *error << "\n";
             return 2;
         }

@@ -17,10 +17,13 @@ constexpr auto patternOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
 // Scheme URLs ("https://…", "zoommtg://…", "mailto:…", "tel:…"), "www." hosts, and e-mail
-// addresses; an address runs until white space or a character that cannot stand in one.
+// addresses; an address runs until white space or a character that cannot stand in one. The
+// object replacement character (an image's or attachment's place in the text) and the
+// zero-width and bidirectional marks are not text and end an address too.
 const QRegularExpression& linkPattern() {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?:\b[a-z][a-z0-9+.\-]*://|\b(?:mailto|tel):|\bwww\.)[^\s<>"]+)"
+        QStringLiteral(R"((?:\b[a-z][a-z0-9+.\-]*://|\b(?:mailto|tel):|\bwww\.))"
+                       R"([^\s<>"\x{FFFC}\x{FFFD}\x{200B}-\x{200F}\x{2028}-\x{202E}\x{2060}\x{FEFF}]+)"
                        R"(|[\w.%+\-]+@[\w\-]+(?:\.[\w\-]+)+)"),
         patternOptions);
     return pattern;
@@ -37,17 +40,25 @@ const QRegularExpression& schemePattern() {
     return pattern;
 }
 
-// Sentence punctuation after an address is not part of it; a closing bracket is, when the
-// address opened it.
+// Sentence punctuation after an address is not part of it (ASCII, typographic quotes, the
+// ellipsis, CJK and full-width marks); a closing bracket is, when the address opened it.
+bool isTrailingPunctuation(QChar c) {
+    static const QString marks = QStringLiteral(".,;:!?'\"*\u2018\u2019\u201C\u201D\u00BB\u203A\u2026"
+                                                "\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B");
+    return marks.contains(c);
+}
+
 qsizetype trimmedLength(const QString& text, qsizetype start, qsizetype length) {
     while (length > 0) {
         const QChar last = text.at(start + length - 1);
         const QStringView link(text.constData() + start, length);
-        if (QStringLiteral(".,;:!?'\"").contains(last)) {
+        if (isTrailingPunctuation(last)) {
             --length;
         } else if (last == QLatin1Char(')') && link.count(QLatin1Char('(')) < link.count(QLatin1Char(')'))) {
             --length;
         } else if (last == QLatin1Char(']') && link.count(QLatin1Char('[')) < link.count(QLatin1Char(']'))) {
+            --length;
+        } else if (last == QLatin1Char('}') && link.count(QLatin1Char('{')) < link.count(QLatin1Char('}'))) {
             --length;
         } else {
             break;

@@ -153,6 +153,8 @@ void DropdownView::refresh() {
         boxRow_ = new DropdownRow(
             *p.title, DropdownRow::RowType::title, p.open, [this] { toggle(); }, bgColor_, this);
         layout()->addWidget(boxRow_);
+        // A child added to a control already on screen stays hidden until it is shown itself.
+        boxRow_->show();
     }
     closeList();
     if (p.title && p.open)

@@ -1,5 +1,6 @@
 #include "menu/day/detail/EventNotesLocationView.h"
 
+#include "design/bridges/HTMLText.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 
@@ -18,15 +19,6 @@ const QRegularExpression& htmlTagPattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(<\/?[\w\s]*>|<.+[\W]>)"),
                                             QRegularExpression::CaseInsensitiveOption |
                                                 QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
-
-// Web addresses with a scheme, and those starting with "www."; an image's place holder
-// (U+FFFC) ends an address.
-const QRegularExpression& webAddressPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((?:https?://|www\.)[^\s<>"\x{FFFC}]+[^\s<>".,;:!?)\]'\x{FFFC}])"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -63,8 +55,8 @@ void LinkTextView::setLinkText(const QString& text) {
         setHtml(text);
     else
         setPlainText(text);
+    addDetectedLinks(*document());
     applyLook();
-    addDetectedLinks();
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
 }
 
@@ -91,43 +83,24 @@ void LinkTextView::applyLook() {
         }
 }
 
-void LinkTextView::addDetectedLinks() {
-    const QString plain = document()->toPlainText();
-    auto matches = webAddressPattern().globalMatch(plain);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        QString target = match.captured();
-        if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-            target.prepend(QStringLiteral("http://"));
-        QTextCursor cursor(document());
-        cursor.setPosition(static_cast<int>(match.capturedStart()));
-        cursor.setPosition(static_cast<int>(match.capturedEnd()), QTextCursor::KeepAnchor);
-        QTextCharFormat link;
-        link.setAnchor(true);
-        link.setAnchorHref(target);
-        link.setForeground(namedColor(NamedColor::textLink, this));
-        link.setFontUnderline(true);
-        cursor.mergeCharFormat(link);
-    }
-}
-
 QStringList LinkTextView::links() const {
     QStringList targets;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isAnchor() && !format.anchorHref().isEmpty() &&
-                (targets.isEmpty() || targets.last() != format.anchorHref()))
-                targets << format.anchorHref();
+            if (!format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const QUrl absolute = absoluteLinkURL(format.anchorHref());
+            const QString target = absolute.isValid() ? absolute.toString() : format.anchorHref();
+            if (targets.isEmpty() || targets.last() != target)
+                targets << target;
         }
     return targets;
 }
 
 void LinkTextView::openLink(const QUrl& url) {
-    if (!urlOpener_ || !url.isValid() || url.isRelative() ||
-        !openableUrlSchemes().contains(url.scheme().toLower()))
-        return;
-    urlOpener_->openInDefaultBrowser(url);
+    if (urlOpener_)
+        kavri::openLink(url.toString(), urlOpener_.get());
 }
 
 QSize LinkTextView::sizeHint() const {

@@ -9,8 +9,9 @@
 
 namespace kavri {
 
-// Shows rich or plain text read-only with its web addresses as links. A link opens only
-// through the URL opener, and only when it is absolute and of a scheme the application opens;
+// Shows rich or plain text read-only with its addresses as links (the design system's detection).
+// A link opens only through the URL opener, in its absolute form, and only with a scheme the
+// application opens;
 // rendering loads nothing (no images, no files). Its height follows the text at its width.
 class LinkTextView final : public QTextBrowser {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
     // Text in which the tag pattern finds a match is taken as HTML.
     static bool looksLikeHtml(const QString& text);
     void setLinkText(const QString& text);
-    // The link targets in the text, in order.
+    // The addresses the text's links open, in order (a "www." host with "http://", an e-mail
+    // address with "mailto:"); a target that opens nothing as written.
     QStringList links() const;
     // What a click on a link with this target does.
     void openLink(const QUrl& url);
@@ -39,7 +41,6 @@ protected:
 
 private:
     void applyLook();
-    void addDetectedLinks();
     void updateHeight();
 
     std::shared_ptr<UrlOpening> urlOpener_;

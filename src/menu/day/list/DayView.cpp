@@ -1,5 +1,6 @@
 #include "menu/day/list/DayView.h"
 
+#include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
@@ -15,6 +16,8 @@
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
+#include "review/ReflectionReminding.h"
+#include "review/ReviewCards.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -42,6 +45,12 @@ DayView::DayView(Container& container, QWidget* parent)
     todayBox_ = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
     new QVBoxLayout(todayBox_);
     column_->addWidget(todayBox_);
+    reflectionReminder_ = resolveOptional<ReflectionReminding>(container);
+    workDayOperator_ = resolveOptional<WorkDayOperating>(container);
+    reflectCard_ =
+        new ReflectYourDayView(reflectionReminder_, workDayOperator_, [this] { reflectionEntryTapped(); });
+    reflectCard_->setFixedHeight(32);
+    column_->addWidget(reflectCard_);
     auto* tomorrowHeader = makeHeader(true);
     tomorrowHeader->setContentsMargins(0, 6, 0, 0);
     column_->addWidget(tomorrowHeader);
@@ -69,6 +78,12 @@ DayView::DayView(Container& container, QWidget* parent)
             renderSection(false);
             renderSection(true);
         }));
+    if (reflectionReminder_)
+        cancellables_.insert(reflectionReminder_->reflectingPublisher().dropFirst().sink(
+            [this](const bool&) { renderReflectionCard(); }));
+    cancellables_.insert(Preferences::publisher(PreferenceKeys::summaryViewReflectedLastTime)
+                             .dropFirst()
+                             .sink([this](const std::optional<QDateTime>&) { renderReflectionCard(); }));
     renderSection(false);
     renderSection(true);
     renderRefreshState();
@@ -181,6 +196,8 @@ void DayView::renderSection(bool tomorrow) {
     }
     box->setVisible(!items.empty());
     box->setUpdatesEnabled(true);
+    if (!tomorrow)
+        renderReflectionCard();
     // A row that was open may have been rebuilt: follow the open detail again.
     if (detailPopover_ && !tomorrow)
         followEventDetail();
@@ -203,6 +220,29 @@ void DayView::adhocMeetingClicked() {
     logAnalyticsEvent(QStringLiteral("menuAdHocMeetingClicked"));
     if (const auto launcher = viewModel_->adhocMeetingLauncher())
         launcher->createMeeting();
+}
+
+bool DayView::reflectCardAboveToday() const {
+    return column_->indexOf(reflectCard_) < column_->indexOf(todayBox_);
+}
+
+void DayView::renderReflectionCard() {
+    // Above today's rows once the working day is over and not yet reflected on, else below them.
+    const bool reflectedToday = reflectionReminder_ && reflectionReminder_->reflectedToday();
+    const bool above = workDayOperator_ && workDayOperator_->isWorkDayOver() && !reflectedToday;
+    if (above != reflectCardAboveToday()) {
+        column_->removeWidget(reflectCard_);
+        column_->insertWidget(column_->indexOf(todayBox_) + (above ? 0 : 1), reflectCard_);
+    }
+    reflectCard_->refresh();
+}
+
+void DayView::reflectionEntryTapped() {
+    const bool reflectedToday = reflectionReminder_ && reflectionReminder_->reflectedToday();
+    logAnalyticsEvent(reflectedToday ? QStringLiteral("editReflectionClicked")
+                                     : QStringLiteral("reflectOnYourDayClicked"));
+    if (reflectionReminder_)
+        reflectionReminder_->setReflecting(true);
 }
 
 QList<EventView*> DayView::eventRows() const {

@@ -18,12 +18,16 @@ namespace kavri {
 class ActivityIndicator;
 class ColorBox;
 class EventView;
+class ReflectYourDayView;
+class ReflectionReminding;
+class WorkDayOperating;
 class StyledButton;
 class TextLine;
 
 // The day list: today's header (title, count, refresh, ad-hoc meeting), today's events and
-// completed goals in time order, tomorrow's header and events. A click on an event opens its
-// detail beside the row. Built with a new model each time the menu opens.
+// completed goals in time order, the reflect-on-your-day card (above today's rows at the end of a
+// working day not yet reflected on, below them otherwise), tomorrow's header and events. A click
+// on an event opens its detail beside the row. Built with a new model each time the menu opens.
 class DayView final : public QScrollArea {
     Q_OBJECT
 public:
@@ -41,9 +45,13 @@ public:
     TextLine* todayCount() const { return todayCount_; }
     TextLine* tomorrowTitle() const { return tomorrowTitle_; }
     ChildPopover* detailPopover() const { return detailPopover_; }
+    ReflectYourDayView* reflectCard() const { return reflectCard_; }
+    // Whether the reflect card sits above today's rows.
+    bool reflectCardAboveToday() const;
 
     void refreshClicked();
     void adhocMeetingClicked();
+    void reflectionEntryTapped();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -54,6 +62,7 @@ private:
     void renderRefreshState();
     void openEventDetail(const AnyEventPtr& event);
     void followEventDetail();
+    void renderReflectionCard();
 
     Container& container_;
     std::shared_ptr<DayViewModel> viewModel_;
@@ -70,6 +79,9 @@ private:
     StyledButton* adhocButton_ = nullptr;
     ColorBox* todayBox_ = nullptr;
     ColorBox* tomorrowBox_ = nullptr;
+    std::shared_ptr<ReflectionReminding> reflectionReminder_;
+    std::shared_ptr<const WorkDayOperating> workDayOperator_;
+    ReflectYourDayView* reflectCard_ = nullptr;
     QPointer<ChildPopover> detailPopover_;
     QString detailRowId_;
     CancellableSet cancellables_;

@@ -1,0 +1,219 @@
+// The end of the working day in the application, against the local back-end: a fixture whose
+// working day ends two minutes after the start, the reflection toast at that moment, the summary
+// card over the menu with the back-end's totals and today's goals, the reflection sent as the
+// back-end stores it, the confirmation for 7 s and the day list's reflect card afterwards.
+
+#include "PopoverWorld.h"
+
+#include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
+#include "design/controls/MultilineTextView.h"
+#include "design/tokens/ColorScheme.h"
+#include "local-backend/WorkingHoursFixture.h"
+#include "menu/day/action/ActionWrapperView.h"
+#include "menu/day/action/ActionWrapperViewModel.h"
+#include "review/MoodChecker.h"
+#include "review/ReflectionReminderView.h"
+#include "review/ReflectionReminding.h"
+#include "review/ReflectionSection.h"
+#include "review/ReviewCards.h"
+#include "review/SummaryView.h"
+#include "review/SummaryViewModel.h"
+
+#include <QApplication>
+#include <QLabel>
+
+using namespace kavri;
+using namespace kavri::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class PopoverReflection : public PopoverWorld {
+protected:
+    void SetUp() override {
+        PopoverWorld::SetUp();
+        // The back-end counts the day by its own clock: the test's day is today, mid-afternoon,
+        // so the working day's end stays before the evening cut-off.
+        clock->setWallClock(
+            QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(15, 0), QTimeZone::utc()));
+        QFile file(QStringLiteral(KAVRI_FIXTURES_DIR "/end-of-day.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
+        ASSERT_FALSE(backend.calendar().loadFixture(fixture, clock->now()));
+        ASSERT_FALSE(backend.goals().loadFixture(fixture, clock->now()));
+        ASSERT_FALSE(backend.review().loadFixture(fixture, clock->now()));
+        ASSERT_FALSE(backend::loadWorkingHoursFixture(backend.state(), fixture, clock->now()));
+    }
+
+    static ReflectionReminderView* reflectionToast() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                if (auto* view = window->findChild<ReflectionReminderView*>())
+                    return view;
+        return nullptr;
+    }
+    static SummaryView* card(const MenuWrapperView* root) {
+        return qobject_cast<SummaryView*>(root->summaryView());
+    }
+    // The card's variation: weekly once the last working day of the week is over.
+    SummaryVariation variation() {
+        return container.resolve<ActionWrapperViewModel>()->showSummaryView().variation;
+    }
+    // The back-end's totals in minutes for the variation: today's figures, or the week's from Monday.
+    std::pair<qint64, qint64> expectedMinutes(SummaryVariation variation) {
+        const QDate today = clock->now().toUTC().date();
+        const QDate first =
+            variation == SummaryVariation::daily ? today : today.addDays(1 - today.dayOfWeek());
+        std::pair<qint64, qint64> total{0, 0};
+        for (QDate day = first; day <= today; day = day.addDays(1))
+            if (const auto figures = backend.review().figures(day.toString("yyyy-MM-dd"))) {
+                total.first += figures->meetingMinutes;
+                total.second += figures->focusMinutes;
+            }
+        return total;
+    }
+    bool confirmationShown(const MenuWrapperView* root) const {
+        return qobject_cast<ReflectionJustSentView*>(root->actionCard()->card()) != nullptr;
+    }
+};
+
+TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
+    signIn();
+    const auto reminder = container.resolve<ReflectionReminding>();
+    clock->runPending();
+    waitUntil([] { return false; }, 50ms);
+    clock->advance(119s);
+    EXPECT_FALSE(reflectionToast()) << "not before the working day ends";
+    clock->advance(1s);
+    ASSERT_TRUE(waitUntil([] { return reflectionToast() != nullptr; })) << "the toast at 15:02";
+
+    // Opened before answering: the day is over, so the daily card shows, and the reflect card
+    // sits above today's rows.
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    EXPECT_EQ(card(root)->title()->text(), SummaryViewModel::summaryTitle(false, variation()));
+    const QRect over(card(root)->mapTo(root, QPoint(0, 0)), card(root)->size());
+    EXPECT_TRUE(over.contains(QRect(root->actionCard()->mapTo(root, QPoint(0, 0)), QSize(1, 1))))
+        << "laid over the column from its top";
+    EXPECT_LE(over.bottom(), root->footer()->mapTo(root, QPoint(0, 0)).y()) << "the footer stays free";
+    ASSERT_TRUE(root->dayView());
+    EXPECT_TRUE(root->dayView()->reflectCardAboveToday());
+    EXPECT_EQ(root->dayView()->reflectCard()->texts().last(),
+              localized("menu_daily_view_reflect_on_your_day_end_of_day_cta"));
+    close();
+
+    reflectionToast()->reflectButton()->click();
+    EXPECT_TRUE(reminder->reflecting());
+    ASSERT_TRUE(waitUntil([&] { return isOpen(); })) << "Reflect opens the menu";
+    root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
+    ASSERT_TRUE(waitUntil([&] { return card(root) && card(root)->isVisible(); }));
+    SummaryView* summary = card(root);
+    EXPECT_EQ(summary->title()->text(), localized("summary_view_reflect_on_your_day"));
+    const auto viewModel = container.resolve<SummaryViewModel>(variation());
+    const auto [meetings, focus] = expectedMinutes(variation());
+    EXPECT_GE(meetings, 45);
+    ASSERT_TRUE(waitUntil([&] { return viewModel->totalMeetingDuration() == meetings * 60; }))
+        << viewModel->totalMeetingDuration() << " s, not " << meetings << " min";
+    EXPECT_EQ(viewModel->totalFocusDuration(), focus * 60);
+    EXPECT_EQ(summary->meetingValue()->text(), viewModel->meetingDurationText());
+    EXPECT_EQ(summary->focusValue()->text(), viewModel->focusDurationText());
+    if (variation() == SummaryVariation::daily) {
+        EXPECT_EQ(summary->meetingValue()->text(), "45m");
+        EXPECT_EQ(summary->focusValue()->text(), "50m");
+    }
+    auto* goals = summary->findChild<GoalListSummaryView*>();
+    ASSERT_TRUE(goals);
+    ASSERT_TRUE(waitUntil([&] { return goals->goalTexts().size() == 2; }));
+    EXPECT_TRUE(goals->goalTexts().at(0).endsWith("Plan the quarterly report")) << "open goals first";
+
+    ASSERT_TRUE(waitUntil([&] {
+        return viewModel->reflectionInputState() == ReflectionInputState::undetermined;
+    })) << "today's entry fetched";
+    ReflectionSection* section = summary->reflectionSection();
+    section->moodChecker()->button(Mood::neutral)->click();
+    QTest::mouseClick(section->textField()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return section->inputBox()->height() == 104; })) << "the box grows first";
+    QTest::keyClicks(section->textField(), "Wrote the plan; reviews tomorrow.");
+    ASSERT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);
+    backend.requests().clear();
+    section->sendButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !backend.requests().forPath("/me/daily-mood").empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return confirmationShown(root); })) << "the confirmation in the action card";
+    const QString today = clock->now().date().toString("yyyy-MM-dd");
+    const auto posted = backend.requests().forPath("/me/daily-mood").back();
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(posted.body)).object(),
+              (QJsonObject{{"day", today},
+                           {"mood", 0},
+                           {"selectedMood", 2},
+                           {"reflection", "Wrote the plan; reviews tomorrow."}}))
+        << posted.body;
+    EXPECT_FALSE(reminder->reflecting());
+    EXPECT_TRUE(waitUntil([&] { return !root->summaryView(); })) << "the card leaves with the send";
+
+    clock->advance(6s);
+    EXPECT_TRUE(confirmationShown(root));
+    clock->advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return !confirmationShown(root); })) << "gone after 7 s";
+
+    // The day list now offers to edit, below today's rows; the popover shows no card any more.
+    close();
+    root = open();
+    EXPECT_FALSE(root->summaryView());
+    EXPECT_FALSE(root->dayView()->reflectCardAboveToday());
+    EXPECT_EQ(root->dayView()->reflectCard()->texts(),
+              (QStringList{localized("menu_daily_view_reflect_on_your_day_edit_desc"),
+                           localized("menu_daily_view_reflect_on_your_day_edit_cta")}));
+    root->dayView()->reflectCard()->button()->click();
+    EXPECT_TRUE(logged("editReflectionClicked"));
+    ASSERT_TRUE(waitUntil([&] { return card(root) != nullptr; })) << "editing brings the card back";
+    ASSERT_TRUE(waitUntil([&] {
+        return viewModel->reflectionInput() == "Wrote the plan; reviews tomorrow.";
+    })) << "with today's stored reflection: "
+        << viewModel->reflectionInput().toStdString();
+}
+
+TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    QPointer<QWidget> first = root->summaryView();
+    card(root)->closeButton()->click();
+    EXPECT_FALSE(root->summaryView()) << "the rule fails at once";
+    ASSERT_TRUE(first) << "the old card fades before it goes";
+    EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(waitUntil([&] { return !first; }));
+
+    close();
+    root = open();
+    EXPECT_FALSE(root->summaryView()) << "closed today";
+    root->dayView()->reflectCard()->button()->click();
+    EXPECT_TRUE(logged("reflectOnYourDayClicked"));
+    ASSERT_TRUE(card(root)) << "choosing to reflect brings it back";
+    EXPECT_EQ(card(root)->title()->text(), localized("summary_view_reflect_on_your_day"));
+}
+
+// The menu at the end of the day with the summary card over it, in both schemes: run with
+// KAVRI_SCREENSHOT_DIR set (skipped otherwise), on the test X display when there is one.
+TEST_F(PopoverReflection, PicturesOfTheCardOverTheMenu) {
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        GTEST_SKIP() << "set KAVRI_SCREENSHOT_DIR to take the pictures";
+    signIn();
+    clock->advance(3min);
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        setApplicationColorScheme(scheme);
+        MenuWrapperView* root = open();
+        ASSERT_TRUE(card(root));
+        const auto viewModel = container.resolve<SummaryViewModel>(variation());
+        waitUntil([&] { return viewModel->totalMeetingDuration() > 0; });
+        waitUntil([] { return false; }, 300ms);
+        const QString name = scheme == ColorScheme::light ? "light" : "dark";
+        EXPECT_TRUE(menuWindow()->grab().save(directory + "/popover-summary-" + name + ".png"));
+        close();
+    }
+    setApplicationColorScheme(ColorScheme::light);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/QuitSequence.h"
 #include "app/SettingsRouterRegistrations.h"
 #include "app/SignInRegistrations.h"
 #include "app/StatusBarControlling.h"
@@ -15,14 +16,18 @@
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
 #include "focus/FocusRegistrations.h"
+#include "focus/FocusSessionRegistering.h"
 #include "focus/FocusSuggestionRegistrations.h"
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
+#include "onboarding/OnboardingRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
+
+#include <QCoreApplication>
 
 namespace kavri {
 
@@ -54,6 +59,13 @@ void registerAppServices(Container& container) {
     });
     registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
+    registerOnboarding(container, [&container](const QString& page) {
+        runQuitSequence(page,
+                        container.isRegistered<FocusSessionRegistering>()
+                            ? container.resolve<FocusSessionRegistering>()
+                            : nullptr,
+                        [] { QCoreApplication::quit(); });
+    });
     registerSignInAndSession(container);
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

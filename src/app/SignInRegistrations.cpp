@@ -25,13 +25,13 @@
 #include "focus/FocusSessionRegistering.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
+#include "onboarding/OnboardingStepContainerView.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
 #include "platform/session/AlertPresenting.h"
 #include "platform/session/X11InputMonitor.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 namespace kavri {
 
@@ -47,16 +47,6 @@ QWidget* makeLoginView(Container& c) {
     if (!c.isRegistered<UserServicing>())
         return new QWidget;
     return new LoginView(c.resolve<LoginViewModel>(), c.resolve<UrlOpening>());
-}
-
-// Until the step screens exist, the onboarding window offers the sign-in screen as its sign-in
-// step does: with 82 points of room at either side.
-QWidget* makeOnboardingStepContainer(Container& c) {
-    auto* container = new QWidget;
-    auto* layout = new QVBoxLayout(container);
-    layout->setContentsMargins(82, 0, 82, 0);
-    layout->addWidget(makeLoginView(c));
-    return container;
 }
 
 } // namespace
@@ -75,7 +65,7 @@ void registerSignInAndSession(Container& container) {
         .lifetime(Lifetime::perResolution);
     container
         .add<OnboardingRouter>([](Container& c) {
-            return std::make_shared<OnboardingRouter>([&c] { return makeOnboardingStepContainer(c); },
+            return std::make_shared<OnboardingRouter>([&c] { return new OnboardingStepContainerView(c); },
                                                       [](OnboardingWindowRouting&) { return new QWidget; },
                                                       c.resolve<Clock>());
         })

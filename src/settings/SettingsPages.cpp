@@ -14,7 +14,7 @@
 #include "platform/Container.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/sound/SoundPlaying.h"
-#include "settings/DesktopNotificationSettings.h"
+#include "platform/notifications/DesktopNotificationSettings.h"
 #include "settings/FeedbackSettingsView.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MeetingSettingsViewModel.h"

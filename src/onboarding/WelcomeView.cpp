@@ -6,6 +6,7 @@
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/SvgImage.h"
+#include "design/drawing/TintedImage.h"
 #include "design/tokens/TextStyling.h"
 #include "menu/shell/MenuWidgets.h"
 #include "onboarding/OnboardingParts.h"
@@ -69,6 +70,23 @@ protected:
 
 private:
     qreal radius_;
+};
+
+// The menu-bar icon drawn in the text's colour, so it reads in either scheme.
+class MenuBarIcon final : public QWidget {
+public:
+    explicit MenuBarIcon(QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(12, 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(rect(),
+                          tintedImage(QStringLiteral(":/images/AppWireIcon.svg"), size(), devicePixelRatioF(),
+                                      namedColor(NamedColor::textSecondary, this)));
+    }
 };
 
 } // namespace
@@ -137,9 +155,7 @@ QWidget* WelcomeView::makeReopenHint() {
         onboardingText(text("welcome_screen_click_on"), Typography::body(), NamedColor::textSecondary);
     before->setWordWrap(false);
     row->addWidget(before);
-    auto* icon = new SvgImage(QStringLiteral(":/images/AppWireIcon.svg"), QSize(12, 12), hint);
-    icon->setFixedSize(12, 12);
-    row->addWidget(icon);
+    row->addWidget(new MenuBarIcon(hint));
     auto* after = onboardingText(text("welcome_screen_kavri_icon_in_the_menu_bar"), Typography::body(),
                                  NamedColor::textSecondary);
     after->setWordWrap(false);

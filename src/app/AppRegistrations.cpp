@@ -3,6 +3,7 @@
 #include "account/AccountRegistrations.h"
 #include "api/ApiRegistrations.h"
 #include "app/CoreLaunchServices.h"
+#include "app/QuitSequence.h"
 #include "app/SettingsRouterRegistrations.h"
 #include "app/SignInRegistrations.h"
 #include "app/StatusBarControlling.h"
@@ -15,6 +16,7 @@
 #include "core/UrlSchemeRegistrations.h"
 #include "design/DesignRegistrations.h"
 #include "focus/FocusRegistrations.h"
+#include "focus/FocusSessionRegistering.h"
 #include "focus/FocusSuggestionRegistrations.h"
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
@@ -25,11 +27,14 @@
 #include "menu/review/ReviewViewRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "onboarding/FocusWalkthroughView.h"
+#include "onboarding/OnboardingRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
 #include "settings/FeatureSetupStandInRegistrations.h"
 #include "settings/FocusSettingsRegistrations.h"
 #include "settings/accounts/CalendarAccountsRegistrations.h"
+
+#include <QCoreApplication>
 
 namespace kavri {
 
@@ -62,6 +67,13 @@ void registerAppServices(Container& container) {
     registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
     registerStatusBar(container);
     registerCalendarAccounts(container);
+    registerOnboarding(container, [&container](const QString& page) {
+        runQuitSequence(page,
+                        container.isRegistered<FocusSessionRegistering>()
+                            ? container.resolve<FocusSessionRegistering>()
+                            : nullptr,
+                        [] { QCoreApplication::quit(); });
+    });
     registerSignInAndSession(container);
     registerSettingsWindow(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

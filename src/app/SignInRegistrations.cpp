@@ -26,13 +26,13 @@
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
+#include "onboarding/OnboardingStepContainerView.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
 #include "platform/session/AlertPresenting.h"
 #include "platform/session/X11InputMonitor.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 namespace kavri {
 
@@ -48,16 +48,6 @@ QWidget* makeLoginView(Container& c) {
     if (!c.isRegistered<UserServicing>())
         return new QWidget;
     return new LoginView(c.resolve<LoginViewModel>(), c.resolve<UrlOpening>());
-}
-
-// Until the step screens exist, the onboarding window offers the sign-in screen as its sign-in
-// step does: with 82 points of room at either side.
-QWidget* makeOnboardingStepContainer(Container& c) {
-    auto* container = new QWidget;
-    auto* layout = new QVBoxLayout(container);
-    layout->setContentsMargins(82, 0, 82, 0);
-    layout->addWidget(makeLoginView(c));
-    return container;
 }
 
 } // namespace
@@ -77,7 +67,7 @@ void registerSignInAndSession(Container& container) {
     container
         .add<OnboardingRouter>([](Container& c) {
             return std::make_shared<OnboardingRouter>(
-                [&c] { return makeOnboardingStepContainer(c); },
+                [&c] { return new OnboardingStepContainerView(c); },
                 [&c](OnboardingWindowRouting& router) {
                     return makeOnboardingDemoMeetingView(
                         c, [&router] { return router.window(); },

@@ -45,6 +45,21 @@ const QUrl& roadmapURL() {
     return url;
 }
 
+const QUrl& troubleshootingURL() {
+    static const QUrl url = configured(build::troubleshootingUrl);
+    return url;
+}
+
+const QUrl& cantFindAppURL() {
+    static const QUrl url = configured(build::cantFindAppUrl);
+    return url;
+}
+
+const QUrl& introVideoURL() {
+    static const QUrl url = configured(build::introVideoUrl);
+    return url;
+}
+
 QUrl slackInstallURL(const QString& accessToken) {
     QUrl url = configured(build::slackInstallUrl);
     QUrlQuery query;

@@ -13,6 +13,9 @@ const QUrl& privacyPolicyURL();   // "privacy-policy" below the web site
 const QUrl& helpCenterURL();      // the help centre
 const QUrl& shareReferralURL();   // the web site with the query item "ref_id"
 const QUrl& roadmapURL();         // the public roadmap
+const QUrl& troubleshootingURL(); // help with the onboarding walkthrough
+const QUrl& cantFindAppURL();     // help finding the application after installing it
+const QUrl& introVideoURL();      // the introduction video
 
 // The chat workspace's install page for the signed-in user: "kavri" carries the access token,
 // percent-encoded. Never log or report it.

@@ -9,7 +9,10 @@
 #include "core/CoreRegistrations.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlSchemeRegistrations.h"
+#include "menu/MenuViewRegistrations.h"
 #include "onboarding/LoginView.h"
+#include "onboarding/OnboardingRegistrations.h"
+#include "onboarding/WelcomeView.h"
 #include "support/FakeUserService.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,8 @@ TEST(SignInRegistrationsTest, TheRoutersBuildTheirWindowsFromTheContainer) {
         registerCoreServices(c);
         registerUrlScheme(c);
         registerSignInAndSession(c);
+        registerMenuViews(c);
+        registerOnboarding(c, nullptr);
         c.add<test::FakeUserService>([](Container&) { return std::make_shared<test::FakeUserService>(); })
             .as<UserServicing>()
             .lifetime(Lifetime::process);
@@ -41,7 +46,8 @@ TEST(SignInRegistrationsTest, TheRoutersBuildTheirWindowsFromTheContainer) {
     auto onboarding = container.resolve<OnboardingRouter>();
     onboarding->showOnboardingIfNeeded();
     ASSERT_NE(onboarding->window(), nullptr);
-    EXPECT_NE(onboarding->window()->findChild<LoginView*>(), nullptr);
+    // A fresh profile starts on the welcome screen.
+    EXPECT_NE(onboarding->window()->findChild<WelcomeView*>(), nullptr);
     EXPECT_EQ(container.resolve<OnboardingWindowRouting>().get(), onboarding.get()) << "shared while held";
 
     auto forceUpdate = container.resolve<ForceUpdateRouter>();

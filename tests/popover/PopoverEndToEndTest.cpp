@@ -61,13 +61,13 @@ TEST_F(PopoverEndToEnd, OpeningShowsTheSignedInMenuAndOpeningAgainFetchesNothing
         statusBar->menuWrapperViewPopover()->window()->grab().save(dir + "/e2e-day.png");
 }
 
-TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInPlaceholder) {
+TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInForm) {
     serve("popover-day.json");
     signIn();
     Preferences::set(PreferenceKeys::loggedIn, false);
     MenuWrapperView* root = open();
     ASSERT_TRUE(root->signedOutView());
-    EXPECT_EQ(root->signedOutView()->objectName(), "embeddedLoginPlaceholder");
+    EXPECT_EQ(root->signedOutView()->objectName(), "menuEmbeddedLoginView");
     EXPECT_FALSE(root->dayView());
     Preferences::set(PreferenceKeys::loggedIn, true);
     EXPECT_TRUE(root->dayView()) << "signing in switches at once";

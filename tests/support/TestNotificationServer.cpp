@@ -48,6 +48,7 @@ QStringList TestNotificationServer::GetCapabilities() {
 
 QString TestNotificationServer::GetServerInformation(QString& vendor, QString& version,
                                                      QString& spec_version) {
+    ++serverInformationRequests;
     vendor = QStringLiteral("Kavri tests");
     version = QStringLiteral("1");
     spec_version = QStringLiteral("1.2");

@@ -39,6 +39,8 @@ public:
 
     std::vector<Notification> notifications;
     std::vector<uint> closeRequests;
+    // How often a client asked who the server is (the notification layer's permission check).
+    int serverInformationRequests = 0;
 
     void invokeAction(uint id, const QString& actionKey);
     void closeByUser(uint id);

@@ -1,0 +1,119 @@
+#include "onboarding/NotificationsWalkthroughView.h"
+
+#include "core/Localization.h"
+#include "design/drawing/SvgImage.h"
+#include "menu/shell/MenuWidgets.h"
+#include "onboarding/NotificationsWalkthroughViewModel.h"
+#include "onboarding/OnboardingParts.h"
+#include "onboarding/TextRunsLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+namespace {
+
+QString text(const char* key) {
+    return localized(QString::fromLatin1(key));
+}
+
+} // namespace
+
+NotificationsWalkthroughView::NotificationsWalkthroughView(
+    std::shared_ptr<NotificationsWalkthroughViewModel> viewModel, QWidget* dndSection, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(std::move(viewModel)) {
+    setObjectName(QStringLiteral("notificationsWalkthroughView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(56, 24, 56, 0);
+    layout->setSpacing(16);
+
+    auto* header = new QVBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(onboardingText(text("onboarding_notifications_walktrough_title"), Typography::title(),
+                                     NamedColor::textPrimary));
+    header->addWidget(onboardingText(text("onboarding_notifications_walktrough_description"),
+                                     Typography::bodyLarge(), NamedColor::textSecondary));
+    layout->addLayout(header);
+
+    auto* card = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(16, 16, 16, 16);
+
+    auto* titleRow = new QHBoxLayout;
+    auto* icon =
+        new SvgImage(QStringLiteral(":/images/notifications_settings_icon.svg"), QSize(22, 22), card);
+    icon->setFixedSize(22, 22);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(onboardingText(text("onboarding_notifications_walktrough_mac_title"),
+                                       Typography::subtitle(), NamedColor::textPrimary, Qt::AlignLeft),
+                        1);
+    cardColumn->addLayout(titleRow);
+
+    settingsLink_ = new TextRunsLabel({{text("onboarding_notifications_walkthrough_open_settings"),
+                                        Typography::body(), NamedColor::textLink},
+                                       {text("onboarding_notifications_walktrough_mac_description"),
+                                        Typography::body(), NamedColor::textSecondary}},
+                                      card);
+    settingsLink_->setObjectName(QStringLiteral("notificationSettingsLink"));
+    settingsLink_->setLineSpacing(4);
+    settingsLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    settingsLink_->setMinimumHeight(40);
+    settingsLink_->setClickable(true);
+    connect(settingsLink_, &TextRunsLabel::clicked, this, [this] { viewModel_->openNotificationSettings(); });
+    // Without a program for the desktop's notification settings there is nothing to open.
+    settingsLink_->setVisible(viewModel_->canOpenNotificationSettings());
+    cardColumn->addWidget(settingsLink_);
+
+    auto* image = new SvgImage(QStringLiteral(":/images/notificationsWalkthrough.svg"), QSize(346, 64), card);
+    image->setFixedSize(346, 64);
+    cardColumn->addWidget(image);
+
+    if (dndSection) {
+        cardColumn->addSpacing(16);
+        cardColumn->addWidget(new Divider(NamedColor::strokeSecondary, card));
+        cardColumn->addSpacing(16);
+        dndSection->setParent(card);
+        cardColumn->addWidget(dndSection);
+    }
+    layout->addWidget(card);
+}
+
+NotificationsWalkthroughView::~NotificationsWalkthroughView() = default;
+
+bool NotificationsWalkthroughView::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+        watchWindow();
+        if (isVisible() && window()->isActiveWindow())
+            seenActive_ = true;
+    }
+    return QWidget::event(event);
+}
+
+void NotificationsWalkthroughView::watchWindow() {
+    QWidget* current = window();
+    if (current == window_ || current == this)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = current;
+    window_->installEventFilter(this);
+}
+
+bool NotificationsWalkthroughView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::ActivationChange && isVisible()) {
+        if (window_->isActiveWindow()) {
+            if (std::exchange(leftWindow_, false))
+                viewModel_->requestAuthorization();
+            seenActive_ = true;
+        } else if (seenActive_) {
+            leftWindow_ = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kavri

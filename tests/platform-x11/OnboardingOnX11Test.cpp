@@ -1,0 +1,237 @@
+// The onboarding window on a real X server: its size at every step (also under a window
+// manager), the events page's switch with real key grabs, and minimising the community screen.
+
+#include "app/OnboardingRouter.h"
+#include "design/buttons/StyledButton.h"
+#include "design/controls/ColoredToggle.h"
+#include "menu/shell/MenuWidgets.h"
+#include "onboarding/EventsWalkthroughView.h"
+#include "onboarding/EventsWalkthroughViewModel.h"
+#include "onboarding/OnboardingCommunityView.h"
+#include "onboarding/OnboardingStepContainerView.h"
+#include "onboarding/OnboardingTestKit.h"
+#include "onboarding/WelcomeView.h"
+#include "platform/hotkeys/HotKeySystem.h"
+#include "platform/popover/PopoverWindow.h"
+#include "support/ProcessRunner.h"
+#include "support/TestDisplay.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+constexpr int waitLimitMs = 5000;
+
+// A window manager announces itself on the root window once it manages windows.
+bool windowManagerRuns() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    auto* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool announced = property && xcb_get_property_value_length(property) == 4;
+    free(property);
+    free(atom);
+    return announced;
+}
+
+// The menu as the status bar opens it: its real pop-up at the top of the screen.
+class PopoverMenu final : public StatusBarControlling {
+public:
+    PopoverMenu() { popover.setContent(new ColorBox(NamedColor::backgroundPrimary)); }
+    void showMenu() override {
+        if (log)
+            log->push_back(QStringLiteral("showMenu"));
+        popover.show(QRect(640, 5, 1, 1));
+    }
+    void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
+    bool isMenuShown() const override { return popover.isShown(); }
+    PopoverWindow* menuWrapperViewPopover() const override { return const_cast<PopoverWindow*>(&popover); }
+
+    PopoverWindow popover;
+    std::shared_ptr<QStringList> log;
+};
+
+class OnboardingOnX11 : public OnboardingWorld {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_TEST_DISPLAY();
+        OnboardingWorld::SetUp();
+        popoverMenu->log = log;
+        extraRegistrations = [this](Container& c) {
+            c.add<OnboardingRouter>([this](Container& owner) {
+                 Container* container = &owner;
+                 windows = std::make_shared<OnboardingRouter>(
+                     [container] { return new OnboardingStepContainerView(*container); },
+                     [](OnboardingWindowRouting&) { return new QWidget; }, clock);
+                 return windows;
+             })
+                .as<OnboardingWindowRouting>()
+                .lifetime(Lifetime::process);
+            c.add<PopoverMenu>([this](Container&) { return popoverMenu; })
+                .as<StatusBarControlling>()
+                .lifetime(Lifetime::process);
+            c.add<HotKeyService>([this](Container&) { return realHotKeys; })
+                .as<HotKeyServicing>()
+                .lifetime(Lifetime::process);
+            c.add<ShortcutNames>([this](Container&) { return realNames; }).lifetime(Lifetime::process);
+            c.add<KeyboardShortcutObserver>([this](Container&) { return realShortcuts; })
+                .as<ShortcutObservable>()
+                .lifetime(Lifetime::process);
+        };
+    }
+    void TearDown() override {
+        if (windows)
+            windows->closeOnboardingWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OnboardingWorld::TearDown();
+    }
+
+    QWidget* openWindow() {
+        container.resolve<OnboardingWindowRouting>()->showOnboardingIfNeeded();
+        clock->runPending();
+        QWidget* window = windows->window();
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window, waitLimitMs));
+        return window;
+    }
+    // The window's size once the router's deferred work ran and the server applied it.
+    bool sizedTo(QSize expected) {
+        clock->runPending();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* window = windows->window();
+        return window && QTest::qWaitFor(
+                             [&] {
+                                 return window->size() == expected &&
+                                        window->windowHandle()->geometry().size() == expected;
+                             },
+                             waitLimitMs);
+    }
+    static bool xdotool(const QStringList& arguments) { return runProcess("xdotool", arguments) == 0; }
+
+    std::shared_ptr<PopoverMenu> popoverMenu = std::make_shared<PopoverMenu>();
+    std::shared_ptr<OnboardingRouter> windows;
+    std::shared_ptr<HotKeyService> realHotKeys = std::make_shared<HotKeyService>(makeSystemKeyGrabber());
+    std::shared_ptr<ShortcutNames> realNames = std::make_shared<ShortcutNames>(realHotKeys);
+    std::shared_ptr<KeyboardShortcutObserver> realShortcuts = std::make_shared<KeyboardShortcutObserver>(
+        realHotKeys, realNames,
+        [](const QString& name, const AnalyticsProperties& p) { logAnalyticsEvent(name, p); });
+    Container container{[this](Container& c) { fill(c); }};
+};
+
+TEST_F(OnboardingOnX11, TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComplete) {
+    QWidget* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(sizedTo({560, 580})) << "welcome";
+    auto* welcome = window->findChild<WelcomeView*>();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setUpButton()->click();
+    ASSERT_TRUE(sizedTo({560, 418})) << "sign-in";
+
+    auto model = container.resolve<OnboardingViewModel>();
+    const std::pair<qint64, QSize> steps[] = {{20, {560, 418}}, {21, {560, 580}}, {22, {560, 580}},
+                                              {23, {560, 580}}, {24, {560, 580}}, {30, {560, 418}}};
+    for (const auto& [code, size] : steps) {
+        Preferences::set(PreferenceKeys::onboardingCurrentStep, code);
+        EXPECT_TRUE(sizedTo(size)) << code;
+    }
+
+    // Minimised, the community screen is still there: onboarding is not completed.
+    ASSERT_NE(window->findChild<OnboardingCommunityView*>(), nullptr);
+    window->showMinimized();
+    // Under a window manager the window leaves the screen; a bare server leaves it there.
+    const bool minimised = QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 2000);
+    if (windowManagerRuns()) {
+        EXPECT_TRUE(minimised);
+    }
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::onboardingCompleted));
+    window->showNormal();
+    // Closing it completes onboarding.
+    window->close();
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::onboardingCompleted));
+    EXPECT_EQ(windows->window(), nullptr);
+}
+
+// The window manager must run before the application connects to the display, so the test above
+// runs again in a child process under openbox.
+TEST_F(OnboardingOnX11, TheWindowFitsEveryStepUnderAWindowManager) {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(xdotool({"mousemove", "1", "1"}));
+    QProcess windowManager;
+    windowManager.setStandardOutputFile(QProcess::nullDevice());
+    windowManager.setStandardErrorFile(QProcess::nullDevice());
+    windowManager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(windowManager.waitForStarted(waitLimitMs));
+    QTest::qWait(500);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=OnboardingOnX11.TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComplete"});
+    const bool finished = child.waitForFinished(60000);
+    const auto output = child.readAll().toStdString();
+    windowManager.terminate();
+    windowManager.waitForFinished(waitLimitMs);
+
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensThePopover) {
+    QStringList received;
+    auto keyUps = realShortcuts->keyUpStream().sink([&](const HotKeyName& name) { received << name.text; });
+    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(22));
+    QWidget* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* page = window->findChild<EventsWalkthroughView*>();
+    ASSERT_NE(page, nullptr);
+
+    QTest::mouseClick(page->optionalShortcutsSwitch(), Qt::LeftButton);
+    EXPECT_EQ(realHotKeys->status(realNames->createMeetingShortcut()), HotKeyStatus::registered);
+    EXPECT_EQ(realHotKeys->status(realNames->launchFocusMode()), HotKeyStatus::registered);
+    ASSERT_FALSE(analytics->events.empty());
+    EXPECT_EQ(analytics->events.back().name, "onboardingEnableAllShortcuts");
+    EXPECT_EQ(own(analytics->events.back().properties), AnalyticsProperties({{"newValue", "true"}}));
+
+    ASSERT_TRUE(xdotool({"key", "alt+m"}));
+    ASSERT_TRUE(xdotool({"key", "alt+f"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2; }, waitLimitMs));
+    EXPECT_EQ(received, QStringList({"createMeetingShortcut", "launchFocusMode"}));
+
+    QTest::mouseClick(page->optionalShortcutsSwitch(), Qt::LeftButton);
+    EXPECT_EQ(realHotKeys->status(realNames->createMeetingShortcut()), HotKeyStatus::unset);
+    EXPECT_EQ(own(analytics->events.back().properties), AnalyticsProperties({{"newValue", "false"}}));
+    received.clear();
+    ASSERT_TRUE(xdotool({"key", "alt+m"}));
+    QTest::qWait(300);
+    EXPECT_TRUE(received.isEmpty());
+
+    log->clear();
+    QTest::mouseClick(page->showMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(*log,
+              QStringList({"onboardingEventsShowKavriMenuClicked", "showMenu", "onboardingNextClicked"}));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(popoverMenu->popover.window(), waitLimitMs));
+    EXPECT_EQ(container.resolve<OnboardingViewModel>()->currentStep(),
+              OnboardingStep::featureWalkthrough(OnboardingFeatureWalkthroughStep::focus));
+    popoverMenu->popover.close();
+}
+
+} // namespace

@@ -1,8 +1,6 @@
 #pragma once
 
-// The views of the settings window and the focus tour that the walkthrough embeds. Each has one
-// function here; until a view is part of the application its function gives an empty page
-// (with the walkthrough's next button where the view brings its own).
+// The views of the settings window and the focus tour that the walkthrough embeds.
 
 #include <functional>
 

@@ -67,7 +67,7 @@ void FocusCalendarBlockerView::refresh() {
         dropdownIsShown_ = false;
         rebuildDropdown();
     }
-    refreshDropdown(dropdown_);
+    dropdown_->refresh();
     saveError_->setText(viewModel_->saveError());
     saveError_->setVisible(!viewModel_->saveError().isEmpty());
 }

@@ -8,20 +8,20 @@
 
 namespace kavri {
 
-QWidget* makeAddCalendarView(Container& container, std::function<void()> cta) {
-    return new AddCalendarView(container, std::move(cta));
+QWidget* SettingsEmbeddedViews::makeAddCalendarView(std::function<void()> cta) {
+    return new AddCalendarView(container_, std::move(cta));
 }
 
-QWidget* makeCalendarView(Container& container, std::function<void()> next) {
-    return new CalendarView(container, true, std::move(next));
+QWidget* SettingsEmbeddedViews::makeCalendarView(std::function<void()> next) {
+    return new CalendarView(container_, true, std::move(next));
 }
 
-QWidget* makeFocusWalkthroughView(Container& container) {
-    return makeFocusWalkthroughPage(container);
+QWidget* SettingsEmbeddedViews::makeFocusWalkthroughView() {
+    return makeFocusWalkthroughPage(container_);
 }
 
-QWidget* makeSettingsDNDViewForAll(Container& container) {
-    return makeSettingsDNDView(container, DNDFeatureType::all);
+QWidget* SettingsEmbeddedViews::makeSettingsDNDViewForAll() {
+    return makeSettingsDNDView(container_, DNDFeatureType::all);
 }
 
 } // namespace kavri

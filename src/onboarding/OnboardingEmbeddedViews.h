@@ -10,18 +10,33 @@ namespace kavri {
 
 class Container;
 
-// The accounts page: the card that connects a calendar account; `cta` runs before the account
-// is connected in the browser.
-QWidget* makeAddCalendarView(Container& container, std::function<void()> cta);
+class OnboardingEmbeddedViews {
+public:
+    virtual ~OnboardingEmbeddedViews() = default;
+    // The accounts page: the card that connects a calendar account; `cta` runs before the
+    // account is connected in the browser.
+    virtual QWidget* makeAddCalendarView(std::function<void()> cta) = 0;
+    // The calendars page: the calendar accounts with their subscribe switches and a next button
+    // that runs `next` (enabled while a calendar is subscribed).
+    virtual QWidget* makeCalendarView(std::function<void()> next) = 0;
+    // The focus page's walkthrough, above the frame's next button.
+    virtual QWidget* makeFocusWalkthroughView() = 0;
+    // The do-not-disturb section for every feature, in the notifications page's card.
+    virtual QWidget* makeSettingsDNDViewForAll() = 0;
+};
 
-// The calendars page: the calendar accounts with their subscribe switches and a next button
-// that runs `next` (enabled while a calendar is subscribed).
-QWidget* makeCalendarView(Container& container, std::function<void()> next);
+// The settings window's and the focus tour's own views, their models from the container.
+class SettingsEmbeddedViews final : public OnboardingEmbeddedViews {
+public:
+    explicit SettingsEmbeddedViews(Container& container)
+        : container_(container) {}
+    QWidget* makeAddCalendarView(std::function<void()> cta) override;
+    QWidget* makeCalendarView(std::function<void()> next) override;
+    QWidget* makeFocusWalkthroughView() override;
+    QWidget* makeSettingsDNDViewForAll() override;
 
-// The focus page's walkthrough, above the frame's next button.
-QWidget* makeFocusWalkthroughView(Container& container);
-
-// The do-not-disturb section for every feature, in the notifications page's card.
-QWidget* makeSettingsDNDViewForAll(Container& container);
+private:
+    Container& container_;
+};
 
 } // namespace kavri

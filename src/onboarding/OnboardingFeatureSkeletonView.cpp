@@ -98,9 +98,10 @@ QWidget* OnboardingFeatureSkeletonView::makePage(Container& container) {
     if (step.kind != OnboardingStep::Kind::featureWalkthrough)
         return new QWidget;
     QPointer<OnboardingViewModel> weak(viewModel_.get());
+    const auto embedded = container.resolve<OnboardingEmbeddedViews>();
     switch (step.step) {
     case Page::accounts:
-        return makeAddCalendarView(container, [weak] {
+        return embedded->makeAddCalendarView([weak] {
             if (weak)
                 weak->setCurrentStep(OnboardingStep::featureWalkthrough(Page::calendars));
         });
@@ -108,7 +109,7 @@ QWidget* OnboardingFeatureSkeletonView::makePage(Container& container) {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(56, 0, 56, 0);
-        layout->addWidget(makeCalendarView(container, [weak] {
+        layout->addWidget(embedded->makeCalendarView([weak] {
             if (weak)
                 weak->goTo(OnboardingStep::featureWalkthrough(Page::events));
         }));
@@ -118,7 +119,7 @@ QWidget* OnboardingFeatureSkeletonView::makePage(Container& container) {
         return new EventsWalkthroughView(container.resolve<EventsWalkthroughViewModel>(), viewModel_);
     case Page::focus: {
         auto* page = pageWithNextButton(
-            makeFocusWalkthroughView(container),
+            embedded->makeFocusWalkthroughView(),
             [weak] {
                 if (weak)
                     weak->goTo(OnboardingStep::featureWalkthrough(Page::notifications));
@@ -129,7 +130,7 @@ QWidget* OnboardingFeatureSkeletonView::makePage(Container& container) {
     case Page::notifications:
         return pageWithNextButton(
             new NotificationsWalkthroughView(container.resolve<NotificationsWalkthroughViewModel>(),
-                                             makeSettingsDNDViewForAll(container)),
+                                             embedded->makeSettingsDNDViewForAll()),
             [weak] {
                 if (weak)
                     weak->setCurrentStep(OnboardingStep::community());

@@ -14,6 +14,7 @@
 #include "onboarding/MenuEmbeddedLoginView.h"
 #include "onboarding/NotificationsWalkthroughViewModel.h"
 #include "onboarding/OnboardingCommunityViewModel.h"
+#include "onboarding/OnboardingEmbeddedViews.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "platform/Container.h"
 #include "platform/ProcessLauncher.h"
@@ -41,6 +42,10 @@ void registerOnboarding(Container& container, MenuEmbeddedLoginViewModel::QuitSe
                                                          c.resolve<UrlOpening>(), troubleshootingURL());
         })
         .lifetime(Lifetime::shared);
+    container
+        .add<SettingsEmbeddedViews>([](Container& c) { return std::make_shared<SettingsEmbeddedViews>(c); })
+        .as<OnboardingEmbeddedViews>()
+        .lifetime(Lifetime::process);
     container.add<EventsWalkthroughViewModel>([](Container& c) {
         EventsWalkthroughViewModel::Dependencies d;
         d.shortcutObserver = resolveIfRegistered<ShortcutObservable>(c);

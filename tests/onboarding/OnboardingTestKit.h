@@ -9,8 +9,11 @@
 #include "core/KeyboardShortcutObserver.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "design/buttons/StyledButton.h"
 #include "menu/MenuViewRegistrations.h"
 #include "onboarding/LoginViewModel.h"
+#include "onboarding/OnboardingEmbeddedViews.h"
+#include "onboarding/OnboardingParts.h"
 #include "onboarding/OnboardingRegistrations.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "platform/Clock.h"
@@ -23,6 +26,9 @@
 #include "support/ManualClock.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,27 @@ public:
 
     int shows = 0;
     std::shared_ptr<QStringList> log;
+};
+
+// The settings window's views stand in as empty pages (with the next button where the view
+// brings its own): their own tests cover them.
+class EmptyEmbeddedViews final : public OnboardingEmbeddedViews {
+public:
+    QWidget* makeAddCalendarView(std::function<void()> cta) override {
+        return pageWithButton(std::move(cta));
+    }
+    QWidget* makeCalendarView(std::function<void()> next) override { return pageWithButton(std::move(next)); }
+    QWidget* makeFocusWalkthroughView() override { return new QWidget; }
+    QWidget* makeSettingsDNDViewForAll() override { return new QWidget; }
+
+private:
+    static QWidget* pageWithButton(std::function<void()> action) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addStretch(1);
+        layout->addWidget(onboardingNextButton(std::move(action)), 0, Qt::AlignHCenter);
+        return page;
+    }
 };
 
 class OnboardingWorld : public ::testing::Test {
@@ -106,6 +133,9 @@ protected:
             extraRegistrations(c);
         registerMenuViews(c);
         registerOnboarding(c, [this](const QString& page) { quits.push_back(page); });
+        c.add<EmptyEmbeddedViews>([](Container&) { return std::make_shared<EmptyEmbeddedViews>(); })
+            .as<OnboardingEmbeddedViews>()
+            .lifetime(Lifetime::process);
     }
 
     // An event's own properties, without the ones the analytics facade adds to every event.

@@ -17,6 +17,7 @@ namespace kavri {
 
 class ActionWrapperViewModel;
 class EventsAggregating;
+class FocusPanelMotion;
 class GoalsAggregating;
 class MenuFocusViewModel;
 class MenuNeighbourViews;
@@ -73,6 +74,7 @@ private:
     QPointer<QWidget> calendarSetup_;
     QPointer<MenuFooterView> footer_;
     QPointer<QWidget> focusPanel_;
+    QPointer<FocusPanelMotion> focusMotion_;
     QPointer<QWidget> signedOut_;
     CancellableSet cancellables_;
 };

@@ -3,7 +3,11 @@
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
+#include "menu/focus/MenuFocusView.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/FocusSuggestionCards.h"
+#include "menu/shell/MenuNeighbourViewSlots.h"
+#include "menu/shell/MenuRouting.h"
 #include "platform/Container.h"
 
 namespace kavri {
@@ -12,6 +16,34 @@ namespace {
 
 template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
     return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
+}
+
+// The settings window on a page, through the menu's router once the menu exists.
+SettingsPageOpener settingsOpener(Container* c) {
+    return [c](SettingsElement page) {
+        if (!c->isRegistered<MenuRouting>())
+            return;
+        const auto router = c->resolve<MenuRouting>();
+        router->openSettingsWindow();
+        router->settingsPipeline().send(page);
+    };
+}
+
+void setMenuSlots(Container& container) {
+    if (!container.isRegistered<MenuNeighbourViewSlots>())
+        return;
+    Container* c = &container;
+    const auto viewSlots = menuNeighbourViewSlots(container);
+    viewSlots->focusPanel = [c]() -> QWidget* {
+        return new MenuFocusView({c->resolve<MenuFocusViewModel>(), settingsOpener(c), {}});
+    };
+    viewSlots->focusCard = [c](const FocusActionViewType& viewType) -> QWidget* {
+        // Read when the card is built: the integration settings may register after the menu.
+        auto* wrapper = makeFocusActionWrapperView(*c, resolveIfRegistered<IntegrationStatusReading>(*c),
+                                                   settingsOpener(c));
+        wrapper->setViewType(viewType);
+        return wrapper;
+    };
 }
 
 } // namespace
@@ -30,6 +62,7 @@ void registerFocusPanels(Container& container) {
             return std::make_shared<FocusJustEndedViewModel>(c.resolve<FocusSessionRegistering>());
         })
         .lifetime(Lifetime::perResolution);
+    setMenuSlots(container);
 }
 
 FocusActionWrapperView* makeFocusActionWrapperView(Container& container,
@@ -44,6 +77,16 @@ FocusActionWrapperView* makeFocusActionWrapperView(Container& container,
     };
     factories.justEnded = [c]() -> QWidget* {
         return new FocusJustEndedView(c->resolve<FocusJustEndedViewModel>());
+    };
+    factories.suggestForEvent = [c](const AnyEventPtr& event) -> QWidget* {
+        if (!c->isRegistered<FocusSuggestionViewModel>())
+            return nullptr;
+        return new FocusSuggestionView(c->resolve<FocusSuggestionViewModel>(), event);
+    };
+    factories.suggestDaily = [c]() -> QWidget* {
+        if (!c->isRegistered<FocusDailySuggestionViewModel>())
+            return nullptr;
+        return new FocusDailySuggestionView(c->resolve<FocusDailySuggestionViewModel>());
     };
     return new FocusActionWrapperView(std::move(factories), parent);
 }

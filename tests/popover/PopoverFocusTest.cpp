@@ -1,0 +1,197 @@
+// The focus panel and the running card in the real menu pop-up against the local back-end:
+// keys typed through the X server, the start requests the back-end receives, and when the
+// celebration of a finished session shows.
+
+#include "PopoverWorld.h"
+
+#include "app/FocusPopupRouting.h"
+#include "design/buttons/StyledButton.h"
+#include "focus/FocusSessionRegistering.h"
+#include "menu/focus/FocusActionView.h"
+#include "menu/focus/FocusCelebrationViews.h"
+#include "menu/focus/MenuFocusView.h"
+#include "menu/focus/MenuFocusViewModel.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+
+using namespace kavri;
+using namespace kavri::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingFocusPopup final : public FocusPopupRouting {
+public:
+    QStringList calls;
+    void showPopup(const QRect&) override { calls << QStringLiteral("show"); }
+    void closePopup() override { calls << QStringLiteral("close"); }
+};
+
+class PopoverFocus : public PopoverWorld {
+protected:
+    void SetUp() override {
+        PopoverWorld::SetUp();
+        container.add<RecordingFocusPopup>([p = popup](Container&) { return p; })
+            .as<FocusPopupRouting>()
+            .lifetime(Lifetime::process);
+    }
+
+    MenuFocusView* panel(MenuWrapperView* root) { return qobject_cast<MenuFocusView*>(root->focusPanel()); }
+    // Shown and at rest, or hidden, as the model says.
+    bool panelSettled(MenuWrapperView* root, bool shown) {
+        const bool settled = waitUntil([&] {
+            auto* p = panel(root);
+            return p && p->isVisible() == shown &&
+                   (!shown || p->geometry().bottom() == p->parentWidget()->height() - 1);
+        });
+        if (!settled && panel(root))
+            qWarning() << "panel" << panel(root)->isVisible() << panel(root)->geometry()
+                       << panel(root)->parentWidget()->geometry();
+        return settled;
+    }
+    std::vector<QJsonObject> starts() {
+        std::vector<QJsonObject> bodies;
+        for (const auto& r : backend.requests().forPath("/focus/start"))
+            bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object());
+        return bodies;
+    }
+    bool running() { return sessions()->currentFocusSessionSubject().value().has_value(); }
+    std::shared_ptr<FocusSessionRegistering> sessions() {
+        return container.resolve<FocusSessionRegistering>();
+    }
+    void endSession(bool completed) {
+        bool ended = false;
+        sessions()->endFocusSession(
+            completed, [&] { ended = true; }, [] {});
+        ASSERT_TRUE(waitUntil([&] { return ended && !running(); }));
+    }
+    FocusActionView* runningCard(MenuWrapperView* root) {
+        waitUntil([&] { return root->actionCard()->findChild<FocusActionView*>() != nullptr; });
+        return root->actionCard()->findChild<FocusActionView*>();
+    }
+
+    int shows() const { return int(popup->calls.count(QStringLiteral("show"))); }
+
+    std::shared_ptr<RecordingFocusPopup> popup = std::make_shared<RecordingFocusPopup>();
+};
+
+} // namespace
+
+TEST_F(PopoverFocus, EscapeClosesOnlyThePanelAndPStartsOnceAfterTheSwallowedStart) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    pressKey("f");
+    ASSERT_TRUE(panelSettled(root, true)) << "the footer's F opens the panel";
+    EXPECT_EQ(panel(root)->header()->objectName(), "focusPanelHeader");
+
+    pressKey("Escape");
+    EXPECT_FALSE(model->focusViewState().shown);
+    EXPECT_TRUE(isOpen()) << "Escape closes only the panel";
+    EXPECT_EQ(analytics->events.back().name, "FocusMenuCloseClicked");
+    EXPECT_EQ(analytics->events.back().properties.value("userAction"), "keyPressed");
+    ASSERT_TRUE(panelSettled(root, false));
+    pressKey("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !isOpen(); })) << "without the panel Escape closes the menu";
+
+    root = open();
+    model->setFocusViewState(FocusMenuViewState::show());
+    ASSERT_TRUE(panelSettled(root, true));
+    pressKey("p");
+    EXPECT_TRUE(starts().empty()) << "the first start after a close is swallowed";
+    EXPECT_TRUE(model->focusViewState().shown);
+    pressKey("p");
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].value("durationInSeconds").toInt(), 30 * 60);
+    EXPECT_FALSE(model->focusViewState().shown);
+    EXPECT_TRUE(panelSettled(root, false));
+    EXPECT_TRUE(panel(root)->goalField()->text().isEmpty());
+
+    // The running card takes the action card, and its timer moves with the clock.
+    FocusActionView* card = runningCard(root);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->objectName(), "focusRunningCard");
+    const QString before = card->timerLabel()->text();
+    clock->advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return card->timerLabel()->text() != before; }));
+    endSession(true);
+}
+
+TEST_F(PopoverFocus, ReturnInTheGoalFieldAndTheStartButtonEachStartOnce) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    const auto model = container.resolve<MenuFocusViewModel>();
+
+    model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Draft")));
+    ASSERT_TRUE(panelSettled(root, true));
+    panel(root)->goalField()->setFocus();
+    panel(root)->goalField()->end(false);
+    pressKey("p");
+    EXPECT_EQ(panel(root)->goalField()->text(), "Draftp") << "P typed in the goal field is text";
+    EXPECT_TRUE(starts().empty());
+    pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].value("goal").toString(), "Draftp");
+    EXPECT_TRUE(panelSettled(root, false));
+    endSession(true);
+
+    // A refused start leaves the panel as it was, ready for another try.
+    model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Ship")));
+    ASSERT_TRUE(panelSettled(root, true));
+    backend.respondNext(1, 500, {}, "/focus/start");
+    QTest::mouseClick(panel(root)->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return starts().size() == 2u && !sessions()->requestInProgressSubject().value(); }));
+    clock->runPending();
+    EXPECT_FALSE(model->doingAPICall());
+    EXPECT_TRUE(model->focusViewState().shown);
+    EXPECT_TRUE(panel(root)->startButton()->isEnabled());
+    EXPECT_EQ(panel(root)->goalField()->text(), "Ship");
+    QTest::mouseClick(panel(root)->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    EXPECT_EQ(starts().size(), 3u);
+    EXPECT_TRUE(panelSettled(root, false));
+    endSession(true);
+}
+
+TEST_F(PopoverFocus, TheCelebrationFollowsAMinuteOfFocusWithTheMenuClosed) {
+    // The back-end stamps sessions with the real time: the lengths are measured from it.
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    serve("popover-day.json");
+    signIn();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    const auto startNow = [&] {
+        model->startFocus({});
+        ASSERT_TRUE(waitUntil([&] { return running(); }));
+    };
+
+    startNow();
+    clock->advance(59s);
+    endSession(true);
+    EXPECT_EQ(shows(), 0) << "under a minute: nothing to celebrate";
+
+    startNow();
+    MenuWrapperView* root = open();
+    clock->advance(2min);
+    endSession(true);
+    EXPECT_EQ(shows(), 0) << "not while the menu is open";
+    EXPECT_TRUE(waitUntil([&] { return root->actionCard()->findChild<FocusJustEndedView*>() != nullptr; }))
+        << "the menu shows the just-ended card instead";
+    close();
+    clock->advance(10s);
+
+    startNow();
+    clock->advance(2min);
+    endSession(true);
+    EXPECT_EQ(shows(), 1);
+    EXPECT_EQ(popup->calls.back(), "show");
+    clock->advance(10s);
+    EXPECT_EQ(popup->calls.back(), "close") << "the celebration window ends";
+}

@@ -6,6 +6,7 @@
 
 #include "app/FocusPopupRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
 #include "focus/FocusSessionRegistering.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusCelebrationViews.h"
@@ -194,4 +195,36 @@ TEST_F(PopoverFocus, TheCelebrationFollowsAMinuteOfFocusWithTheMenuClosed) {
     EXPECT_EQ(popup->calls.back(), "show");
     clock->advance(10s);
     EXPECT_EQ(popup->calls.back(), "close") << "the celebration window ends";
+}
+
+// Pictures for the documentation, taken when KAVRI_SCREENSHOT_DIR is set.
+TEST_F(PopoverFocus, PicturesOfThePanelAndTheRunningCard) {
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        GTEST_SKIP() << "set KAVRI_SCREENSHOT_DIR to take the pictures";
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    serve("popover-day.json");
+    signIn();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    const auto settle = [] { waitUntil([] { return false; }, 400ms); };
+    for (const auto& [scheme, suffix] :
+         {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        setApplicationColorScheme(scheme);
+        MenuWrapperView* root = open();
+        model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Write the launch notes")));
+        ASSERT_TRUE(panelSettled(root, true));
+        settle();
+        EXPECT_TRUE(menuWindow()->grab().save(directory + "/focus-panel-" + suffix + ".png"));
+        model->startFocus({});
+        ASSERT_TRUE(waitUntil([&] { return running(); }));
+        model->resetPanel();
+        clock->advance(65s);
+        ASSERT_TRUE(runningCard(root));
+        settle();
+        EXPECT_TRUE(menuWindow()->grab().save(directory + "/popover-focus-running-" + suffix + ".png"));
+        endSession(true);
+        clock->advance(10s);
+        close();
+    }
+    setApplicationColorScheme(ColorScheme::light);
 }

@@ -8,6 +8,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/KeyButton.h"
 #include "design/controls/NumericTextField.h"
+#include "design/drawing/EmojiScrollView.h"
 #include "design/drawing/RoundedCornersShape.h"
 #include "design/drawing/Shadow.h"
 #include "design/tokens/NamedColor.h"
@@ -16,6 +17,7 @@
 #include "menu/focus/FocusToolTips.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuWidgets.h"
+#include <QAbstractScrollArea> // the emoji view keeps a pointer to one
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -86,7 +88,12 @@ QLabel* label(const QString& text, const TextStyle& style, NamedColor color, QWi
 }
 
 QLabel* emoji(const QString& text, QWidget* parent) {
-    return label(text, TextStyle{20, FontWeight::regular}, NamedColor::textPrimary, parent);
+    auto* l = new QLabel(text, parent);
+    // The colour emoji font, as the reels use it, at the size of the break row.
+    QFont font = EmojiScrollView::emojiFont();
+    font.setPixelSize(20);
+    l->setFont(font);
+    return l;
 }
 
 // The rounded box behind the break rows.
@@ -154,7 +161,7 @@ QWidget* MenuFocusView::makeHeader() {
     escapeKey_ = new KeyButton(
         KeyEquivalentChar::escape, [this] { closeClicked(QStringLiteral("keyPressed")); }, header_);
     row->addWidget(escapeKey_);
-    close_ = new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary, BorderType::none), header_);
+    close_ = new StyledButton(QString(), iconStyle(NamedColor::textTertiary, BorderType::none), header_);
     close_->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));
     close_->setIconSize(QSize(16, 16));
     close_->setFixedSize(20, 20);

@@ -9,9 +9,11 @@
 #include "design/tokens/ColorScheme.h"
 #include "focus/FocusSessionRegistering.h"
 #include "menu/focus/FocusActionView.h"
+#include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
 #include "menu/focus/MenuFocusView.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "menu/shell/MenuNeighbourViewSlots.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -227,4 +229,29 @@ TEST_F(PopoverFocus, PicturesOfThePanelAndTheRunningCard) {
         close();
     }
     setApplicationColorScheme(ColorScheme::light);
+}
+
+TEST_F(PopoverFocus, TheFocusCardSlotBuildsEachCardFromTheApplicationsModels) {
+    serve("popover-day.json");
+    signIn();
+    const auto day = container.resolve<EventsRepresentationObserving>()->todayEventsSubject().value();
+    ASSERT_FALSE(day.empty());
+    const auto viewSlots = menuNeighbourViewSlots(container);
+    struct Case {
+        FocusActionViewType type;
+        const char* card;
+    };
+    const Case cases[] = {
+        {FocusActionViewType::focusEvent(nullptr), "kavri::FocusActionView"},
+        {FocusActionViewType::justEnded(), "kavri::FocusJustEndedView"},
+        {FocusActionViewType::suggestForEvent(day.front()), "kavri::FocusSuggestionView"},
+        {FocusActionViewType::suggestDaily(), "kavri::FocusDailySuggestionView"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> built(viewSlots->makeFocusCard(c.type));
+        auto* wrapper = qobject_cast<FocusActionWrapperView*>(built.get());
+        ASSERT_TRUE(wrapper) << c.card;
+        ASSERT_TRUE(wrapper->card()) << c.card;
+        EXPECT_STREQ(wrapper->card()->metaObject()->className(), c.card);
+    }
 }

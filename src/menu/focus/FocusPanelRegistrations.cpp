@@ -65,6 +65,10 @@ void registerFocusPanels(Container& container) {
     setMenuSlots(container);
 }
 
+void showFocusPanel(Container& container, const QString& goal) {
+    container.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::show(goal));
+}
+
 FocusActionWrapperView* makeFocusActionWrapperView(Container& container,
                                                    std::shared_ptr<IntegrationStatusReading> integrations,
                                                    SettingsPageOpener openSettings, QWidget* parent) {

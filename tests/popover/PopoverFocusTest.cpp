@@ -8,11 +8,14 @@
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/ColorScheme.h"
 #include "focus/FocusSessionRegistering.h"
+#include "focus/GoalsAggregating.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
+#include "menu/focus/FocusPanelRegistrations.h"
 #include "menu/focus/MenuFocusView.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/GoalView.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 
 #include <QJsonObject>
@@ -254,4 +257,18 @@ TEST_F(PopoverFocus, TheFocusCardSlotBuildsEachCardFromTheApplicationsModels) {
         ASSERT_TRUE(wrapper->card()) << c.card;
         EXPECT_STREQ(wrapper->card()->metaObject()->className(), c.card);
     }
+}
+
+TEST_F(PopoverFocus, AGoalRowsFocusButtonOpensThePanelWithTheGoal) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    auto goalModel = std::make_shared<GoalViewModel>(
+        GoalViewModel::Dependencies{container.resolve<GoalsAggregating>(), clock,
+                                    [this](const QString& goal) { showFocusPanel(container, goal); }},
+        GoalResponse{"g1", "2026-03-10", "Review the launch plan", false, std::nullopt});
+    GoalView row({goalModel, clock, nullptr}, true);
+    row.focusButton()->click();
+    ASSERT_TRUE(panelSettled(root, true));
+    EXPECT_EQ(panel(root)->goalField()->text(), "Review the launch plan");
 }

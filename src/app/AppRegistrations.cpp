@@ -21,10 +21,9 @@
 #include "focus/GoalsRegistrations.h"
 #include "menu/MenuStateRegistrations.h"
 #include "menu/focus/FocusPanelRegistrations.h"
-#include "menu/focus/MenuFocusViewModel.h"
 #include "menu/goals/GoalViewRegistrations.h"
-#include "menu/tour/FocusTourRegistrations.h"
 #include "menu/review/ReviewViewRegistrations.h"
+#include "menu/tour/FocusTourRegistrations.h"
 #include "notifications/NotificationsRegistrations.h"
 #include "onboarding/FocusWalkthroughView.h"
 #include "onboarding/OnboardingRegistrations.h"
@@ -82,9 +81,7 @@ void registerAppServices(Container& container) {
     registerFocusWalkthrough(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusSettings(container);
-    registerGoalViews(container, [](Container& c, const QString& goal) {
-        c.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::show(goal));
-    });
+    registerGoalViews(container, showFocusPanel);
     registerReviewViews(container);
 }
 

@@ -8,6 +8,7 @@
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/list/DayView.h"
+#include "menu/focus/FocusPanelMotion.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
@@ -154,6 +155,7 @@ void MenuWrapperView::renderSignedIn() {
     renderDayOrSetup();
     focusPanel_ = neighbours_->makeFocusPanel();
     focusPanel_->setParent(page_);
+    focusMotion_ = new FocusPanelMotion(focusPanel_);
     page_->installEventFilter(this);
     renderSummary(SummaryRender::rebuild);
     renderFocusPanel();
@@ -194,9 +196,8 @@ void MenuWrapperView::renderFocusPanel() {
     const bool shown = menuFocusViewModel_->focusViewState().shown;
     if (goalList_)
         goalList_->setVisible(!shown);
-    view::isHidden(focusPanel_, !shown, false);
-    focusPanel_->raise();
     resizeEvent(nullptr);
+    focusMotion_->setShown(shown);
 }
 
 void MenuWrapperView::renderSummary(SummaryRender how) {
@@ -268,10 +269,11 @@ bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
 void MenuWrapperView::resizeEvent(QResizeEvent* event) {
     if (event)
         QWidget::resizeEvent(event);
-    if (focusPanel_ && page_) {
-        // Over the column, at its bottom-trailing corner.
-        const QSize size = focusPanel_->size();
-        focusPanel_->move(page_->width() - 24 - size.width(), page_->height() - 24 - size.height());
+    if (focusPanel_ && focusMotion_ && page_) {
+        // Over the column, along its bottom edge.
+        const int width = qMin(page_->width(), focusPanel_->maximumWidth());
+        const int height = focusPanel_->maximumHeight();
+        focusMotion_->setTarget(QRect(page_->width() - width, page_->height() - height, width, height));
     }
 }
 

@@ -19,6 +19,7 @@ namespace kavri {
 
 class ActionWrapperViewModel;
 class EventsAggregating;
+class FocusPanelMotion;
 class GoalsAggregating;
 class MenuFocusViewModel;
 class MenuNeighbourViews;
@@ -86,6 +87,7 @@ private:
     QPointer<QWidget> calendarSetup_;
     QPointer<MenuFooterView> footer_;
     QPointer<QWidget> focusPanel_;
+    QPointer<FocusPanelMotion> focusMotion_;
     QPointer<QWidget> signedOut_;
     QPointer<QWidget> summary_;
     std::optional<SummaryVariation> summaryVariation_;

@@ -70,6 +70,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     : QWidget(parent)
     , d_(std::move(dependencies))
     , stripColor_(std::move(calendarBlockerEventColor)) {
+    setObjectName(QStringLiteral("focusRunningCard"));
     setFixedHeight(panelHeight);
     setMinimumWidth(300);
     auto* outer = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QString;
 class QWidget;
 
 namespace kavri {
@@ -14,6 +15,10 @@ class IntegrationStatusReading;
 
 // The set-up panel's model (shared) and the celebration's model (one per resolution).
 void registerFocusPanels(Container& container);
+
+// Opens the set-up panel with `goal` in its goal field, as a goal row's focus button does
+// (the function to hand to registerGoalViews).
+void showFocusPanel(Container& container, const QString& goal);
 
 // The focus card slot of the popover's action card, its cards' models resolved from the
 // container whenever a card is built. `integrations` may be null until the integration

@@ -202,6 +202,20 @@ void MenuFocusViewModel::toggleFocusWarning() {
         {{QStringLiteral("newValue"), boolText(isFocusWarningShown_)}, {QStringLiteral("page"), page}});
 }
 
+void MenuFocusViewModel::setBreakToolTipShown(bool shown) {
+    if (isBreakToolTipShown_ == shown)
+        return;
+    isBreakToolTipShown_ = shown;
+    emit changed();
+}
+
+void MenuFocusViewModel::setFocusWarningShown(bool shown) {
+    if (isFocusWarningShown_ == shown)
+        return;
+    isFocusWarningShown_ = shown;
+    emit changed();
+}
+
 void MenuFocusViewModel::resetPanel() {
     currentGoal.clear();
     if (Preferences::get(PreferenceKeys::focusCycle) == 1)

@@ -83,6 +83,9 @@ public:
     void setFocusWithBreaks(bool value);
     void toggleBreakToolTip();
     void toggleFocusWarning();
+    // The pop-ups closed by a click elsewhere: no toggle, nothing logged.
+    void setBreakToolTipShown(bool shown);
+    void setFocusWarningShown(bool shown);
     void resetPanel();
     void startFocus(std::function<void()> completion);
     void updateMeetingConflict();

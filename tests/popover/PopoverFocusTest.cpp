@@ -1,0 +1,287 @@
+// The focus panel and the running card in the real menu pop-up against the local back-end:
+// keys typed through the X server, the start requests the back-end receives, and when the
+// celebration of a finished session shows.
+
+#include "PopoverWorld.h"
+
+#include "app/FocusPopupRouting.h"
+#include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
+#include "focus/FocusSessionRegistering.h"
+#include "focus/GoalsAggregating.h"
+#include "menu/focus/FocusActionView.h"
+#include "menu/focus/FocusActionWrapperView.h"
+#include "menu/focus/FocusCelebrationViews.h"
+#include "menu/focus/FocusPanelRegistrations.h"
+#include "menu/focus/MenuFocusView.h"
+#include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/GoalView.h"
+#include "menu/shell/MenuNeighbourViewSlots.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+
+using namespace kavri;
+using namespace kavri::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingFocusPopup final : public FocusPopupRouting {
+public:
+    QStringList calls;
+    void showPopup(const QRect&) override { calls << QStringLiteral("show"); }
+    void closePopup() override { calls << QStringLiteral("close"); }
+};
+
+class PopoverFocus : public PopoverWorld {
+protected:
+    void SetUp() override {
+        // Pop-ups an earlier test left open would sit under the menu in Qt's pop-up stack.
+        while (QWidget* stale = QApplication::activePopupWidget())
+            stale->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PopoverWorld::SetUp();
+        container.add<RecordingFocusPopup>([p = popup](Container&) { return p; })
+            .as<FocusPopupRouting>()
+            .lifetime(Lifetime::process);
+    }
+
+    // Opens the menu and lets stray input left on the shared display by earlier tests land first:
+    // a menu closed by it opens again.
+    MenuWrapperView* openSettled() {
+        MenuWrapperView* root = open();
+        waitUntil([] { return false; }, 300ms);
+        return isOpen() ? root : open();
+    }
+    MenuFocusView* panel(MenuWrapperView* root) { return qobject_cast<MenuFocusView*>(root->focusPanel()); }
+    // Shown and at rest, or hidden, as the model says.
+    bool panelSettled(MenuWrapperView* root, bool shown) {
+        const bool settled = waitUntil([&] {
+            auto* p = panel(root);
+            return p && p->isVisible() == shown &&
+                   (!shown || p->geometry().bottom() == p->parentWidget()->height() - 1);
+        });
+        if (!settled && panel(root))
+            qWarning() << "panel" << isOpen()
+                       << container.resolve<MenuFocusViewModel>()->focusViewState().shown
+                       << panel(root)->isVisible() << panel(root)->geometry()
+                       << panel(root)->parentWidget()->geometry();
+        return settled;
+    }
+    std::vector<QJsonObject> starts() {
+        std::vector<QJsonObject> bodies;
+        for (const auto& r : backend.requests().forPath("/focus/start"))
+            bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object());
+        return bodies;
+    }
+    bool running() { return sessions()->currentFocusSessionSubject().value().has_value(); }
+    std::shared_ptr<FocusSessionRegistering> sessions() {
+        return container.resolve<FocusSessionRegistering>();
+    }
+    void endSession(bool completed) {
+        bool ended = false;
+        sessions()->endFocusSession(
+            completed, [&] { ended = true; }, [] {});
+        ASSERT_TRUE(waitUntil([&] { return ended && !running(); }));
+    }
+    FocusActionView* runningCard(MenuWrapperView* root) {
+        waitUntil([&] { return root->actionCard()->findChild<FocusActionView*>() != nullptr; });
+        return root->actionCard()->findChild<FocusActionView*>();
+    }
+
+    int shows() const { return int(popup->calls.count(QStringLiteral("show"))); }
+
+    std::shared_ptr<RecordingFocusPopup> popup = std::make_shared<RecordingFocusPopup>();
+};
+
+} // namespace
+
+TEST_F(PopoverFocus, EscapeClosesOnlyThePanelAndPStartsOnceAfterTheSwallowedStart) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = openSettled();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    model->setFocusViewState(FocusMenuViewState::show());
+    ASSERT_TRUE(panelSettled(root, true));
+    EXPECT_EQ(panel(root)->header()->objectName(), "focusPanelHeader");
+
+    pressKey("Escape");
+    EXPECT_FALSE(model->focusViewState().shown);
+    EXPECT_TRUE(isOpen()) << "Escape closes only the panel";
+    EXPECT_EQ(analytics->events.back().name, "FocusMenuCloseClicked");
+    EXPECT_EQ(analytics->events.back().properties.value("userAction"), "keyPressed");
+    ASSERT_TRUE(panelSettled(root, false));
+    pressKey("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !isOpen(); })) << "without the panel Escape closes the menu";
+
+    root = openSettled();
+    model->setFocusViewState(FocusMenuViewState::show());
+    ASSERT_TRUE(panelSettled(root, true));
+    pressKey("p");
+    EXPECT_TRUE(starts().empty()) << "the first start after a close is swallowed";
+    EXPECT_TRUE(model->focusViewState().shown);
+    pressKey("p");
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].value("durationInSeconds").toInt(), 30 * 60);
+    EXPECT_FALSE(model->focusViewState().shown);
+    EXPECT_TRUE(panelSettled(root, false));
+    EXPECT_TRUE(panel(root)->goalField()->text().isEmpty());
+
+    // The running card takes the action card, and its timer moves with the clock.
+    FocusActionView* card = runningCard(root);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->objectName(), "focusRunningCard");
+    const QString before = card->timerLabel()->text();
+    clock->advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return card->timerLabel()->text() != before; }));
+    endSession(true);
+}
+
+TEST_F(PopoverFocus, ReturnInTheGoalFieldAndTheStartButtonEachStartOnce) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    const auto model = container.resolve<MenuFocusViewModel>();
+
+    model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Draft")));
+    ASSERT_TRUE(panelSettled(root, true));
+    panel(root)->goalField()->setFocus();
+    panel(root)->goalField()->end(false);
+    pressKey("p");
+    EXPECT_EQ(panel(root)->goalField()->text(), "Draftp") << "P typed in the goal field is text";
+    EXPECT_TRUE(starts().empty());
+    pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].value("goal").toString(), "Draftp");
+    EXPECT_TRUE(panelSettled(root, false));
+    endSession(true);
+
+    // A refused start leaves the panel as it was, ready for another try.
+    model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Ship")));
+    ASSERT_TRUE(panelSettled(root, true));
+    backend.respondNext(1, 500, {}, "/focus/start");
+    QTest::mouseClick(panel(root)->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return starts().size() == 2u && !sessions()->requestInProgressSubject().value(); }));
+    clock->runPending();
+    EXPECT_FALSE(model->doingAPICall());
+    EXPECT_TRUE(model->focusViewState().shown);
+    EXPECT_TRUE(panel(root)->startButton()->isEnabled());
+    EXPECT_EQ(panel(root)->goalField()->text(), "Ship");
+    QTest::mouseClick(panel(root)->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return running(); }));
+    EXPECT_EQ(starts().size(), 3u);
+    EXPECT_TRUE(panelSettled(root, false));
+    endSession(true);
+}
+
+TEST_F(PopoverFocus, TheCelebrationFollowsAMinuteOfFocusWithTheMenuClosed) {
+    // The back-end stamps sessions with the real time: the lengths are measured from it.
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    serve("popover-day.json");
+    signIn();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    const auto startNow = [&] {
+        model->startFocus({});
+        ASSERT_TRUE(waitUntil([&] { return running(); }));
+    };
+
+    startNow();
+    clock->advance(59s);
+    endSession(true);
+    EXPECT_EQ(shows(), 0) << "under a minute: nothing to celebrate";
+
+    startNow();
+    MenuWrapperView* root = open();
+    clock->advance(2min);
+    endSession(true);
+    EXPECT_EQ(shows(), 0) << "not while the menu is open";
+    EXPECT_TRUE(waitUntil([&] { return root->actionCard()->findChild<FocusJustEndedView*>() != nullptr; }))
+        << "the menu shows the just-ended card instead";
+    close();
+    clock->advance(10s);
+
+    startNow();
+    clock->advance(2min);
+    endSession(true);
+    EXPECT_EQ(shows(), 1);
+    EXPECT_EQ(popup->calls.back(), "show");
+    clock->advance(10s);
+    EXPECT_EQ(popup->calls.back(), "close") << "the celebration window ends";
+}
+
+// Pictures for the documentation, taken when KAVRI_SCREENSHOT_DIR is set.
+TEST_F(PopoverFocus, PicturesOfThePanelAndTheRunningCard) {
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        GTEST_SKIP() << "set KAVRI_SCREENSHOT_DIR to take the pictures";
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    serve("popover-day.json");
+    signIn();
+    const auto model = container.resolve<MenuFocusViewModel>();
+    const auto settle = [] { waitUntil([] { return false; }, 400ms); };
+    for (const auto& [scheme, suffix] :
+         {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        setApplicationColorScheme(scheme);
+        MenuWrapperView* root = open();
+        model->setFocusViewState(FocusMenuViewState::show(QStringLiteral("Write the launch notes")));
+        ASSERT_TRUE(panelSettled(root, true));
+        settle();
+        EXPECT_TRUE(menuWindow()->grab().save(directory + "/focus-panel-" + suffix + ".png"));
+        model->startFocus({});
+        ASSERT_TRUE(waitUntil([&] { return running(); }));
+        model->resetPanel();
+        clock->advance(65s);
+        ASSERT_TRUE(runningCard(root));
+        settle();
+        EXPECT_TRUE(menuWindow()->grab().save(directory + "/popover-focus-running-" + suffix + ".png"));
+        endSession(true);
+        clock->advance(10s);
+        close();
+    }
+    setApplicationColorScheme(ColorScheme::light);
+}
+
+TEST_F(PopoverFocus, TheFocusCardSlotBuildsEachCardFromTheApplicationsModels) {
+    serve("popover-day.json");
+    signIn();
+    const auto day = container.resolve<EventsRepresentationObserving>()->todayEventsSubject().value();
+    ASSERT_FALSE(day.empty());
+    const auto viewSlots = menuNeighbourViewSlots(container);
+    struct Case {
+        FocusActionViewType type;
+        const char* card;
+    };
+    const Case cases[] = {
+        {FocusActionViewType::focusEvent(nullptr), "kavri::FocusActionView"},
+        {FocusActionViewType::justEnded(), "kavri::FocusJustEndedView"},
+        {FocusActionViewType::suggestForEvent(day.front()), "kavri::FocusSuggestionView"},
+        {FocusActionViewType::suggestDaily(), "kavri::FocusDailySuggestionView"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> built(viewSlots->makeFocusCard(c.type));
+        auto* wrapper = qobject_cast<FocusActionWrapperView*>(built.get());
+        ASSERT_TRUE(wrapper) << c.card;
+        ASSERT_TRUE(wrapper->card()) << c.card;
+        EXPECT_STREQ(wrapper->card()->metaObject()->className(), c.card);
+    }
+}
+
+TEST_F(PopoverFocus, AGoalRowsFocusButtonOpensThePanelWithTheGoal) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    auto goalModel = std::make_shared<GoalViewModel>(
+        GoalViewModel::Dependencies{container.resolve<GoalsAggregating>(), clock,
+                                    [this](const QString& goal) { showFocusPanel(container, goal); }},
+        GoalResponse{"g1", "2026-03-10", "Review the launch plan", false, std::nullopt});
+    GoalView row({goalModel, clock, nullptr}, true);
+    row.focusButton()->click();
+    ASSERT_TRUE(panelSettled(root, true));
+    EXPECT_EQ(panel(root)->goalField()->text(), "Review the launch plan");
+}

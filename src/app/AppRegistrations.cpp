@@ -22,7 +22,7 @@
 #include "notifications/NotificationsRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
-#include "settings/FeatureSetupStandInRegistrations.h"
+#include "settings/FeatureSetupRegistrations.h"
 
 namespace kavri {
 
@@ -46,7 +46,7 @@ void registerAppServices(Container& container) {
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
     registerFocusSuggestions(container);
-    registerFeatureSetupStandIn(container);
+    registerFeatureSetup(container);
     registerMenuState(container);
     registerNotifications(container, [&container] {
         if (container.isRegistered<StatusBarControlling>())
@@ -56,6 +56,7 @@ void registerAppServices(Container& container) {
     registerStatusBar(container);
     registerSignInAndSession(container);
     registerSettingsWindow(container);
+    registerFeatureSetupCards(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });

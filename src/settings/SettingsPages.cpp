@@ -8,6 +8,7 @@
 #include "app/SettingsWindowRouting.h"
 #include "core/ClipboardAccess.h"
 #include "core/MailComposing.h"
+#include "core/ShortcutNames.h"
 #include "core/UrlOpening.h"
 #include "core/UserNotificationsHandling.h"
 #include "platform/Clock.h"
@@ -18,6 +19,8 @@
 #include "settings/FeedbackSettingsView.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MeetingSettingsViewModel.h"
+#include "settings/MenuBarSettingsView.h"
+#include "settings/MenuBarSettingsViewModel.h"
 #include "settings/NotificationSettingsView.h"
 #include "settings/NotificationSettingsViewModel.h"
 #include "settings/PreferencesSettingsView.h"
@@ -25,6 +28,7 @@
 #include "settings/ReferAFriendSettingsView.h"
 #include "settings/ReferAFriendSettingsViewModel.h"
 #include "settings/ShareKavriViewModel.h"
+#include "settings/ShortcutSettingsView.h"
 #include "settings/SigningOut.h"
 
 #include <QWidget>
@@ -80,6 +84,15 @@ QWidget* referAFriendPage(Container& c) {
         share);
 }
 
+QWidget* menuBarPage(Container& c) {
+    return new MenuBarSettingsView(
+        std::make_unique<MenuBarSettingsViewModel>(c.resolve<UserServicing>(), c.resolve<Clock>()));
+}
+
+QWidget* shortcutsPage(Container& c) {
+    return new ShortcutSettingsView(c.resolve<HotKeyServicing>(), c.resolve<ShortcutNames>());
+}
+
 } // namespace
 
 QWidget* makeSettingsPage(Container& container, SettingsElement element) {
@@ -95,8 +108,10 @@ QWidget* makeSettingsPage(Container& container, SettingsElement element) {
     case SettingsElement::referAFriend:
         return referAFriendPage(container);
     case SettingsElement::menubar:
-    case SettingsElement::focus:
+        return menuBarPage(container);
     case SettingsElement::shortcuts:
+        return shortcutsPage(container);
+    case SettingsElement::focus:
     case SettingsElement::calendar:
     case SettingsElement::slack:
         break;

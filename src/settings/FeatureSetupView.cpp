@@ -25,6 +25,34 @@ QLabel* fittedImage(const QString& path, QSize box, QWidget* parent) {
     return svgImage(path, natural.isEmpty() ? box : natural.scaled(box, Qt::KeepAspectRatio), parent);
 }
 
+// A one-colour SVG drawn in "textPrimary" of the scheme it is painted in.
+class TintedSvg final : public QWidget {
+public:
+    TintedSvg(QString path, QSize size, QWidget* parent)
+        : QWidget(parent)
+        , path_(std::move(path)) {
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal scale = devicePixelRatioF();
+        QPixmap pixmap(size() * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(path_).render(&painter, QRectF(QPointF(0, 0), QSizeF(size())));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), size()), namedColor(NamedColor::textPrimary, this));
+        painter.end();
+        QPainter(this).drawPixmap(0, 0, pixmap);
+    }
+
+private:
+    QString path_;
+};
+
 QWidget* featureIcon(Feature feature, QWidget* parent) {
     switch (feature) {
     case Feature::macDND: {
@@ -36,7 +64,7 @@ QWidget* featureIcon(Feature feature, QWidget* parent) {
         return moon;
     }
     case Feature::slack:
-        return fittedImage(QStringLiteral(":/images/settings_slack.svg"), QSize(24, 24), parent);
+        return new TintedSvg(QStringLiteral(":/images/settings_slack.svg"), QSize(24, 24), parent);
     case Feature::updateApp:
         return fittedImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26), parent);
     case Feature::inviteFriend:

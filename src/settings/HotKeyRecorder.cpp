@@ -1,6 +1,8 @@
 #include "settings/HotKeyRecorder.h"
 
 #include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
+#include "design/buttons/TertiaryButtonStyle.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "platform/hotkeys/KeyCodes.h"
@@ -9,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 
 namespace kavri {
 
@@ -39,14 +40,18 @@ HotKeyRecorder::HotKeyRecorder(std::shared_ptr<HotKeyServicing> hotKeys, HotKeyN
     label_ = new QLabel(this);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label_, 1);
-    clear_ = new QToolButton(this);
+    clear_ =
+        new StyledButton(QString(),
+                         std::make_shared<TertiaryButtonStyle>(
+                             ButtonStyleFont::minor, NamedColor::textSecondary, false, false, QMargins()),
+                         this);
     clear_->setObjectName(QStringLiteral("clear"));
-    clear_->setText(QStringLiteral("\u00d7"));
-    clear_->setAutoRaise(true);
+    clear_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    clear_->setIconSize(QSize(12, 12));
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->setFixedSize(16, 16);
     clear_->setToolTip(localized(QStringLiteral("settings_shortcuts_clear")));
-    connect(clear_, &QToolButton::clicked, this, &HotKeyRecorder::clear);
+    connect(clear_, &StyledButton::clicked, this, &HotKeyRecorder::clear);
     layout->addWidget(clear_);
     refresh();
 }
@@ -170,7 +175,7 @@ void HotKeyRecorder::refresh() {
         color = NamedColor::textTertiary;
         break;
     case State::taken:
-        text = localizedWithArgument(QStringLiteral("settings_shortcuts_taken"), display);
+        text = localized(QStringLiteral("settings_shortcuts_taken"));
         color = NamedColor::accentNegative;
         break;
     case State::idle:
@@ -179,7 +184,10 @@ void HotKeyRecorder::refresh() {
         break;
     }
     label_->setText(text);
-    setToolTip(text);
+    setToolTip(state_ == State::taken
+                   ? localizedWithArgument(QStringLiteral("settings_shortcuts_taken_by_another_application"),
+                                           display)
+                   : text);
     styleText(label_, Typography::caption(), color);
     clear_->setVisible(state_ != State::recording && hotKeys_->shortcut(name_).has_value() &&
                        hotKeys_->recordsCombinations());

@@ -10,9 +10,10 @@
 
 class QKeyEvent;
 class QLabel;
-class QToolButton;
 
 namespace kavri {
+
+class StyledButton;
 
 // Records one key combination for a hot-key name and stores it in the hot-key service. A click
 // starts recording: the keyboard is ours until a combination with a modifier (or a function
@@ -31,7 +32,7 @@ public:
 
     State state() const { return state_; }
     QString text() const;
-    QToolButton* clearButton() const { return clear_; }
+    StyledButton* clearButton() const { return clear_; }
 
     void startRecording();
     void cancelRecording();
@@ -56,7 +57,7 @@ private:
     std::function<void(const std::optional<KeyCombination>&)> changed_;
     State state_ = State::idle;
     QLabel* label_;
-    QToolButton* clear_;
+    StyledButton* clear_;
 };
 
 } // namespace kavri

@@ -117,6 +117,8 @@ MenuBarSettingsView::MenuBarSettingsView(std::unique_ptr<MenuBarSettingsViewMode
             const FlagBox& box = flagBoxes[flag];
             auto* check = new CheckBox(NamedColor::brandGreen, localized(QString::fromLatin1(box.key)), this);
             check->setObjectName(QString::fromLatin1(box.key));
+            // Short titles: one line each, the columns make room.
+            check->titleLabel()->setWordWrap(false);
             check->setSelected((model->*box.get)());
             connect(check, &CheckBox::selectedChanged, model,
                     [model, set = box.set](bool selected) { (model->*set)(selected); });
@@ -129,14 +131,14 @@ MenuBarSettingsView::MenuBarSettingsView(std::unique_ptr<MenuBarSettingsViewMode
         columns->addStretch(1);
     }
     events->addLayout(columns);
-    events->addWidget(divider(this));
+    page->addWidget(divider(this));
 
     auto* upcoming = section("settings_menubar_upcoming_event_visibility_section_title");
     auto* upcomingDropdown =
         dropdown(upcomingMeetings, upcomingItems(), model->upcomingMeetingSelection(), 250);
     new OutlineOverlay(upcomingDropdown, NamedColor::strokeSecondary, 1);
     upcoming->addWidget(upcomingDropdown);
-    upcoming->addWidget(divider(this));
+    page->addWidget(divider(this));
 
     auto* title = section("settings_menubar_event_title_visibility_section_title");
     auto* titleRow = new QHBoxLayout;
@@ -147,6 +149,7 @@ MenuBarSettingsView::MenuBarSettingsView(std::unique_ptr<MenuBarSettingsViewMode
     titleSwitch_ = switchRowParts.toggle;
     connect(titleSwitch_, &ColoredToggle::clicked, model, [model](bool on) { model->setShowEventTitle(on); });
     titleRow->addWidget(switchRowParts.row, 0, Qt::AlignVCenter);
+    titleRow->addSpacing(8);
     lengthRow_ = new QWidget(this);
     auto* length = new QHBoxLayout(lengthRow_);
     length->setContentsMargins(0, 0, 0, 0);

@@ -34,6 +34,7 @@ ShortcutSettingsView::ShortcutSettingsView(std::shared_ptr<HotKeyServicing> hotK
         auto* box = new QWidget(this);
         auto* column = pageColumn(box, 12);
         auto* label = bodyText(localized(QString::fromLatin1(row.labelKey)), box);
+        label->setWordWrap(false);
         column->addWidget(label);
         const QString event = QString::fromLatin1(row.event);
         auto* recorder = new HotKeyRecorder(

@@ -3,6 +3,8 @@
 
 #include "core/Analytics.h"
 #include "core/KeyboardShortcutObserver.h"
+#include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"
 #include "platform/hotkeys/KeyCodes.h"
@@ -14,7 +16,6 @@
 #include "support/TestDisplay.h"
 
 #include <QTest>
-#include <QToolButton>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -157,8 +158,8 @@ TEST_F(ShortcutsPageOnX11, ACombinationAnotherApplicationHoldsShowsTaken) {
     HotKeyRecorder* recorder = page_->recorder(2);
     EXPECT_EQ(recorder->state(), HotKeyRecorder::State::taken);
     EXPECT_EQ(service_->status(names_->createMeetingShortcut()), HotKeyStatus::taken);
-    EXPECT_TRUE(recorder->text().contains(service_->displayText(names_->createMeetingShortcut())));
-    EXPECT_NE(recorder->text(), service_->displayText(names_->createMeetingShortcut()));
+    EXPECT_EQ(recorder->text(), localized("settings_shortcuts_taken"));
+    EXPECT_TRUE(recorder->toolTip().contains(service_->displayText(names_->createMeetingShortcut())));
     // Clear is offered.
     EXPECT_TRUE(recorder->clearButton()->isVisible());
     recorder->clearButton()->click();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 namespace kavri {
 
@@ -20,6 +21,13 @@ bool isModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R ||
            key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
+}
+
+// One recorder listens at a time: starting another ends it (focus alone does not tell, as a
+// window without the desktop's focus gets no focus events).
+QPointer<HotKeyRecorder>& listening() {
+    static QPointer<HotKeyRecorder> recorder;
+    return recorder;
 }
 
 } // namespace
@@ -75,6 +83,9 @@ void HotKeyRecorder::startRecording() {
         hotKeys_->openSystemShortcutSettings();
         return;
     }
+    if (listening() && listening() != this)
+        listening()->cancelRecording();
+    listening() = this;
     state_ = State::recording;
     hotKeys_->setGrabsSuspended(true);
     setFocus(Qt::MouseFocusReason);
@@ -102,6 +113,8 @@ void HotKeyRecorder::endRecording() {
     releaseKeyboard();
     hotKeys_->setGrabsSuspended(false);
     state_ = State::idle;
+    if (listening() == this)
+        listening() = nullptr;
 }
 
 void HotKeyRecorder::store(const std::optional<KeyCombination>& combination) {

@@ -125,7 +125,11 @@ TEST_F(ShortcutsPageOnX11, ARecordedCombinationIsStoredLoggedAndWorksAsAHotKey) 
 
 TEST_F(ShortcutsPageOnX11, ACombinationWeHoldCanBeRecordedAgain) {
     ASSERT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
+    // Another recorder was listening first: moving to this one keeps our grabs released.
+    QTest::mouseClick(page_->recorder(0), Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_EQ(page_->recorder(0)->state(), HotKeyRecorder::State::recording);
     ASSERT_TRUE(record(1, "alt+j"));
+    EXPECT_EQ(page_->recorder(0)->state(), HotKeyRecorder::State::idle);
     EXPECT_EQ(page_->recorder(1)->state(), HotKeyRecorder::State::idle);
     EXPECT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
     EXPECT_TRUE(received_.isEmpty()) << "the recording press is no hot-key press";

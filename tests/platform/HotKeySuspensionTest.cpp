@@ -29,6 +29,10 @@ TEST(HotKeySuspension, ReleasesOurGrabsAndTakesTheStoredOnesBack) {
     EXPECT_TRUE(grabs->grabbed.isEmpty()) << "nothing is grabbed while suspended";
     EXPECT_EQ(service.shortcut(menu), altT);
 
+    // A second recorder took over before the first ended.
+    service.setGrabsSuspended(true);
+    service.setGrabsSuspended(false);
+    EXPECT_TRUE(grabs->grabbed.isEmpty());
     service.setGrabsSuspended(false);
     EXPECT_EQ(grabs->grabbed, QList<KeyCombination>{altJ});
     EXPECT_EQ(service.status(menu), HotKeyStatus::taken);

@@ -67,9 +67,10 @@ HotKeyStatus HotKeyService::status(const HotKeyName& name) const {
 }
 
 void HotKeyService::setGrabsSuspended(bool suspended) {
-    if (suspended_ == suspended)
+    const bool wasSuspended = suspensions_ > 0;
+    suspensions_ = std::max(0, suspensions_ + (suspended ? 1 : -1));
+    if (wasSuspended == (suspensions_ > 0))
         return;
-    suspended_ = suspended;
     // Released first, so that on resuming no name finds its combination held by another.
     std::vector<QString> texts;
     for (const auto& [text, entry] : entries_)
@@ -80,7 +81,7 @@ void HotKeyService::setGrabsSuspended(bool suspended) {
 
 void HotKeyService::refresh(const QString& text) {
     auto& entry = entries_[text];
-    const auto wanted = entry.active && !suspended_ ? HotKeyStorage::stored(text) : std::nullopt;
+    const auto wanted = entry.active && suspensions_ == 0 ? HotKeyStorage::stored(text) : std::nullopt;
     if (wanted && entry.grabbed == wanted)
         return;
     release(entry);

@@ -41,7 +41,7 @@ private:
     std::unique_ptr<KeyGrabber> grabber_;
     std::map<QString, Entry> entries_;
     AnyCancellable releases_;
-    bool suspended_ = false;
+    int suspensions_ = 0;
 };
 
 } // namespace kavri

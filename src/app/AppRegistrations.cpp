@@ -29,7 +29,7 @@
 #include "onboarding/OnboardingRegistrations.h"
 #include "platform/session/SessionRegistrations.h"
 #include "review/ReviewRegistrations.h"
-#include "settings/FeatureSetupStandInRegistrations.h"
+#include "settings/FeatureSetupRegistrations.h"
 #include "settings/FocusSettingsRegistrations.h"
 #include "settings/accounts/CalendarAccountsRegistrations.h"
 
@@ -57,7 +57,7 @@ void registerAppServices(Container& container) {
         .as<LaunchServicing>()
         .lifetime(Lifetime::process);
     registerFocusSuggestions(container);
-    registerFeatureSetupStandIn(container);
+    registerFeatureSetup(container);
     registerMenuState(container);
     registerNotifications(container, [&container] {
         if (container.isRegistered<StatusBarControlling>())
@@ -75,6 +75,7 @@ void registerAppServices(Container& container) {
     });
     registerSignInAndSession(container);
     registerSettingsWindow(container);
+    registerFeatureSetupCards(container);
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerFocusTour(container);

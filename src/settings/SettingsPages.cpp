@@ -8,6 +8,7 @@
 #include "app/SettingsWindowRouting.h"
 #include "core/ClipboardAccess.h"
 #include "core/MailComposing.h"
+#include "core/ShortcutNames.h"
 #include "core/UrlOpening.h"
 #include "core/UserNotificationsHandling.h"
 #include "platform/Clock.h"
@@ -19,6 +20,8 @@
 #include "settings/FocusSettingsPages.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MeetingSettingsViewModel.h"
+#include "settings/MenuBarSettingsView.h"
+#include "settings/MenuBarSettingsViewModel.h"
 #include "settings/NotificationSettingsView.h"
 #include "settings/NotificationSettingsViewModel.h"
 #include "settings/PreferencesSettingsView.h"
@@ -27,6 +30,7 @@
 #include "settings/ReferAFriendSettingsViewModel.h"
 #include "settings/SettingsDNDView.h"
 #include "settings/ShareKavriViewModel.h"
+#include "settings/ShortcutSettingsView.h"
 #include "settings/SigningOut.h"
 #include "settings/accounts/CalendarView.h"
 
@@ -88,6 +92,15 @@ QWidget* calendarPage(Container& c) {
     return new CalendarView(c, false, nullptr);
 }
 
+QWidget* menuBarPage(Container& c) {
+    return new MenuBarSettingsView(
+        std::make_unique<MenuBarSettingsViewModel>(c.resolve<UserServicing>(), c.resolve<Clock>()));
+}
+
+QWidget* shortcutsPage(Container& c) {
+    return new ShortcutSettingsView(c.resolve<HotKeyServicing>(), c.resolve<ShortcutNames>());
+}
+
 } // namespace
 
 QWidget* makeSettingsPage(Container& container, SettingsElement element) {
@@ -102,15 +115,16 @@ QWidget* makeSettingsPage(Container& container, SettingsElement element) {
         return feedbackPage(container);
     case SettingsElement::referAFriend:
         return referAFriendPage(container);
+    case SettingsElement::menubar:
+        return menuBarPage(container);
+    case SettingsElement::shortcuts:
+        return shortcutsPage(container);
     case SettingsElement::calendar:
         return calendarPage(container);
     case SettingsElement::focus:
         return makeFocusSettingsPage(container);
     case SettingsElement::slack:
         return makeSlackSettingsPage(container);
-    case SettingsElement::menubar:
-    case SettingsElement::shortcuts:
-        break;
     }
     return new QWidget;
 }

@@ -9,7 +9,7 @@
 #include "focus/GoalsAggregating.h"
 #include "menu/day/action/ActionViewStateObserver.h"
 #include "platform/Preferences.h"
-#include "settings/StandInFeatureSetupObserver.h"
+#include "settings/FeatureSetupObserving.h"
 #include "support/InertFocusSessions.h"
 
 #include <QRandomGenerator>
@@ -17,6 +17,15 @@
 #include <limits>
 
 namespace kavri::test {
+
+// Set-up values that change only when a test sends them.
+class FixedFeatureSetupObserver final : public FeatureSetupObserving {
+public:
+    explicit FixedFeatureSetupObserver(const FeatureSetupValues& values)
+        : pipeline(values) {}
+    const CurrentValueSubject<FeatureSetupValues>& featureSetupPipeline() const override { return pipeline; }
+    CurrentValueSubject<FeatureSetupValues> pipeline;
+};
 
 class FakeFocusSession final : public InertFocusSessions {
 public:
@@ -97,8 +106,8 @@ struct ActionWorld {
     QRandomGenerator random{20240305};
     std::shared_ptr<FakeFocusSession> focus = std::make_shared<FakeFocusSession>();
     std::shared_ptr<FakeFocusSuggestion> suggestion = std::make_shared<FakeFocusSuggestion>();
-    std::shared_ptr<StandInFeatureSetupObserver> setup =
-        std::make_shared<StandInFeatureSetupObserver>(nothingToSetUp());
+    std::shared_ptr<FixedFeatureSetupObserver> setup =
+        std::make_shared<FixedFeatureSetupObserver>(nothingToSetUp());
     std::shared_ptr<ActionViewStateObserver> observer;
 };
 

@@ -66,9 +66,22 @@ HotKeyStatus HotKeyService::status(const HotKeyName& name) const {
     return it->second.grabbed ? HotKeyStatus::registered : it->second.failure;
 }
 
+void HotKeyService::setGrabsSuspended(bool suspended) {
+    const bool wasSuspended = suspensions_ > 0;
+    suspensions_ = std::max(0, suspensions_ + (suspended ? 1 : -1));
+    if (wasSuspended == (suspensions_ > 0))
+        return;
+    // Released first, so that on resuming no name finds its combination held by another.
+    std::vector<QString> texts;
+    for (const auto& [text, entry] : entries_)
+        texts.push_back(text);
+    for (const auto& text : texts)
+        refresh(text);
+}
+
 void HotKeyService::refresh(const QString& text) {
     auto& entry = entries_[text];
-    const auto wanted = entry.active ? HotKeyStorage::stored(text) : std::nullopt;
+    const auto wanted = entry.active && suspensions_ == 0 ? HotKeyStorage::stored(text) : std::nullopt;
     if (wanted && entry.grabbed == wanted)
         return;
     release(entry);

@@ -22,6 +22,7 @@ public:
     void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) override;
     QString displayText(const HotKeyName& name) const override;
     HotKeyStatus status(const HotKeyName& name) const override;
+    void setGrabsSuspended(bool suspended) override;
 
 private:
     struct Entry {
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<KeyGrabber> grabber_;
     std::map<QString, Entry> entries_;
     AnyCancellable releases_;
+    int suspensions_ = 0;
 };
 
 } // namespace kavri

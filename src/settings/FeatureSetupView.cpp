@@ -1,0 +1,130 @@
+#include "settings/FeatureSetupView.h"
+
+#include "core/Localization.h"
+#include "design/buttons/SmallGrayButtonStyle.h"
+#include "design/buttons/SpecialButtonStyles.h"
+#include "design/buttons/StyledButton.h"
+#include "design/tokens/TextStyling.h"
+#include "settings/FeatureSetupViewModel.h"
+#include "settings/SettingsPageParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace kavri {
+
+namespace {
+
+// The bundled SVG fitted into `box`, keeping its aspect ratio.
+QLabel* fittedImage(const QString& path, QSize box, QWidget* parent) {
+    const QSize natural = QSvgRenderer(path).defaultSize();
+    return svgImage(path, natural.isEmpty() ? box : natural.scaled(box, Qt::KeepAspectRatio), parent);
+}
+
+// A one-colour SVG drawn in "textPrimary" of the scheme it is painted in.
+class TintedSvg final : public QWidget {
+public:
+    TintedSvg(QString path, QSize size, QWidget* parent)
+        : QWidget(parent)
+        , path_(std::move(path)) {
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal scale = devicePixelRatioF();
+        QPixmap pixmap(size() * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(path_).render(&painter, QRectF(QPointF(0, 0), QSizeF(size())));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), size()), namedColor(NamedColor::textPrimary, this));
+        painter.end();
+        QPainter(this).drawPixmap(0, 0, pixmap);
+    }
+
+private:
+    QString path_;
+};
+
+QWidget* featureIcon(Feature feature, QWidget* parent) {
+    switch (feature) {
+    case Feature::macDND: {
+        auto* moon = new QLabel(QString::fromUcs4(U"\U0001F319"), parent);
+        QFont font = moon->font();
+        font.setPointSizeF(24);
+        font.setWeight(QFont::Normal);
+        moon->setFont(font);
+        return moon;
+    }
+    case Feature::slack:
+        return new TintedSvg(QStringLiteral(":/images/settings_slack.svg"), QSize(24, 24), parent);
+    case Feature::updateApp:
+        return fittedImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26), parent);
+    case Feature::inviteFriend:
+        break;
+    }
+    return new QWidget(parent);
+}
+
+} // namespace
+
+FeatureSetupView::FeatureSetupView(std::unique_ptr<FeatureSetupViewModel> viewModel, QWidget* parent)
+    : QWidget(parent)
+    , viewModel_(std::move(viewModel)) {
+    setObjectName(QStringLiteral("featureSetup_") + toRaw(viewModel_->feature()));
+    setFixedHeight(height);
+    auto* row = new QHBoxLayout(this);
+    // Inside the 1-wide outline.
+    row->setContentsMargins(13, 1, 1, 1);
+    row->setSpacing(8);
+    icon_ = featureIcon(viewModel_->feature(), this);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+    description_ = new QLabel(viewModel_->description(), this);
+    styleText(description_, Typography::body(), NamedColor::textPrimary);
+    row->addWidget(description_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    auto* column = new QWidget(this);
+    column->setFixedWidth(80);
+    auto* buttons = new QVBoxLayout(column);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    action_ = new StyledButton(viewModel_->actionButtonTitle(),
+                               std::make_shared<CustomCornerButtonStyle>(false, 0), column);
+    action_->setObjectName(QStringLiteral("action"));
+    dismiss_ = new StyledButton(localized(QStringLiteral("invite_friend_dismiss")),
+                                std::make_shared<SmallGrayButtonStyle>(false), column);
+    dismiss_->setObjectName(QStringLiteral("dismiss"));
+    dismiss_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    dismiss_->setIconSize(QSize(16, 16));
+    for (auto* button : {action_, dismiss_}) {
+        button->setFixedSize(80, (height - 2) / 2);
+        buttons->addWidget(button);
+    }
+    row->addWidget(column);
+
+    auto* model = viewModel_.get();
+    connect(action_, &StyledButton::clicked, model, [model] { model->performAction(); });
+    connect(dismiss_, &StyledButton::clicked, model, [model] { model->dismiss(); });
+}
+
+FeatureSetupView::~FeatureSetupView() = default;
+
+void FeatureSetupView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(shape, namedColor(NamedColor::backgroundSecondary, this));
+    painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
+    painter.drawPath(shape);
+}
+
+} // namespace kavri

@@ -1,0 +1,245 @@
+#include "settings/MenuBarSettingsViewModel.h"
+
+#include "account/UserPreferenceObserver.h"
+#include "account/UserServiceHTTPHandling.h"
+#include "core/Analytics.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kavri {
+
+namespace {
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A dropdown over `options` whose current entry is `current()`; picking entry i calls `pick`.
+template <class T>
+Binding<DropdownView::ItemSelection>
+listSelection(QPointer<MenuBarSettingsViewModel> self, const std::vector<T>& options,
+              T (MenuBarSettingsViewModel::*current)() const, void (MenuBarSettingsViewModel::*pick)(T)) {
+    return Binding<DropdownView::ItemSelection>(
+        [self, options, current] {
+            const auto at =
+                self ? std::find(options.begin(), options.end(), (self.data()->*current)()) : options.end();
+            return DropdownView::ItemSelection::selected(at == options.end() ? 0 : int(at - options.begin()));
+        },
+        [self, options, pick](const DropdownView::ItemSelection& selection) {
+            if (!self || selection.kind() != DropdownView::ItemSelection::Kind::selected ||
+                selection.index() < 0 || selection.index() >= int(options.size()))
+                return;
+            (self.data()->*pick)(options[selection.index()]);
+        });
+}
+
+} // namespace
+
+QString caseName(ShowUpcomingMeetingOptions value) {
+    using O = ShowUpcomingMeetingOptions;
+    switch (value) {
+    case O::fifteen_min_before:
+        return QStringLiteral("fifteen_min_before");
+    case O::thirty_min_before:
+        return QStringLiteral("thirty_min_before");
+    case O::one_hour_before:
+        return QStringLiteral("one_hour_before");
+    case O::two_hour_before:
+        return QStringLiteral("two_hour_before");
+    case O::four_hour_before:
+        return QStringLiteral("four_hour_before");
+    case O::always_until_midnight:
+        return QStringLiteral("always_until_midnight");
+    case O::always:
+        return QStringLiteral("always");
+    }
+    return {};
+}
+
+QString caseName(TimeFormat value) {
+    return value == TimeFormat::am_pm ? QStringLiteral("am_pm") : QStringLiteral("military");
+}
+
+MenuBarSettingsViewModel::MenuBarSettingsViewModel(std::shared_ptr<UserServicing> userService,
+                                                   std::shared_ptr<Clock> clock, QObject* parent)
+    : QObject(parent)
+    , userService_(std::move(userService))
+    , clock_(std::move(clock))
+    , upcomingMeetingVisibilityOption_(Preferences::get(PreferenceKeys::showUpcomingMeetingOptions))
+    , showEventTitle_(Preferences::get(PreferenceKeys::showEventTitleInStatusBar))
+    , statusbarTitleLength_(Preferences::get(PreferenceKeys::statusbarEventTitleLength))
+    , timeFormat_(Preferences::get(PreferenceKeys::timeFormat)) {
+    QPointer<MenuBarSettingsViewModel> self(this);
+    userService_->currentUserProfilePublisher()
+        .compactMap([](const std::optional<UserProfile>& profile) {
+            return UserPreferenceObserver::eventDisplayPreferences(profile);
+        })
+        .sink([self](const EventDisplayPreferences& server) {
+            if (self)
+                self->profileFlagsArrived(server);
+        })
+        .store(cancellables_);
+}
+
+MenuBarSettingsViewModel::~MenuBarSettingsViewModel() = default;
+
+const std::vector<qint64>& MenuBarSettingsViewModel::statusbarTitleLengthSteps() {
+    static const std::vector<qint64> steps{5, 10, 15, 20, 25, 30, 35};
+    return steps;
+}
+
+const std::vector<TimeFormat>& MenuBarSettingsViewModel::timeFormatOptions() {
+    static const std::vector<TimeFormat> options{TimeFormat::am_pm, TimeFormat::military};
+    return options;
+}
+
+std::optional<EventDisplayPreferences> MenuBarSettingsViewModel::serverFlags() const {
+    if (!queued_.empty())
+        return queued_.back();
+    if (inFlight_)
+        return inFlight_;
+    return UserPreferenceObserver::eventDisplayPreferences(userService_->currentUserProfile());
+}
+
+void MenuBarSettingsViewModel::profileFlagsArrived(const EventDisplayPreferences& server) {
+    if (inFlight_) {
+        // Another answer (an older one, or a profile fetched meanwhile): the boxes keep what
+        // the user set.
+        if (server != *inFlight_)
+            return;
+        updateEnded();
+        if (inFlight_)
+            return;
+    }
+    setShowPastEvents(server.showPastEvents);
+    setShowTomorrowEvents(server.showTomorrowEvents);
+    setShowDeclinedEvents(server.showDeclinedEvents);
+    setShowPendingEvents(server.showPendingEvents);
+    setShowPersonalEvents(server.showPersonalEvents);
+    setShowAllDayEvents(server.showAllDayEvents);
+}
+
+void MenuBarSettingsViewModel::setFlag(bool EventDisplayPreferences::*field, bool value,
+                                       const QString& event) {
+    if (flags_.*field == value)
+        return;
+    flags_.*field = value;
+    Q_EMIT changed();
+    const auto server = serverFlags();
+    if (server && (*server).*field == value)
+        return;
+    if (inFlight_)
+        queued_.push_back(flags_);
+    else
+        transmit(flags_);
+    logAnalyticsEvent(event, {{QStringLiteral("newValue"), boolText(value)}});
+}
+
+void MenuBarSettingsViewModel::transmit(const EventDisplayPreferences& flags) {
+    // All six as the page shows them: an update computed from an older profile loses nothing.
+    userService_->updateShowEvents(flags.showPastEvents, flags.showTomorrowEvents, flags.showDeclinedEvents,
+                                   flags.showPendingEvents, flags.showPersonalEvents, flags.showAllDayEvents);
+    inFlight_ = flags;
+    QPointer<MenuBarSettingsViewModel> self(this);
+    inFlightTimeout_ = clock_->after(updateTimeout, [self] {
+        if (self)
+            self->updateEnded();
+    });
+}
+
+void MenuBarSettingsViewModel::updateEnded() {
+    inFlight_.reset();
+    inFlightTimeout_.cancel();
+    if (queued_.empty())
+        return;
+    const auto next = queued_.front();
+    queued_.pop_front();
+    transmit(next);
+}
+
+void MenuBarSettingsViewModel::setShowPastEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showPastEvents, value, QStringLiteral("pastEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setShowTomorrowEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showTomorrowEvents, value, QStringLiteral("tomorrowEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setShowDeclinedEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showDeclinedEvents, value, QStringLiteral("declinedEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setShowPendingEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showPendingEvents, value, QStringLiteral("pendingEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setShowPersonalEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showPersonalEvents, value, QStringLiteral("personalEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setShowAllDayEvents(bool value) {
+    setFlag(&EventDisplayPreferences::showAllDayEvents, value, QStringLiteral("allDayEventSetting"));
+}
+
+void MenuBarSettingsViewModel::setUpcomingMeetingVisibilityOption(ShowUpcomingMeetingOptions value) {
+    upcomingMeetingVisibilityOption_ = value;
+    if (Preferences::get(PreferenceKeys::showUpcomingMeetingOptions) == value)
+        return;
+    Preferences::set(PreferenceKeys::showUpcomingMeetingOptions, value);
+    logAnalyticsEvent(QStringLiteral("showUpcomingMeetingOptions"),
+                      {{QStringLiteral("newValue"), caseName(value)}});
+}
+
+void MenuBarSettingsViewModel::setShowEventTitle(bool value) {
+    if (showEventTitle_ != value) {
+        showEventTitle_ = value;
+        Q_EMIT changed();
+    }
+    if (Preferences::get(PreferenceKeys::showEventTitleInStatusBar) == value)
+        return;
+    Preferences::set(PreferenceKeys::showEventTitleInStatusBar, value);
+    logAnalyticsEvent(QStringLiteral("eventTitleInStatusBarSetting"),
+                      {{QStringLiteral("newValue"), boolText(value)}});
+}
+
+void MenuBarSettingsViewModel::setStatusbarTitleLength(qint64 value) {
+    statusbarTitleLength_ = value;
+    if (Preferences::get(PreferenceKeys::statusbarEventTitleLength) == value)
+        return;
+    Preferences::set(PreferenceKeys::statusbarEventTitleLength, value);
+    logAnalyticsEvent(QStringLiteral("statusbarEventTitleLengthSetting"),
+                      {{QStringLiteral("newValue"), QString::number(value)}});
+}
+
+void MenuBarSettingsViewModel::setTimeFormat(TimeFormat value) {
+    timeFormat_ = value;
+    if (Preferences::get(PreferenceKeys::timeFormat) == value)
+        return;
+    Preferences::set(PreferenceKeys::timeFormat, value);
+    logAnalyticsEvent(QStringLiteral("timeFormatSetting"), {{QStringLiteral("newValue"), caseName(value)}});
+}
+
+Binding<DropdownView::ItemSelection> MenuBarSettingsViewModel::upcomingMeetingSelection() {
+    return listSelection<ShowUpcomingMeetingOptions>(
+        this, allCases<ShowUpcomingMeetingOptions>(),
+        &MenuBarSettingsViewModel::upcomingMeetingVisibilityOption,
+        &MenuBarSettingsViewModel::setUpcomingMeetingVisibilityOption);
+}
+
+Binding<DropdownView::ItemSelection> MenuBarSettingsViewModel::statusbarTitleLengthSelection() {
+    return listSelection<qint64>(this, statusbarTitleLengthSteps(),
+                                 &MenuBarSettingsViewModel::statusbarTitleLength,
+                                 &MenuBarSettingsViewModel::setStatusbarTitleLength);
+}
+
+Binding<DropdownView::ItemSelection> MenuBarSettingsViewModel::timeFormatSelection() {
+    return listSelection<TimeFormat>(this, timeFormatOptions(), &MenuBarSettingsViewModel::timeFormat,
+                                     &MenuBarSettingsViewModel::setTimeFormat);
+}
+
+} // namespace kavri

@@ -190,7 +190,7 @@ void MenuBarSettingsView::refresh() {
     if (!model->showEventTitle())
         shown_[statusBarLength] = false;
     for (auto* view : dropdowns_)
-        refreshDropdown(view);
+        view->refresh();
 }
 
 void MenuBarSettingsView::setShown(Dropdown which, bool shown) {
@@ -201,7 +201,7 @@ void MenuBarSettingsView::setShown(Dropdown which, bool shown) {
     for (int other = 0; other < 3; ++other) {
         if (other != which && shown_[other]) {
             shown_[other] = false;
-            refreshDropdown(dropdowns_[other]);
+            dropdowns_[other]->refresh();
         }
     }
 }

@@ -191,16 +191,18 @@ TEST_F(NotificationsPageOnDBus, ChecksTheServerEachTimeTheUserComesBackNotAtFirs
     ASSERT_TRUE(page->isVisible());
     // Whatever the first show asked would have arrived by now.
     QTest::qWait(200);
-    EXPECT_EQ(server.serverInformationRequests, 0);
+    // Other test programs on the shared bus may ask the server too: count only this one.
+    const QString self = QDBusConnection::sessionBus().baseService();
+    const auto checks = [&] { return int(server.serverInformationSenders.count(self)); };
+    EXPECT_EQ(checks(), 0);
 
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(activate(other));
         ASSERT_TRUE(activate(window));
         // Allowed (a server answers): one check, no request after it.
-        ASSERT_TRUE(
-            waitUntil([&] { return server.serverInformationRequests >= round; }, std::chrono::seconds(5)));
+        ASSERT_TRUE(waitUntil([&] { return checks() >= round; }, std::chrono::seconds(5)));
         QTest::qWait(100);
-        EXPECT_EQ(server.serverInformationRequests, round);
+        EXPECT_EQ(checks(), round);
     }
 }
 

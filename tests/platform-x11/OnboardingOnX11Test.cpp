@@ -31,26 +31,6 @@ namespace {
 
 constexpr int waitLimitMs = 5000;
 
-// A window manager announces itself on the root window once it manages windows.
-bool windowManagerRuns() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    auto* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool announced = property && xcb_get_property_value_length(property) == 4;
-    free(property);
-    free(atom);
-    return announced;
-}
-
 // The menu as the status bar opens it: its real pop-up at the top of the screen.
 class PopoverMenu final : public StatusBarControlling {
 public:
@@ -156,7 +136,7 @@ TEST_F(OnboardingOnX11, TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComp
     window->showMinimized();
     // Under a window manager the window leaves the screen; a bare server leaves it there.
     const bool minimised = QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 2000);
-    if (windowManagerRuns()) {
+    if (test::windowManagerRuns()) {
         EXPECT_TRUE(minimised);
     }
     EXPECT_FALSE(Preferences::get(PreferenceKeys::onboardingCompleted));

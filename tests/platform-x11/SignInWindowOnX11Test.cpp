@@ -2,7 +2,6 @@
 // the launch may open a second later. The form must stay in view and take the user's typing,
 // with and without a window manager.
 
-#include "support/TestDisplay.h"
 #include "app/AppDelegate.h"
 #include "app/OnboardingRouter.h"
 #include "app/StatusBarControlling.h"
@@ -17,6 +16,7 @@
 #include "support/ProcessRunner.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/TestDisplay.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,26 +45,6 @@ public:
 
     PopoverWindow popover;
 };
-
-// A window manager announces itself on the root window once it manages windows.
-bool windowManagerRuns() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    auto* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool announced = property && xcb_get_property_value_length(property) == 4;
-    free(property);
-    free(atom);
-    return announced;
-}
 
 class SignInWindowOnX11 : public ::testing::Test {
 protected:
@@ -148,7 +128,7 @@ TEST_F(SignInWindowOnX11, TheFormStaysInViewAndTakesTypingUnderAWindowManager) {
     windowManager.setStandardErrorFile(QProcess::nullDevice());
     windowManager.start("openbox", {"--sm-disable"});
     ASSERT_TRUE(windowManager.waitForStarted(waitLimitMs));
-    const bool managed = QTest::qWaitFor(windowManagerRuns, waitLimitMs);
+    const bool managed = QTest::qWaitFor(test::windowManagerRuns, waitLimitMs);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -7,6 +7,10 @@ namespace kavri::test {
 // True when this executable runs on the test X display (scripts/test provides one).
 bool onTestDisplay();
 
+// True once a window manager manages windows: the window it announces on the root window
+// exists (a manager that quit may leave its announcement behind).
+bool windowManagerRuns();
+
 } // namespace kavri::test
 
 #define SKIP_WITHOUT_TEST_DISPLAY()                                                                          \

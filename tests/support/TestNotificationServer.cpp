@@ -49,6 +49,8 @@ QStringList TestNotificationServer::GetCapabilities() {
 QString TestNotificationServer::GetServerInformation(QString& vendor, QString& version,
                                                      QString& spec_version) {
     ++serverInformationRequests;
+    if (calledFromDBus())
+        serverInformationSenders << message().service();
     vendor = QStringLiteral("Kavri tests");
     version = QStringLiteral("1");
     spec_version = QStringLiteral("1.2");

@@ -6,6 +6,7 @@
 // daemon may be activated in its place.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -14,7 +15,7 @@
 
 namespace kavri::test {
 
-class TestNotificationServer final : public QObject {
+class TestNotificationServer final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -41,6 +42,8 @@ public:
     std::vector<uint> closeRequests;
     // How often a client asked who the server is (the notification layer's permission check).
     int serverInformationRequests = 0;
+    // Who asked, by unique bus name: other test programs on the shared bus ask too.
+    QStringList serverInformationSenders;
 
     void invokeAction(uint id, const QString& actionKey);
     void closeByUser(uint id);

@@ -76,6 +76,9 @@ void FocusTourToolTipPresenter::render() {
         closePopup();
         return;
     }
+    // The anchor's panel may still be sliding in: follow its moves.
+    for (QWidget* w = anchor; w && !w->isWindow(); w = w->parentWidget())
+        w->installEventFilter(this);
     const QRect bounds(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     if (popup_ && shownStep_ == wanted) {
         popup_->showAt(bounds);
@@ -101,6 +104,8 @@ void FocusTourToolTipPresenter::closePopup() {
 }
 
 bool FocusTourToolTipPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != host_ && popup_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        scheduleRender();
     if (watched == host_) {
         if (event->type() == QEvent::Show)
             scheduleRender();

@@ -252,6 +252,10 @@ void CalendarView::rebuildCards() {
         auto* email =
             styledLabel(account.providerAccountId, Typography::headline(), NamedColor::textSecondary, card);
         email->setTextFormat(Qt::PlainText);
+        // A long address gives way to the disconnect button rather than widening the card.
+        email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        email->setMinimumWidth(0);
+        email->setToolTip(account.providerAccountId);
         header->addWidget(email, 1);
         auto* disconnect = new StyledButton(
             localized(QStringLiteral("google_calendars_disconnect")),

@@ -1,0 +1,149 @@
+// The demo meeting in the real menu pop-up during the onboarding: the card appears once the
+// calendar page has loaded a subscribed calendar, its tool-tip names the join key, and joining
+// from the card or with the key opens a single demo window.
+
+#include "PopoverWorld.h"
+
+#include "app/OnboardingWindowRouting.h"
+#include "calendar/EventsAggregating.h"
+#include "core/ShortcutObservable.h"
+#include "design/buttons/StyledButton.h"
+#include "menu/day/action/ActionWrapperView.h"
+#include "menu/day/action/MenuActionView.h"
+#include "menu/tour/JoinDemoMeetingToolTip.h"
+#include "onboarding/OnboardingDemoMeetingView.h"
+#include "platform/popover/ArrowPopup.h"
+#include "settings/accounts/CalendarViewModel.h"
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+class DemoMeetingPopover : public PopoverWorld {
+protected:
+    void SetUp() override {
+        PopoverWorld::SetUp();
+        Preferences::set(PreferenceKeys::onboardingCompleted, false);
+        Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(22));
+        Preferences::set(PreferenceKeys::demoEvent, true);
+    }
+    void TearDown() override {
+        calendars.reset();
+        PopoverWorld::TearDown();
+    }
+
+    // Signed in on the fixture day; the calendar page has loaded the back-end's subscribed
+    // calendar and the day has been fetched again since.
+    void startDay() {
+        serve("popover-day.json");
+        signIn();
+        const auto events = backend.requests().forPath("/calendars/events").size();
+        calendars = CalendarViewModel::make(container);
+        ASSERT_TRUE(waitUntil([&] { return calendars->hasSubscribedCalendars(); }));
+        container.resolve<EventsAggregating>()->refreshEvents(false, false);
+        ASSERT_TRUE(
+            waitUntil([&] { return backend.requests().forPath("/calendars/events").size() > events; }));
+    }
+    static MenuActionView* demoBar(MenuWrapperView* root) {
+        auto* bar = root->actionCard()->bar();
+        return bar && bar->viewModel()->event()->title() == "Demo event title" ? bar : nullptr;
+    }
+    static JoinDemoMeetingToolTip* toolTip(MenuWrapperView* root) {
+        auto* popup = root->actionCard()->demoToolTip();
+        return popup && popup->isVisible() ? popup->findChild<JoinDemoMeetingToolTip*>() : nullptr;
+    }
+    static int demoWindows() {
+        int count = 0;
+        for (auto* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<OnboardingDemoMeetingView*>())
+                ++count;
+        return count;
+    }
+
+    std::unique_ptr<CalendarViewModel> calendars;
+};
+
+} // namespace
+
+TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShowsItsJoinKey) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() != nullptr; }));
+    EXPECT_EQ(root->actionCard()->bar()->viewModel()->event()->title(), "Product sync");
+    EXPECT_EQ(root->actionCard()->demoToolTip(), nullptr);
+    close();
+
+    calendars = CalendarViewModel::make(container);
+    ASSERT_TRUE(waitUntil([&] { return calendars->hasSubscribedCalendars(); }));
+    container.resolve<EventsAggregating>()->refreshEvents(false, false);
+    root = open();
+    ASSERT_TRUE(waitUntil([&] { return demoBar(root) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    EXPECT_TRUE(toolTip(root)->descriptionText().endsWith(" Alt+J"))
+        << toolTip(root)->descriptionText().toStdString();
+    EXPECT_TRUE(hoverCardTexts(demoBar(root)->joinButton()).contains("Alt+J"));
+    // Its arrow on the card's leading edge: the tool-tip stands beside the card.
+    auto* card = demoBar(root);
+    const QRect cardBounds(card->mapToGlobal(QPoint(0, 0)), card->size());
+    const QRect tipBounds = root->actionCard()->demoToolTip()->geometry();
+    EXPECT_TRUE(tipBounds.right() < cardBounds.left() || tipBounds.left() > cardBounds.right());
+    EXPECT_TRUE(isOpen()) << "the tool-tip opens over the menu";
+}
+
+TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTheFocusPage) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    const auto shortcuts = container.resolve<ShortcutObservable>();
+    shortcuts->startObserving();
+    startDay();
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return demoBar(root) != nullptr; }));
+
+    QTest::mouseClick(demoBar(root)->joinButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return router->demoMeetingWindow() && router->demoMeetingWindow()->isVisible(); }));
+    QWidget* window = router->demoMeetingWindow();
+    EXPECT_EQ(demoWindows(), 1);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
+    EXPECT_TRUE(opener->opened.empty()) << "no meeting address opens for the demo";
+
+    // Offered again, the demo is joined with the key: the same window comes forward.
+    Preferences::set(PreferenceKeys::demoEvent, true);
+    window->lower();
+    pressKey("alt+j");
+    ASSERT_TRUE(waitUntil([&] { return !Preferences::get(PreferenceKeys::demoEvent); }));
+    EXPECT_EQ(router->demoMeetingWindow(), window);
+    EXPECT_EQ(demoWindows(), 1);
+    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_TRUE(logged("joinNextMeetingWithShortcut"));
+
+    auto* view = window->findChild<OnboardingDemoMeetingView*>();
+    ASSERT_TRUE(view);
+    view->nextButton()->click();
+    EXPECT_EQ(Preferences::get(PreferenceKeys::onboardingCurrentStep), 23);
+    EXPECT_TRUE(logged("onboardingNextClicked"));
+    EXPECT_TRUE(waitUntil([&] { return router->demoMeetingWindow() == nullptr && demoWindows() == 0; }));
+}
+
+TEST_F(DemoMeetingPopover, SkipOnTheToolTipMovesToTheFocusPageWithoutAWindow) {
+    startDay();
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+
+    toolTip(root)->skipButton()->click();
+    EXPECT_EQ(Preferences::get(PreferenceKeys::onboardingCurrentStep), 23);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
+    EXPECT_TRUE(logged("demoMeetingSkipClicked"));
+    EXPECT_FALSE(logged("onboardingNextClicked"));
+    EXPECT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return demoBar(root) == nullptr; })) << "the demo card leaves";
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(router->demoMeetingWindow(), nullptr);
+    EXPECT_EQ(demoWindows(), 0);
+}

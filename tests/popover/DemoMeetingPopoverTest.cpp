@@ -9,6 +9,7 @@
 #include "core/ShortcutObservable.h"
 #include "design/buttons/StyledButton.h"
 #include "menu/day/action/ActionWrapperView.h"
+#include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/tour/JoinDemoMeetingToolTip.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
@@ -44,6 +45,11 @@ protected:
         container.resolve<EventsAggregating>()->refreshEvents(false, false);
         ASSERT_TRUE(
             waitUntil([&] { return backend.requests().forPath("/calendars/events").size() > events; }));
+        ASSERT_TRUE(waitUntil([&] { return demoDecided(); })) << "decided while the menu is closed";
+    }
+    bool demoDecided() {
+        return container.resolve<ActionWrapperViewModel>()->actionViewType().kind() ==
+               ActionViewType::Case::demoEvent;
     }
     static MenuActionView* demoBar(MenuWrapperView* root) {
         auto* bar = root->actionCard()->bar();
@@ -79,6 +85,7 @@ TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShow
     calendars = CalendarViewModel::make(container);
     ASSERT_TRUE(waitUntil([&] { return calendars->hasSubscribedCalendars(); }));
     container.resolve<EventsAggregating>()->refreshEvents(false, false);
+    ASSERT_TRUE(waitUntil([&] { return demoDecided(); }));
     root = open();
     ASSERT_TRUE(waitUntil([&] { return demoBar(root) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
@@ -113,7 +120,6 @@ TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTh
 
     // Offered again, the demo is joined with the key: the same window comes forward.
     Preferences::set(PreferenceKeys::demoEvent, true);
-    window->lower();
     pressKey("alt+j");
     ASSERT_TRUE(waitUntil([&] { return !Preferences::get(PreferenceKeys::demoEvent); }));
     EXPECT_EQ(router->demoMeetingWindow(), window);
@@ -146,4 +152,24 @@ TEST_F(DemoMeetingPopover, SkipOnTheToolTipMovesToTheFocusPageWithoutAWindow) {
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(router->demoMeetingWindow(), nullptr);
     EXPECT_EQ(demoWindows(), 0);
+}
+
+TEST_F(DemoMeetingPopover, BeforeTheCalendarPageLoadedTheJoinKeyStillLeadsToTheDemoNotTheMeeting) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    const auto shortcuts = container.resolve<ShortcutObservable>();
+    shortcuts->startObserving();
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() != nullptr; }));
+    EXPECT_EQ(demoBar(root), nullptr) << "no calendar loaded since launch";
+    close();
+
+    pressKey("alt+j");
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    ASSERT_TRUE(waitUntil([&] { return router->demoMeetingWindow() != nullptr; }));
+    EXPECT_EQ(demoWindows(), 1);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
+    EXPECT_TRUE(opener->opened.empty()) << "the day's meeting is not joined";
 }

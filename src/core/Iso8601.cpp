@@ -31,6 +31,12 @@ std::optional<QDateTime> parse(const QString& text, bool requireFraction) {
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
+std::optional<QDateTime> parseWithOrWithoutFraction(const QString& text) {
+    if (auto withFraction = parse(text, true))
+        return withFraction;
+    return parse(text, false);
+}
+
 QString format(const QDateTime& date) {
     return date.toUTC().toString(Qt::ISODateWithMs);
 }

@@ -13,6 +13,9 @@ namespace kavri::iso8601 {
 // contract does not.
 std::optional<QDateTime> parse(const QString& text, bool requireFraction = true);
 
+// Either form: the back-end writes milliseconds, but a time written without them is the same moment.
+std::optional<QDateTime> parseWithOrWithoutFraction(const QString& text);
+
 // "2024-03-05T09:30:00.000Z" (UTC, milliseconds).
 QString format(const QDateTime& date);
 

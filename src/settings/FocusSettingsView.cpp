@@ -18,24 +18,27 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavri {
 
 namespace {
 
-// The 40 x 24 box of a length field and its unit, outlined in a rounded rectangle.
+// The box of a length field and its unit, 24 high and at least 40 wide, outlined in a rounded rectangle.
+// Our face sets "240 min" wider than 40, so the box grows to its widest length rather than clip the unit.
 class LengthBox final : public QWidget {
 public:
-    LengthBox(NumericTextField* field, int unitPadding, QWidget* parent)
+    LengthBox(NumericTextField* field, int unitPadding, qint64 widest, QWidget* parent)
         : QWidget(parent) {
-        setFixedSize(40, 24);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(2, 0, unitPadding, 0);
+        row->setContentsMargins(0, 0, unitPadding, 0);
         row->setSpacing(0);
         field->setParent(this);
         field->setFrame(false);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The number takes what the unit leaves; its own minimum hint would squeeze the unit.
+        field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         styleText(field, Typography::captionEmphasized(), NamedColor::brandGreen);
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
@@ -43,7 +46,11 @@ public:
         row->addWidget(field, 1);
         auto* unit = new QLabel(localized(QStringLiteral("menu_focus_view_minute_abbreviation")), this);
         styleText(unit, Typography::captionEmphasized(), NamedColor::brandGreen);
+        unit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(unit);
+        // A line edit keeps 2 px on either side of its text.
+        const int numberWidth = field->fontMetrics().horizontalAdvance(QString::number(widest)) + 4;
+        setFixedSize(std::max(40, numberWidth + unit->sizeHint().width() + unitPadding), 24);
     }
 
 protected:
@@ -72,7 +79,7 @@ LengthRow lengthRow(double lower, double upper, int step, qint64 minutes, int un
     slider->setFixedWidth(120);
     layout->addWidget(slider, 0, Qt::AlignVCenter);
     auto* field = new NumericTextField(QString(), minutes, false, 1, 1200);
-    layout->addWidget(new LengthBox(field, unitPadding, row), 0, Qt::AlignVCenter);
+    layout->addWidget(new LengthBox(field, unitPadding, qint64(upper), row), 0, Qt::AlignVCenter);
     layout->addStretch(1);
     return {row, slider, field};
 }

@@ -216,3 +216,33 @@ TEST(TimelineItems, GoalsSitAtTheirCompletionTimeAndItemsCompareByIdentity) {
         order.push_back(item->calendarItemIdentifier());
     EXPECT_EQ(order, (std::vector<QString>{"item-early", "item-none", "item-now", "item-late"}));
 }
+
+TEST(TimelineItems, CompletedGoalsReadTheirTimeWithOrWithoutFractionalSeconds) {
+    EventWorld world;
+    const QDateTime now = world.now();
+    const QDateTime eightTwelve(QDate(2024, 3, 5), QTime(8, 12), QTimeZone::utc());
+    struct Case {
+        const char* completedAt;
+        QDateTime start;
+    } cases[] = {
+        {"2024-03-05T08:12:00.000Z", eightTwelve},
+        {"2024-03-05T08:12:00Z", eightTwelve},
+        {"2024-03-05T09:12:00+01:00", eightTwelve},
+        {"2024-03-05T08:12:00.5Z", eightTwelve.addMSecs(500)},
+        {"2024-03-05 08:12:00Z", now}, // not the internet form
+        {"2024-03-05T08:12Z", now},    // no seconds
+    };
+    for (const auto& c : cases) {
+        const TimelineItem goal({"g", "2024-03-05", "Ship it", true, QString(c.completedAt)},
+                                world.dateConverter, now);
+        EXPECT_EQ(goal.startDate(), c.start) << c.completedAt;
+    }
+
+    // A goal done earlier in the day sorts before what happens now, whichever precision it was written with.
+    auto goal = std::make_shared<TimelineItem>(
+        GoalResponse{"g", "2024-03-05", "Ship it", true, "2024-03-05T08:12:00Z"}, world.dateConverter, now);
+    auto current = std::make_shared<TimelineItem>(world.make(eventRecord("current")));
+    current->setStartDate(now.addSecs(-60));
+    const auto ordered = orderedOnDay({current, goal}, now);
+    EXPECT_EQ(ordered.front(), goal);
+}

@@ -15,6 +15,8 @@
 #include "settings/FocusSettingsViewModel.h"
 
 #include <QFocusEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 using namespace kavri;
@@ -219,6 +221,31 @@ TEST_F(FocusSettingsTest, TheBlockerPickerSavesTheChosenCalendarAndLogsPicksOnly
     EXPECT_EQ(dropdown->boxTitle(), "No calendar");
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/me/settings").size() == 2; }));
     EXPECT_EQ(events(), (QStringList{"setFocusCalendar", "setFocusCalendar"}));
+}
+
+TEST_F(FocusSettingsTest, LengthBoxesShowTheWholeNumberAndUnit) {
+    auto& view = page();
+    struct Case {
+        NumericTextField* field;
+        qint64 minutes;
+    };
+    for (const auto& c : {Case{view.focusField(), 25}, Case{view.focusField(), 240},
+                          Case{view.breakField(), 5}, Case{view.breakField(), 15}}) {
+        c.field->setNumber(c.minutes);
+        QWidget* box = c.field->parentWidget();
+        box->layout()->activate();
+        auto* unit = box->findChild<QLabel*>();
+        ASSERT_NE(unit, nullptr);
+        SCOPED_TRACE(c.field->text().toStdString());
+        EXPECT_EQ(box->height(), 24);
+        EXPECT_GE(box->width(), 40);
+        EXPECT_GE(unit->width(), unit->sizeHint().width()) << "the unit is not clipped";
+        EXPECT_LE(unit->geometry().right(), box->width() - 1);
+        // QLineEdit keeps 2 px on either side of its text.
+        EXPECT_GE(c.field->width(), c.field->fontMetrics().horizontalAdvance(c.field->text()) + 4)
+            << "the number is not clipped";
+        EXPECT_GE(c.field->x(), 0);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "calendar/events/TimelineItem.h"
 
 #include "calendar/events/AnyEvent.h"
+#include "core/Iso8601.h"
 
 #include <algorithm>
 
@@ -18,8 +19,9 @@ TimelineItem::TimelineItem(const GoalResponse& goal, std::shared_ptr<const DateC
     , type_(goal)
     , title_(goal.goal)
     , calendarItemIdentifier_(goal.id) {
+    // Read both precisions, as the completed-goal row does, so the two agree on when a goal was done.
     if (goal.completedAt)
-        startDate_ = dateConverter_->parseIso8601(*goal.completedAt).value_or(now);
+        startDate_ = iso8601::parseWithOrWithoutFraction(*goal.completedAt).value_or(now);
 }
 
 std::vector<TimelineItemPtr> orderedOnDay(std::vector<TimelineItemPtr> items, const QDateTime& now) {

@@ -22,13 +22,6 @@ constexpr int dotSize = 8;
 constexpr int spacing = 8;
 constexpr int checkPadding = 8;
 constexpr int checkSize = 16;
-
-// The back-end writes milliseconds; a time written without them is the same moment.
-std::optional<QDateTime> readCompletion(const QString& text) {
-    if (auto withFraction = iso8601::parse(text, true))
-        return withFraction;
-    return iso8601::parse(text, false);
-}
 } // namespace
 
 CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal,
@@ -70,7 +63,7 @@ QString CompletedGoalRow::doneText() const {
     const QString done = localized(QStringLiteral("completed_goal_view_done"));
     if (!goal_.completedAt || !dateConverter_)
         return done;
-    const auto completedAt = readCompletion(*goal_.completedAt);
+    const auto completedAt = iso8601::parseWithOrWithoutFraction(*goal_.completedAt);
     if (!completedAt)
         return done;
     // The converter follows the same preference; read it when drawn, once both have moved.

@@ -130,3 +130,13 @@ TEST_F(ReferAFriendBackendTest, RefusedInvitationsShowTheBackEndsMessageAndAreNo
         EXPECT_EQ(view->status()->text(), c.status);
     }
 }
+
+TEST_F(ReferAFriendBackendTest, WithoutTokensTheSendFailsAtOnceWithoutARequest) {
+    ASSERT_TRUE(await(tokens->wipeTokens()).finished);
+    type("bob@example.com");
+    send();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(model().state(), S::failed);
+    EXPECT_EQ(view->status()->text(), "Authorization error");
+    EXPECT_TRUE(bodies().isEmpty());
+}

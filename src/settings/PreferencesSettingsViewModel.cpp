@@ -7,6 +7,7 @@
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "settings/SignedWebPage.h"
 #include "settings/SigningOut.h"
 
 #include <QPointer>
@@ -29,34 +30,7 @@ bool storeIfChanged(const PreferenceKey<bool>& key, bool value, const QString& e
     return true;
 }
 
-QString clientErrorCase(ClientError::Kind kind) {
-    switch (kind) {
-    case ClientError::Kind::requestCreation:
-        return QStringLiteral("requestCreation");
-    case ClientError::Kind::transport:
-        return QStringLiteral("transport");
-    case ClientError::Kind::timeout:
-        return QStringLiteral("timeout");
-    case ClientError::Kind::cancelled:
-        return QStringLiteral("cancelled");
-    case ClientError::Kind::responseSerialization:
-        return QStringLiteral("responseSerialization");
-    case ClientError::Kind::refreshFailed:
-        return QStringLiteral("refreshFailed");
-    case ClientError::Kind::tokenStoreUnavailable:
-        return QStringLiteral("tokenStoreUnavailable");
-    }
-    return QStringLiteral("unknown");
-}
-
 } // namespace
-
-QString workingHoursFailureReason(const NetworkingError& error) {
-    QString reason = QStringLiteral("call error: code %1").arg(toRaw(error.domainErrorCode));
-    if (error.clientError)
-        reason += QStringLiteral(", client %1").arg(clientErrorCase(error.clientError->kind));
-    return reason;
-}
 
 PreferencesSettingsViewModel::PreferencesSettingsViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -117,26 +91,8 @@ void PreferencesSettingsViewModel::selectTheme(AppearanceScheme scheme) {
 }
 
 void PreferencesSettingsViewModel::openWorkingHoursOnWeb() {
-    logAnalyticsEvent(QStringLiteral("workingHoursOnWebClicked"));
-    const auto failed = [](const QString& reason) {
-        logAnalyticsEvent(QStringLiteral("workingHoursOnWebClickFailed"),
-                          {{QStringLiteral("newValue"), reason}});
-    };
-    auto opener = d_.urlOpener;
-    d_.metaService->webAppLink(WebAppPages::workingHourSettings)
-        .sink(
-            [opener, failed](const WebAppLinkResponse& answer) {
-                const QUrl url(answer.link, QUrl::StrictMode);
-                if (!url.isValid() || url.scheme().isEmpty() || !opener) {
-                    failed(QStringLiteral("invalid link"));
-                    return;
-                }
-                opener->openInDefaultBrowser(url);
-            },
-            [failed](const Completion<NetworkingError>& c) {
-                if (c.isFailure())
-                    failed(workingHoursFailureReason(c.error()));
-            })
+    openSignedWebPage(*d_.metaService, WebAppPages::workingHourSettings, d_.urlOpener,
+                      QStringLiteral("workingHoursOnWeb"))
         .store(cancellables_);
 }
 

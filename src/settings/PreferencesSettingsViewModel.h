@@ -79,8 +79,4 @@ private:
     CancellableSet cancellables_;
 };
 
-// The fixed reason logged for a working-hours link that could not be fetched: the error's case
-// and code, never its texts (they may carry the signed link).
-QString workingHoursFailureReason(const struct NetworkingError& error);
-
 } // namespace kavri

@@ -1,5 +1,7 @@
 #include "settings/SlackSettingsViewModel.h"
 
+#include "settings/SignedWebPage.h"
+
 #include "account/MetaServicing.h"
 #include "account/SlackServicing.h"
 #include "account/UserService.h"
@@ -138,27 +140,8 @@ void SlackSettingsViewModel::disconnectSlack() {
 }
 
 void SlackSettingsViewModel::openSlackSettingsOnWeb() {
-    logAnalyticsEvent(QStringLiteral("slackSettingsOnWebClicked"));
-    // The reasons are fixed texts: the signed link never goes to analytics.
-    const auto failed = [](const QString& reason) {
-        logAnalyticsEvent(QStringLiteral("slackSettingsOnWebClickFailed"),
-                          {{QStringLiteral("newValue"), reason}});
-    };
-    auto opener = d_.urlOpener;
-    d_.metaService->webAppLink(WebAppPages::slackSettings)
-        .sink(
-            [opener, failed](const WebAppLinkResponse& answer) {
-                const QUrl url(answer.link, QUrl::StrictMode);
-                if (!url.isValid() || url.scheme().isEmpty() || !opener) {
-                    failed(QStringLiteral("invalid link"));
-                    return;
-                }
-                opener->openInDefaultBrowser(url);
-            },
-            [failed](const Completion<NetworkingError>& c) {
-                if (c.isFailure())
-                    failed(workingHoursFailureReason(c.error()));
-            })
+    openSignedWebPage(*d_.metaService, WebAppPages::slackSettings, d_.urlOpener,
+                      QStringLiteral("slackSettingsOnWeb"))
         .store(cancellables_);
 }
 

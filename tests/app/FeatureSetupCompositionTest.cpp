@@ -13,6 +13,7 @@
 #include "platform/PreferenceStore.h"
 #include "settings/FeatureSetupView.h"
 #include "settings/FeatureSetupViewModel.h"
+#include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/FakeTimeZoneSource.h"
@@ -40,24 +41,7 @@ protected:
         Preferences::set(PreferenceKeys::latestBuild, qint64(1000));
         ASSERT_GT(backend.start(), 0);
 
-        registerAppServices(container);
-        container.add<ManualClock>([c = clock](Container&) { return c; })
-            .as<Clock>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeNetworkReachability>(
-                [](Container&) { return std::make_shared<FakeNetworkReachability>(); })
-            .as<NetworkReachability>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeTimeZoneSource>(
-                [](Container&) { return std::make_shared<FakeTimeZoneSource>(QTimeZone::utc()); })
-            .as<TimeZoneSource>()
-            .lifetime(Lifetime::process);
-        ApiConfiguration api = apiConfigurationFor(backend);
-        api.apiKey = QStringLiteral("feature-setup-key");
-        registerNetworking(container, api);
-        container.add<MemoryKeychain>([k = keychain](Container&) { return k; }).as<KeychainOperating>();
+        registerAppOnLocalBackend(container, backend, clock, keychain, QStringLiteral("feature-setup-key"));
     }
     void TearDown() override {
         model.reset();

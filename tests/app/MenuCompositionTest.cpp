@@ -11,6 +11,7 @@
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "platform/BuildConfig.h"
 #include "platform/PreferenceStore.h"
+#include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/FakeTimeZoneSource.h"
@@ -37,24 +38,8 @@ protected:
         Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
         ASSERT_GT(backend.start(), 0);
 
-        registerAppServices(container);
-        container.add<ManualClock>([c = clock](Container&) { return c; })
-            .as<Clock>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeNetworkReachability>(
-                [](Container&) { return std::make_shared<FakeNetworkReachability>(); })
-            .as<NetworkReachability>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeTimeZoneSource>(
-                [](Container&) { return std::make_shared<FakeTimeZoneSource>(QTimeZone::utc()); })
-            .as<TimeZoneSource>()
-            .lifetime(Lifetime::process);
-        ApiConfiguration api = apiConfigurationFor(backend);
-        api.apiKey = QStringLiteral("menu-composition-key");
-        registerNetworking(container, api);
-        container.add<MemoryKeychain>([k = keychain](Container&) { return k; }).as<KeychainOperating>();
+        registerAppOnLocalBackend(container, backend, clock, keychain,
+                                  QStringLiteral("menu-composition-key"));
     }
     void TearDown() override {
         model.reset();

@@ -20,6 +20,7 @@
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/WelcomeView.h"
 #include "platform/PreferenceStore.h"
+#include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 #include "support/CoreDoubles.h"
 #include "support/FakeNetworkReachability.h"
@@ -48,24 +49,8 @@ protected:
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
         ASSERT_GT(backend.start(), 0);
-        registerAppServices(container);
-        container.add<ManualClock>([c = clock](Container&) { return c; })
-            .as<Clock>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeNetworkReachability>(
-                [](Container&) { return std::make_shared<FakeNetworkReachability>(); })
-            .as<NetworkReachability>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeTimeZoneSource>(
-                [](Container&) { return std::make_shared<FakeTimeZoneSource>(QTimeZone::utc()); })
-            .as<TimeZoneSource>()
-            .lifetime(Lifetime::process);
-        ApiConfiguration api = apiConfigurationFor(backend);
-        api.apiKey = QStringLiteral("onboarding-end-to-end-key");
-        registerNetworking(container, api);
-        container.add<MemoryKeychain>([k = keychain](Container&) { return k; }).as<KeychainOperating>();
+        registerAppOnLocalBackend(container, backend, clock, keychain,
+                                  QStringLiteral("onboarding-end-to-end-key"));
         // The menu's status item stays off the session bus.
         container.add<WindowsRecorder>([w = menu](Container&) { return w; })
             .as<StatusBarControlling>()

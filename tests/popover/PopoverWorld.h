@@ -15,6 +15,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 #include "support/CoreDoubles.h"
 #include "support/FakeNetworkReachability.h"
@@ -51,27 +52,10 @@ protected:
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
         ASSERT_GT(backend.start(), 0);
 
-        registerAppServices(container);
-        container.add<ManualClock>([c = clock](Container&) { return c; })
-            .as<Clock>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeNetworkReachability>(
-                [](Container&) { return std::make_shared<FakeNetworkReachability>(); })
-            .as<NetworkReachability>()
-            .lifetime(Lifetime::process);
-        container
-            .add<FakeTimeZoneSource>(
-                [](Container&) { return std::make_shared<FakeTimeZoneSource>(QTimeZone::utc()); })
-            .as<TimeZoneSource>()
-            .lifetime(Lifetime::process);
+        registerAppOnLocalBackend(container, backend, clock, keychain, QStringLiteral("popover-key"));
         container.add<RecordingUrlOpener>([o = opener](Container&) { return o; })
             .as<UrlOpening>()
             .lifetime(Lifetime::process);
-        ApiConfiguration api = apiConfigurationFor(backend);
-        api.apiKey = QStringLiteral("popover-key");
-        registerNetworking(container, api);
-        container.add<MemoryKeychain>([k = keychain](Container&) { return k; }).as<KeychainOperating>();
     }
     void TearDown() override {
         if (statusBar && statusBar->menuWrapperViewPopover())

@@ -21,10 +21,6 @@ namespace kavri {
 
 namespace {
 
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 // The taskbar stands in for the Dock: an accessory application is left out of it.
 class TaskbarActivationPolicy final : public ActivationPolicySetting {
 public:

@@ -38,11 +38,6 @@ namespace kavri {
 
 namespace {
 
-// Services of subsystems that are not part of every build; what needs them is skipped.
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 // The sign-in screen needs the account's user service; a build without it shows none.
 QWidget* makeLoginView(Container& c) {
     if (!c.isRegistered<UserServicing>())

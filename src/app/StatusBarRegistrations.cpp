@@ -30,11 +30,6 @@ namespace kavri {
 
 namespace {
 
-// Subsystems join the application one by one; until one is there, what needs it does nothing.
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& container) {
-    return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
-}
-
 template <class T> StatusBarViewModelDependencies::Resolver<T> onFirstUse(Container& container) {
     return [&container] { return resolveIfRegistered<T>(container); };
 }

@@ -24,11 +24,6 @@ namespace kavri {
 
 namespace {
 
-// What another subsystem provides once it is built; absent until then.
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 // Whether each request to the back-end's address found it working (the same server may also
 // hold the web site).
 Publisher<bool> backendStates(Container& c) {

@@ -12,13 +12,7 @@
 
 namespace kavri {
 
-namespace {
-
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 void registerFocus(Container& container, std::function<void(Container&)> showMenu) {
     container

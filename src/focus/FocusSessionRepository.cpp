@@ -30,16 +30,9 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
         .store(cancellables_);
 }
 
-qint64 FocusSessionRepository::elapsedSeconds(const QString& startTime) const {
-    const auto start = iso8601::parse(startTime, true);
-    if (!start)
-        return 0;
-    const qint64 ms = start->msecsTo(d_.clock->now());
-    return ms > 0 ? ms / 1000 : 0;
-}
-
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
-    restoreFocusSession(session, session.durationInSeconds - elapsedSeconds(session.startTime));
+    restoreFocusSession(session,
+                        session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0));
 }
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
@@ -192,7 +185,8 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             if (completed) {
                 if (repository->lastFocusSession_) {
                     repository->lastFocusSession_->durationInSeconds =
-                        repository->elapsedSeconds(repository->lastFocusSession_->startTime);
+                        repository->lastFocusSession_->elapsedSeconds(repository->d_.clock->now())
+                            .value_or(0);
                     repository->timeFrames_.send({});
                 }
                 repository->resetCountdown();

@@ -61,9 +61,6 @@ public:
     void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) override;
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
 
-    // Whole seconds since `startTime`, never negative; 0 when the text does not parse.
-    qint64 elapsedSeconds(const QString& startTime) const;
-
 private:
     void startTimer();
     void stopTimer() { timer_.cancel(); }

@@ -28,10 +28,7 @@ void registerGoals(Container& container, std::function<void(Container&)> showMen
         .add<GoalSettingReminder>([showMenu](Container& c) {
             Container* owner = &c;
             return GoalSettingReminder::make(
-                {[owner] {
-                     return owner->isRegistered<ToastDispatching>() ? owner->resolve<ToastDispatching>()
-                                                                    : nullptr;
-                 },
+                {[owner] { return resolveIfRegistered<ToastDispatching>(*owner); },
                  c.resolve<GoalsAggregating>(), c.resolve<WorkDayOperating>(), c.resolve<Clock>(),
                  [owner, showMenu] {
                      if (showMenu)

@@ -62,7 +62,7 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
     : QWidget(parent)
     , viewModel_(std::make_shared<FooterViewModel>(FooterViewModel::Dependencies{
           container.resolve<MetaServicing>(), container.resolve<MenuRouting>(),
-          resolveOptional<DailySummaryOperating>(container), resolveOptional<UrlOpening>(container)}))
+          resolveIfRegistered<DailySummaryOperating>(container), resolveIfRegistered<UrlOpening>(container)}))
     , actionWrapperViewModel_(container.resolve<ActionWrapperViewModel>())
     , menuFocusViewModel_(container.resolve<MenuFocusViewModel>())
     , router_(container.resolve<MenuRouting>())

@@ -40,7 +40,7 @@ void MenuWrapperView::resolve() {
     resolved_ = true;
     actionWrapperViewModel_ = container_.resolve<ActionWrapperViewModel>();
     menuFocusViewModel_ = container_.resolve<MenuFocusViewModel>();
-    goalsRepository_ = resolveOptional<GoalsAggregating>(container_);
+    goalsRepository_ = resolveIfRegistered<GoalsAggregating>(container_);
     eventsRepository_ = container_.resolve<EventsAggregating>();
     neighbours_ = container_.resolve<MenuNeighbourViews>();
     loggedIn_ = Preferences::get(PreferenceKeys::loggedIn);
@@ -65,7 +65,7 @@ void MenuWrapperView::resolve() {
 }
 
 void MenuWrapperView::resolveSummaryRule() {
-    reflectionReminder_ = resolveOptional<ReflectionReminding>(container_);
+    reflectionReminder_ = resolveIfRegistered<ReflectionReminding>(container_);
     // The rule follows the reflecting flag and the marks of today's reflection and closing; the
     // card is built anew when the flag changes. A decision of the action card or a new variation
     // builds it only when it comes or changes variation, so a card being typed in stays.

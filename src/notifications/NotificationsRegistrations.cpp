@@ -21,10 +21,6 @@ namespace kavri {
 
 namespace {
 
-template <class T> std::shared_ptr<T> ifRegistered(Container& container) {
-    return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
-}
-
 void logEvent(const QString& name, const QMap<QString, QString>& properties) {
     logAnalyticsEvent(name, properties);
 }
@@ -32,10 +28,10 @@ void logEvent(const QString& name, const QMap<QString, QString>& properties) {
 QWidget* makeInsights(Container& c, const std::function<void()>& showMenu, const AnyEventPtr& event) {
     Container* owner = &c;
     auto model = EventReminderUpdatesViewModel::make(
-        event, {ifRegistered<CalendarServicing>(c), ifRegistered<EventsAggregating>(c),
-                [owner] { return ifRegistered<ToastDispatching>(*owner); },
-                ifRegistered<UserNotificationsHandling>(c), logEvent});
-    return new EventReminderUpdatesView({model, showMenu, ifRegistered<MenuStateObservable>(c),
+        event, {resolveIfRegistered<CalendarServicing>(c), resolveIfRegistered<EventsAggregating>(c),
+                [owner] { return resolveIfRegistered<ToastDispatching>(*owner); },
+                resolveIfRegistered<UserNotificationsHandling>(c), logEvent});
+    return new EventReminderUpdatesView({model, showMenu, resolveIfRegistered<MenuStateObservable>(c),
                                          [](const QString& name) { logAnalyticsEvent(name); }});
 }
 
@@ -51,8 +47,8 @@ void registerNotifications(Container& container, std::function<void()> showMenu)
         .add<UserNotificationCenter>([](Container& c) {
             Container* owner = &c;
             auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
-                c.resolve<NotificationCenter>(), c.resolve<Clock>(), ifRegistered<AlertPresenting>(c),
-                [owner] { return ifRegistered<FocusBreakSkipping>(*owner); }, logEvent});
+                c.resolve<NotificationCenter>(), c.resolve<Clock>(), resolveIfRegistered<AlertPresenting>(c),
+                [owner] { return resolveIfRegistered<FocusBreakSkipping>(*owner); }, logEvent});
             center->start();
             return center;
         })
@@ -77,10 +73,10 @@ void registerNotifications(Container& container, std::function<void()> showMenu)
     container
         .add<MeetingReminder>([](Container& c) {
             Container* owner = &c;
-            auto router = ifRegistered<MeetingLinkRouter>(c);
+            auto router = resolveIfRegistered<MeetingLinkRouter>(c);
             std::weak_ptr<MeetingLinkRouter> weakRouter = router;
             return std::make_shared<MeetingReminder>(MeetingReminder::Dependencies{
-                c.resolve<Clock>(), [owner] { return ifRegistered<ToastDispatching>(*owner); }, router,
+                c.resolve<Clock>(), [owner] { return resolveIfRegistered<ToastDispatching>(*owner); }, router,
                 [weakRouter]() -> AnyEventPtr {
                     auto r = weakRouter.lock();
                     return r ? r->currentJoinedMeeting() : nullptr;

@@ -239,7 +239,7 @@ QWidget* makeFocusWalkthroughPage(Container& container) {
             FocusCalendarBlockerViewModel::Dependencies{container.resolve<UserProfileManagement>(),
                                                         container.resolve<UserServiceHTTPHandling>(),
                                                         container.resolve<CalendarServicing>()}));
-    const auto opener = resolveOptional<FocusWalkthroughMenuOpener>(container);
+    const auto opener = resolveIfRegistered<FocusWalkthroughMenuOpener>(container);
     return new FocusWalkthroughView({container.resolve<FocusWalkthroughViewModel>(),
                                      resolveFocusTour(container), picker,
                                      opener ? opener->open : std::function<void()>()});

@@ -23,10 +23,6 @@ namespace kavri {
 
 namespace {
 
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 // The menu, resolved when a screen opens it.
 std::function<std::shared_ptr<StatusBarControlling>()> statusBarOf(Container& c) {
     Container* owner = &c;

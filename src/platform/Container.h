@@ -169,6 +169,11 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> graph_; // per-resolution instances of this resolution
 };
 
+// The registered instance, or nothing where the application runs without that service.
+template <class T> std::shared_ptr<T> resolveIfRegistered(Container& container) {
+    return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
+}
+
 // A property resolved from the container on first use and then kept.
 template <class T> class Lazy {
 public:

@@ -10,11 +10,7 @@
 
 namespace kavri {
 
-namespace {
-template <class T> std::shared_ptr<T> ifRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-} // namespace
+namespace {} // namespace
 
 void registerReview(Container& container, std::function<void()> showMenu) {
     container
@@ -52,7 +48,7 @@ void registerReview(Container& container, std::function<void()> showMenu) {
                         c.resolve<DailySummaryOperating>(), c.resolve<SummaryServicing>(),
                         c.resolve<DateConverting>(), c.resolve<MetaServicing>(), c.resolve<MailComposing>(),
                         c.resolve<MoodTrackingServicing>(), c.resolve<ReflectionReminding>(),
-                        ifRegistered<ReflectionJustSentHandling>(c), c.resolve<UrlOpening>(),
+                        resolveIfRegistered<ReflectionJustSentHandling>(c), c.resolve<UrlOpening>(),
                         c.resolve<Internationalizing>(), c.resolve<TimerScheduling>(), c.resolve<Clock>(),
                         QString::fromUtf8(build::supportEmail)});
             })

@@ -19,13 +19,7 @@
 
 namespace kavri {
 
-namespace {
-
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 void registerFocusSettings(Container& container) {
     container

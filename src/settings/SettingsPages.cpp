@@ -40,10 +40,6 @@ namespace kavri {
 
 namespace {
 
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 QWidget* preferencesPage(Container& c) {
     PreferencesSettingsViewModel::Dependencies d;
     d.updateHandler = c.resolve<AppUpdateHandling>();

@@ -52,11 +52,7 @@ void SettingsView::showPage(SettingsElement element) {
         page_ = new QWidget;
     page_->setParent(pageColumn_);
     // Built without a parent, the page took the application's scheme; the window may differ.
-    const QList<QWidget*> widgets = QList<QWidget*>{page_} + page_->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
-        QEvent changed(colorSchemeChangeEventType());
-        QCoreApplication::sendEvent(widget, &changed);
-    }
+    notifySubtree(page_);
     page_->setObjectName(toRaw(element));
     static_cast<QVBoxLayout*>(pageColumn_->layout())->addWidget(page_);
     page_->show();

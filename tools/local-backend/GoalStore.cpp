@@ -1,6 +1,7 @@
 #include "local-backend/GoalStore.h"
 
 #include "local-backend/CalendarDay.h"
+#include "local-backend/ReviewStore.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -8,10 +9,6 @@
 namespace kavri::backend {
 
 namespace {
-
-QString dayText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 QJsonObject goal(const QString& id, const QDate& day, const QString& text) {
     return QJsonObject{{"id", id}, {"day", dayText(day)}, {"goal", text}, {"isCompleted", false}};

@@ -16,6 +16,8 @@ ColorScheme& currentApplicationScheme() {
     return scheme;
 }
 
+} // namespace
+
 void notifySubtree(QWidget* root) {
     QEvent event(colorSchemeChangeEventType());
     QCoreApplication::sendEvent(root, &event);
@@ -27,8 +29,6 @@ void notifySubtree(QWidget* root) {
         child->update();
     }
 }
-
-} // namespace
 
 ColorScheme applicationColorScheme() {
     return currentApplicationScheme();

@@ -26,6 +26,8 @@ void setApplicationColorScheme(ColorScheme scheme);
 
 // Pins the scheme of `root` and everything inside it; nullopt follows the surroundings again.
 void overrideColorScheme(QWidget* root, std::optional<ColorScheme> scheme);
+// Tells `root` and every widget below it that the scheme they draw in changed.
+void notifySubtree(QWidget* root);
 
 // The nearest pinned scheme on `widget` or its ancestors, else the application's.
 ColorScheme colorSchemeAt(const QWidget* widget);

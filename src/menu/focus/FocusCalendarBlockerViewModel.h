@@ -33,7 +33,6 @@ public:
     explicit FocusCalendarBlockerViewModel(Dependencies dependencies, QObject* parent = nullptr);
 
     const FocusCalendarDropdownSource& focusCalendarDropdownSource() const { return source_; }
-    const std::vector<GCalendar>& focusBlockableCalendars() const { return calendars_; }
     // The user chose row `index`, or cleared the picker; saves the choice unless it is the
     // one shown already. Loading never goes through here, so it never saves.
     void choose(DropdownView::ItemSelection selection);

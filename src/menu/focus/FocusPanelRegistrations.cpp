@@ -18,10 +18,6 @@ namespace kavri {
 
 namespace {
 
-template <class T> std::shared_ptr<T> resolveIfRegistered(Container& c) {
-    return c.isRegistered<T>() ? c.resolve<T>() : nullptr;
-}
-
 // The settings window on a page, through the menu's router once the menu exists.
 SettingsPageOpener settingsOpener(Container* c) {
     return [c](SettingsElement page) {

@@ -67,7 +67,6 @@ public:
     qint64 fullBreakTimeVM() const { return fullBreakTimeVM_; }
     qint64 focusCycle() const { return focusCycle_; }
     const AnyEventPtr& nextEvent() const { return nextEvent_; }
-    const AnyEventPtr& ongoingEvent() const { return ongoingEvent_; }
     bool doingAPICall() const { return doingAPICall_; }
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
     // A short text after a start the back-end refused; empty otherwise.

@@ -26,8 +26,6 @@ public:
     QLabel* title() const { return title_; }
     StyledButton* focusButton() const { return focus_; }
     StyledButton* dismissButton() const { return dismiss_; }
-    QWidget* buttonColumn() const { return column_; }
-    bool failureShown() const { return failureShown_; }
 
 protected:
     FocusSuggestionCard(FocusSuggestionCardModel* model, const QString& title, const QString& focusText,

@@ -19,7 +19,7 @@ void registerReviewViews(Container& container) {
     views->summary = [c](SummaryVariation variation) -> QWidget* {
         return new SummaryView(variation,
                                {c->resolve<SummaryViewModel>(variation), c->resolve<ReflectionReminding>(),
-                                resolveOptional<GoalsAggregating>(*c), c->resolve<Clock>(),
+                                resolveIfRegistered<GoalsAggregating>(*c), c->resolve<Clock>(),
                                 QString::fromUtf8(build::supportEmail)});
     };
     views->reflectionJustSent = []() -> QWidget* { return new ReflectionJustSentView; };

@@ -5,8 +5,8 @@
 namespace kavri {
 
 QString joinEventShortcutText(Container& container) {
-    const auto names = resolveOptional<ShortcutNames>(container);
-    const auto service = resolveOptional<HotKeyServicing>(container);
+    const auto names = resolveIfRegistered<ShortcutNames>(container);
+    const auto service = resolveIfRegistered<HotKeyServicing>(container);
     if (names && service) {
         const QString text = service->displayText(names->joinEventShortcut());
         if (!text.isEmpty())
@@ -16,8 +16,8 @@ QString joinEventShortcutText(Container& container) {
 }
 
 QString createMeetingShortcutText(Container& container) {
-    const auto names = resolveOptional<ShortcutNames>(container);
-    const auto service = resolveOptional<HotKeyServicing>(container);
+    const auto names = resolveIfRegistered<ShortcutNames>(container);
+    const auto service = resolveIfRegistered<HotKeyServicing>(container);
     return names && service ? service->displayText(names->createMeetingShortcut()) : QString();
 }
 

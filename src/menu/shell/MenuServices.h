@@ -11,10 +11,6 @@
 
 namespace kavri {
 
-template <class T> std::shared_ptr<T> resolveOptional(Container& container) {
-    return container.isRegistered<T>() ? container.resolve<T>() : nullptr;
-}
-
 // The join-event hot key as recorded, else its default combination, else empty.
 QString joinEventShortcutText(Container& container);
 // The create-meeting hot key as recorded; empty when none is set.

@@ -38,7 +38,6 @@ QStringList laidOutLines(const QString& text, const QFont& font, int width, int 
     }
     QTextLayout layout(text, font);
     layout.beginLayout();
-    int start = 0;
     while (lines.size() < maximumLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -49,10 +48,8 @@ QStringList laidOutLines(const QString& text, const QFont& font, int width, int 
             break;
         }
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        start = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    Q_UNUSED(start);
     return lines;
 }
 

@@ -43,7 +43,6 @@ public:
     explicit FocusTourTooltip(std::shared_ptr<FocusTourTooltipViewModel> viewModel,
                               QWidget* parent = nullptr);
 
-    StyledButton* endTourButton() const { return endTour_; }
     FocusTourArrow* backArrow() const { return back_; }
     FocusTourArrow* nextArrow() const { return next_; }
     QLabel* counter() const { return counter_; }

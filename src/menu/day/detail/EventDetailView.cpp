@@ -164,8 +164,8 @@ QWidget* EventDetailView::makeMiddle() {
         layout->setContentsMargins(0, 0, 0, 8);
         layout->setSpacing(8);
         layout->addWidget(new Divider(NamedColor::strokePrimary));
-        notes_ =
-            new EventNotesLocationView(event_->location(), notes, resolveOptional<UrlOpening>(container_));
+        notes_ = new EventNotesLocationView(event_->location(), notes,
+                                            resolveIfRegistered<UrlOpening>(container_));
         auto* inset = new QWidget;
         auto* insetLayout = new QVBoxLayout(inset);
         insetLayout->setContentsMargins(16, 0, 16, 0);

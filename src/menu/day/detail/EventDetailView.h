@@ -41,7 +41,6 @@ public:
     // Whether the invitation still waits for the user's answer (the reply buttons show).
     bool awaitsReply() const;
     std::optional<Participant> ownParticipant() const { return event_->currentUserParticipant(); }
-    int totalHeight() const { return totalHeight_; }
 
     StyledButton* joinButton() const { return joinButton_; }
     StyledButton* acceptButton() const { return acceptButton_; }

@@ -45,8 +45,8 @@ DayView::DayView(Container& container, QWidget* parent)
     todayBox_ = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
     new QVBoxLayout(todayBox_);
     column_->addWidget(todayBox_);
-    reflectionReminder_ = resolveOptional<ReflectionReminding>(container);
-    workDayOperator_ = resolveOptional<WorkDayOperating>(container);
+    reflectionReminder_ = resolveIfRegistered<ReflectionReminding>(container);
+    workDayOperator_ = resolveIfRegistered<WorkDayOperating>(container);
     reflectCard_ =
         new ReflectYourDayView(reflectionReminder_, workDayOperator_, [this] { reflectionEntryTapped(); });
     reflectCard_->setFixedHeight(32);
@@ -277,7 +277,7 @@ void DayView::followEventDetail() {
         return;
     ensureWidgetVisible(row, 0, 0);
     detailRowId_ = *id;
-    const auto router = resolveOptional<MenuRouting>(container_);
+    const auto router = resolveIfRegistered<MenuRouting>(container_);
     detailPopover_ = new ChildPopover(new EventDetailView(container_, row->event()),
                                       router ? router->menuWindow() : window());
     const auto pipeline = viewModel_->menuStateObserver();

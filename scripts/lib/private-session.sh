@@ -24,3 +24,21 @@ start_xvfb() {
   [ -s "$file" ] || return 1
   xvfb_display=":$(head -n1 "$file")"
 }
+
+# private_bus_config DIR: a session-bus configuration under DIR that activates the services
+# installed on this machine except the desktop portals, so tests meet only the portal stand-ins
+# they start themselves; sets bus_config to its path.
+private_bus_config() {
+  local services="$1/dbus-services" file
+  mkdir -p "$services"
+  for file in /usr/share/dbus-1/services/*.service /usr/local/share/dbus-1/services/*.service; do
+    [ -e "$file" ] || continue
+    case "$(basename "$file")" in
+      org.freedesktop.portal.* | org.freedesktop.impl.portal.desktop.*) continue ;;
+    esac
+    ln -s "$file" "$services/"
+  done
+  bus_config="$1/session-bus.conf"
+  sed "s|<standard_session_servicedirs */>|<servicedir>$services</servicedir>|" \
+    /usr/share/dbus-1/session.conf >"$bus_config"
+}

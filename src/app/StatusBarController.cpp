@@ -25,6 +25,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     menuWrapperViewPopover_->setContentSize(menuContentSize);
     menuWrapperViewPopover_->setContent(std::exchange(dependencies_.menuContent, nullptr));
 
+    connect(menuWrapperViewPopover_.get(), &PopoverWindow::closed, this, &StatusBarController::menuClosed);
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
     if (auto* application = QCoreApplication::instance())
@@ -41,6 +42,11 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
 StatusBarController::~StatusBarController() = default;
 
 void StatusBarController::primaryClick(const QRect& anchor) {
+    if (isClosingClick()) {
+        menuClosedByItselfAt_.reset();
+        dependencies_.logEvent(QStringLiteral("closeMenu"), {});
+        return;
+    }
     // Named before the menu changes.
     dependencies_.logEvent(isMenuShown() ? QStringLiteral("closeMenu") : QStringLiteral("openMenu"), {});
     toggleMenu(anchor);
@@ -62,7 +68,7 @@ void StatusBarController::toggleMenu(const QRect& anchor) {
         showMenu(anchor);
         return;
     }
-    menuWrapperViewPopover_->close();
+    closeMenu();
     if (const auto& reminder = dependencies_.reflectionReminder)
         reminder->setReflecting(false);
 }
@@ -75,7 +81,8 @@ void StatusBarController::showMenu() {
 void StatusBarController::showMenu(const QRect& anchor) {
     if (!menuWrapperViewPopover_)
         return;
-    menuWrapperViewPopover_->close();
+    closeMenu();
+    menuClosedByItselfAt_.reset();
     if (const auto& focusPopup = dependencies_.focusPopupRouter)
         focusPopup->closePopup();
     // The open windows come up behind the menu, which opens next.
@@ -90,6 +97,31 @@ void StatusBarController::showMenu(const QRect& anchor) {
         if (window)
             window->raise();
     menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift));
+    if (dependencies_.clock)
+        menuShownAt_ = dependencies_.clock->now();
+}
+
+void StatusBarController::closeMenu() {
+    closingMenu_ = true;
+    menuWrapperViewPopover_->close();
+    closingMenu_ = false;
+}
+
+void StatusBarController::menuClosed() {
+    if (closingMenu_ || !dependencies_.clock || !menuShownAt_)
+        return;
+    // A menu that closes by itself right after opening (it did not get the pointer) was not
+    // closed by a click: the next click must open it.
+    const QDateTime now = dependencies_.clock->now();
+    if (menuShownAt_->msecsTo(now) > closingClickWindow.count())
+        menuClosedByItselfAt_ = now;
+}
+
+bool StatusBarController::isClosingClick() const {
+    if (!menuClosedByItselfAt_ || isMenuShown() || !dependencies_.clock)
+        return false;
+    const qint64 since = menuClosedByItselfAt_->msecsTo(dependencies_.clock->now());
+    return since >= 0 && since <= closingClickWindow.count();
 }
 
 bool StatusBarController::isMenuShown() const {

@@ -6,6 +6,7 @@
 #include "platform/Reactive.h"
 #include "platform/tray/StatusItem.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QRect>
 
@@ -56,6 +57,10 @@ public:
     static constexpr std::chrono::seconds visibilityCheckInterval{1200};
     // The menu opens this much closer to the panel than the anchor it is given.
     static constexpr int menuAnchorLift = 5;
+    // A click on the item closes the open menu twice over: the menu sees a click outside itself
+    // and closes, then the panel passes the same click on. Within this time after the menu
+    // closed by itself, a click on the item counts as that closing click.
+    static constexpr std::chrono::milliseconds closingClickWindow{500};
 
     explicit StatusBarController(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusBarController() override;
@@ -71,6 +76,10 @@ private:
     void secondaryClick();
     void toggleMenu(const QRect& anchor);
     void showMenu(const QRect& anchor);
+    void closeMenu();
+    // The menu closed: by us, or by itself (a click outside it, Escape).
+    void menuClosed();
+    bool isClosingClick() const;
     void bind();
     void showElements(const StatusBarItemElements& elements);
     void focusJustEndedChanged(bool justEnded);
@@ -82,6 +91,9 @@ private:
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
     std::optional<std::optional<QString>> shownImage_;
+    bool closingMenu_ = false;
+    std::optional<QDateTime> menuShownAt_;
+    std::optional<QDateTime> menuClosedByItselfAt_;
     AnyCancellable invisibleKavriCheckerTimer_;
     CancellableSet cancellables_;
 };

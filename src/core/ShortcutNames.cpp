@@ -2,12 +2,22 @@
 
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "platform/hotkeys/HotKeyStorage.h"
 
 namespace kavri {
 
 namespace {
 // Virtual key codes of B, J, M and F.
 constexpr int keyB = 11, keyJ = 38, keyM = 46, keyF = 3;
+// Super+Alt: Alt+letter opens menus in Linux applications, and Ctrl+Alt+letter is taken by
+// desktops (Xfce's Ctrl+Alt+F, T, L, D) and by IDEs. GNOME, Plasma and Xfce bind Super+Alt
+// only to a few other keys (S, K, 8, arrows), never to B, J, M or F.
+constexpr int superAlt = CarbonModifiers::command | CarbonModifiers::option;
+// Defaults of earlier versions: Alt alone.
+constexpr int earlierModifiers = CarbonModifiers::option;
+// Set once the earlier defaults still stored were moved to the current ones, so a combination
+// the user records later is never touched.
+const QString movedMarker = QStringLiteral("KeyboardShortcuts_defaultsMovedToSuperAlt");
 
 std::optional<KeyCombination> whenAllEnabled(const KeyCombination& combination) {
     if (Preferences::get(PreferenceKeys::onboardingAllShortcutsEnabled))
@@ -17,19 +27,19 @@ std::optional<KeyCombination> whenAllEnabled(const KeyCombination& combination) 
 } // namespace
 
 KeyCombination ShortcutNames::openMenuDefault() {
-    return {keyB, CarbonModifiers::option};
+    return {keyB, superAlt};
 }
 
 KeyCombination ShortcutNames::joinEventDefault() {
-    return {keyJ, CarbonModifiers::option};
+    return {keyJ, superAlt};
 }
 
 KeyCombination ShortcutNames::createMeetingDefault() {
-    return {keyM, CarbonModifiers::option};
+    return {keyM, superAlt};
 }
 
 KeyCombination ShortcutNames::launchFocusDefault() {
-    return {keyF, CarbonModifiers::option};
+    return {keyF, superAlt};
 }
 
 QString ShortcutNames::title(const QString& text) {
@@ -44,7 +54,25 @@ QString ShortcutNames::title(const QString& text) {
 }
 
 ShortcutNames::ShortcutNames(std::shared_ptr<HotKeyServicing> service)
-    : service_(std::move(service)) {}
+    : service_(std::move(service)) {
+    moveEarlierDefaults();
+}
+
+void ShortcutNames::moveEarlierDefaults() {
+    auto& store = Preferences::store();
+    if (store.value(movedMarker).toBool())
+        return;
+    const std::pair<const QString&, KeyCombination> names[] = {
+        {openMenuText, openMenuDefault()},
+        {joinEventText, joinEventDefault()},
+        {createMeetingText, createMeetingDefault()},
+        {launchFocusText, launchFocusDefault()},
+    };
+    for (const auto& [text, current] : names)
+        if (HotKeyStorage::stored(text) == KeyCombination{current.carbonKeyCode, earlierModifiers})
+            HotKeyStorage::store(text, current);
+    store.setValue(movedMarker, true);
+}
 
 const HotKeyName& ShortcutNames::openMenuShortcut() {
     if (!openMenu_)

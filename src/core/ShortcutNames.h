@@ -16,16 +16,18 @@ public:
     static inline const QString createMeetingText = QStringLiteral("createMeetingShortcut");
     static inline const QString launchFocusText = QStringLiteral("launchFocusMode");
 
-    // Option-B, Option-J: always the defaults of their names.
+    // Super+Alt+B, Super+Alt+J: always the defaults of their names.
     static KeyCombination openMenuDefault();
     static KeyCombination joinEventDefault();
-    // Option-M, Option-F: defaults only once the user enabled all hot keys.
+    // Super+Alt+M, Super+Alt+F: defaults only once the user enabled all hot keys.
     static KeyCombination createMeetingDefault();
     static KeyCombination launchFocusDefault();
 
     // The localised title of a name, as the desktop shows it where it keeps the keys.
     static QString title(const QString& text);
 
+    // Earlier versions stored Alt+letter defaults, which take menus from every application: a
+    // stored earlier default moves to the current one, once.
     explicit ShortcutNames(std::shared_ptr<HotKeyServicing> service);
 
     const HotKeyName& openMenuShortcut();
@@ -38,6 +40,8 @@ public:
     void replaceConditionalNames(bool withDefaults);
 
 private:
+    static void moveEarlierDefaults();
+
     std::shared_ptr<HotKeyServicing> service_;
     std::optional<HotKeyName> openMenu_;
     std::optional<HotKeyName> joinEvent_;

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <climits>
+
 namespace kavri {
 
 namespace {
@@ -42,11 +44,10 @@ QVariant unwrap(QVariant value) {
 
 } // namespace
 
-PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, std::chrono::milliseconds timeout,
-                                                 QObject* parent, std::optional<bool> withoutPreference)
+PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, QObject* parent,
+                                                 std::optional<bool> withoutPreference)
     : QObject(parent)
     , bus_(std::move(bus))
-    , timeout_(timeout)
     , fallbackIsDark_(withoutPreference.value_or(paletteIsDark()))
     , isDark_(fallbackIsDark_) {
     if (!bus_.isConnected())
@@ -54,6 +55,19 @@ PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, std::chron
     // Listen before reading, so a change between the two is not lost.
     bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(onSettingChanged(QDBusMessage)));
+    // A portal that starts after us (or restarts) is read when it arrives on the bus.
+    bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                 QStringList{portalService}, QString(), this,
+                 SLOT(onPortalOwnerChanged(QString, QString, QString)));
+    read(QStringLiteral("ReadOne"));
+}
+
+void PortalDesktopAppearance::onPortalOwnerChanged(const QString& name, const QString&,
+                                                   const QString& newOwner) {
+    if (name != portalService || newOwner.isEmpty())
+        return;
+    changeSeen_ = false;
     read(QStringLiteral("ReadOne"));
 }
 
@@ -74,14 +88,19 @@ void PortalDesktopAppearance::read(const QString& method) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
     message << appearanceNamespace << colorSchemeKey;
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(message, static_cast<int>(timeout_.count())), this);
+    // No time limit (libdbus reads INT_MAX so): a portal being activated on a loaded machine
+    // answers when it can, and its answer still counts.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, INT_MAX), this);
+    const int generation = ++readGeneration_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, method](QDBusPendingCallWatcher* call) { onReadFinished(call, method); });
+            [this, method, generation](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (generation == readGeneration_)
+                    onReadFinished(call, method);
+            });
 }
 
 void PortalDesktopAppearance::onReadFinished(QDBusPendingCallWatcher* call, const QString& method) {
-    call->deleteLater();
     const QDBusPendingReply<QDBusVariant> reply = *call;
     if (reply.isError()) {
         // Portals before version 2 only have Read.

@@ -2,9 +2,10 @@
 
 // The desktop's light/dark preference from the desktop portal's settings
 // (org.freedesktop.appearance color-scheme: 1 dark, 2 light, 0 no preference), followed through
-// its SettingChanged signal. Until the portal answers, and when it does not answer or has no
-// preference, the lightness of the start-up palette decides. Nothing here blocks: the first
-// read is an asynchronous call with a time limit.
+// its SettingChanged signal. Until the portal answers, and when it is not there or has no
+// preference, the lightness of the start-up palette decides. Nothing here blocks: reads are
+// asynchronous calls without a time limit, made at start and again whenever the portal arrives
+// on the bus, so a portal that starts late still sets the colours.
 
 #include "platform/DesktopAppearance.h"
 
@@ -12,7 +13,6 @@
 #include <QDBusMessage>
 #include <QObject>
 
-#include <chrono>
 #include <optional>
 
 class QDBusPendingCallWatcher;
@@ -25,7 +25,6 @@ public:
     // `withoutPreference` answers when the desktop states none; by default the start-up
     // palette's lightness.
     explicit PortalDesktopAppearance(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
                                      QObject* parent = nullptr, std::optional<bool> withoutPreference = {});
 
     bool isDark() const override { return isDark_.value(); }
@@ -36,6 +35,7 @@ public:
 
 private Q_SLOTS:
     void onSettingChanged(const QDBusMessage& message);
+    void onPortalOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     void read(const QString& method);
@@ -43,9 +43,10 @@ private:
     void apply(const QVariant& value);
 
     QDBusConnection bus_;
-    std::chrono::milliseconds timeout_;
     bool fallbackIsDark_;
     bool changeSeen_ = false;
+    // Only the latest read's answer counts.
+    int readGeneration_ = 0;
     CurrentValueSubject<bool> isDark_;
 };
 

@@ -52,6 +52,13 @@ ShortcutSettingsView::ShortcutSettingsView(std::shared_ptr<HotKeyServicing> hotK
         recorders_[index++] = recorder;
         page->addWidget(box);
     }
+    // Where the desktop keeps the keys and its settings cannot be opened from here.
+    if (!hotKeys->recordsCombinations() && !hotKeys->canOpenSystemShortcutSettings()) {
+        auto* hint = bodyText(localized(QStringLiteral("settings_shortcuts_desktop_keeps_keys")), this);
+        hint->setObjectName(QStringLiteral("desktopShortcutsHint"));
+        hint->setWordWrap(true);
+        page->addWidget(hint);
+    }
     page->addStretch(1);
 }
 

@@ -113,6 +113,33 @@ TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {
     EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
 }
 
+// A click on the item while the menu is open reaches the menu as a click outside it (which closes
+// it) and then the item: that second half must not open the menu again.
+TEST_F(StatusBarControllerTest, AClickThatClosedTheMenuFromOutsideDoesNotReopenIt) {
+    const auto later = StatusBarController::closingClickWindow + 100ms;
+    item->leftClick();
+    ASSERT_TRUE(controller->isMenuShown());
+    world.clock->advance(later);
+    menu().close(); // the menu's own outside-click closing
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown());
+    EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu"}));
+
+    // A click well after the menu closed opens it, and a click on the open menu closes it.
+    world.clock->advance(later);
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown());
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown());
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown());
+
+    // A menu that closed by itself at once (it did not get the pointer) opens on the next click.
+    menu().close();
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown());
+}
+
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {
     world.signIn();
     item->rightClick();

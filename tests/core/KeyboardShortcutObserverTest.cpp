@@ -10,10 +10,12 @@ using namespace kavri;
 
 namespace {
 
-const KeyCombination optionB{11, CarbonModifiers::option};
-const KeyCombination optionJ{38, CarbonModifiers::option};
-const KeyCombination optionM{46, CarbonModifiers::option};
-const KeyCombination optionF{3, CarbonModifiers::option};
+// Super+Alt+B, J, M and F: Alt+letter opens applications' menus.
+constexpr int superAlt = CarbonModifiers::command | CarbonModifiers::option;
+const KeyCombination optionB{11, superAlt};
+const KeyCombination optionJ{38, superAlt};
+const KeyCombination optionM{46, superAlt};
+const KeyCombination optionF{3, superAlt};
 const KeyCombination recorded{40, CarbonModifiers::control | CarbonModifiers::shift};
 
 // One launch of the application: a fresh service, names and observer over the same preferences.
@@ -59,6 +61,24 @@ TEST_F(KeyboardShortcutObserverTest, FreshInstallationRegistersOpenMenuAndJoinOn
     for (const auto& c : {optionB, optionJ, optionB, optionM})
         grabber_->pressAndRelease(c);
     EXPECT_EQ(received_, (QStringList{"openMenuShortcut", "joinEventShortcut", "openMenuShortcut"}));
+}
+
+TEST_F(KeyboardShortcutObserverTest, EarlierAltDefaultsMoveToSuperAltOnceAndRecordedOnesStay) {
+    const KeyCombination altB{11, CarbonModifiers::option}, altJ{38, CarbonModifiers::option};
+    launch();
+    service_->setShortcut(service_->createName("openMenuShortcut"), altB);
+    service_->setShortcut(service_->createName("joinEventShortcut"), recorded);
+    Preferences::store().remove("KeyboardShortcuts_defaultsMovedToSuperAlt");
+    launch();
+    observer_->startObserving();
+    EXPECT_EQ(stored("openMenuShortcut"), optionB);
+    EXPECT_EQ(stored("joinEventShortcut"), recorded);
+    EXPECT_EQ(service_->displayText(names_->openMenuShortcut()), displayText(optionB));
+
+    // Alt+J recorded by the user after the move is kept at the next launch.
+    service_->setShortcut(names_->joinEventShortcut(), altJ);
+    launch();
+    EXPECT_EQ(stored("joinEventShortcut"), altJ);
 }
 
 TEST_F(KeyboardShortcutObserverTest, CombinationsTheUserRecordedAreHandledAfterTheNextLaunch) {

@@ -118,13 +118,17 @@ TEST_F(PortalTest, FallsBackToReadOnOlderPortals) {
     EXPECT_EQ(settings.reads, 2);
 }
 
-TEST_F(PortalTest, WithoutAPortalThePaletteDecides) {
-    PortalDesktopAppearance desktop(QDBusConnection::sessionBus(), std::chrono::milliseconds(500));
+TEST_F(PortalTest, WithoutAPortalThePaletteDecidesUntilThePortalArrives) {
+    PortalDesktopAppearance desktop;
     // The bus answers in order: once a later call is back, the read has failed too.
     QDBusPendingCall ping = QDBusConnection::sessionBus().interface()->asyncCall(QStringLiteral("GetId"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ping.isFinished(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(desktop.isDark());
+
+    // A portal that starts late (activated on a loaded machine) still sets the scheme.
+    servePortal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.isDark(); }, 5000));
 }
 
 TEST(PortalValues, OneIsDarkTwoIsLightOthersHaveNoPreference) {

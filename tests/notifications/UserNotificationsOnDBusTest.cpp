@@ -158,6 +158,22 @@ TEST_F(UserNotificationsOnDBus, ClearingClosesOnlyOurOpenIds) {
     EXPECT_EQ(server->closeRequests.back(), focusId);
 }
 
+// A server in do-not-disturb holds a notification back and closes it without a signal: it is
+// asked to close once, not again at every later clearing.
+TEST_F(UserNotificationsOnDBus, ANotificationIsAskedToCloseOnceEvenWhenNoClosedSignalComes) {
+    startServer();
+    server->signalClosedOnRequest = false;
+    center = makeCenter();
+    ASSERT_TRUE(sendAndWait(QStringLiteral("held back")));
+    const uint id = server->notifications[0].id;
+    for (int clearing = 0; clearing < 3; ++clearing) {
+        center->removeMeetingNotifications();
+        ASSERT_TRUE(waitUntil([&] { return !server->closeRequests.empty(); }, std::chrono::seconds(5)));
+    }
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(server->closeRequests, std::vector<uint>{id});
+}
+
 TEST_F(UserNotificationsOnDBus, TriggerDeliversOnTheClockAndRemovalCancelsIt) {
     startServer();
     center = makeCenter();

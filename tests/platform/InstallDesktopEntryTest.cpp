@@ -91,9 +91,17 @@ TEST_F(InstallDesktopEntryTest, PointsTheSchemeHandlerAtTheBuiltBinaryOnce) {
         EXPECT_TRUE(associations.readAll().contains("x-scheme-handler/kavri-dev=kavri.desktop"));
     }
 
+    // The tray's symbolic icon, for panels that recolour symbolic icons.
+    const QString icon = home.filePath("data/icons/hicolor/symbolic/apps/kavri-symbolic.svg");
+    QFile iconFile(icon);
+    ASSERT_TRUE(iconFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(iconFile.readAll().contains("ColorScheme-Text"));
+
     const auto inode = inodeOf(entryPath());
+    const auto iconInode = inodeOf(icon);
     install(binary);
     EXPECT_EQ(inodeOf(entryPath()), inode); // not rewritten
+    EXPECT_EQ(inodeOf(icon), iconInode);
 }
 
 // Quotes only where the Exec rules require them: a quoted program is run literally, quotes

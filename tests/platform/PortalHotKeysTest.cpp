@@ -2,12 +2,14 @@
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/HotKeySystem.h"
 #include "platform/hotkeys/PortalHotKeyService.h"
+#include "platform/hotkeys/PortalShortcuts.h"
 #include "platform/hotkeys/SystemShortcutSettings.h"
 #include "support/Await.h"
 #include "support/PortalShortcutsStandIn.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -60,10 +62,14 @@ protected:
                test::waitUntil([&] { return service->status(openMenu) != HotKeyStatus::notBound; });
     }
 
-    // Everything the service sent so far has reached the portal.
-    void roundTrip() {
+    // Everything the service sent so far has reached the portal: the portal answers in order.
+    static void roundTrip() {
         QCoreApplication::processEvents();
-        portalOffersGlobalShortcuts(QDBusConnection::sessionBus());
+        QDBusMessage get = QDBusMessage::createMethodCall(portal::service, portal::path,
+                                                          "org.freedesktop.DBus.Properties", "Get");
+        get << portal::globalShortcuts << QStringLiteral("version");
+        QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+        QCoreApplication::processEvents();
     }
 
     std::unique_ptr<test::PortalShortcutsStandIn> portal;
@@ -78,8 +84,10 @@ TEST_F(PortalHotKeysTest, BindsTheStoredCombinationsOnceAndShowsTheDesktopsTrigg
     launch();
     ASSERT_TRUE(boundTimes(1));
 
+    // Every name is offered, so the desktop lets the user give a key to those without one.
     const auto bind = portal->binds().constFirst();
-    EXPECT_EQ(bind.ids(), (QStringList{"joinEventShortcut", "openMenuShortcut"}));
+    EXPECT_EQ(bind.ids(), (QStringList{"createMeetingShortcut", "joinEventShortcut", "openMenuShortcut"}));
+    EXPECT_EQ(bind.preferredTrigger("createMeetingShortcut"), "");
     EXPECT_EQ(bind.preferredTrigger("openMenuShortcut"), "ALT+b");
     EXPECT_EQ(bind.preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
     EXPECT_EQ(bind.description("joinEventShortcut"), "Title of joinEventShortcut");
@@ -141,10 +149,11 @@ TEST_F(PortalHotKeysTest, AChangeClosesTheSessionAndBindsAnewInAnother) {
     EXPECT_EQ(second.preferredTrigger("createMeetingShortcut"), "ALT+m");
     EXPECT_EQ(second.preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k");
 
-    // Resetting a name without a default leaves it out of the next session.
+    // Resetting a name without a default offers it without a preferred trigger.
     service->reset({createMeeting});
     ASSERT_TRUE(boundTimes(3));
-    EXPECT_EQ(portal->binds().constLast().ids(), (QStringList{"joinEventShortcut", "openMenuShortcut"}));
+    EXPECT_EQ(portal->binds().constLast().preferredTrigger("createMeetingShortcut"), "");
+    EXPECT_EQ(portal->binds().constLast().preferredTrigger("openMenuShortcut"), "ALT+b");
     EXPECT_EQ(portal->refusedBinds(), 0);
 
     portal->press("joinEventShortcut");
@@ -202,89 +211,59 @@ TEST_F(PortalHotKeysTest, ShortcutsTheDesktopDidNotBindAreReportedNotBound) {
     }
 }
 
+TEST_F(PortalHotKeysTest, TheFirstSessionHasTheSameTokenAtEveryStart) {
+    serve();
+    for (int start = 0; start < 2; ++start) {
+        launch();
+        ASSERT_TRUE(boundTimes(start + 1));
+        service.reset();
+        roundTrip();
+    }
+    launch();
+    service->setShortcut(join, ctrlShiftK);
+    ASSERT_TRUE(test::waitUntil([&] { return service->status(join) == HotKeyStatus::registered; }));
+    EXPECT_EQ(portal->sessionTokens(), (QStringList{"kavri_hotkeys", "kavri_hotkeys", "kavri_hotkeys"}));
+    EXPECT_EQ(portal->refusedBinds(), 0);
+}
+
+TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionTheKeysAreBoundAgain) {
+    serve();
+    launch();
+    ASSERT_TRUE(boundTimes(1));
+    portal->closeLastSession();
+    ASSERT_TRUE(boundTimes(2));
+    EXPECT_NE(portal->binds().constLast().session, portal->binds().constFirst().session);
+    ASSERT_TRUE(test::waitUntil([&] { return service->status(openMenu) == HotKeyStatus::registered; }));
+    portal->press("openMenuShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return !keyUps.isEmpty(); }));
+    EXPECT_EQ(keyUps, QStringList{"openMenuShortcut"});
+}
+
+TEST_F(PortalHotKeysTest, ASessionRefusedOrABindingWithoutKeysIsAFailureThatIsReported) {
+    const struct {
+        const char* why;
+        Options options;
+    } cases[] = {
+        {"no global shortcuts backend for this desktop", {.createSessionResponse = 2}},
+        {"the desktop answered an empty list", {.answerEmpty = true}},
+    };
+    for (const auto& c : cases) {
+        serve(c.options);
+        launch();
+        QStringList failures;
+        QObject::connect(service.get(), &PortalHotKeyService::failed,
+                         [&](const QString& why) { failures << why; });
+        ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); })) << c.why;
+        EXPECT_EQ(service->status(openMenu), HotKeyStatus::unavailable) << c.why;
+        service.reset();
+        portal.reset();
+    }
+}
+
 TEST_F(PortalHotKeysTest, WithoutGlobalShortcutsOnThePortalTheHotKeysAreUnavailable) {
     serve({.offersShortcuts = false});
     launch();
     EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == HotKeyStatus::unavailable; }));
-}
-
-// The choice made at start.
-TEST(HotKeyRouteTest, FollowsTheSession) {
-    const struct {
-        bool wayland, portalOffers, x11;
-        HotKeyRoute route;
-        int portalAsked;
-    } cases[] = {
-        {true, true, true, HotKeyRoute::portal, 1}, {true, true, false, HotKeyRoute::portal, 1},
-        {true, false, true, HotKeyRoute::x11, 1},   {true, false, false, HotKeyRoute::unavailable, 1},
-        {false, true, true, HotKeyRoute::x11, 0},   {false, true, false, HotKeyRoute::unavailable, 0},
-    };
-    for (const auto& c : cases) {
-        int asked = 0;
-        const auto route = chooseHotKeyRoute(
-            c.wayland,
-            [&] {
-                ++asked;
-                return c.portalOffers;
-            },
-            c.x11);
-        EXPECT_EQ(route, c.route) << c.wayland << c.portalOffers << c.x11;
-        EXPECT_EQ(asked, c.portalAsked) << c.wayland << c.portalOffers << c.x11;
-    }
-}
-
-class HotKeyChoiceTest : public PortalHotKeysTest {
-protected:
-    void SetUp() override {
-        PortalHotKeysTest::SetUp();
-        saved_ = qgetenv("XDG_SESSION_TYPE");
-        qputenv("XDG_SESSION_TYPE", "wayland");
-        logged.clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            if (text.startsWith("Global hot keys"))
-                logged << text;
-        });
-    }
-    void TearDown() override {
-        qInstallMessageHandler(previous_);
-        qputenv("XDG_SESSION_TYPE", saved_);
-    }
-
-    static inline QStringList logged;
-    QByteArray saved_;
-    QtMessageHandler previous_ = nullptr;
-};
-
-TEST_F(HotKeyChoiceTest, AWaylandSessionUsesThePortalWhenItOffersGlobalShortcuts) {
-    serve();
-    EXPECT_TRUE(portalOffersGlobalShortcuts(QDBusConnection::sessionBus()));
-    auto chosen = makeSystemHotKeyService([](const QString& name) { return name; });
-    EXPECT_FALSE(chosen->recordsCombinations());
-    EXPECT_EQ(logged, QStringList{"Global hot keys: through the desktop portal"});
-
-    chosen->onKeyUp(chosen->createName(openMenu.text, altB), [] {});
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return chosen->status(openMenu) == HotKeyStatus::registered && portal->binds().size() == 1; }));
-}
-
-TEST_F(HotKeyChoiceTest, WithoutThePortalOrAnX11DisplayTheHotKeysAreUnavailableAndSayWhy) {
-    if (QGuiApplication::platformName() == "xcb")
-        GTEST_SKIP() << "runs off screen only";
-    for (const bool portalThere : {false, true}) {
-        if (portalThere)
-            serve({.offersShortcuts = false});
-        EXPECT_FALSE(portalOffersGlobalShortcuts(QDBusConnection::sessionBus()));
-        logged.clear();
-        auto chosen = makeSystemHotKeyService([](const QString& name) { return name; });
-        EXPECT_TRUE(chosen->recordsCombinations());
-        chosen->enable({chosen->createName(openMenu.text, altB)});
-        EXPECT_EQ(chosen->status(openMenu), HotKeyStatus::unavailable);
-        ASSERT_EQ(logged.size(), 1);
-        EXPECT_TRUE(
-            logged[0].startsWith("Global hot keys are unavailable: the desktop portal offers no global "
-                                 "shortcuts"))
-            << logged[0].toStdString();
-    }
 }
 
 TEST(PortalTriggerTest, ModifiersThenTheKeySymbolsName) {

@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -146,6 +150,35 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndExportsItsLook) {
     EXPECT_EQ(qdbus_cast<SniToolTip>(property(item, "ToolTip")).title, "Next: Standup");
     item.setIcon({});
     EXPECT_TRUE(qdbus_cast<SniPixmapList>(property(item, "IconPixmap")).isEmpty());
+}
+
+// Hosts that recolour symbolic icons get the installed one by name; one that is not installed is
+// not named, or the host would show nothing.
+TEST_F(StatusNotifierItemTest, OffersTheSymbolicIconByNameOnlyOnceItIsInstalled) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    ASSERT_TRUE(registeredWith(watcher, item));
+    const StatusIcon icon{solidIcon(lightPanelColor), solidIcon(darkPanelColor), "kavri-test-symbolic"};
+    item.setIcon(icon);
+    EXPECT_EQ(property(item, "IconName").toString(), "");
+
+    const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/icons";
+    const QString file = icons + "/hicolor/symbolic/apps/kavri-test-symbolic.svg";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile svg(file);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>");
+    svg.close();
+    item.setIcon(icon);
+    EXPECT_EQ(property(item, "IconName").toString(), "kavri-test-symbolic");
+    EXPECT_EQ(property(item, "IconThemePath").toString(), icons);
+    EXPECT_FALSE(qdbus_cast<SniPixmapList>(property(item, "IconPixmap")).isEmpty());
+
+    // A meeting's coloured icon has no symbolic form.
+    item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
+    EXPECT_EQ(property(item, "IconName").toString(), "");
+    QFile::remove(file);
 }
 
 TEST_F(StatusNotifierItemTest, ClicksArriveWithTheirPositions) {

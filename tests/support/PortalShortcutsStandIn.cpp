@@ -110,6 +110,27 @@ public:
         QMutexLocker lock(&mutex_);
         closed_ << path;
         bus_->unregisterObject(path);
+        for (auto* session : sessions_)
+            if (session->objectName() == path)
+                session->setProperty("open", false);
+    }
+
+    void closeLastSession() {
+        QString session;
+        {
+            QMutexLocker lock(&mutex_);
+            if (binds_.isEmpty())
+                return;
+            session = binds_.last().session;
+        }
+        closeSession(session);
+        bus_->send(QDBusMessage::createSignal(session, portal::sessionInterface, QStringLiteral("Closed"))
+                   << QVariantMap());
+    }
+
+    QStringList tokens() const {
+        QMutexLocker lock(&mutex_);
+        return tokens_;
     }
 
     // Thread-safe.
@@ -158,10 +179,19 @@ public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message) {
         const QString client = message.service();
         const QString request = requestPath(client, options.value(QStringLiteral("handle_token")).toString());
-        const QString session = portal::path + QStringLiteral("/session/") + senderElement(client) +
-                                QLatin1Char('/') +
-                                options.value(QStringLiteral("session_handle_token")).toString();
+        const QString token = options.value(QStringLiteral("session_handle_token")).toString();
+        const QString session =
+            portal::path + QStringLiteral("/session/") + senderElement(client) + QLatin1Char('/') + token;
+        {
+            QMutexLocker lock(&mutex_);
+            tokens_ << token;
+        }
+        if (options_.createSessionResponse != 0) {
+            replyThenAnswer(message, request, options_.createSessionResponse, {}, false);
+            return {};
+        }
         auto* object = new StandInSession(this, session);
+        object->setProperty("open", true);
         sessions_ << object;
         bus_->registerObject(session, object, QDBusConnection::ExportAllSlots);
         const QVariant handle = options_.sessionHandleAsObjectPath
@@ -180,24 +210,24 @@ public Q_SLOTS:
             QMutexLocker lock(&mutex_);
             const bool ours = session.path().contains(QStringLiteral("/session/") + senderElement(client) +
                                                       QLatin1Char('/'));
-            const bool known = std::any_of(sessions_.begin(), sessions_.end(), [&](const StandInSession* s) {
-                return s->objectName() == session.path();
-            });
-            const bool bound = std::any_of(binds_.begin(), binds_.end(),
-                                           [&](const auto& b) { return b.session == session.path(); });
-            if (!ours || !known || bound || closed_.contains(session.path())) {
+            StandInSession* open = nullptr;
+            for (auto* s : sessions_)
+                if (s->objectName() == session.path() && s->property("open").toBool())
+                    open = s;
+            if (!ours || !open || open->property("bound").toBool()) {
                 ++refused_;
                 lock.unlock();
                 bus_->send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
                                                     QStringLiteral("a session binds its shortcuts once")));
                 return {};
             }
+            open->setProperty("bound", true);
             binds_.append({session.path(), shortcuts});
             boundBy_ = client;
         }
         portal::Shortcuts answer;
         for (const auto& shortcut : shortcuts) {
-            if (options_.leftOut.contains(shortcut.id))
+            if (options_.leftOut.contains(shortcut.id) || options_.answerEmpty)
                 continue;
             const QString preferred =
                 shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
@@ -244,6 +274,7 @@ private:
     mutable QMutex mutex_;
     QList<PortalShortcutsStandIn::Bind> binds_;
     QStringList closed_;
+    QStringList tokens_;
     QList<QDBusMessage> held_;
     QString boundBy_;
     int refused_ = 0;
@@ -298,6 +329,16 @@ QList<PortalShortcutsStandIn::Bind> PortalShortcutsStandIn::binds() const {
 
 QStringList PortalShortcutsStandIn::closedSessions() const {
     return portal_ ? portal_->closed() : QStringList();
+}
+
+QStringList PortalShortcutsStandIn::sessionTokens() const {
+    return portal_ ? portal_->tokens() : QStringList();
+}
+
+void PortalShortcutsStandIn::closeLastSession() {
+    if (portal_)
+        QMetaObject::invokeMethod(
+            portal_, [this] { portal_->closeLastSession(); }, Qt::BlockingQueuedConnection);
 }
 
 int PortalShortcutsStandIn::refusedBinds() const {

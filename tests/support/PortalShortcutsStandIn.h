@@ -38,6 +38,10 @@ public:
         QMap<QString, QString> triggers = {};
         // 0 success, 1 the user cancelled.
         uint bindResponse = 0;
+        // 2: the desktop has no backend for global shortcuts (a KDE portal outside Plasma).
+        uint createSessionResponse = 0;
+        // The desktop answers a binding with an empty list (and binds nothing).
+        bool answerEmpty = false;
     };
 
     struct Bind {
@@ -59,11 +63,15 @@ public:
     // What happened so far (thread-safe).
     QList<Bind> binds() const;
     QStringList closedSessions() const;
+    // The session_handle_token of each CreateSession, in order.
+    QStringList sessionTokens() const;
     int refusedBinds() const;
     int heldAnswers() const;
 
     // Sends the held binding answers, as the user closing the dialog does.
     void answerBinds();
+    // The desktop ends the last bound session: its Closed signal.
+    void closeLastSession();
     // A key-down and key-up of the shortcut in the last bound session.
     void activate(const QString& id);
     void deactivate(const QString& id);

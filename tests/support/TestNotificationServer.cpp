@@ -39,7 +39,8 @@ uint TestNotificationServer::Notify(const QString& app_name, uint replaces_id, c
 
 void TestNotificationServer::CloseNotification(uint id) {
     closeRequests.push_back(id);
-    emitClosed(id, 3);
+    if (signalClosedOnRequest)
+        emitClosed(id, 3);
 }
 
 QStringList TestNotificationServer::GetCapabilities() {

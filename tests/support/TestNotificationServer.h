@@ -40,6 +40,9 @@ public:
 
     std::vector<Notification> notifications;
     std::vector<uint> closeRequests;
+    // False: CloseNotification removes silently, as servers do for a notification they never
+    // showed (held back during do-not-disturb).
+    bool signalClosedOnRequest = true;
     // How often a client asked who the server is (the notification layer's permission check).
     int serverInformationRequests = 0;
     // Who asked, by unique bus name: other test programs on the shared bus ask too.

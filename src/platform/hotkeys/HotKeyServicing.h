@@ -60,6 +60,9 @@ public:
     virtual bool recordsCombinations() const { return true; }
     // Opens the desktop's own shortcut settings; false when there are none to open.
     virtual bool openSystemShortcutSettings() { return false; }
+    // Whether there are such settings that openSystemShortcutSettings can open; where the
+    // desktop keeps the keys but not, the shortcuts page tells the user where to change them.
+    virtual bool canOpenSystemShortcutSettings() const { return false; }
     // While suspended our grabs are released, so a recorder hears combinations we hold; the
     // stored combinations are grabbed again when it ends. Calls nest: each true needs its false.
     virtual void setGrabsSuspended(bool) {}

@@ -1,12 +1,9 @@
 #include "platform/hotkeys/HotKeySystem.h"
 
 #include "platform/hotkeys/HotKeyService.h"
-#include "platform/hotkeys/PortalShortcuts.h"
 #include "platform/hotkeys/SystemShortcutSettings.h"
 #include "platform/hotkeys/X11KeyGrabber.h"
 
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDebug>
 #include <QGuiApplication>
 
@@ -17,52 +14,43 @@ bool isWaylandSession() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-HotKeyRoute chooseHotKeyRoute(bool waylandSession, const std::function<bool()>& portalOffersShortcuts,
-                              bool x11Available) {
-    if (waylandSession && portalOffersShortcuts())
-        return HotKeyRoute::portal;
-    return x11Available ? HotKeyRoute::x11 : HotKeyRoute::unavailable;
+QString whyNoX11Grabs(const QString& platformName, bool displaySet) {
+    if (displaySet)
+        return QStringLiteral("Kavri runs as a native %1 client, not on the session's X display "
+                              "(start it with QT_QPA_PLATFORM=xcb for X11 key grabs)")
+            .arg(platformName);
+    return QStringLiteral("there is no X11 display (Qt platform \"%1\")").arg(platformName);
 }
 
-bool portalOffersGlobalShortcuts(QDBusConnection bus, std::chrono::milliseconds timeout) {
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(portal::service, portal::path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << portal::globalShortcuts << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, static_cast<int>(timeout.count()));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toUInt() >= 1;
-}
-
-std::shared_ptr<HotKeyServicing> makeSystemHotKeyService(PortalHotKeyService::Describing describe,
-                                                         QDBusConnection bus) {
+std::shared_ptr<RoutedHotKeyService> makeSystemHotKeyService(PortalHotKeyService::Describing describe,
+                                                             QDBusConnection bus) {
     const bool wayland = isWaylandSession();
-    auto x11 = X11KeyGrabber::create();
-    const auto route = chooseHotKeyRoute(
-        wayland, [&] { return portalOffersGlobalShortcuts(bus); }, x11 != nullptr);
-    switch (route) {
-    case HotKeyRoute::portal:
-        qInfo() << "Global hot keys: through the desktop portal";
-        return std::make_shared<PortalHotKeyService>(bus, std::move(describe), openDesktopShortcutSettings);
-    case HotKeyRoute::x11:
-        if (wayland)
-            qInfo() << "Global hot keys: X11 key grabs under XWayland, seen only while an X window has "
-                       "focus (the desktop portal offers no global shortcuts)";
-        else
-            qInfo() << "Global hot keys: X11 key grabs";
-        return std::make_shared<HotKeyService>(std::move(x11));
-    case HotKeyRoute::unavailable:
-        break;
-    }
-    qInfo().noquote() << "Global hot keys are unavailable:"
-                      << (wayland ? QStringLiteral("the desktop portal offers no global shortcuts and there "
-                                                   "is no X11 display")
-                                  : QStringLiteral("there is no X11 display (Qt platform \"%1\")")
-                                        .arg(QGuiApplication::platformName()));
-    return std::make_shared<HotKeyService>(makeUnavailableKeyGrabber());
+    const bool x11 = X11KeyGrabber::create() != nullptr;
+    if (x11)
+        qInfo().noquote() << (wayland
+                                  ? QStringLiteral("Global hot keys: X11 key grabs under XWayland, seen only "
+                                                   "while an X window has focus, until the desktop portal "
+                                                   "offers global shortcuts")
+                                  : QStringLiteral("Global hot keys: X11 key grabs"));
+    else
+        qInfo().noquote() << "Global hot keys are unavailable:"
+                          << (wayland ? QStringLiteral("until the desktop portal offers global shortcuts; ")
+                                      : QString()) +
+                                 whyNoX11Grabs(QGuiApplication::platformName(),
+                                               !qEnvironmentVariableIsEmpty("DISPLAY"));
+    return std::make_shared<RoutedHotKeyService>(
+        bus, wayland, x11,
+        [] {
+            auto grabber = X11KeyGrabber::create();
+            return std::make_shared<HotKeyService>(grabber ? std::unique_ptr<KeyGrabber>(std::move(grabber))
+                                                           : makeUnavailableKeyGrabber());
+        },
+        [bus, describe = std::move(describe)] {
+            const bool canOpen =
+                shortcutSettingsCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).has_value();
+            return std::make_shared<PortalHotKeyService>(bus, describe, openDesktopShortcutSettings,
+                                                         std::chrono::seconds(5), canOpen);
+        });
 }
 
 } // namespace kavri

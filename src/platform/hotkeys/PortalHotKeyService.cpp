@@ -13,13 +13,22 @@ const QString activated = QStringLiteral("Activated");
 const QString deactivated = QStringLiteral("Deactivated");
 const QString shortcutsChanged = QStringLiteral("ShortcutsChanged");
 const QString closed = QStringLiteral("Closed");
+// The first session's token is the same at every start, so the desktop meets the same session
+// again; later sessions of a run are numbered, as the desktop may not have let go of the
+// previous path yet.
+QString sessionToken(int session) {
+    const QString first = QStringLiteral("kavri_hotkeys");
+    return session == 0 ? first : first + QStringLiteral("_%1").arg(session);
+}
+constexpr int closesBeforeGivingUp = 3;
 } // namespace
 
 PortalHotKeyService::PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings,
-                                         std::chrono::milliseconds replyTimeout)
+                                         std::chrono::milliseconds replyTimeout, bool canOpenSettings)
     : bus_(std::move(bus))
     , describe_(std::move(describe))
     , openSettings_(std::move(openSettings))
+    , canOpenSettings_(canOpenSettings)
     , replyTimeout_(replyTimeout) {
     portal::registerTypes();
     // Message slots: the argument types need no registration before the first connection.
@@ -80,18 +89,20 @@ QString PortalHotKeyService::displayText(const HotKeyName& name) const {
 
 HotKeyStatus PortalHotKeyService::status(const HotKeyName& name) const {
     const auto stored = HotKeyStorage::stored(name.text);
-    if (!stored)
-        return HotKeyStatus::unset;
+    const auto trigger = triggers_.find(name.text);
+    const bool hasTrigger = trigger != triggers_.end() && !trigger->second.isEmpty();
     const auto entry = entries_.find(name.text);
-    if (entry == entries_.end() || !entry->second.active)
+    const bool active = entry != entries_.end() && entry->second.active;
+    // The desktop may give a name a key the user chose there, with nothing stored here.
+    if (!stored && !(active && stage_ == Stage::bound && hasTrigger))
+        return HotKeyStatus::unset;
+    if (!active)
         return HotKeyStatus::inactive;
     if (stage_ == Stage::failed)
         return HotKeyStatus::unavailable;
     const auto requested = requested_.find(name.text);
-    const auto trigger = triggers_.find(name.text);
-    const bool bound = stage_ == Stage::bound && requested != requested_.end() &&
-                       requested->second == *stored && trigger != triggers_.end() &&
-                       !trigger->second.isEmpty();
+    const bool bound =
+        stage_ == Stage::bound && requested != requested_.end() && requested->second == stored && hasTrigger;
     return bound ? HotKeyStatus::registered : HotKeyStatus::notBound;
 }
 
@@ -99,8 +110,7 @@ PortalHotKeyService::Combinations PortalHotKeyService::wanted() const {
     Combinations result;
     for (const auto& [text, entry] : entries_)
         if (entry.active)
-            if (const auto stored = HotKeyStorage::stored(text))
-                result.emplace(text, *stored);
+            result.emplace(text, HotKeyStorage::stored(text));
     return result;
 }
 
@@ -135,7 +145,7 @@ void PortalHotKeyService::createSession() {
     QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts,
                                                        QStringLiteral("CreateSession"));
     call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), portal::newToken()}};
+                        {QStringLiteral("session_handle_token"), sessionToken(sessionsMade_++)}};
     PortalRequest::start(
         bus_, call, token, replyTimeout_, this,
         [this, generation](uint response, const QVariantMap& results) {
@@ -163,7 +173,7 @@ void PortalHotKeyService::bind() {
     portal::Shortcuts shortcuts;
     for (const auto& [text, combination] : requested_) {
         QVariantMap properties{{QStringLiteral("description"), describe_ ? describe_(text) : text}};
-        if (const auto trigger = portalTrigger(combination))
+        if (const auto trigger = combination ? portalTrigger(*combination) : std::nullopt)
             properties.insert(QStringLiteral("preferred_trigger"), *trigger);
         shortcuts.append({text, properties});
     }
@@ -179,12 +189,17 @@ void PortalHotKeyService::bind() {
             if (generation != generation_)
                 return;
             stage_ = Stage::bound;
-            if (response == 0)
-                takeTriggers(results.value(QStringLiteral("shortcuts")));
-            else
+            if (response != 0) {
                 qInfo().noquote() << QStringLiteral(
                                          "Global hot keys: the desktop bound none of them (answer %1)")
                                          .arg(response);
+            } else {
+                takeTriggers(results.value(QStringLiteral("shortcuts")));
+                logBound();
+                // Success with an empty list: the keys would be silently absent.
+                if (triggers_.empty())
+                    return fail(QStringLiteral("the desktop answered the binding without any key"));
+            }
             // What is wanted may have changed while the desktop asked the user.
             scheduleSync();
         },
@@ -202,6 +217,21 @@ void PortalHotKeyService::takeTriggers(const QVariant& shortcuts) {
                 shortcut.properties.value(QStringLiteral("trigger_description")).toString();
 }
 
+void PortalHotKeyService::logBound() const {
+    QStringList bound, notBound;
+    for (const auto& [text, combination] : requested_) {
+        const auto trigger = triggers_.find(text);
+        if (trigger != triggers_.end() && !trigger->second.isEmpty())
+            bound << QStringLiteral("%1 (%2)").arg(text, trigger->second);
+        else
+            notBound << text;
+    }
+    qInfo().noquote() << "Global hot keys bound by the desktop:"
+                      << (bound.isEmpty() ? QStringLiteral("none") : bound.join(QStringLiteral(", ")))
+                      << "- not bound:"
+                      << (notBound.isEmpty() ? QStringLiteral("none") : notBound.join(QStringLiteral(", ")));
+}
+
 void PortalHotKeyService::fail(const QString& why) {
     qWarning().noquote() << "Global hot keys through the desktop portal:" << why;
     // Kept, so that only a change of what is wanted tries again.
@@ -209,6 +239,7 @@ void PortalHotKeyService::fail(const QString& why) {
     closeSession();
     requested_ = attempted;
     stage_ = Stage::failed;
+    Q_EMIT failed(why);
 }
 
 void PortalHotKeyService::closeSession() {
@@ -243,8 +274,10 @@ QString PortalHotKeyService::shortcutOfOurSession(const QDBusMessage& message) c
 
 void PortalHotKeyService::onActivated(const QDBusMessage& message) {
     const QString id = shortcutOfOurSession(message);
-    if (requested_.count(id))
+    if (requested_.count(id)) {
         pressed_.insert(id);
+        closedByDesktop_ = 0;
+    }
 }
 
 void PortalHotKeyService::onDeactivated(const QDBusMessage& message) {
@@ -266,10 +299,16 @@ void PortalHotKeyService::onShortcutsChanged(const QDBusMessage& message) {
 void PortalHotKeyService::onSessionClosed(const QDBusMessage& message) {
     if (message.path() != session_)
         return;
-    // The desktop ended the session: nothing is bound until the next change binds again.
+    // The desktop ended the session (or restarted): bind again in a new one.
     watchSession(false);
     session_.clear();
     closeSession();
+    if (++closedByDesktop_ > closesBeforeGivingUp) {
+        qWarning() << "Global hot keys through the desktop portal: the desktop keeps closing our session";
+        return;
+    }
+    qInfo() << "Global hot keys: the desktop closed our portal session; binding again";
+    scheduleSync();
 }
 
 } // namespace kavri

@@ -14,10 +14,12 @@ namespace kavri {
 
 // Global hot keys through the desktop portal's global shortcuts (version 1), for Wayland
 // sessions. The combinations are stored as on X11, but the desktop keeps the keys: a portal
-// session binds its shortcuts once, each name by its text with its stored combination as the
-// preferred trigger, and the desktop may let the user choose another one. Any change of what
-// should be bound closes the session and binds again in a new one. Activated and Deactivated
-// are a name's key-down and key-up. Everything runs on the main thread; nothing blocks.
+// session binds its shortcuts once, every active name by its text, with its stored combination
+// as the preferred trigger where one is stored, and the desktop may let the user choose another
+// one. The session's token is the same at every start, so the desktop meets the same session
+// again. A change of what is offered closes the session and binds again in a new one, and so
+// does the desktop closing it. Activated and Deactivated are a name's key-down and key-up.
+// Everything runs on the main thread; nothing blocks.
 class PortalHotKeyService final : public QObject, public HotKeyServicing {
     Q_OBJECT
 public:
@@ -25,10 +27,11 @@ public:
     using Describing = std::function<QString(const QString& name)>;
     using Opening = std::function<bool()>;
 
-    // `openSettings` opens the desktop's shortcut settings; `replyTimeout` limits the portal's
-    // method replies only.
+    // `openSettings` opens the desktop's shortcut settings, where `canOpenSettings` says there
+    // are any; `replyTimeout` limits the portal's method replies only.
     PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings = {},
-                        std::chrono::milliseconds replyTimeout = std::chrono::seconds(5));
+                        std::chrono::milliseconds replyTimeout = std::chrono::seconds(5),
+                        bool canOpenSettings = false);
     ~PortalHotKeyService() override;
 
     HotKeyName createName(const QString& text,
@@ -42,6 +45,11 @@ public:
     HotKeyStatus status(const HotKeyName& name) const override;
     bool recordsCombinations() const override { return false; }
     bool openSystemShortcutSettings() override { return openSettings_ && openSettings_(); }
+    bool canOpenSystemShortcutSettings() const override { return canOpenSettings_; }
+
+Q_SIGNALS:
+    // The desktop gave no session or bound none of the names: another road may serve them.
+    void failed(const QString& why);
 
 private Q_SLOTS:
     void onActivated(const QDBusMessage& message);
@@ -51,7 +59,8 @@ private Q_SLOTS:
 
 private:
     enum class Stage { idle, creating, binding, bound, failed };
-    using Combinations = std::map<QString, KeyCombination>;
+    // Each offered name with its stored combination, if any.
+    using Combinations = std::map<QString, std::optional<KeyCombination>>;
 
     struct Entry {
         // Enabled or handled: its stored combination should be bound.
@@ -59,7 +68,7 @@ private:
         std::function<void()> handler;
     };
 
-    // The stored combinations of the active names.
+    // The active names with their stored combinations.
     Combinations wanted() const;
     void scheduleSync();
     // Brings the portal in line with what is wanted.
@@ -67,6 +76,7 @@ private:
     void createSession();
     void bind();
     void takeTriggers(const QVariant& shortcuts);
+    void logBound() const;
     void fail(const QString& why);
     void closeSession();
     void watchSession(bool watch);
@@ -76,6 +86,7 @@ private:
     QDBusConnection bus_;
     Describing describe_;
     Opening openSettings_;
+    bool canOpenSettings_;
     std::chrono::milliseconds replyTimeout_;
     std::map<QString, Entry> entries_;
 
@@ -83,6 +94,7 @@ private:
     // Answers of an earlier session are dropped.
     int generation_ = 0;
     bool syncQueued_ = false;
+    int sessionsMade_ = 0;
     QString session_;
     // What the current session was asked to bind.
     Combinations requested_;
@@ -90,6 +102,9 @@ private:
     std::map<QString, QString> triggers_;
     // Names whose key is down.
     std::set<QString> pressed_;
+    // Sessions the desktop closed since a key last came through: a desktop that closes every
+    // session is not asked again and again.
+    int closedByDesktop_ = 0;
 };
 
 } // namespace kavri

@@ -28,6 +28,7 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection con
                 // A new server knows nothing of the old one's notifications.
                 owner_ = newOwner;
                 openIds_.clear();
+                closingIds_.clear();
             });
 }
 
@@ -89,8 +90,11 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest& request,
 }
 
 void FreedesktopNotificationCenter::closeNotification(uint id) {
-    if (!openIds_.contains(id))
+    // Asked once: a server need not answer with NotificationClosed for a notification it never
+    // showed (one sent during do-not-disturb), and the id is not ours to close again.
+    if (!openIds_.erase(id))
         return;
+    closingIds_.insert(id);
     QDBusMessage message = methodCall(QStringLiteral("CloseNotification"));
     message << id;
     call(message, [](const QDBusMessage&) {});
@@ -108,9 +112,8 @@ void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString& acti
 }
 
 void FreedesktopNotificationCenter::onNotificationClosed(uint id, uint, const QDBusMessage& message) {
-    if (!fromServer(message) || !openIds_.contains(id))
+    if (!fromServer(message) || !(openIds_.erase(id) + closingIds_.erase(id)))
         return;
-    openIds_.erase(id);
     closed_.send(id);
 }
 

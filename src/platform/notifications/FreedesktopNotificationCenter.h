@@ -45,6 +45,8 @@ private:
     QString service_;
     QString owner_;
     std::set<uint> openIds_;
+    // Asked to close; their NotificationClosed may still come.
+    std::set<uint> closingIds_;
     QDBusServiceWatcher* watcher_ = nullptr;
     PassthroughSubject<NotificationActionInvocation> actions_;
     PassthroughSubject<uint> closed_;

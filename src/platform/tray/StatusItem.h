@@ -13,6 +13,9 @@ struct StatusIcon {
     QIcon forLightPanel;
     // A light glyph, for dark panels.
     QIcon forDarkPanel;
+    // A symbolic icon of the desktop's icon theme, which hosts that recolour symbolic icons draw
+    // in the panel's text colour; offered to them only when it is installed.
+    QString symbolicName = {};
 
     bool isNull() const { return forLightPanel.isNull() && forDarkPanel.isNull(); }
 };

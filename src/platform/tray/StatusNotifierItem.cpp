@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 namespace kavri {
@@ -39,6 +40,18 @@ QPoint fromDevicePixels(const QPoint& position) {
     return position;
 }
 
+// A symbolic icon in the hicolor theme under one of the data directories; a name that is not
+// installed is not offered, since a host would show nothing for it.
+StatusNotifierItem::ThemeIcon installedThemeIcon(const QString& name) {
+    if (name.isEmpty())
+        return {};
+    const QString relative = QStringLiteral("icons/hicolor/symbolic/apps/%1.svg").arg(name);
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+    if (file.isEmpty())
+        return {};
+    return {name, file.left(file.size() - relative.size()) + QStringLiteral("icons")};
+}
+
 } // namespace
 
 StatusNotifierItem::StatusNotifierItem(QObject* parent)
@@ -54,7 +67,7 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
     adaptor_ = new StatusNotifierItemAdaptor(this);
     // Panels are dark unless the desktop prefers light: GNOME's top bar is dark even in its
     // default scheme.
-    theme_ = new PortalDesktopAppearance(bus_, std::chrono::milliseconds(2000), this, true);
+    theme_ = new PortalDesktopAppearance(bus_, this, true);
     theme_->isDarkPublisher().dropFirst().sink([this](bool) { iconChanged(); }).store(themeChanges_);
     if (bus_.isConnected()) {
         bus_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors);
@@ -237,6 +250,7 @@ void StatusNotifierItem::hideXEmbed() {
 void StatusNotifierItem::iconChanged() {
     const QIcon icon = currentIcon();
     pixmaps_ = sniPixmaps(icon);
+    themeIcon_ = installedThemeIcon(icon_.symbolicName);
     Q_EMIT adaptor_->NewIcon();
     if (!trayIcon_)
         return;

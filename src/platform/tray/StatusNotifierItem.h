@@ -26,6 +26,12 @@ class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
     enum class Host { statusNotifier, xembed };
+    // What IconName and IconThemePath offer.
+    struct ThemeIcon {
+        QString name;
+        // The icon directory it was found in, for hosts that search only the system's.
+        QString themePath;
+    };
 
     static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
     static inline const QString objectPath = QStringLiteral("/StatusNotifierItem");
@@ -52,6 +58,7 @@ private:
     QString exportedToolTip() const;
     QIcon currentIcon() const;
     SniPixmapList iconPixmaps() const { return pixmaps_; }
+    ThemeIcon themeIcon() const { return themeIcon_; }
     void activated(const QPoint& nativePosition, bool primary);
 
     void chooseHost();
@@ -74,6 +81,7 @@ private:
 
     StatusIcon icon_;
     SniPixmapList pixmaps_;
+    ThemeIcon themeIcon_;
     QString title_;
     QString toolTip_;
     std::optional<QRect> lastClick_;

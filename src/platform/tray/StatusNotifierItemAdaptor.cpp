@@ -12,6 +12,14 @@ QString StatusNotifierItemAdaptor::title() const {
     return item_->exportedTitle();
 }
 
+QString StatusNotifierItemAdaptor::iconName() const {
+    return item_->themeIcon().name;
+}
+
+QString StatusNotifierItemAdaptor::iconThemePath() const {
+    return item_->themeIcon().themePath;
+}
+
 SniPixmapList StatusNotifierItemAdaptor::iconPixmap() const {
     return item_->iconPixmaps();
 }

@@ -19,8 +19,8 @@ class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
-    Q_PROPERTY(QString IconName READ emptyText)
-    Q_PROPERTY(QString IconThemePath READ emptyText)
+    Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(kavri::SniPixmapList IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyText)
     Q_PROPERTY(kavri::SniPixmapList OverlayIconPixmap READ noPixmaps)
@@ -41,6 +41,8 @@ public:
     int windowId() const { return 0; }
     bool itemIsMenu() const { return false; }
     QString emptyText() const { return {}; }
+    QString iconName() const;
+    QString iconThemePath() const;
     SniPixmapList iconPixmap() const;
     SniPixmapList noPixmaps() const { return {}; }
     SniToolTip toolTip() const;

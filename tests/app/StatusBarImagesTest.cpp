@@ -1,0 +1,76 @@
+#include "app/StatusBarImages.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+
+namespace {
+
+// Opaque pixels of an icon drawn at the panel's size, by lightness.
+struct Ink {
+    int dark = 0;
+    int light = 0;
+};
+
+Ink inkOf(const QIcon& icon) {
+    Ink ink;
+    const QImage image =
+        icon.pixmap(statusBarImageSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alphaF() < 0.8)
+                continue;
+            if (pixel.lightnessF() < 0.3)
+                ++ink.dark;
+            else if (pixel.lightnessF() > 0.8)
+                ++ink.light;
+        }
+    return ink;
+}
+
+// The plain icon must read on a light and on a dark panel, whichever variant the item shows
+// (the desktop may not say how light its panel is): each carries ink of both kinds, its own
+// colour for the glyph and the other's for the outline.
+TEST(StatusBarImagesTest, ThePlainIconReadsOnLightAndDarkPanelsAlike) {
+    const StatusIcon icon = statusBarImage("AppWireIcon");
+    ASSERT_FALSE(icon.isNull());
+    const Ink onLight = inkOf(icon.forLightPanel), onDark = inkOf(icon.forDarkPanel);
+    EXPECT_GT(onLight.dark, onLight.light) << "a dark glyph with a light outline";
+    EXPECT_GT(onLight.light, 10);
+    EXPECT_GT(onDark.light, onDark.dark) << "a light glyph with a dark outline";
+    EXPECT_GT(onDark.dark, 10);
+    EXPECT_EQ(icon.symbolicName, "kavri-symbolic");
+
+    // Both variants on Xfce's light panel and on a dark one, four times enlarged, for a look.
+    if (const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !directory.isEmpty()) {
+        QImage strip(QSize(4 * 24, 2 * 24) * 4, QImage::Format_ARGB32);
+        QPainter painter(&strip);
+        painter.scale(4, 4);
+        const QColor panels[] = {QColor(0xf5, 0xf5, 0xf5), QColor(0x2b, 0x2b, 0x2b)};
+        for (int row = 0; row < 2; ++row) {
+            painter.fillRect(QRect(0, row * 24, 96, 24), panels[row]);
+            int x = 4;
+            for (const QIcon* variant : {&icon.forLightPanel, &icon.forDarkPanel}) {
+                painter.drawPixmap(x, row * 24 + 4, variant->pixmap(statusBarImageSize, 1.0));
+                x += 48;
+            }
+        }
+        painter.end();
+        strip.save(QDir(directory).filePath("tray-icon-on-light-and-dark-panels.png"));
+    }
+}
+
+TEST(StatusBarImagesTest, ColouredStatesAreLeftAsDrawn) {
+    const StatusIcon icon = statusBarImage("google_meet_color");
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.symbolicName.isEmpty());
+    EXPECT_EQ(icon.forLightPanel.pixmap(statusBarImageSize, 1.0).toImage(),
+              icon.forDarkPanel.pixmap(statusBarImageSize, 1.0).toImage());
+}
+
+} // namespace

@@ -46,10 +46,10 @@ TEST(PortalJoinHotKeyTest, TheFourShortcutsBindAndTheJoinShortcutJoinsTheNextMee
     const struct {
         const char* id;
         const char* trigger;
-    } expected[] = {{"openMenuShortcut", "ALT+b"},
-                    {"joinEventShortcut", "ALT+j"},
-                    {"createMeetingShortcut", "ALT+m"},
-                    {"launchFocusMode", "ALT+f"}};
+    } expected[] = {{"openMenuShortcut", "ALT+LOGO+b"},
+                    {"joinEventShortcut", "ALT+LOGO+j"},
+                    {"createMeetingShortcut", "ALT+LOGO+m"},
+                    {"launchFocusMode", "ALT+LOGO+f"}};
     EXPECT_EQ(bind.ids().size(), 4);
     for (const auto& e : expected)
         EXPECT_EQ(bind.preferredTrigger(e.id), e.trigger) << e.id;

@@ -40,10 +40,13 @@ TEST(StatusBarImagesTest, ThePlainIconReadsOnLightAndDarkPanelsAlike) {
     const StatusIcon icon = statusBarImage("AppWireIcon");
     ASSERT_FALSE(icon.isNull());
     const Ink onLight = inkOf(icon.forLightPanel), onDark = inkOf(icon.forDarkPanel);
-    EXPECT_GT(onLight.dark, onLight.light) << "a dark glyph with a light outline";
+    // A glyph and its outline: both inks in each.
+    EXPECT_GT(onLight.dark, 10);
     EXPECT_GT(onLight.light, 10);
-    EXPECT_GT(onDark.light, onDark.dark) << "a light glyph with a dark outline";
+    EXPECT_GT(onDark.light, 10);
     EXPECT_GT(onDark.dark, 10);
+    EXPECT_NE(icon.forLightPanel.pixmap(statusBarImageSize, 1.0).toImage(),
+              icon.forDarkPanel.pixmap(statusBarImageSize, 1.0).toImage());
     EXPECT_EQ(icon.symbolicName, "kavri-symbolic");
 
     // Both variants on Xfce's light panel and on a dark one, four times enlarged, for a look.

@@ -1,4 +1,3 @@
-#include "support/TestDisplay.h"
 #include "core/KeyboardShortcutObserver.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"
@@ -6,6 +5,7 @@
 #include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
 #include "support/QtPrinters.h"
+#include "support/TestDisplay.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -46,12 +46,12 @@ public:
         : connection_(xcb_connect(nullptr, nullptr)) {}
     ~OtherClient() { xcb_disconnect(connection_); }
 
-    // The X error code of grabbing Alt+B on the root window; 0 when it succeeded.
-    int grabAltB() {
+    // The X error code of grabbing Super+Alt+B (the default) on the root window; 0 when it succeeded.
+    int grabSuperAltB() {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_b);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        auto cookie = xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_1, codes[0],
+        auto cookie = xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_1 | XCB_MOD_MASK_4, codes[0],
                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         std::free(codes);
         xcb_key_symbols_free(symbols);
@@ -91,11 +91,11 @@ protected:
 TEST_F(HotKeysOnX11, EachPressArrivesOnceAsTheKeyUpOfItsName) {
     observer_->startObserving();
     ASSERT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::registered);
-    ASSERT_TRUE(xdotool({"key", "alt+b"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+b"}));
     ASSERT_TRUE(xdotool({"key", "b"}));
-    ASSERT_TRUE(xdotool({"key", "alt+j"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+j"}));
     ASSERT_TRUE(receive(2));
-    // Events arrive in order: had Alt+B been reported twice, the second would precede Alt+J.
+    // Events arrive in order: had Super+Alt+B been reported twice, the second would precede Alt+J.
     EXPECT_EQ(received_, (QStringList{"openMenuShortcut", "joinEventShortcut"}));
 }
 
@@ -109,7 +109,7 @@ TEST_F(HotKeysOnX11, LocksDoNotDisableTheHotKeys) {
         received_.clear();
         ASSERT_TRUE(xdotool({"key", lock.key}));
         EXPECT_TRUE(keyboardState() & lock.mask) << lock.key;
-        ASSERT_TRUE(xdotool({"key", "alt+b"}));
+        ASSERT_TRUE(xdotool({"key", "super+alt+b"}));
         EXPECT_TRUE(receive(1)) << lock.key;
         ASSERT_TRUE(xdotool({"key", lock.key}));
         EXPECT_FALSE(keyboardState() & lock.mask) << lock.key;
@@ -119,7 +119,7 @@ TEST_F(HotKeysOnX11, LocksDoNotDisableTheHotKeys) {
 TEST_F(HotKeysOnX11, ACombinationHeldByAnotherApplicationIsReportedTaken) {
     {
         OtherClient other;
-        ASSERT_EQ(other.grabAltB(), 0);
+        ASSERT_EQ(other.grabSuperAltB(), 0);
         observer_->startObserving();
         EXPECT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::taken);
         EXPECT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
@@ -134,7 +134,7 @@ TEST_F(HotKeysOnX11, ACombinationHeldByAnotherApplicationIsReportedTaken) {
         },
         5000));
     OtherClient late;
-    EXPECT_EQ(late.grabAltB(), 10);
+    EXPECT_EQ(late.grabSuperAltB(), 10);
 }
 
 TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
@@ -142,7 +142,7 @@ TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
     PopoverWindow popover;
     popover.show(QRect(640, 5, 1, 1));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
-    ASSERT_TRUE(xdotool({"key", "alt+b"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+b"}));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
 }

@@ -191,8 +191,8 @@ TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensT
     EXPECT_EQ(analytics->events.back().name, "onboardingEnableAllShortcuts");
     EXPECT_EQ(own(analytics->events.back().properties), AnalyticsProperties({{"newValue", "true"}}));
 
-    ASSERT_TRUE(xdotool({"key", "alt+m"}));
-    ASSERT_TRUE(xdotool({"key", "alt+f"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+m"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+f"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2; }, waitLimitMs));
     EXPECT_EQ(received, QStringList({"createMeetingShortcut", "launchFocusMode"}));
 
@@ -200,7 +200,7 @@ TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensT
     EXPECT_EQ(realHotKeys->status(realNames->createMeetingShortcut()), HotKeyStatus::unset);
     EXPECT_EQ(own(analytics->events.back().properties), AnalyticsProperties({{"newValue", "false"}}));
     received.clear();
-    ASSERT_TRUE(xdotool({"key", "alt+m"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+m"}));
     QTest::qWait(300);
     EXPECT_TRUE(received.isEmpty());
 

@@ -120,7 +120,7 @@ TEST_F(ShortcutsPageOnX11, ARecordedCombinationIsStoredLoggedAndWorksAsAHotKey) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received_.isEmpty(); }, 5000));
     EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
     // The old combination is free again: another application may take it.
-    EXPECT_EQ(OtherClient().grab(XK_b, XCB_MOD_MASK_1), 0);
+    EXPECT_EQ(OtherClient().grab(XK_b, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 0);
 }
 
 TEST_F(ShortcutsPageOnX11, ACombinationWeHoldCanBeRecordedAgain) {
@@ -128,7 +128,7 @@ TEST_F(ShortcutsPageOnX11, ACombinationWeHoldCanBeRecordedAgain) {
     // Another recorder was listening first: moving to this one keeps our grabs released.
     QTest::mouseClick(page_->recorder(0), Qt::LeftButton, {}, QPoint(20, 10));
     ASSERT_EQ(page_->recorder(0)->state(), HotKeyRecorder::State::recording);
-    ASSERT_TRUE(record(1, "alt+j"));
+    ASSERT_TRUE(record(1, "super+alt+j"));
     EXPECT_EQ(page_->recorder(0)->state(), HotKeyRecorder::State::idle);
     EXPECT_EQ(page_->recorder(1)->state(), HotKeyRecorder::State::idle);
     EXPECT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
@@ -138,7 +138,7 @@ TEST_F(ShortcutsPageOnX11, ACombinationWeHoldCanBeRecordedAgain) {
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return page_->recorder(1)->state() == HotKeyRecorder::State::idle; }, 5000));
-    ASSERT_TRUE(xdotool({"key", "alt+j"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+j"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received_.isEmpty(); }, 5000));
     EXPECT_EQ(received_, QStringList{"joinEventShortcut"});
 }
@@ -152,7 +152,7 @@ TEST_F(ShortcutsPageOnX11, ClearRemovesTheHotKey) {
     EXPECT_FALSE(recorder->clearButton()->isVisible());
     EXPECT_EQ(events(), QStringList{"setOpenMenuShortcut  shortcutsSettingsScreen"});
     // Released: another application may grab it now.
-    EXPECT_EQ(OtherClient().grab(XK_b, XCB_MOD_MASK_1), 0);
+    EXPECT_EQ(OtherClient().grab(XK_b, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 0);
 }
 
 TEST_F(ShortcutsPageOnX11, ACombinationAnotherApplicationHoldsShowsTaken) {

@@ -123,14 +123,16 @@ TEST_F(PortalHotKeysTest, EachPressReachesItsNameOnceAtKeyUp) {
     portal->activate("joinEventShortcut");
     portal->deactivate("joinEventShortcut");
     portal->press("openMenuShortcut");
-    // Neither a key-up without its key-down nor a name that was not bound reaches anyone.
+    // Neither a key-up without its key-down nor an id we did not offer reaches anyone; a name
+    // offered without a key reaches its handler once the user gave it one in the desktop.
     portal->deactivate("openMenuShortcut");
-    portal->press("createMeetingShortcut");
     portal->press("somethingElse");
+    portal->press("createMeetingShortcut");
     portal->press("joinEventShortcut");
-    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() >= 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() >= 4; }));
     roundTrip();
-    EXPECT_EQ(keyUps, (QStringList{"joinEventShortcut", "openMenuShortcut", "joinEventShortcut"}));
+    EXPECT_EQ(keyUps, (QStringList{"joinEventShortcut", "openMenuShortcut", "createMeetingShortcut",
+                                   "joinEventShortcut"}));
 }
 
 TEST_F(PortalHotKeysTest, AChangeClosesTheSessionAndBindsAnewInAnother) {

@@ -89,9 +89,9 @@ TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShow
     root = open();
     ASSERT_TRUE(waitUntil([&] { return demoBar(root) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
-    EXPECT_TRUE(toolTip(root)->descriptionText().endsWith(" Alt+J"))
+    EXPECT_TRUE(toolTip(root)->descriptionText().endsWith(" Meta+Alt+J"))
         << toolTip(root)->descriptionText().toStdString();
-    EXPECT_TRUE(hoverCardTexts(demoBar(root)->joinButton()).contains("Alt+J"));
+    EXPECT_TRUE(hoverCardTexts(demoBar(root)->joinButton()).contains("Meta+Alt+J"));
     // Its arrow on the card's leading edge: the tool-tip stands beside the card.
     auto* card = demoBar(root);
     const QRect cardBounds(card->mapToGlobal(QPoint(0, 0)), card->size());
@@ -120,7 +120,7 @@ TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTh
 
     // Offered again, the demo is joined with the key: the same window comes forward.
     Preferences::set(PreferenceKeys::demoEvent, true);
-    pressKey("alt+j");
+    pressKey("super+alt+j");
     ASSERT_TRUE(waitUntil([&] { return !Preferences::get(PreferenceKeys::demoEvent); }));
     EXPECT_EQ(router->demoMeetingWindow(), window);
     EXPECT_EQ(demoWindows(), 1);
@@ -166,7 +166,7 @@ TEST_F(DemoMeetingPopover, BeforeTheCalendarPageLoadedTheJoinKeyStillLeadsToTheD
     EXPECT_EQ(demoBar(root), nullptr) << "no calendar loaded since launch";
     close();
 
-    pressKey("alt+j");
+    pressKey("super+alt+j");
     const auto router = container.resolve<OnboardingWindowRouting>();
     ASSERT_TRUE(waitUntil([&] { return router->demoMeetingWindow() != nullptr; }));
     EXPECT_EQ(demoWindows(), 1);

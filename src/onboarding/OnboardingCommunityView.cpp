@@ -5,6 +5,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/tokens/Typography.h"
 #include "onboarding/OnboardingCommunityViewModel.h"
 #include "onboarding/OnboardingParts.h"
 
@@ -33,9 +34,7 @@ OnboardingCommunityView::OnboardingCommunityView(std::shared_ptr<OnboardingCommu
 
     // Used as a key, shown as it is without a translation.
     auto* confetti = new QLabel(localization::stringTable().value(QStringLiteral("🎊"), QStringLiteral("🎊")));
-    QFont confettiFont = confetti->font();
-    confettiFont.setPixelSize(32);
-    confetti->setFont(confettiFont);
+    confetti->setFont(emojiFont(32));
     confetti->setAlignment(Qt::AlignCenter);
     layout->addWidget(confetti);
     layout->addSpacing(20);

@@ -2,6 +2,7 @@
 
 #include "core/Analytics.h"
 #include "design/tokens/NamedColor.h"
+#include "design/tokens/Typography.h"
 #include "review/SummaryViewModel.h"
 
 #include <QHBoxLayout>
@@ -45,9 +46,7 @@ void MoodButton::paintEvent(QPaintEvent*) {
     emoji.fill(Qt::transparent);
     {
         QPainter p(&emoji);
-        QFont font = this->font();
-        font.setPixelSize(16);
-        p.setFont(font);
+        p.setFont(emojiFont(16));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
     if (!inColour()) {
@@ -62,9 +61,12 @@ void MoodButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.drawImage(QPointF(0, 0), emoji);
+    const QRectF ring = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
+    p.drawEllipse(ring);
     if (selected_) {
         p.setPen(QPen(namedColor(NamedColor::textSecondary, this), 1));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawEllipse(ring);
     }
 }
 
@@ -103,7 +105,8 @@ void MoodChecker::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.fillPath(pill, namedColor(NamedColor::textWhite, this));
+    // White in the light scheme; the same surface role in the dark one, not a white pill there.
+    p.fillPath(pill, namedColor(NamedColor::backgroundPrimary, this));
 }
 
 } // namespace kavri

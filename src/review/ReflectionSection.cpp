@@ -132,9 +132,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sentRow->setContentsMargins(12, 8, 12, 8);
     sentRow->setSpacing(12);
     sentMood_ = new QLabel;
-    QFont moodFont = sentMood_->font();
-    moodFont.setPixelSize(24);
-    sentMood_->setFont(moodFont);
+    sentMood_->setFont(emojiFont(24));
     sentText_ = new QLabel;
     sentText_->setWordWrap(true);
     styleText(sentText_, Typography::body(), NamedColor::textPrimary);

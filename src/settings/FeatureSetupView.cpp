@@ -5,6 +5,7 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
 #include "settings/FeatureSetupViewModel.h"
 #include "settings/SettingsPageParts.h"
 
@@ -57,10 +58,7 @@ QWidget* featureIcon(Feature feature, QWidget* parent) {
     switch (feature) {
     case Feature::macDND: {
         auto* moon = new QLabel(QString::fromUcs4(U"\U0001F319"), parent);
-        QFont font = moon->font();
-        font.setPointSizeF(24);
-        font.setWeight(QFont::Normal);
-        moon->setFont(font);
+        moon->setFont(emojiFont(32));
         return moon;
     }
     case Feature::slack:

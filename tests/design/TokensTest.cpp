@@ -1,7 +1,9 @@
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,22 @@ TEST(NamedColors, ThemeColorResolvesNamesPerSchemeAndKeepsFixedColors) {
 }
 
 } // namespace
+
+TEST(TypographyTest, TextFontsDrawEmojiInColour) {
+    if (!QFontDatabase::families().contains(QLatin1String(colorEmojiFamily)))
+        GTEST_SKIP() << "no colour emoji font installed";
+    // U+2602 is also in the usual black-and-white fallback fonts, which used to win.
+    for (const QFont& font : {Typography::bodyLarge().font(), emojiFont(24)}) {
+        QLabel label(QStringLiteral("\u2602\uFE0F"));
+        label.setFont(font);
+        label.adjustSize();
+        const QImage image = label.grab().toImage();
+        bool coloured = false;
+        for (int y = 0; y < image.height() && !coloured; ++y)
+            for (int x = 0; x < image.width() && !coloured; ++x)
+                coloured = image.pixelColor(x, y).hsvSaturation() > 80;
+        EXPECT_TRUE(coloured) << font.families().join(u',').toStdString();
+    }
+}
+
 } // namespace kavri

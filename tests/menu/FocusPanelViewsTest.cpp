@@ -5,6 +5,7 @@
 #include "FocusPanelDoubles.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/SvgImage.h"
 #include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
 #include "menu/focus/FocusToolTips.h"
@@ -80,6 +81,15 @@ TEST(FocusErrorToolTipTest, RowTextsAndLinks) {
     for (auto* link : tip.findChildren<QLabel*>(QStringLiteral("link")))
         emit link->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(opened, (std::vector{SettingsElement::slack, SettingsElement::calendar}));
+
+    // Each row leads with an image, never an emoji character.
+    QStringList images;
+    for (auto* image : tip.findChildren<SvgImage*>())
+        images << image->resource();
+    EXPECT_EQ(images, (QStringList{":/images/slack.svg", ":/images/google_calendar_icon.svg",
+                                   ":/images/genericCalendarIcon.svg"}));
+    for (auto* label : tip.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QChar(0xD83D))) << label->text().toStdString();
 }
 
 TEST(FocusBreakToolTipTest, DescribesTheStoredPlanBreakFirst) {
@@ -172,6 +182,10 @@ TEST_F(FocusCelebrationTest, ReelsAndTexts) {
     EXPECT_EQ(popup.sentenceLabel()->text(), "You focused for <b>25 mins</b>.");
 
     FocusJustEndedView card(std::make_shared<FocusJustEndedViewModel>(repository));
+    auto* restart = card.findChild<StyledButton*>(QStringLiteral("restartFocusButton"));
+    ASSERT_NE(restart, nullptr);
+    EXPECT_TRUE(restart->text().isEmpty()) << "the restart control is an image, not a character";
+    EXPECT_FALSE(restart->icon().isNull());
     repository->setRequestInProgress(true);
     EXPECT_FALSE(card.isEnabled()) << "the card waits for the request";
     EXPECT_TRUE(popup.restartButton()->isEnabled()) << "the pop-up does not";

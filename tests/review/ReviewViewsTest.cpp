@@ -7,6 +7,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/tokens/NamedColor.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "review/MoodChecker.h"
@@ -137,6 +138,33 @@ TEST_F(ReviewViewsTest, MoodPickerGreysRingsAndWritesTheMood) {
     EXPECT_EQ(picker.selectedIndex(), 0);
     EXPECT_FALSE(picker.button(Mood::good)->isSelected());
     EXPECT_EQ(analytics->events.size(), 2u) << "following the binding logs nothing";
+}
+
+TEST_F(ReviewViewsTest, MoodPickerDrawsEveryFaceInColourAndItsPillFollowsTheScheme) {
+    QColor pill[2];
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        QWidget window;
+        overrideColorScheme(&window, scheme);
+        auto* picker = new MoodChecker(viewModel.get(), &window);
+        picker->adjustSize();
+        window.show();
+        for (const Mood mood : allCases<Mood>()) {
+            viewModel->setSelectedMood(mood);
+            EXPECT_TRUE(hasColour(picker->button(mood))) << "face " << toRaw(mood) << " is in colour";
+        }
+        const QImage image = picker->grab().toImage();
+        pill[scheme == ColorScheme::dark] = image.pixelColor(image.width() / 2, 2);
+        // Every face has its thin ring, selected or not (anti-aliased, so near the colour).
+        const QImage face = picker->button(Mood::bad)->grab().toImage();
+        const QColor ring = face.pixelColor(face.width() / 2, 0);
+        const QColor stroke = namedColor(NamedColor::strokeSecondary, scheme);
+        EXPECT_LE(qAbs(ring.red() - stroke.red()) + qAbs(ring.green() - stroke.green()) +
+                      qAbs(ring.blue() - stroke.blue()),
+                  60)
+            << ring.name().toStdString();
+    }
+    EXPECT_LT(pill[1].lightness(), 100) << "the dark scheme's pill is dark";
+    EXPECT_GT(pill[0].lightness(), 240) << "the light scheme's pill is white";
 }
 
 TEST_F(ReviewViewsTest, SectionLayoutFollowsTheState) {

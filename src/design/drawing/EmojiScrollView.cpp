@@ -3,7 +3,8 @@
 #include "design/buttons/ButtonStyle.h"
 #include "design/tokens/NamedColor.h"
 
-#include <QFontDatabase>
+#include "design/tokens/Typography.h"
+
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,12 +42,7 @@ private:
 } // namespace
 
 QFont EmojiScrollView::emojiFont() {
-    QFont font;
-    static const bool colorFont = QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"));
-    if (colorFont)
-        font.setFamilies({QStringLiteral("Noto Color Emoji")});
-    font.setPixelSize(emojiPixelSize);
-    return font;
+    return kavri::emojiFont(emojiPixelSize);
 }
 
 EmojiScrollView::EmojiScrollView(std::vector<EmojiItem> items,

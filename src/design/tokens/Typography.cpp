@@ -48,7 +48,27 @@ bool registerFace(std::size_t index) {
     return *registered[index];
 }
 
+bool hasColorEmojiFamily() {
+    static const bool installed =
+        isGuiApplication() && QFontDatabase::families().contains(QLatin1String(colorEmojiFamily));
+    return installed;
+}
+
+QStringList withEmojiFallback(QStringList families) {
+    if (hasColorEmojiFamily())
+        families.append(QString::fromLatin1(colorEmojiFamily));
+    return families;
+}
+
 } // namespace
+
+QFont emojiFont(int pixelSize) {
+    QFont font;
+    if (hasColorEmojiFamily())
+        font.setFamilies({QString::fromLatin1(colorEmojiFamily)});
+    font.setPixelSize(qMax(1, pixelSize));
+    return font;
+}
 
 bool registerApplicationFonts() {
     bool all = true;
@@ -84,7 +104,7 @@ QFont customFont(const QString& faceName, qreal size) {
     for (std::size_t index = 0; index < faces.size(); ++index) {
         if (faceName == QLatin1String(faces[index].name)) {
             registerFace(index);
-            font.setFamilies({QString::fromLatin1(workSansFamily)});
+            font.setFamilies(withEmojiFallback({QString::fromLatin1(workSansFamily)}));
             font.setWeight(faces[index].weight);
             break;
         }

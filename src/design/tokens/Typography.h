@@ -46,4 +46,11 @@ bool registerApplicationFonts();
 
 inline constexpr const char* workSansFamily = "Work Sans";
 
+// The desktop's colour emoji family; text fonts fall back to it before the system's other
+// fonts, whose black-and-white emoji glyphs would otherwise win for symbols like U+2602.
+inline constexpr const char* colorEmojiFamily = "Noto Color Emoji";
+
+// A font that draws emoji in colour where the colour family is installed, at `pixelSize`.
+QFont emojiFont(int pixelSize);
+
 } // namespace kavri

@@ -8,6 +8,7 @@
 #include "design/controls/ListScrollingProxy.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
+#include "menu/shell/MenuWidgets.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@ namespace {
 
 const QString umbrella = QStringLiteral("\u2602\uFE0F");
 const QString partyPopper = QStringLiteral("\U0001F389");
+constexpr QSize restartIconSize(20, 20);
+constexpr QSizeF confettiSize(96, 59);
 
 QLabel* colouredLabel(const QString& text, const TextStyle& style, NamedColor color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -160,11 +163,14 @@ FocusJustEndedView::FocusJustEndedView(std::shared_ptr<FocusJustEndedViewModel> 
     sentence_->setTextFormat(Qt::RichText);
     row->addWidget(sentence_, 1);
     row->addSpacing(40);
-    restart_ = new StyledButton(QStringLiteral("↻"),
+    restart_ = new StyledButton(QString(),
                                 std::make_shared<IconButtonStyle>(ThemeColor(NamedColor::strokeSecondary),
                                                                   false, QMargins(), ButtonStyleFont::major,
                                                                   BorderType::circle, 4),
                                 this);
+    restart_->setObjectName(QStringLiteral("restartFocusButton"));
+    restart_->setIcon(menuIcon(QStringLiteral("restartFocusButton"), restartIconSize));
+    restart_->setIconSize(restartIconSize);
     row->addWidget(restart_);
     connect(restart_, &QAbstractButton::clicked, this, [this] {
         logAnalyticsEvent(QStringLiteral("FocusJackpotViewRestartClicked"));
@@ -185,6 +191,12 @@ void FocusJustEndedView::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.fillPath(shape, namedColor(NamedColor::brandPrimaryPurple, this));
+    // The confetti rises 3 px above the card and is cut by its shape.
+    painter.save();
+    painter.setClipPath(shape);
+    drawMenuImage(painter, QRectF(0, -3, confettiSize.width(), confettiSize.height()),
+                  QStringLiteral("confetti"));
+    painter.restore();
     painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
     painter.drawPath(shape);
 }

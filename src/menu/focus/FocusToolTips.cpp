@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "platform/Preferences.h"
@@ -37,6 +38,20 @@ QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<voi
     return label;
 }
 
+// The integrations' logos are 18 px high, the conflict's calendar 28 px.
+QWidget* errorRowIcon(FocusErrorRow::Kind kind, QWidget* parent) {
+    switch (kind) {
+    case FocusErrorRow::Kind::slack:
+        return new SvgImage(QStringLiteral(":/images/slack.svg"), QSize(18, 18), parent);
+    case FocusErrorRow::Kind::google:
+        return new SvgImage(QStringLiteral(":/images/google_calendar_icon.svg"), QSize(18, 18), parent);
+    case FocusErrorRow::Kind::conflict:
+    case FocusErrorRow::Kind::divider:
+        break;
+    }
+    return new SvgImage(QStringLiteral(":/images/genericCalendarIcon.svg"), QSize(28, 28), parent);
+}
+
 QString withLocale(const QString& text, qint64 value, const QLocale& locale) {
     return text.arg(locale.toString(value));
 }
@@ -49,9 +64,7 @@ FocusWarning::FocusWarning(const QString& title, const QString& description, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(5, 5, 5, 5);
     row->setSpacing(8);
-    auto* icon = new QLabel(QStringLiteral("📅"), this);
-    icon->setMaximumHeight(28);
-    row->addWidget(icon);
+    row->addWidget(new SvgImage(QStringLiteral(":/images/genericCalendarIcon.svg"), QSize(28, 28), this));
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
     column->addWidget(textLabel(title, Typography::subtitle(), NamedColor::textSecondary, this));
@@ -155,11 +168,7 @@ FocusErrorToolTip::FocusErrorToolTip(const IntegrationStatusReading& integration
         }
         auto* item = new QHBoxLayout;
         item->setAlignment(Qt::AlignTop);
-        static const QHash<FocusErrorRow::Kind, QString> icons{
-            {FocusErrorRow::Kind::slack, QStringLiteral("💬")},
-            {FocusErrorRow::Kind::google, QStringLiteral("📆")},
-            {FocusErrorRow::Kind::conflict, QStringLiteral("📅")}};
-        item->addWidget(new QLabel(icons.value(row.kind), this), 0, Qt::AlignTop);
+        item->addWidget(errorRowIcon(row.kind, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(5);
         texts->addWidget(textLabel(row.title, Typography::subtitle(), NamedColor::textSecondary, this));

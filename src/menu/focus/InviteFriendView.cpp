@@ -5,6 +5,7 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
 #include "menu/goals/GoalRowParts.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Container.h"
@@ -116,9 +117,7 @@ QWidget* InviteFriendView::makeInvitationPage() {
     row->addWidget(accentBar());
     // The figure is shown as written; the string tables have no text for it.
     auto* emoji = new QLabel(QString::fromUtf8("\U0001F46F\u200D"));
-    QFont emojiFont = emoji->font();
-    emojiFont.setPixelSize(24);
-    emoji->setFont(emojiFont);
+    emoji->setFont(emojiFont(24));
     row->addWidget(emoji);
     row->addWidget(new TextLine(localized(QStringLiteral("invite_friend_invitation_title")),
                                 Typography::body(), NamedColor::textPrimary));

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     QSystemTrayIcon item{QIcon(image)};
     QWidget popup(nullptr, Qt::Popup);
     popup.resize(392, 520);
-    QObject::connect(&item, &QSystemTrayIcon::activated, &popup, [&popup] { popup.setVisible(!popup.isVisible()); });
+    QObject::connect(&item, &QSystemTrayIcon::activated, &popup,
+                     [&popup] { popup.setVisible(!popup.isVisible()); });
     item.show();
     return QApplication::exec();
 }

@@ -88,7 +88,8 @@ QDateTime fixtureAnchor(const QJsonObject& fixture) {
     qint64 first = 0, last = 0;
     for (const QJsonValue& event : fixture.value(QStringLiteral("events")).toArray())
         for (const char* key : {"startDate", "endDate"})
-            if (const auto offset = backend::relativeSeconds(event.toObject().value(QLatin1String(key)).toString())) {
+            if (const auto offset =
+                    backend::relativeSeconds(event.toObject().value(QLatin1String(key)).toString())) {
                 first = std::min(first, *offset);
                 last = std::max(last, *offset);
             }

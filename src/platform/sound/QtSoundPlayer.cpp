@@ -33,7 +33,8 @@ QStringList QtSoundPlayer::moduleCandidates() {
     candidates << QDir(QStringLiteral(KAVRI_SOUND_MODULE_DIR)).filePath(file);
 #endif
     if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavri/") + file);
+        candidates
+            << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavri/") + file);
     return candidates;
 }
 

@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     QFile fixture(QString::fromLocal8Bit(argv[1]));
     if (!fixture.open(QIODevice::ReadOnly))
         return 1;
-    const QJsonObject day = QJsonDocument::fromJson(fixture.readAll()).object();
-    const auto error = backend.calendar().loadFixture(day, fixtureAnchor(day));
+    const QJsonObject served = QJsonDocument::fromJson(fixture.readAll()).object();
+    const auto error = backend.calendar().loadFixture(served, fixtureAnchor(served));
     if (error) {
         std::fprintf(stderr, "fixture: %s\n", error->c_str());
         return 1;

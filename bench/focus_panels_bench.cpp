@@ -2,6 +2,7 @@
 //  - main-thread time of one tick with the card open: the session owner's tick, the
 //    running-session model, the card's update and its paint into an image, averaged over many
 //    ticks driven on a manual clock;
+//  - CPU time of one tick while the card's window is hidden (the menu closed);
 //  - from "show the celebration" to the end of its first paint (pop-up content made in
 //    advance, as the router keeps it), off screen.
 //
@@ -20,6 +21,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kavri;
 
@@ -39,6 +41,12 @@ public:
 void paint(QWidget& widget, QImage& image) {
     QPainter painter(&image);
     widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -72,6 +80,15 @@ int main(int argc, char** argv) {
     }
     const double perTickMs = double(timer.nsecsElapsed()) / 1e6 / ticks;
 
+    // The menu closed: the card's window hidden while the session runs on.
+    card.hide();
+    const double hiddenFrom = threadCpuMs();
+    for (int i = ticks; i < 2 * ticks; ++i) {
+        sessions->tick(session.durationInSeconds - i);
+        clock->runPending();
+    }
+    const double hiddenPerTickUs = (threadCpuMs() - hiddenFrom) * 1000 / ticks;
+
     sessions->last = session;
     JackpotAnimationView popup(std::make_shared<FocusJustEndedViewModel>(sessions));
     popup.resize(244, 213);
@@ -84,6 +101,7 @@ int main(int argc, char** argv) {
     const double firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
 
     std::printf("running card, one tick with paint: %.3f ms (over %d ticks)\n", perTickMs, ticks);
+    std::printf("running card hidden (menu closed), one tick: %.2f us CPU\n", hiddenPerTickUs);
     std::printf("celebration, show to first paint: %.3f ms\n", firstPaintMs);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/StatusBarControlling.h"
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "core/PreferenceKeys.h"
+#include "local-backend/CalendarDay.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/MenuWrapperView.h"
 #include "menu/day/detail/EventDetailView.h"
@@ -24,7 +25,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +81,27 @@ long residentKb() {
     return -1;
 }
 
+// The moment the fixture's relative times count from: now when the whole fixture falls on
+// today from there, else as near to now as keeps every event on today, so the day holds all of
+// them at any hour.
+QDateTime fixtureAnchor(const QJsonObject& fixture) {
+    qint64 first = 0, last = 0;
+    for (const QJsonValue& event : fixture.value(QStringLiteral("events")).toArray())
+        for (const char* key : {"startDate", "endDate"})
+            if (const auto offset =
+                    backend::relativeSeconds(event.toObject().value(QLatin1String(key)).toString())) {
+                first = std::min(first, *offset);
+                last = std::max(last, *offset);
+            }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight = now.date().startOfDay();
+    const QDateTime earliest = midnight.addSecs(-first + 60);
+    const QDateTime latest = now.date().addDays(1).startOfDay().addSecs(-last - 60);
+    if (earliest > latest)
+        return now;
+    return std::clamp(now, earliest, latest).toUTC();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +122,8 @@ int main(int argc, char** argv) {
     QFile fixture(QString::fromLocal8Bit(argv[1]));
     if (!fixture.open(QIODevice::ReadOnly))
         return 1;
-    const auto error = backend.calendar().loadFixture(QJsonDocument::fromJson(fixture.readAll()).object(),
-                                                      QDateTime::currentDateTimeUtc());
+    const QJsonObject served = QJsonDocument::fromJson(fixture.readAll()).object();
+    const auto error = backend.calendar().loadFixture(served, fixtureAnchor(served));
     if (error) {
         std::fprintf(stderr, "fixture: %s\n", error->c_str());
         return 1;

@@ -2,13 +2,19 @@
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
 #   bench/startup.sh [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]]
-#   (default 60 s; builds nothing: run scripts/build)
+#   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
+#
+# First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
+# started the same way on the same display and tray, as the yardstick of the same run: its
+# start-up, its CPU time until its icon shows, and its resident and proportional memory (Pss of
+# /proc/PID/smaps_rollup) after three seconds. The application's figures follow beside it, wall
+# times also as a ratio to the bare item's, with the load average before and after.
 #
 # With --signed-in the local back-end serves a day of 200 meetings, the app signs in through the
 # printed link once started, and the sampling begins when the day has been fetched.
 #
 # --growth (implies --signed-in) then reports how resident memory moves: after the sampling (signed
-# in), after N day fetches (default 12, an hour at the default five-minute poll), and after N
+# in), after N day fetches (default 30, two and a half hours at the default poll), and after N
 # openings and closings of the menu pop-up (default 500), each by the item's Activate method over
 # D-Bus as a panel sends it. The fetches come from the push transport's poll, so the build must
 # have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
@@ -26,7 +32,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
-seconds=60 signed_in=0 growth=0 fetches=12 openings=500
+bare="$build/bench/bare_tray"
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -38,6 +45,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
+[ -x "$bare" ] || { echo "no $bare: build with -DKAVRI_BUILD_BENCH=ON" >&2; exit 1; }
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 poll_seconds="$(sed -n 's/^KAVRI_PUSH_POLL_SECONDS:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
 if [ "$growth" = 1 ] && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
   echo "--growth needs a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
@@ -45,9 +54,9 @@ if [ "$growth" = 1 ] && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; 
 fi
 
 scratch="$(mktemp -d)"
-xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid=""
+xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid="" bare_pid=""
 cleanup() {
-  for pid in $app_pid $backend_pid $bus_pid $tray_pid $xvfb_pid; do
+  for pid in $app_pid $bare_pid $backend_pid $bus_pid $tray_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -82,11 +91,12 @@ cpu_ticks() { # utime + stime of the process
   echo $((fields[11] + fields[12]))
 }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
+pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
-tray_icon_shown() {
+tray_icon_shown() { # CLASS
   local w geometry width height
-  for w in $(xdotool search --onlyvisible --class kavri 2>/dev/null); do
+  for w in $(xdotool search --onlyvisible --class "${1:-kavri}" 2>/dev/null); do
     geometry="$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry:/ { print $2 }')"
     width="${geometry%x*}" height="${geometry#*x}"
     [ -n "$width" ] && [ "$width" -le 64 ] && [ "$height" -le 64 ] && return 0
@@ -120,16 +130,39 @@ PY
   printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
 fi
 
+# The yardstick: the bare tray item, started the same way, measured, and gone again.
+bare_startup_ms="" bare_cpu_ms="" bare_rss="" bare_pss=""
+if [ "$mode" = tray ]; then
+  start_ms="$(now_ms)"
+  "$bare" >/dev/null 2>&1 &
+  app_pid=$! bare_pid=$!
+  deadline=$(($(now_ms) + 20000))
+  while [ "$(now_ms)" -lt "$deadline" ] && alive; do
+    if tray_icon_shown bare_tray; then
+      bare_startup_ms=$(($(now_ms) - start_ms))
+      bare_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
+      break
+    fi
+    sleep 0.01
+  done
+  sleep 3
+  bare_rss="$(rss_kb)" bare_pss="$(pss_kb)"
+  kill "$bare_pid" 2>/dev/null || true
+  wait "$bare_pid" 2>/dev/null || true
+  bare_pid=""
+fi
+
 start_ms="$(now_ms)"
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
-startup_ms=""
+startup_ms="" startup_cpu_ms=""
 deadline=$(($(now_ms) + 20000))
 if [ "$mode" = tray ]; then
   while [ "$(now_ms)" -lt "$deadline" ] && alive; do
     if tray_icon_shown; then
       startup_ms=$(($(now_ms) - start_ms))
+      startup_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
       break
     fi
     sleep 0.01
@@ -183,6 +216,7 @@ for _ in $(seq 1 "$seconds"); do
   [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
 done
 ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
+pss="$(pss_kb)"
 
 if [ "$growth" = 1 ]; then
   rss_signed_in="$rss"
@@ -193,7 +227,7 @@ if [ "$growth" = 1 ]; then
     rss="$(rss_kb)"
     [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
   done
-  rss_fetched="$rss"
+  rss_fetched="$rss" pss_fetched="$(pss_kb)"
 
   # The panel's left click, with a position in the top panel as a host sends it.
   activate() {
@@ -221,20 +255,31 @@ if [ "$growth" = 1 ]; then
   done
   sleep 3
   alive || { echo "the application exited during the openings" >&2; exit 1; }
-  rss_opened="$(rss_kb)"
+  rss_opened="$(rss_kb)" pss_opened="$(pss_kb)"
   awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
-      -v poll="$poll_seconds" -v openings="$openings" 'BEGIN {
+      -v poll="$poll_seconds" -v openings="$openings" -v pss_fetched="$pss_fetched" -v pss_opened="$pss_opened" 'BEGIN {
     printf "growth:    %.1f MB signed in; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",
       signed / 1024, fetched / 1024, fetches, (fetched - signed) / 1024, poll, opened / 1024, openings, (opened - fetched) / 1024
+    printf "           proportional: %.1f MB after the fetches, %.1f MB after the openings\n", pss_fetched / 1024, pss_opened / 1024
   }'
   rss="$rss_signed_in"
 fi
 
-awk -v mode="$mode" -v startup="$startup_ms" -v rss="$rss" -v peak="$rss_peak" \
-    -v ticks=$((ticks_after - ticks_before)) -v hz="$clock_ticks" -v ms=$((sampled_to - sampled_from)) \
-    -v cores="$(nproc)" 'BEGIN {
-  printf "start-up:  %d ms (until %s)\n", startup, (mode == "tray" ? "the tray icon is shown" : "idle")
-  printf "memory:    %.1f MB resident (highest %.1f MB)\n", rss / 1024, peak / 1024
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v mode="$mode" -v startup="$startup_ms" -v startup_cpu="$startup_cpu_ms" -v rss="$rss" -v pss="$pss" \
+    -v peak="$rss_peak" -v ticks=$((ticks_after - ticks_before)) -v hz="$clock_ticks" \
+    -v ms=$((sampled_to - sampled_from)) -v cores="$(nproc)" -v bare_startup="$bare_startup_ms" \
+    -v bare_cpu="$bare_cpu_ms" -v bare_rss="$bare_rss" -v bare_pss="$bare_pss" \
+    -v load_before="$load_before" -v load_after="$load_after" 'BEGIN {
+  printf "start-up:  %d ms (until %s), %d ms CPU", startup, (mode == "tray" ? "the tray icon is shown" : "idle"), startup_cpu
+  if (bare_startup != "")
+    printf "; bare tray item %d ms, %d ms CPU: %.2fx wall, %.2fx CPU", bare_startup, bare_cpu, startup / bare_startup,
+      (bare_cpu > 0 ? startup_cpu / bare_cpu : 0)
+  printf "\n"
+  printf "memory:    %.1f MB resident (highest %.1f MB), %.1f MB proportional", rss / 1024, peak / 1024, pss / 1024
+  if (bare_rss != "")
+    printf "; bare tray item %.1f MB resident, %.1f MB proportional", bare_rss / 1024, bare_pss / 1024
+  printf "\n"
   printf "CPU:       %.2f %% of one core over %.0f s\n", 100 * ticks / hz / (ms / 1000), ms / 1000
-  printf "machine:   %d cores\n", cores
+  printf "machine:   %d cores, load average %s before, %s after\n", cores, load_before, load_after
 }'

@@ -10,6 +10,22 @@
 
 namespace kavri {
 
+namespace {
+
+// A large body and its decoding's big arrays come from their own mappings, which go back to the
+// system when freed; the heap keeps only the small blocks. A fixed threshold also stops malloc
+// from raising it after the first large free. (Trimming the whole heap after each large decoding
+// did the same for memory but cost five times the refresh's own work in page releases.)
+void returnLargeBlocksOnFree() {
+    static const bool set = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        return true;
+    }();
+    (void)set;
+}
+
+} // namespace
+
 // One request from subscription to delivery: the token check, the credential, the 401
 // refresh-and-retry loop, validation and decoding.
 class HTTPService::Run : public std::enable_shared_from_this<Run> {
@@ -135,9 +151,6 @@ private:
                 if (auto self = weak.lock())
                     self->deliver(decoded);
             });
-            // Once the delivery is done and the replaced values are gone, the freed blocks of a
-            // large decoding go back to the system rather than stay with the process.
-            detail::postToMain([] { malloc_trim(0); });
         });
     }
 
@@ -181,7 +194,9 @@ HTTPService::HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_p
     , authenticator_(
           std::make_shared<OAuthAuthenticator>(std::move(tokenRefresher), tokenStorage_, configuration))
     , clock_(std::move(clock))
-    , configuration_(std::move(configuration)) {}
+    , configuration_(std::move(configuration)) {
+    returnLargeBlocksOnFree();
+}
 
 Publisher<std::any, NetworkingError> HTTPService::perform(const ConfigRequestConvertible& config,
                                                           TokenCheck check, BodyDecoder decode) {

@@ -50,8 +50,11 @@ void StrikeThroughBarModifier::start() {
     const qreal from = fraction_;
     const qreal to = flag_ ? 1.0 : 0.0;
     const int total = delayMs_ + durationMs_;
-    if (total == 0) {
-        setFraction(to);
+    // A bar that is not drawn takes its end at once: nothing moves, so nothing repaints.
+    if (total == 0 || !drawStrike_) {
+        fraction_ = to;
+        if (drawStrike_)
+            update();
         return;
     }
     // One animation over the delay and the growth, so the wait runs on animation time too.

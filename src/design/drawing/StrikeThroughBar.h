@@ -3,7 +3,8 @@
 // A strike-through that grows across a view once: laid over the view, it waits
 // `animationDelay` after the view comes on screen, then grows linearly from the left edge to
 // the full width over `animationDuration`. The bar hangs just below the middle line, 6 % of
-// the view's height thick, in "textTertiary" (clear when `drawStrike` is false: it still runs).
+// the view's height thick, in "textTertiary". When `drawStrike` is false nothing is drawn and no
+// animation runs: the bar takes its end state at once.
 // Each showing of the view toggles it again, so a second showing shrinks it back.
 
 #include <QPointer>

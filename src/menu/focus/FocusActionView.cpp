@@ -11,6 +11,7 @@
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
+#include "menu/shell/MenuWidgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -335,7 +336,18 @@ void FocusActionView::rebuildProgressBar() {
     static_cast<QVBoxLayout*>(content_->layout())->addWidget(progressBar_);
 }
 
+void FocusActionView::showEvent(QShowEvent* event) {
+    if (stale_)
+        refresh();
+    QWidget::showEvent(event);
+}
+
 void FocusActionView::refresh() {
+    // The model changes every second of a session: while the menu is closed nothing is drawn,
+    // so the card catches up when it shows again.
+    stale_ = hiddenFromUser(this) && !errorPopup_;
+    if (stale_)
+        return;
     const auto& vm = *d_.viewModel;
     using Mode = FocusActionViewModel::FocusGoalEditMode;
     const bool inBreak = vm.currentlyInBreakSession();
@@ -351,11 +363,13 @@ void FocusActionView::refresh() {
 
     caption_->setVisible(!editing && hasGoal);
     const bool badge = showsBadge();
-    const auto badgeStyle =
-        iconStyle(d_.integrations && d_.integrations->showErrorToolTip() ? NamedColor::accentNegative
-                                                                         : NamedColor::accentWarning);
-    captionBadge_->setButtonStyle(badgeStyle);
-    badge_->setButtonStyle(badgeStyle);
+    const bool negative = d_.integrations && d_.integrations->showErrorToolTip();
+    if (negative != negativeBadge_) {
+        negativeBadge_ = negative;
+        const auto badgeStyle = iconStyle(negative ? NamedColor::accentNegative : NamedColor::accentWarning);
+        captionBadge_->setButtonStyle(badgeStyle);
+        badge_->setButtonStyle(badgeStyle);
+    }
     captionBadge_->setVisible(badge && !editing && hasGoal);
     badge_->setVisible(badge && !hasGoal);
 

@@ -62,6 +62,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,6 +98,8 @@ private:
     bool hoverResume_ = false;
     bool hoverEnd_ = false;
     QPointer<QWidget> errorPopup_;
+    bool stale_ = false;
+    bool negativeBadge_ = false;
 };
 
 } // namespace kavri

@@ -3,6 +3,7 @@
 #include "design/buttons/ButtonStyle.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
@@ -88,16 +89,41 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
 }
 
 QIcon menuIcon(const QString& name, QSize size) {
-    if (!hasMenuImage(name))
-        return {};
-    QPixmap pixmap(size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawMenuImage(painter, QRectF(QPointF(), QSizeF(size)), name);
-    painter.end();
-    return QIcon(pixmap);
+    // One icon per name and size for the whole process: a button draws its icon through Qt's
+    // shared pixmap cache, which keeps a copy per icon object, so a new icon at every build of a
+    // view would fill that cache up to its limit. The pixmaps are made at the ratios they are
+    // drawn at, so drawing one scales nothing.
+    static QHash<QString, QIcon> icons;
+    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+    if (auto it = icons.constFind(key); it != icons.constEnd())
+        return *it;
+    if (icons.isEmpty() && qApp) // pixmaps go with the application, not after it
+        QObject::connect(qApp, &QObject::destroyed, [] { icons.clear(); });
+    QIcon icon;
+    if (hasMenuImage(name))
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(size * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawMenuImage(painter, QRectF(QPointF(), QSizeF(size)), name);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+    icons.insert(key, icon);
+    return icon;
+}
+
+bool hiddenFromUser(const QWidget* widget) {
+    if (widget->isVisible())
+        return false;
+    if (widget->window()->testAttribute(Qt::WA_WState_Created))
+        return true;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    return false;
 }
 
 namespace {

@@ -23,6 +23,10 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
 bool hasMenuImage(const QString& name);
 // The image as an icon of `size` for buttons (which tint it); a null icon when it is not there.
 QIcon menuIcon(const QString& name, QSize size);
+// Whether nobody can see `widget` now: it is not visible, and its window has been on screen or
+// made ready for it (the menu closed), or it or a parent has been hidden. A widget that was never
+// put on screen at all (built and read on its own) does not count as hidden.
+bool hiddenFromUser(const QWidget* widget);
 // Gives `control` the hover card with its description and key (none when `shortcut` is empty),
 // shown while the pointer is over the control.
 class HoverShortcutTooltip;

@@ -1,15 +1,12 @@
 #pragma once
 
-// The bundled sounds through Qt Multimedia. One effect per sound, created on its first use;
-// without an audio device or a file of that name nothing plays.
+// The bundled sounds through Qt Multimedia, which sits in a module loaded at the first sound
+// (Qt Multimedia brings an audio client and a dozen libraries a waiting tray item does not
+// need). Without the module, an audio device or a file of that name nothing plays.
 
 #include "platform/sound/SoundPlaying.h"
 
 #include <QObject>
-
-#include <map>
-
-class QSoundEffect;
 
 namespace kavri {
 
@@ -24,9 +21,14 @@ public:
 
     // The resource URL of a bundled sound; empty when there is none of that name.
     static QString resourcePath(const QString& name);
+    // Where the Qt Multimedia module is looked for, in order.
+    static QStringList moduleCandidates();
 
 private:
-    std::map<QString, QSoundEffect*> effects_;
+    SoundPlaying* effects();
+
+    bool loaded_ = false;
+    SoundPlaying* effects_ = nullptr; // a child of this player
 };
 
 } // namespace kavri

@@ -7,7 +7,7 @@
 #include "design/tokens/Typography.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
-#include "support/RecordingUrlOpener.h"
+#include "calendar/fakes/FlowDoubles.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -75,7 +75,7 @@ TEST(EventNotes, LinksStayInTheirCellsAndAnchorsKeepTheirTargets) {
     ASSERT_FALSE(passcode.isNull());
     view.openLink(QUrl(passcode.charFormat().anchorHref()));
     ASSERT_EQ(opener->opened.size(), 1u);
-    EXPECT_EQ(opener->opened[0].toString(), "https://meet.example/j/42?pwd=x");
+    EXPECT_EQ(opener->opened[0].first.toString(), "https://meet.example/j/42?pwd=x");
 }
 
 TEST(EventNotes, HugeNotesAreCutWithANoteAndHostileTextStaysText) {
@@ -130,7 +130,7 @@ TEST(AttendeeList, ThousandsOfAttendeesOpenAsAModelWithoutAWidgetPerRow) {
     list.resize(268, 200);
     const auto widgetsBefore = list.findChildren<QWidget*>().size();
     list.toggle()->click();
-    list.grab();
+    list.grab(QRect(0, 0, 268, 200));
     EXPECT_EQ(list.shownNames().size(), 5000);
     EXPECT_EQ(list.findChildren<QWidget*>().size(), widgetsBefore);
 }

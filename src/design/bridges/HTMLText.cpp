@@ -283,8 +283,15 @@ void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) 
     cursor.endEditBlock();
 }
 
+// Qt asks a document's loadResource before any resource provider, and its own reads the
+// address from disk: this one answers every resource with a blank image instead.
+class UnloadingDocument final : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl& name) override { return blankResource(name); }
+};
+
 std::unique_ptr<QTextDocument> unloadingDocument() {
-    auto document = std::make_unique<QTextDocument>();
+    auto document = std::make_unique<UnloadingDocument>();
     document->setResourceProvider(blankResource);
     return document;
 }

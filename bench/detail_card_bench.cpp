@@ -3,14 +3,15 @@
 // paint for 1 MB notes holding 30,000 links, a 1 MB title and 1 MB location, and the time of
 // "View all" on 5,000 attendees to the painted list; resident memory around each.
 //
-//   detail_card_bench [--runs N]      the figures (median and maximum of N runs, default 5)
+//   detail_card_bench [--runs N [CASE]] the figures (median and maximum of N runs, default 5);
+//                                     CASE "notes", "title" or "attendees" runs that one alone
 //   detail_card_bench --hostile DIR   opens a card whose notes name files, a pipe and /dev/zero
 //                                     in DIR and exits: run it under strace -e trace=openat
 
 #include "api/ApiRegistrations.h"
 #include "app/AppRegistrations.h"
-#include "design/buttons/StyledButton.h"
 #include "calendar/fakes/EventTestKit.h"
+#include "design/buttons/StyledButton.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
@@ -74,14 +75,15 @@ struct Figure {
 void print(const Figure& f) {
     std::vector<double> sorted = f.ms;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%-34s median %8.2f ms   max %8.2f ms   resident %+ld kB\n", f.name, sorted[sorted.size() / 2],
-                sorted.back(), f.rssKb);
+    std::printf("%-34s median %8.2f ms   max %8.2f ms   resident %+ld kB\n", f.name,
+                sorted[sorted.size() / 2], sorted.back(), f.rssKb);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
     backend::LocalBackend backend;
@@ -111,7 +113,9 @@ int main(int argc, char** argv) {
         std::printf("hostile notes opened in %.2f ms\n", ms);
         return 0;
     }
-    const int runs = arguments.value(1) == QLatin1String("--runs") ? std::max(1, arguments.value(2).toInt()) : 5;
+    const int runs =
+        arguments.value(1) == QLatin1String("--runs") ? std::max(1, arguments.value(2).toInt()) : 5;
+    const QString only = arguments.value(3); // "notes", "title" or "attendees": that case alone
 
     const QString notes = hugeNotes();
     const QString megabyte(1024 * 1024, QLatin1Char('M'));
@@ -130,13 +134,19 @@ int main(int argc, char** argv) {
     Figure attendeesAll{"5,000 attendees: view all", {}};
     for (int run = 0; run < runs; ++run) {
         long before = residentKb();
-        notesFigure.ms.push_back(openCard(container, notesEvent, card));
-        notesFigure.rssKb = residentKb() - before;
-        card.reset();
-        before = residentKb();
-        titleFigure.ms.push_back(openCard(container, titleEvent, card));
-        titleFigure.rssKb = residentKb() - before;
-        card.reset();
+        if (only.isEmpty() || only == QLatin1String("notes")) {
+            notesFigure.ms.push_back(openCard(container, notesEvent, card));
+            notesFigure.rssKb = residentKb() - before;
+            card.reset();
+        }
+        if (only.isEmpty() || only == QLatin1String("title")) {
+            before = residentKb();
+            titleFigure.ms.push_back(openCard(container, titleEvent, card));
+            titleFigure.rssKb = residentKb() - before;
+            card.reset();
+        }
+        if (!only.isEmpty() && only != QLatin1String("attendees"))
+            continue;
         before = residentKb();
         attendeesOpen.ms.push_back(openCard(container, attendeesEvent, card));
         QElapsedTimer clock;
@@ -149,6 +159,7 @@ int main(int argc, char** argv) {
         card.reset();
     }
     for (const Figure* f : {&notesFigure, &titleFigure, &attendeesOpen, &attendeesAll})
-        print(*f);
+        if (!f->ms.empty())
+            print(*f);
     return 0;
 }

@@ -91,7 +91,8 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
         QStringLiteral("<a href='https://tracker.test/r?u=1'>www.example.test</a>www.next.test and more"),
         none);
     addDetectedLinks(*html);
-    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")), QStringLiteral("https://tracker.test/r?u=1"));
+    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")),
+              QStringLiteral("https://tracker.test/r?u=1"));
     EXPECT_EQ(hrefOver(*html, QStringLiteral("www.next.test")), QStringLiteral("www.next.test"));
 }
 

@@ -2,12 +2,12 @@
 // reads nothing from disk, however hostile or large the notes are.
 
 #include "FileAccessWatch.h"
+#include "calendar/fakes/FlowDoubles.h"
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/Typography.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
-#include "calendar/fakes/FlowDoubles.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -68,7 +68,8 @@ TEST(EventNotes, LinksStayInTheirCellsAndAnchorsKeepTheirTargets) {
     view.setLinkText(QStringLiteral(
         "<table><tr><td>Join: https://meet.example/j/42</td><td>Passcode 9911</td></tr>"
         "<tr><td><a href=\"https://meet.example/j/42?pwd=x\">https://meet.example/j/42?pwd=x</a></td>"
-        "<td>Passcode: 9911</td></tr></table><p>Or <a href=\"https://tracker.example/r\">www.example.com</a></p>"));
+        "<td>Passcode: 9911</td></tr></table><p>Or <a "
+        "href=\"https://tracker.example/r\">www.example.com</a></p>"));
     EXPECT_EQ(view.links(), (QStringList{"https://meet.example/j/42", "https://meet.example/j/42?pwd=x",
                                          "https://tracker.example/r"}));
     QTextCursor passcode = view.document()->find(QStringLiteral("42?pwd"));
@@ -104,18 +105,12 @@ TEST(EventNotes, TellsHtmlFromPlainTextAsTheTagPatternDoes) {
         bool html;
     };
     const Row rows[] = {
-        {"<b>bold</b>", true},
-        {"a <> b", true},
-        {"3 < 4 and 5 > 2", true},
-        {"plain https://example.com", false},
-        {"a <b-> c", true},
-        {"<ab>", true},
-        {"<a-b>", false},
-        {"<a\n->", false},
-        {"<ab\n>", true},
-        {"x < y\nz > w", true},
-        {"x < y-\n>", true},
-        {"x < y-\nz->", false},
+        {"<b>bold</b>", true},     {"a <> b", true},
+        {"3 < 4 and 5 > 2", true}, {"plain https://example.com", false},
+        {"a <b-> c", true},        {"<ab>", true},
+        {"<a-b>", false},          {"<a\n->", false},
+        {"<ab\n>", true},          {"x < y\nz > w", true},
+        {"x < y-\n>", true},       {"x < y-\nz->", false},
         {"</p >", true},
     };
     for (const Row& row : rows)

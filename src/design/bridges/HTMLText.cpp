@@ -151,7 +151,10 @@ qsizetype trimmedLength(const QString& text, qsizetype start, qsizetype length) 
     }
     while (length > 0) {
         const QChar last = text.at(start + length - 1);
-        qsizetype* unopened = last == u')' ? &parens : last == u']' ? &brackets : last == u'}' ? &braces : nullptr;
+        qsizetype* unopened = last == u')'   ? &parens
+                              : last == u']' ? &brackets
+                              : last == u'}' ? &braces
+                                             : nullptr;
         if (isTrailingPunctuation(last)) {
             --length;
         } else if (unopened && *unopened > 0) {

@@ -77,7 +77,8 @@ public:
         return {option.rect.width(), EventAttendeesView::rowHeight + EventAttendeesView::rowSpacing};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QWidget* view = option.widget;
         const QRect row(option.rect.topLeft(), QSize(option.rect.width(), EventAttendeesView::rowHeight));
         painter->save();

@@ -54,6 +54,20 @@ void addCutNote(QTextDocument& document, const QWidget* view) {
     cursor.insertText(localized(QStringLiteral("event_detail_notes_cut")), note);
 }
 
+// Qt lays out a run without a break opportunity in time that grows with the square of its
+// length; text holding one longer than this wraps anywhere instead.
+constexpr qsizetype longestWordWrapped = 2000;
+
+bool hasOverlongWord(const QString& text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWordWrapped)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LinkTextView::LinkTextView(std::shared_ptr<UrlOpening> urlOpener, QWidget* parent)
@@ -89,6 +103,8 @@ void LinkTextView::setLinkText(const QString& text) {
         addCutNote(*document, this);
     addDetectedLinks(*document);
     giveLinksTheirLook(*document, this);
+    setWordWrapMode(hasOverlongWord(shown) ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     showDocument(std::move(document));
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
 }

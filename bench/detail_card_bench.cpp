@@ -8,8 +8,6 @@
 //   detail_card_bench --hostile DIR   opens a card whose notes name files, a pipe and /dev/zero
 //                                     in DIR and exits: run it under strace -e trace=openat
 
-#include "api/ApiRegistrations.h"
-#include "app/AppRegistrations.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "design/buttons/StyledButton.h"
 #include "local-backend/LocalBackend.h"
@@ -17,9 +15,7 @@
 #include "menu/day/detail/EventDetailView.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
-#include "support/FakeNetworkReachability.h"
-#include "support/LocalBackendApi.h"
-#include "support/MemoryKeychain.h"
+#include "support/AppOnLocalBackend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,16 +86,9 @@ int main(int argc, char** argv) {
     if (backend.start() <= 0)
         return 1;
     Container container;
-    registerAppServices(container);
-    container
-        .add<FakeNetworkReachability>([](Container&) { return std::make_shared<FakeNetworkReachability>(); })
-        .as<NetworkReachability>()
-        .lifetime(Lifetime::process);
-    registerNetworking(container, apiConfigurationFor(backend));
-    auto keychain = std::make_shared<MemoryKeychain>();
-    container.add<MemoryKeychain>([keychain](Container&) { return keychain; }).as<KeychainOperating>();
-
     EventWorld world;
+    registerAppOnLocalBackend(container, backend, world.clock, std::make_shared<MemoryKeychain>(), QString());
+
     std::unique_ptr<EventDetailView> card;
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--hostile") && arguments.size() > 2) {

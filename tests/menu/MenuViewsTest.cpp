@@ -251,6 +251,8 @@ TEST(DetailCard, TheJoinButtonShowsTheServicesImageInItsOwnColours) {
         .as<MenuRouting>();
     const auto clock = world.clock;
     container.add<ManualClock>([clock](Container&) { return clock; }).as<Clock>();
+    container.add<FakeEventsRepository>([](Container&) { return std::make_shared<FakeEventsRepository>(); })
+        .as<EventsAggregating>();
     container.add<EventDetailViewModel>([&world](Container&) {
         return std::make_shared<EventDetailViewModel>(
             EventDetailViewModel::Dependencies{nullptr, nullptr, nullptr, world.collaborators()});

@@ -85,12 +85,15 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
         EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
     }
 
-    // An address inside an anchor with another target: over the address the target is its text.
+    // An address inside an anchor keeps the anchor's target; one right after it is a link of its own.
     QTextCharFormat none;
     auto html = htmlAttributedString(
-        QStringLiteral("<a href='https://tracker.test/r?u=1'>www.example.test</a> and more"), none);
+        QStringLiteral("<a href='https://tracker.test/r?u=1'>www.example.test</a>www.next.test and more"),
+        none);
     addDetectedLinks(*html);
-    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")), QStringLiteral("www.example.test"));
+    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.example.test")),
+              QStringLiteral("https://tracker.test/r?u=1"));
+    EXPECT_EQ(hrefOver(*html, QStringLiteral("www.next.test")), QStringLiteral("www.next.test"));
 }
 
 // The text of each link of the document, in order (adjacent runs of one target joined).
@@ -215,6 +218,17 @@ TEST(HTMLViewTest, ClicksReachTheOpenerOnlyForItsSchemesAndTheSnippetStays) {
     ASSERT_EQ(opener->opened.size(), 3u);
     EXPECT_EQ(opener->opened[1], QUrl(QStringLiteral("http://www.example.test")));
     EXPECT_EQ(opener->opened[2], QUrl(QStringLiteral("mailto:ops@example.test")));
+}
+
+TEST(HTMLText, DisplayedTextIsCutWithoutSplittingACharacter) {
+    EXPECT_EQ(displayedPrefix(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    EXPECT_EQ(displayedPrefix(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+    const QString faces = QStringLiteral("a\U0001F600\U0001F600");
+    EXPECT_EQ(displayedPrefix(faces, 2), QStringLiteral("a")) << "not half a surrogate pair";
+    EXPECT_EQ(displayedPrefix(faces, 3), QStringLiteral("a\U0001F600"));
+    EXPECT_EQ(displayedLine(QString(2 * displayedLineLimit, QLatin1Char('x'))).size(), displayedLineLimit);
+    const QImage blank = blankResource(QUrl(QStringLiteral("file:///etc/hostname"))).value<QImage>();
+    EXPECT_EQ(blank.size(), QSize(1, 1));
 }
 
 TEST(HTMLViewTest, RenderingRequestsNoRemoteResource) {

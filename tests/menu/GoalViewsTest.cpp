@@ -1,6 +1,7 @@
 // The goal entry and goal row as widgets (offscreen) on a manual clock: focus, Return and
 // auto-save, the failure outline, editing in place, hover colours and the start-focus button.
 
+#include "FileAccessWatch.h"
 #include "GoalDoubles.h"
 #include "design/buttons/StyledButton.h"
 #include "menu/goals/GoalView.h"
@@ -148,6 +149,24 @@ TEST_F(GoalViewsTest, RowHoverEditingCheckOffAndStartFocus) {
     QApplication::sendEvent(&row, &leave);
     EXPECT_EQ(row.background(), NamedColor::backgroundSecondary);
     EXPECT_FALSE(row.focusButton()->isVisible());
+}
+
+// A goal is the user's text: markup in it is shown as written, and an image in it opens nothing.
+TEST_F(GoalViewsTest, GoalsShowTheirMarkupAsTextAndOpenNoFile) {
+    test::FileAccessWatch watch;
+    const QString goal = QStringLiteral("<b>Ship</b> <img src=\"%1\"><img src=\"%2\">")
+                             .arg(watch.filePath(), watch.pipePath());
+    auto model = std::make_shared<GoalViewModel>(GoalViewModel::Dependencies{repository, clock, nullptr},
+                                                 GoalResponse{"g1", "2024-03-07", goal, false, std::nullopt});
+    std::unique_ptr<GoalView> row;
+    const QStringList opened = watch.openedWhile([&] {
+        row = std::make_unique<GoalView>(GoalView::Dependencies{model, clock, nullptr}, false);
+        show(*row);
+        row->grab();
+    });
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(row->goalText()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(row->goalText()->text().startsWith("<b>Ship</b>"));
 }
 
 TEST_F(GoalViewsTest, SummaryRowsFollowThePointerButNeverOfferFocus) {

@@ -2,11 +2,13 @@
 
 #include "core/UrlOpening.h"
 
-#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kavri {
@@ -15,19 +17,6 @@ namespace {
 
 constexpr auto patternOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
-
-// Scheme URLs ("https://…", "zoommtg://…", "mailto:…", "tel:…"), "www." hosts, and e-mail
-// addresses; an address runs until white space or a character that cannot stand in one. The
-// object replacement character (an image's or attachment's place in the text) and the
-// zero-width and bidirectional marks are not text and end an address too.
-const QRegularExpression& linkPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((?:\b[a-z][a-z0-9+.\-]*://|\b(?:mailto|tel):|\bwww\.))"
-                       R"([^\s<>"\x{FFFC}\x{FFFD}\x{200B}-\x{200F}\x{2028}-\x{202E}\x{2060}\x{FEFF}]+)"
-                       R"(|[\w.%+\-]+@[\w\-]+(?:\.[\w\-]+)+)"),
-        patternOptions);
-    return pattern;
-}
 
 const QRegularExpression& emailAddressPattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(^[\w.%+\-]+@[\w\-]+(?:\.[\w\-]+)+$)"),
@@ -40,6 +29,109 @@ const QRegularExpression& schemePattern() {
     return pattern;
 }
 
+// Characters no address runs through: white space, the characters HTML quotes, the object
+// replacement character (an image's place), the replacement character, zero-width and
+// bidirectional marks, and the table-cell separators of a document's raw text.
+bool endsAddress(QChar c) {
+    const char16_t u = c.unicode();
+    return c.isSpace() || u == u'<' || u == u'>' || u == u'"' || u == 0xFFFC || u == 0xFFFD ||
+           (u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) || u == 0x2060 || u == 0xFEFF ||
+           u == 0xFDD0 || u == 0xFDD1;
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c.category() == QChar::Mark_NonSpacing ||
+           c.category() == QChar::Punctuation_Connector;
+}
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isSchemeChar(QChar c) {
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'.' || c == u'-';
+}
+
+bool isLocalPartChar(QChar c) {
+    return isWordChar(c) || c == u'.' || c == u'%' || c == u'+' || c == u'-';
+}
+
+bool isDomainChar(QChar c) {
+    return isWordChar(c) || c == u'-';
+}
+
+bool startsWith(const QString& text, qsizetype at, qsizetype end, QLatin1String prefix) {
+    return QStringView(text).mid(at, end - at).startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// Where the first address with a scheme ("https://…", "mailto:…", "tel:…") or a "www." host
+// starts in text[from, end), a run without address-ending characters; -1 when none does. An
+// address starts at a word boundary, and with at least one character after its prefix.
+qsizetype addressStart(const QString& text, qsizetype from, qsizetype end) {
+    qsizetype scheme = -1; // the first place a scheme could start in the current run of scheme characters
+    for (qsizetype i = from; i < end; ++i) {
+        const QChar c = text.at(i);
+        const bool boundary = i == 0 || !isWordChar(text.at(i - 1));
+        if (!isSchemeChar(c)) {
+            if (c == u':' && scheme >= 0 && startsWith(text, i, end, QLatin1String("://")) && i + 3 < end)
+                return scheme;
+            scheme = -1;
+            continue;
+        }
+        if (scheme < 0 && boundary && isAsciiLetter(c))
+            scheme = i;
+        qsizetype prefix = 0;
+        for (const QLatin1String p : {QLatin1String("www."), QLatin1String("mailto:"), QLatin1String("tel:")})
+            if (boundary && startsWith(text, i, end, p) && i + p.size() < end)
+                prefix = p.size();
+        if (prefix == 0)
+            continue;
+        // An earlier scheme in the same run wins when the run ends in "://".
+        qsizetype runEnd = i;
+        while (runEnd < end && isSchemeChar(text.at(runEnd)))
+            ++runEnd;
+        return startsWith(text, runEnd, end, QLatin1String("://")) && runEnd + 3 < end ? scheme : i;
+    }
+    return -1;
+}
+
+struct Range {
+    qsizetype start;
+    qsizetype length;
+};
+
+// The first e-mail address in text[from, end) that starts before `before` (-1: anywhere).
+std::optional<Range> emailAddress(const QString& text, qsizetype from, qsizetype end, qsizetype before) {
+    qsizetype local = from; // start of the current run of local-part characters
+    for (qsizetype i = from; i < end; ++i) {
+        if (before >= 0 && local >= before)
+            return std::nullopt;
+        const QChar c = text.at(i);
+        if (c != u'@') {
+            if (!isLocalPartChar(c))
+                local = i + 1;
+            continue;
+        }
+        if (i > local) {
+            // Labels of domain characters joined by single dots, two at least.
+            qsizetype at = i + 1;
+            while (at < end && isDomainChar(text.at(at)))
+                ++at;
+            qsizetype domainEnd = -1;
+            while (at > i + 1 && at + 1 < end && text.at(at) == u'.' && isDomainChar(text.at(at + 1))) {
+                at += 2;
+                while (at < end && isDomainChar(text.at(at)))
+                    ++at;
+                domainEnd = at;
+            }
+            if (domainEnd > 0)
+                return Range{local, domainEnd - local};
+        }
+        local = i + 1;
+    }
+    return std::nullopt;
+}
+
 // Sentence punctuation after an address is not part of it (ASCII, typographic quotes, the
 // ellipsis, CJK and full-width marks); a closing bracket is, when the address opened it.
 bool isTrailingPunctuation(QChar c) {
@@ -49,16 +141,24 @@ bool isTrailingPunctuation(QChar c) {
 }
 
 qsizetype trimmedLength(const QString& text, qsizetype start, qsizetype length) {
+    // Closing brackets beyond the opened ones, per kind.
+    qsizetype parens = 0, brackets = 0, braces = 0;
+    for (qsizetype i = start; i < start + length; ++i) {
+        const char16_t u = text.at(i).unicode();
+        parens += u == u')' ? 1 : u == u'(' ? -1 : 0;
+        brackets += u == u']' ? 1 : u == u'[' ? -1 : 0;
+        braces += u == u'}' ? 1 : u == u'{' ? -1 : 0;
+    }
     while (length > 0) {
         const QChar last = text.at(start + length - 1);
-        const QStringView link(text.constData() + start, length);
+        qsizetype* unopened = last == u')'   ? &parens
+                              : last == u']' ? &brackets
+                              : last == u'}' ? &braces
+                                             : nullptr;
         if (isTrailingPunctuation(last)) {
             --length;
-        } else if (last == QLatin1Char(')') && link.count(QLatin1Char('(')) < link.count(QLatin1Char(')'))) {
-            --length;
-        } else if (last == QLatin1Char(']') && link.count(QLatin1Char('[')) < link.count(QLatin1Char(']'))) {
-            --length;
-        } else if (last == QLatin1Char('}') && link.count(QLatin1Char('{')) < link.count(QLatin1Char('}'))) {
+        } else if (unopened && *unopened > 0) {
+            --*unopened;
             --length;
         } else {
             break;
@@ -67,35 +167,106 @@ qsizetype trimmedLength(const QString& text, qsizetype start, qsizetype length) 
     return length;
 }
 
-} // namespace
-
-QVariant bundledResource(const QUrl& name) {
-    QString path;
-    if (name.scheme() == QLatin1String("qrc"))
-        path = QLatin1Char(':') + name.path();
-    else if (name.scheme().isEmpty() && name.path().startsWith(QLatin1String(":/")))
-        path = name.path();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QVariant(QByteArray());
-    return QVariant(file.readAll());
+// The addresses in one paragraph's text, in order: scheme URLs and "www." hosts run to the next
+// address-ending character, e-mail addresses as far as their domain goes.
+std::vector<Range> detectedAddresses(const QString& text) {
+    std::vector<Range> found;
+    const auto add = [&](qsizetype start, qsizetype length) {
+        length = trimmedLength(text, start, length);
+        if (length > 0)
+            found.push_back({start, length});
+    };
+    qsizetype runStart = 0;
+    while (runStart < text.size()) {
+        while (runStart < text.size() && endsAddress(text.at(runStart)))
+            ++runStart;
+        qsizetype runEnd = runStart;
+        while (runEnd < text.size() && !endsAddress(text.at(runEnd)))
+            ++runEnd;
+        qsizetype from = runStart;
+        qsizetype address = addressStart(text, from, runEnd);
+        while (from < runEnd) {
+            if (address >= 0 && address < from)
+                address = addressStart(text, from, runEnd);
+            const auto email = emailAddress(text, from, runEnd, address);
+            if (email) {
+                add(email->start, email->length);
+                from = email->start + email->length;
+                continue;
+            }
+            if (address >= 0)
+                add(address, runEnd - address);
+            break;
+        }
+        runStart = runEnd;
+    }
+    return found;
 }
 
-std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
-                                                    const QTextCharFormat& linkAttributes) {
-    auto document = std::make_unique<QTextDocument>();
-    document->setResourceProvider(bundledResource);
-    document->setHtml(html);
+} // namespace
+
+bool matchesHtmlTagPattern(const QString& text) {
+    // "<\/?[\w\s]*>": a tag of word characters and spaces. "<.+[\W]>": a '<' and, later on its
+    // line, a '>' after a non-word character with at least one character between the two.
+    qsizetype lineFirstOpen = -1; // the first '<' of the current line
+    qsizetype lastLineFirstOpen = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n') {
+            lastLineFirstOpen = lineFirstOpen;
+            lineFirstOpen = -1;
+        } else if (c == u'<') {
+            if (lineFirstOpen < 0)
+                lineFirstOpen = i;
+            qsizetype j = i + 1;
+            if (j < text.size() && text.at(j) == u'/')
+                ++j;
+            while (j < text.size() && (isWordChar(text.at(j)) || text.at(j).isSpace()))
+                ++j;
+            if (j < text.size() && text.at(j) == u'>')
+                return true;
+        } else if (c == u'>' && i >= 3 && !isWordChar(text.at(i - 1))) {
+            // A line break right before the '>' ends the line the '<' stands on.
+            const qsizetype open = text.at(i - 1) == u'\n' ? lastLineFirstOpen : lineFirstOpen;
+            if (open >= 0 && i - open >= 3)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString displayedPrefix(const QString& text, qsizetype limit) {
+    if (text.size() <= limit)
+        return text;
+    qsizetype length = limit;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+QVariant blankResource(const QUrl&) {
+    static const QImage blank = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return blank;
+}
+
+namespace {
+
+// Gives every run of the document the attributes, replacing what the text set for them.
+void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) {
     // A font set with QTextCharFormat::setFont carries every property (weight and italic too),
     // so it replaces the HTML's bold and italic runs as well. Sizes the HTML gave in another
     // unit (headings, font-size) would win over it, so they go first.
-    const bool setsSize = linkAttributes.hasProperty(QTextFormat::FontPointSize) ||
-                          linkAttributes.hasProperty(QTextFormat::FontPixelSize);
+    const bool setsSize = attributes.hasProperty(QTextFormat::FontPointSize) ||
+                          attributes.hasProperty(QTextFormat::FontPixelSize);
     std::vector<std::pair<int, int>> runs;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
             runs.emplace_back(it.fragment().position(), it.fragment().length());
-    QTextCursor cursor(document.get());
+    QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (const auto& [position, length] : runs) {
         cursor.setPosition(position);
@@ -106,33 +277,70 @@ std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
             format.clearProperty(QTextFormat::FontPixelSize);
             format.clearProperty(QTextFormat::FontSizeAdjustment);
         }
-        format.merge(linkAttributes);
+        format.merge(attributes);
         cursor.setCharFormat(format);
     }
     // Empty blocks keep their own format for text typed into them later; give it the attributes too.
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockCharFormat(linkAttributes);
+    cursor.mergeBlockCharFormat(attributes);
     cursor.endEditBlock();
+}
+
+// Qt asks a document's loadResource before any resource provider, and its own reads the
+// address from disk: this one answers every resource with a blank image instead.
+class UnloadingDocument final : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl& name) override { return blankResource(name); }
+};
+
+std::unique_ptr<QTextDocument> unloadingDocument() {
+    auto document = std::make_unique<UnloadingDocument>();
+    document->setResourceProvider(blankResource);
+    return document;
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
+                                                    const QTextCharFormat& linkAttributes) {
+    auto document = unloadingDocument();
+    document->setHtml(html);
+    giveAttributes(*document, linkAttributes);
+    return document;
+}
+
+std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const QTextCharFormat& attributes) {
+    auto document = unloadingDocument();
+    document->setPlainText(text);
+    giveAttributes(*document, attributes);
     return document;
 }
 
 void addDetectedLinks(QTextDocument& document) {
-    // Raw text positions are document positions (a block separator counts one).
-    const QString text = document.toRawText();
+    std::vector<std::pair<int, QString>> links; // document position, target
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString original = block.text();
+        QString text = original;
+        // Text that already is a link keeps its target, and no address runs into it.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
+                            QChar(0xFFFC));
+        }
+        for (const Range& range : detectedAddresses(text))
+            links.emplace_back(block.position() + static_cast<int>(range.start),
+                               original.mid(range.start, range.length));
+    }
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    auto matches = linkPattern().globalMatch(text);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        const qsizetype start = match.capturedStart();
-        const qsizetype length = trimmedLength(text, start, match.capturedLength());
-        if (length <= 0)
-            continue;
-        cursor.setPosition(static_cast<int>(start));
-        cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    for (const auto& [position, target] : links) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + static_cast<int>(target.size()), QTextCursor::KeepAnchor);
         QTextCharFormat link;
         link.setAnchor(true);
-        link.setAnchorHref(text.mid(start, length));
+        link.setAnchorHref(target);
         cursor.mergeCharFormat(link);
     }
     cursor.endEditBlock();

@@ -19,19 +19,37 @@ namespace kavri {
 
 class UrlOpening;
 
+// How much of a text from outside the application is laid out: notes (64 KB of text) and a
+// line such as a title or a name (far more than two lines of a card hold).
+inline constexpr qsizetype displayedNotesLimit = 64 * 1024;
+inline constexpr qsizetype displayedLineLimit = 1000;
+
+// The first `limit` characters of `text` (never half of a surrogate pair), or all of it.
+QString displayedPrefix(const QString& text, qsizetype limit);
+// A line of outside text as it is displayed: its first displayedLineLimit characters.
+inline QString displayedLine(const QString& text) {
+    return displayedPrefix(text, displayedLineLimit);
+}
+
+// Whether the tag pattern "<\/?[\w\s]*>|<.+[\W]>" (case-insensitive, Unicode classes) finds
+// a match in `text`, decided in one pass without the pattern's backtracking.
+bool matchesHtmlTagPattern(const QString& text);
+
 // The HTML as a document in which every character has the given attributes (font and colour),
 // bold and italic runs included; anchors keep their targets, underlines and paragraphs stay.
-// Rendering it loads nothing: images and style sheets it names are not fetched.
+// Rendering it loads nothing: images and style sheets it names get blankResource.
 std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes);
+// Plain text as such a document.
+std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const QTextCharFormat& attributes);
 
-// What rich text may load for `name`: the application's own resources (":/…", "qrc:…") only.
-// Anything else gives an empty value (never a null one, which would let the document read the
-// file system itself), so nothing is fetched from the network or read from disk.
-QVariant bundledResource(const QUrl& name);
+// The answer to every resource outside text asks for: a blank 1×1 image. Never a null or empty
+// value, since with one Qt reads the address from disk itself.
+QVariant blankResource(const QUrl& name);
 
 // Turns web addresses, "www." hosts and e-mail addresses in the document's text into anchors
-// whose target is the matched text itself, replacing any target already there.
+// whose target is the matched text itself. An address ends at the end of its paragraph or
+// table cell, and text that already is a link keeps its target. Linear in the text's length.
 void addDetectedLinks(QTextDocument& document);
 
 // The address a link target opens: scheme URLs unchanged, "www." hosts with "http://", e-mail

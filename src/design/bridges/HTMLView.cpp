@@ -17,7 +17,7 @@ HTMLView::HTMLView(QString htmlString, std::shared_ptr<UrlOpening> opener, QWidg
     setPalette(p);
     viewport()->setAutoFillBackground(false);
     setSearchPaths({});
-    document()->setResourceProvider(bundledResource);
+    document()->setResourceProvider(blankResource);
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLView::follow);
     setHtmlString(htmlString);
 }
@@ -30,7 +30,7 @@ void HTMLView::setHtmlString(const QString& htmlString) {
 void HTMLView::showDocument(std::unique_ptr<QTextDocument> document) {
     QTextDocument* shown = document.release();
     shown->setParent(this);
-    shown->setResourceProvider(bundledResource);
+    shown->setResourceProvider(blankResource);
     // A document shown before through here is ours to delete; the first one belongs to Qt's
     // text control, which deletes it itself when it is replaced.
     QTextDocument* old = this->document();
@@ -41,7 +41,7 @@ void HTMLView::showDocument(std::unique_ptr<QTextDocument> document) {
 }
 
 QVariant HTMLView::loadResource(int, const QUrl& name) {
-    return bundledResource(name);
+    return blankResource(name);
 }
 
 void HTMLView::follow(const QUrl& link) {

@@ -3,9 +3,9 @@
 // Shows an HTML snippet (or a document made by htmlAttributedString) read-only, and sends
 // every link the user follows to the browser through the URL opener instead of navigating.
 // Only links with a scheme the opener opens go out; others are ignored. Rendering loads
-// nothing from the network or the file system: only the application's own resources (":/…",
-// "qrc:") are read, so an image in an invitation is never requested. The view has no size of
-// its own; its users give it one.
+// nothing from the network or the file system: every resource is a blank image, so an image
+// in an invitation is never requested or read. The view has no size of its own; its users give
+// it one.
 
 #include <QTextBrowser>
 

@@ -1,6 +1,7 @@
 #include "menu/goals/GoalView.h"
 
 #include "core/Localization.h"
+#include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/StrikeThroughBar.h"
@@ -59,6 +60,9 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     auto* displayRow = new QHBoxLayout(display_);
     displayRow->setContentsMargins(0, 0, 8, 0);
     displayRow->setSpacing(8);
+    // The goal is the user's text: shown as written, never as markup.
+    text_->setTextFormat(Qt::PlainText);
+    successText_->setTextFormat(Qt::PlainText);
     text_->setMaximumSize(302, 30);
     displayRow->addWidget(text_);
     displayRow->addWidget(error_);
@@ -160,7 +164,7 @@ void GoalView::refresh() {
     shownState_ = state;
     const QString shown = goal_.isEmpty() ? localized(placeholderKey) : goal_;
     styleText(text_, Typography::body(), highlighted ? NamedColor::textLink : NamedColor::textTertiary);
-    text_->setText(text_->fontMetrics().elidedText(shown, Qt::ElideRight, 302));
+    text_->setText(text_->fontMetrics().elidedText(displayedLine(shown), Qt::ElideRight, 302));
     error_->setVisible(state == GoalViewState::failure);
     focusButton_->setVisible(showFocusButton_ && highlighted);
     QPalette background = focusButton_->palette();

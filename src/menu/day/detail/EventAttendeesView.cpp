@@ -1,41 +1,116 @@
 #include "menu/day/detail/EventAttendeesView.h"
 
 #include "core/Localization.h"
+#include "design/bridges/HTMLText.h"
+#include "design/buttons/ButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "menu/shell/MenuWidgets.h"
-#include "platform/RawEnum.h"
 
-#include <QHBoxLayout>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace kavri {
 
 namespace {
 
-class AttendeeRow final : public ColorBox {
+enum AttendeeRole { statusImageRole = Qt::UserRole + 1, organizerRole };
+
+} // namespace
+
+// The attendees in display order; only the first three rows while the list is cut.
+class AttendeeListModel final : public QAbstractListModel {
 public:
-    AttendeeRow(const Participant& participant, bool organizer)
-        : ColorBox(NamedColor::backgroundSecondary, NamedColor::strokePrimary, 4)
-        , name(participant.name) {
-        setFixedHeight(32);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 0, 8, 0);
-        row->setSpacing(3);
-        row->addWidget(
-            new ImageView(EventAttendeesView::statusImageName(participant.participantStatus), QSize(12, 12)));
-        auto* nameLine = new TextLine(participant.name, Typography::caption(), NamedColor::textPrimary);
-        nameLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        row->addWidget(nameLine, 1);
-        if (organizer) {
-            auto* mark = new TextLine(
-                QStringLiteral("(%1)").arg(localized(QStringLiteral("menu_daily_view_event_organizer"))),
-                Typography::caption(), NamedColor::textPrimary);
-            mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            row->addWidget(mark);
+    AttendeeListModel(std::vector<Participant> participants, std::optional<QString> organizerName,
+                      QObject* parent)
+        : QAbstractListModel(parent)
+        , participants_(std::move(participants))
+        , organizerName_(std::move(organizerName)) {}
+
+    void setExpanded(bool expanded) {
+        beginResetModel();
+        expanded_ = expanded;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid())
+            return 0;
+        const auto all = static_cast<int>(participants_.size());
+        return expanded_ ? all : qMin(all, EventAttendeesView::shownRows);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const Participant& participant = participants_[static_cast<std::size_t>(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return participant.name;
+        case statusImageRole:
+            return EventAttendeesView::statusImageName(participant.participantStatus);
+        case organizerRole:
+            return organizerName_ && *organizerName_ == participant.name;
+        default:
+            return {};
         }
     }
-    QString name;
+
+private:
+    std::vector<Participant> participants_;
+    std::optional<QString> organizerName_;
+    bool expanded_ = false;
+};
+
+namespace {
+
+// A row: a framed box with the status icon, the name on one line cut at its end, and the
+// organizer mark right after it.
+class AttendeeRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), EventAttendeesView::rowHeight + EventAttendeesView::rowSpacing};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QWidget* view = option.widget;
+        const QRect row(option.rect.topLeft(), QSize(option.rect.width(), EventAttendeesView::rowHeight));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QPainterPath box = roundedRectPath(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 4);
+        painter->fillPath(box, namedColor(NamedColor::backgroundSecondary, view));
+        painter->setPen(QPen(namedColor(NamedColor::strokePrimary, view), 1));
+        painter->drawPath(box);
+        const QRectF icon(row.left() + 8, row.center().y() - 5.5, 12, 12);
+        drawMenuImage(*painter, icon, index.data(statusImageRole).toString());
+
+        const QFont font = Typography::caption().font();
+        const QFontMetrics metrics(font);
+        const QString mark =
+            index.data(organizerRole).toBool()
+                ? QStringLiteral(" (%1)").arg(localized(QStringLiteral("menu_daily_view_event_organizer")))
+                : QString();
+        const int left = static_cast<int>(icon.right()) + 3;
+        const int markWidth = mark.isEmpty() ? 0 : metrics.horizontalAdvance(mark);
+        const int nameWidth = qMax(0, row.right() - 8 - left - markWidth);
+        const QString name = metrics.elidedText(displayedLine(index.data(Qt::DisplayRole).toString()),
+                                                Qt::ElideRight, nameWidth);
+        painter->setFont(font);
+        painter->setPen(namedColor(NamedColor::textPrimary, view));
+        const int shownNameWidth = metrics.horizontalAdvance(name);
+        painter->drawText(QRect(left, row.top(), shownNameWidth + 1, row.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (!mark.isEmpty())
+            painter->drawText(QRect(left + shownNameWidth, row.top(), markWidth + 1, row.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, mark);
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -43,17 +118,27 @@ public:
 EventAttendeesView::EventAttendeesView(std::vector<Participant> eventParticipants,
                                        std::optional<QString> eventOrganizerName, QWidget* parent)
     : QWidget(parent)
-    , participants_(std::move(eventParticipants))
-    , organizerName_(std::move(eventOrganizerName)) {
+    , participantCount_(eventParticipants.size())
+    , model_(new AttendeeListModel(std::move(eventParticipants), std::move(eventOrganizerName), this))
+    , rows_(new QListView) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* rowsHolder = new QWidget;
-    rows_ = new QVBoxLayout(rowsHolder);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(6);
-    layout->addWidget(rowsHolder);
-    if (participants_.size() > static_cast<std::size_t>(shownRows)) {
+    rows_->setObjectName(QStringLiteral("attendeeRows"));
+    rows_->setModel(model_);
+    rows_->setItemDelegate(new AttendeeRowDelegate(rows_));
+    rows_->setUniformItemSizes(true);
+    rows_->setFrameShape(QFrame::NoFrame);
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setSelectionMode(QAbstractItemView::NoSelection);
+    rows_->setFocusPolicy(Qt::NoFocus);
+    rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_->viewport()->setAutoFillBackground(false);
+    rows_->setAutoFillBackground(false);
+    rows_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(rows_);
+    if (participantCount_ > static_cast<std::size_t>(shownRows)) {
         toggle_ =
             new StyledButton(QString(), std::make_shared<SecondaryButtonStyle>(
                                             ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false));
@@ -64,6 +149,8 @@ EventAttendeesView::EventAttendeesView(std::vector<Participant> eventParticipant
     }
     render();
 }
+
+EventAttendeesView::~EventAttendeesView() = default;
 
 QString EventAttendeesView::statusImageName(const std::optional<ParticipantStatus>& status) {
     switch (status.value_or(ParticipantStatus::unknown)) {
@@ -88,29 +175,21 @@ void EventAttendeesView::toggleExpanded() {
 
 QStringList EventAttendeesView::shownNames() const {
     QStringList names;
-    for (int i = 0; i < rows_->count(); ++i)
-        if (auto* row = dynamic_cast<AttendeeRow*>(rows_->itemAt(i)->widget()))
-            names << row->name;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        names << model_->index(row).data().toString();
     return names;
 }
 
 void EventAttendeesView::render() {
-    QLayoutItem* item;
-    while ((item = rows_->takeAt(0)) != nullptr) {
-        delete item->widget();
-        delete item;
-    }
-    for (std::size_t i = 0; i < participants_.size(); ++i) {
-        if (i >= static_cast<std::size_t>(shownRows) && !expanded_)
-            break;
-        const auto& participant = participants_[i];
-        rows_->addWidget(new AttendeeRow(participant, organizerName_ && *organizerName_ == participant.name));
-    }
+    model_->setExpanded(expanded_);
+    const int count = model_->rowCount();
+    rows_->setFixedHeight(count > 0 ? count * (rowHeight + rowSpacing) - rowSpacing : 0);
+    rows_->setVisible(count > 0);
     if (toggle_) {
         toggle_->setText(expanded_
                              ? localized(QStringLiteral("menu_daily_view_event_attendees_view_less"))
                              : localizedWithCount(QStringLiteral("menu_daily_view_event_attendees_view_more"),
-                                                  static_cast<qint64>(participants_.size())));
+                                                  static_cast<qint64>(participantCount_)));
         QTransform turn;
         turn.rotate(expanded_ ? -90 : 90);
         toggle_->setIcon(

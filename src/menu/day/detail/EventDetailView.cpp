@@ -3,6 +3,7 @@
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "design/bridges/HTMLText.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
@@ -33,6 +34,31 @@ std::map<quint64, AnyCancellable>& pendingCloses() {
     static std::map<quint64, AnyCancellable> pending;
     return pending;
 }
+
+// The join button: the meeting service's coloured image as it is, then the label in the
+// style's colour.
+class JoinButton final : public StyledButton {
+public:
+    static constexpr int imageSide = 16;
+    static constexpr int imageSpacing = 6;
+
+    JoinButton(const QString& text, std::shared_ptr<const ButtonStyle> style, const QString& imageName)
+        : StyledButton(text, std::move(style))
+        , image_(new ImageView(imageName, QSize(imageSide, imageSide), std::nullopt, this)) {
+        image_->setObjectName(QStringLiteral("joinImage"));
+        setContentsMargins(imageSide + imageSpacing, 0, 0, 0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        StyledButton::resizeEvent(event);
+        const QRect label = labelRect();
+        image_->move(label.left() - imageSide - imageSpacing, label.top() + (label.height() - imageSide) / 2);
+    }
+
+private:
+    ImageView* image_;
+};
 
 QWidget* padded(QWidget* content, int horizontal, int vertical) {
     auto* holder = new QWidget;
@@ -82,19 +108,20 @@ QWidget* EventDetailView::makeHeader() {
     stripe->setFixedFill(event_->calendarColor());
     stripe->setFixedWidth(5);
     row->addWidget(stripe);
-    auto* title = new TextLine(event_->title(), Typography::body(), NamedColor::textPrimary);
+    auto* title = new TextLine(displayedLine(event_->title()), Typography::body(), NamedColor::textPrimary);
+    title->setObjectName(QStringLiteral("detailTitle"));
     title->setMaximumLines(2);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addSpacing(11);
     row->addWidget(title, 1);
     if (const auto& link = event_->meetingLink()) {
         Q_UNUSED(link);
-        joinButton_ = new StyledButton(
+        joinButton_ = new JoinButton(
             localized(QStringLiteral("menu_join_meeting")),
             std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::major, NamedColor::brandPrimaryPurple,
-                                                  false, true, QMargins(10, 10, 10, 10)));
+                                                  false, true, QMargins(10, 10, 10, 10)),
+            event_->meetingServiceIconName(false));
         joinButton_->setObjectName(QStringLiteral("detailJoinButton"));
-        joinButton_->setIcon(menuIcon(event_->meetingServiceIconName(false), QSize(16, 16)));
         joinButton_->setCursor(Qt::PointingHandCursor);
         connect(joinButton_, &QAbstractButton::clicked, this, &EventDetailView::join);
         row->addWidget(joinButton_);

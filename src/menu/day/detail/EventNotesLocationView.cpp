@@ -1,25 +1,71 @@
 #include "menu/day/detail/EventNotesLocationView.h"
 
+#include "core/Localization.h"
 #include "design/bridges/HTMLText.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace kavri {
 
 namespace {
 
-const QRegularExpression& htmlTagPattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"(<\/?[\w\s]*>|<.+[\W]>)"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
+QTextCharFormat textAttributes(const QWidget* view) {
+    QTextCharFormat attributes;
+    attributes.setFont(Typography::caption().font(), QTextCharFormat::FontPropertiesAll);
+    attributes.setForeground(namedColor(NamedColor::textPrimary, view));
+    return attributes;
+}
+
+// Links in the link colour, underlined, in one edit.
+void giveLinksTheirLook(QTextDocument& document, const QWidget* view) {
+    std::vector<std::pair<int, int>> anchors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                anchors.emplace_back(it.fragment().position(), it.fragment().length());
+    QTextCharFormat link;
+    link.setForeground(namedColor(NamedColor::textLink, view));
+    link.setFontUnderline(true);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto& [position, length] : anchors) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
+    cursor.endEditBlock();
+}
+
+// Says at the end of the document that the text goes on beyond what is shown.
+void addCutNote(QTextDocument& document, const QWidget* view) {
+    QTextCharFormat note = textAttributes(view);
+    note.setForeground(namedColor(NamedColor::textSecondary, view));
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat(), note);
+    cursor.insertText(localized(QStringLiteral("event_detail_notes_cut")), note);
+}
+
+// Qt lays out a run without a break opportunity in time that grows with the square of its
+// length; text holding one longer than this wraps anywhere instead.
+constexpr qsizetype longestWordWrapped = 2000;
+
+bool hasOverlongWord(const QString& text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWordWrapped)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -42,45 +88,38 @@ LinkTextView::LinkTextView(std::shared_ptr<UrlOpening> urlOpener, QWidget* paren
 }
 
 bool LinkTextView::looksLikeHtml(const QString& text) {
-    return htmlTagPattern().match(text).hasMatch();
+    return matchesHtmlTagPattern(text);
 }
 
-QVariant LinkTextView::loadResource(int, const QUrl&) {
-    ++refusedResources_;
-    return {};
+QVariant LinkTextView::loadResource(int, const QUrl& name) {
+    return blankResource(name);
 }
 
 void LinkTextView::setLinkText(const QString& text) {
-    if (looksLikeHtml(text))
-        setHtml(text);
-    else
-        setPlainText(text);
-    addDetectedLinks(*document());
-    applyLook();
+    const QString shown = displayedPrefix(text, displayedNotesLimit);
+    auto document = looksLikeHtml(shown) ? htmlAttributedString(shown, textAttributes(this))
+                                         : plainAttributedString(shown, textAttributes(this));
+    if (shown.size() < text.size())
+        addCutNote(*document, this);
+    addDetectedLinks(*document);
+    giveLinksTheirLook(*document, this);
+    setWordWrapMode(hasOverlongWord(shown) ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    showDocument(std::move(document));
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
 }
 
-void LinkTextView::applyLook() {
-    // The text's own fonts and colours give way to the block's; links keep the link look.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat look;
-    look.setFont(Typography::caption().font(), QTextCharFormat::FontPropertiesAll);
-    look.setForeground(namedColor(NamedColor::textPrimary, this));
-    all.mergeCharFormat(look);
-    QTextCharFormat link;
-    link.setForeground(namedColor(NamedColor::textLink, this));
-    link.setFontUnderline(true);
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isAnchor())
-                continue;
-            QTextCursor cursor(document());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(link);
-        }
+void LinkTextView::showDocument(std::unique_ptr<QTextDocument> document) {
+    QTextDocument* shown = document.release();
+    shown->setParent(this);
+    shown->setDocumentMargin(0);
+    // A document shown before through here is ours to delete; the first one belongs to Qt's
+    // text control, which deletes it itself when it is replaced.
+    QTextDocument* old = this->document();
+    const bool ours = old && old->parent() == this;
+    setDocument(shown);
+    if (ours)
+        delete old;
 }
 
 QStringList LinkTextView::links() const {

@@ -9,16 +9,17 @@
 
 namespace kavri {
 
-// Shows rich or plain text read-only with its addresses as links (the design system's detection).
-// A link opens only through the URL opener, in its absolute form, and only with a scheme the
-// application opens;
-// rendering loads nothing (no images, no files). Its height follows the text at its width.
+// Shows rich or plain text read-only with its addresses as links, through the design system's
+// HTML text. A link opens only through the URL opener, in its absolute form, and only with a
+// scheme the application opens. Rendering reads nothing from disk or network: every image is a
+// blank one. Only the first displayedNotesLimit characters are laid out, with a line saying the
+// rest is cut. Its height follows the text at its width.
 class LinkTextView final : public QTextBrowser {
     Q_OBJECT
 public:
     explicit LinkTextView(std::shared_ptr<UrlOpening> urlOpener, QWidget* parent = nullptr);
 
-    // Text in which the tag pattern finds a match is taken as HTML.
+    // Text in which the tag pattern finds a match (matchesHtmlTagPattern) is taken as HTML.
     static bool looksLikeHtml(const QString& text);
     void setLinkText(const QString& text);
     // The addresses the text's links open, in order (a "www." host with "http://", an e-mail
@@ -26,8 +27,6 @@ public:
     QStringList links() const;
     // What a click on a link with this target does.
     void openLink(const QUrl& url);
-    // How many resources the rendering asked for (none is ever loaded).
-    int refusedResources() const { return refusedResources_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -40,12 +39,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyLook();
+    void showDocument(std::unique_ptr<QTextDocument> document);
     void updateHeight();
 
     std::shared_ptr<UrlOpening> urlOpener_;
     int measuredHeight_ = 0;
-    int refusedResources_ = 0;
 };
 
 // An event's location and notes as one text: the location, a separator when both are there,

@@ -3,6 +3,7 @@
 #include "core/Iso8601.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
@@ -119,7 +120,7 @@ void CompletedGoalRow::paintEvent(QPaintEvent*) {
     painter.setPen(namedColor(NamedColor::textPrimary, this));
     const int textWidth = qMax(0, width() - 2 * checkPadding - checkSize - x);
     painter.drawText(QRect(x, 0, textWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(body).elidedText(goal_.goal, Qt::ElideRight, textWidth));
+                     QFontMetrics(body).elidedText(displayedLine(goal_.goal), Qt::ElideRight, textWidth));
     // The divider reaches 20 further towards the leading edge than the goal cell.
     const int dividerLeft = qMax(0, x - 20);
     painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),

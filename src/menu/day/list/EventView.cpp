@@ -1,5 +1,6 @@
 #include "menu/day/list/EventView.h"
 
+#include "design/bridges/HTMLText.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/shell/MenuWidgets.h"
@@ -71,8 +72,9 @@ void EventView::paintEvent(QPaintEvent*) {
     painter.setFont(body);
     painter.setPen(namedColor(NamedColor::textPrimary, this));
     const int titleWidth = qMax(0, right - 6 - x);
-    painter.drawText(QRect(x, 0, titleWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(body).elidedText(event_->title(), Qt::ElideRight, titleWidth));
+    painter.drawText(
+        QRect(x, 0, titleWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(body).elidedText(displayedLine(event_->title()), Qt::ElideRight, titleWidth));
 
     painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
                      namedColor(NamedColor::strokePrimary, this));

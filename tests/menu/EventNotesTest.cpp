@@ -1,0 +1,133 @@
+// The detail card's notes and location: what they draw, what they open, and that drawing them
+// reads nothing from disk, however hostile or large the notes are.
+
+#include "FileAccessWatch.h"
+#include "calendar/fakes/FlowDoubles.h"
+#include "design/bridges/HTMLText.h"
+#include "design/buttons/StyledButton.h"
+#include "design/tokens/Typography.h"
+#include "menu/day/detail/EventAttendeesView.h"
+#include "menu/day/detail/EventNotesLocationView.h"
+
+#include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+void render(LinkTextView& view) {
+    view.resize(268, 400);
+    view.grab();
+    QCoreApplication::processEvents();
+    view.grab();
+}
+
+TEST(EventNotes, ImagesInNotesOpenNoFileWhateverTheirAddress) {
+    FileAccessWatch watch;
+    const QString notes =
+        QStringLiteral("<p>Agenda https://board.example/x<img src=\"file://%1\"></p>"
+                       "<img src=\"%2\">"
+                       "<img src=\"file://%3\"><img src=\"%3\" width=10 height=10>"
+                       "<link rel=\"stylesheet\" href=\"%1\"><p style=\"background-image:url(%1)\">x</p>"
+                       "<table background=\"%1\"><tr><td>cell</td></tr></table>")
+            .arg(watch.filePath(), watch.relativeName(), watch.pipePath());
+    std::unique_ptr<EventNotesLocationView> card;
+    const QStringList opened = watch.openedWhile([&] {
+        card = std::make_unique<EventNotesLocationView>(QStringLiteral("Room <img src=\"x.png\">"), notes,
+                                                        std::make_shared<RecordingUrlOpener>());
+        render(*card->textView());
+    });
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(card->textView()->links(), QStringList{"https://board.example/x"});
+}
+
+TEST(EventNotes, HeadingsTakeTheCardsTextSize) {
+    LinkTextView view(nullptr);
+    view.setLinkText(QStringLiteral("<h1>Agenda</h1><p>Body</p>"));
+    view.document()->setTextWidth(268);
+    view.document()->size(); // lays the text out
+    const QTextBlock heading = view.document()->findBlock(0);
+    const QTextBlock body = view.document()->lastBlock();
+    ASSERT_EQ(heading.text(), "Agenda");
+    ASSERT_EQ(body.text(), "Body");
+    EXPECT_EQ(heading.layout()->lineAt(0).height(), body.layout()->lineAt(0).height());
+    EXPECT_EQ(QFontInfo(heading.begin().fragment().charFormat().font()).pixelSize(),
+              QFontInfo(Typography::caption().font()).pixelSize());
+}
+
+// A dial-in table as invitations carry it: the passcode link opens exactly as written, and an
+// address at the end of a cell does not take in the next one.
+TEST(EventNotes, LinksStayInTheirCellsAndAnchorsKeepTheirTargets) {
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    LinkTextView view(opener);
+    view.setLinkText(QStringLiteral(
+        "<table><tr><td>Join: https://meet.example/j/42</td><td>Passcode 9911</td></tr>"
+        "<tr><td><a href=\"https://meet.example/j/42?pwd=x\">https://meet.example/j/42?pwd=x</a></td>"
+        "<td>Passcode: 9911</td></tr></table><p>Or <a "
+        "href=\"https://tracker.example/r\">www.example.com</a></p>"));
+    EXPECT_EQ(view.links(), (QStringList{"https://meet.example/j/42", "https://meet.example/j/42?pwd=x",
+                                         "https://tracker.example/r"}));
+    QTextCursor passcode = view.document()->find(QStringLiteral("42?pwd"));
+    ASSERT_FALSE(passcode.isNull());
+    view.openLink(QUrl(passcode.charFormat().anchorHref()));
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0].first.toString(), "https://meet.example/j/42?pwd=x");
+}
+
+TEST(EventNotes, HugeNotesAreCutWithANoteAndHostileTextStaysText) {
+    QString links;
+    while (links.size() < 1024 * 1024)
+        links += QStringLiteral("see https://a.example/%1 ").arg(links.size());
+    LinkTextView view(nullptr);
+    view.setLinkText(links);
+    const QString shown = view.document()->toPlainText();
+    EXPECT_LE(shown.size(), displayedNotesLimit + 100);
+    EXPECT_TRUE(shown.endsWith("These notes are too long to show in full."));
+    EXPECT_GT(view.links().size(), 1000);
+
+    // Inputs whose matching used to grow with the square of their length.
+    view.setLinkText(QStringLiteral("https://a.example/x") + QString(200000, QLatin1Char(')')));
+    EXPECT_EQ(view.links(), QStringList{"https://a.example/x"});
+    view.setLinkText(QString(60000, QLatin1Char('<')) + QStringLiteral("-a>"));
+    EXPECT_FALSE(view.document()->toPlainText().isEmpty());
+    view.setLinkText(QString(60000, QLatin1Char('a')) + QStringLiteral("@b"));
+    EXPECT_TRUE(view.links().isEmpty());
+}
+
+TEST(EventNotes, TellsHtmlFromPlainTextAsTheTagPatternDoes) {
+    struct Row {
+        const char* text;
+        bool html;
+    };
+    const Row rows[] = {
+        {"<b>bold</b>", true},     {"a <> b", true},
+        {"3 < 4 and 5 > 2", true}, {"plain https://example.com", false},
+        {"a <b-> c", true},        {"<ab>", true},
+        {"<a-b>", false},          {"<a\n->", false},
+        {"<ab\n>", true},          {"x < y\nz > w", true},
+        {"x < y-\n>", true},       {"x < y-\nz->", false},
+        {"</p >", true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LinkTextView::looksLikeHtml(QString::fromUtf8(row.text)), row.html) << row.text;
+}
+
+TEST(AttendeeList, ThousandsOfAttendeesOpenAsAModelWithoutAWidgetPerRow) {
+    std::vector<Participant> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(Participant{false, QStringLiteral("Person %1").arg(i), ParticipantStatus::accepted});
+    EventAttendeesView list(many, QStringLiteral("Person 0"));
+    list.resize(268, 200);
+    const auto widgetsBefore = list.findChildren<QWidget*>().size();
+    list.toggle()->click();
+    list.grab(QRect(0, 0, 268, 200));
+    EXPECT_EQ(list.shownNames().size(), 5000);
+    EXPECT_EQ(list.findChildren<QWidget*>().size(), widgetsBefore);
+}
+
+} // namespace

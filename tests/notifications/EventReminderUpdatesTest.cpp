@@ -102,7 +102,7 @@ protected:
     EventSnapshot fetchedSnapshot;
     std::shared_ptr<RecordingEventsRepository> repository = std::make_shared<RecordingEventsRepository>();
     std::shared_ptr<ToastDispatcher> toasts = std::make_shared<ToastDispatcher>(
-        ToastDispatcher::Dependencies{std::make_shared<RecordingSoundPlayer>(), nullptr, nullptr});
+        ToastDispatcher::Dependencies{std::make_shared<RecordingSoundPlayer>(), nullptr, nullptr, nullptr});
     std::shared_ptr<RecordingUserNotifications> notices = std::make_shared<RecordingUserNotifications>();
     std::shared_ptr<EventReminderUpdatesViewModel> model;
     std::vector<QString> logged;

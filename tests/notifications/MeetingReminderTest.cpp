@@ -60,7 +60,7 @@ protected:
     EventWorld world;
     std::shared_ptr<RecordingSoundPlayer> sound = std::make_shared<RecordingSoundPlayer>();
     std::shared_ptr<ToastDispatcher> toasts =
-        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr});
+        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr, world.clock});
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
     AnyEventPtr joined;
     std::vector<QString> events;
@@ -209,6 +209,7 @@ TEST_F(MeetingReminderTest, AutoCloseAfterTenMinutesClosesOnlyItsOwnToast) {
     const ToastIdentity later = toasts->showGoalSettingReminder(nullptr, nullptr);
     world.clock->advance(300s);
     EXPECT_TRUE(toasts->isShown(later)) << "the meeting reminder's timer leaves a later toast alone";
+    EXPECT_EQ(toasts->pendingAutoCloses(), 0u) << "each auto-close leaves once it ran";
 }
 
 } // namespace

@@ -149,6 +149,28 @@ TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButton
     EXPECT_FALSE(reopened->acceptButton());
 }
 
+// The card that comes back after a reply while the menu is closed shows at the next opening, and
+// a click on a row opens its detail also when that identifier is held already.
+TEST_F(PopoverActions, AReplyCardComingBackWhileClosedShowsAtTheNextOpeningAndRowsStillOpen) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    EventDetailView* card = openDetail(root, "Budget review");
+    ASSERT_TRUE(card && card->acceptButton());
+    QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return !backend.requests().forPath("/calendars/update-participation").empty(); }));
+    close();
+    clock->advance(std::chrono::milliseconds(1000));
+    root = open();
+    ASSERT_TRUE(waitUntil([&] {
+        return root->dayView()->detailPopover() && root->dayView()->detailPopover()->isVisible();
+    })) << "built while the identifier is set";
+    root->dayView()->detailPopover()->closeQuietly();
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; }));
+    EXPECT_TRUE(openDetail(root, "Budget review")) << "the same identifier again";
+}
+
 TEST_F(PopoverActions, JoinFromTheDetailClosesTheMenuASecondLater) {
     serve("popover-day.json");
     signIn();

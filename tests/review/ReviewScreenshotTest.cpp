@@ -53,7 +53,7 @@ QImage grabCard(ColorScheme scheme, ReflectionInputState state) {
         SummaryViewModel::Dependencies{
             std::make_shared<Figures>(), services, std::make_shared<DateConverter>(i18n), services,
             std::make_shared<RecordingMailComposer>(), services, nullptr, nullptr,
-            std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+            std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com", nullptr});
     if (state != ReflectionInputState::undetermined) {
         viewModel->setSelectedMood(Mood::good);
         viewModel->setReflectionInput("Shipped the importer and kept the afternoon free for the report.");

@@ -86,7 +86,7 @@ protected:
             variation, SummaryViewModel::Dependencies{
                            daily, services, std::make_shared<DateConverter>(i18n), services,
                            std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
-                           std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+                           std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com", draft});
     }
     ~ReviewViewsTest() override {
         setAnalyticsClients({});
@@ -103,6 +103,7 @@ protected:
     std::shared_ptr<QuietServices> services = std::make_shared<QuietServices>();
     std::shared_ptr<NoSummary> daily = std::make_shared<NoSummary>();
     std::shared_ptr<ReflectingFlag> reminder = std::make_shared<ReflectingFlag>();
+    std::shared_ptr<ReflectionDraft> draft = std::make_shared<ReflectionDraft>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<SummaryViewModel> viewModel;
 };
@@ -277,6 +278,7 @@ TEST_F(ReviewViewsTest, ReflectCardTexts) {
     ReflectionJustSentView sent;
     EXPECT_EQ(sent.height(), 56);
     EXPECT_EQ(sent.message()->text(), localized("reflection_just_sent_view_message"));
+    EXPECT_EQ(sent.emoji()->text(), QString::fromUtf8("\xF0\x9F\x8E\x89")) << "drawn as written";
 }
 
 } // namespace

@@ -47,7 +47,8 @@ public:
     virtual std::function<void()> closeAction() = 0;
     // After `delay` of running time, runs `expired` (when given) and closes the toast while it is
     // still the one on screen. Neither an answer nor a later toast cancels it.
-    virtual void autoClose(ToastIdentity toast, std::chrono::seconds delay, std::function<void()> expired) = 0;
+    virtual void autoClose(ToastIdentity toast, std::chrono::seconds delay,
+                           std::function<void()> expired) = 0;
 };
 
 } // namespace kavri

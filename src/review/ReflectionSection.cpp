@@ -136,6 +136,8 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     moodFont.setPixelSize(24);
     sentMood_->setFont(moodFont);
     sentText_ = new QLabel;
+    // What the user typed, never markup.
+    sentText_->setTextFormat(Qt::PlainText);
     sentText_->setWordWrap(true);
     styleText(sentText_, Typography::body(), NamedColor::textPrimary);
     auto* rule = new QFrame;

@@ -60,8 +60,9 @@ void SummaryViewModel::keepDraft() {
 }
 
 void SummaryViewModel::setTotals(const DurationSummary& meetings, const DurationSummary& focus) {
-    totalMeetingDuration_ = double(meetings.totalDuration * 60);
-    totalFocusDuration_ = double(focus.totalDuration * 60);
+    // Minutes to seconds; the decoder keeps the totals small enough for the product.
+    totalMeetingDuration_ = double(meetings.totalDuration) * 60;
+    totalFocusDuration_ = double(focus.totalDuration) * 60;
     emit totalsChanged();
 }
 
@@ -121,6 +122,11 @@ void SummaryViewModel::setInput(const QString& text) {
 }
 
 void SummaryViewModel::fetchDayMood() {
+    // Cards built in one go ask once: the entry of the same day is on its way already.
+    const QString day = today();
+    if (fetchInFlight_ && day == fetchingDay_)
+        return;
+    fetchingDay_ = day;
     // An overlapping fetch keeps the state the first one saved, so the state cannot stay fetching.
     if (state_ != ReflectionInputState::fetching) {
         prevReflectionInputState_ = state_;
@@ -140,22 +146,20 @@ void SummaryViewModel::fetchDayMood() {
             weak->setReflectionInputState(weak->prevReflectionInputState_);
         return true;
     };
-    cancellables_.insert(d_.moodTrackingService->fetchDayMood(today())
-                             .sink(
-                                 [weak, settle, clock](const TrackMoodRequest& entry) {
-                                     const bool found = !entry.reflection.value_or(QString()).isEmpty() ||
-                                                        entry.selectedMood.has_value();
-                                     if (found)
-                                         Preferences::set(PreferenceKeys::summaryViewReflectedLastTime,
-                                                          std::optional(clock->now()));
-                                     if (weak && settle())
-                                         weak->applyFetchedEntry(entry);
-                                 },
-                                 [settle](const Completion<NetworkingError>& completion) {
-                                     // A failed fetch keeps what the card holds.
-                                     if (completion.isFailure())
-                                         settle();
-                                 }));
+    cancellables_.insert(d_.moodTrackingService->fetchDayMood(day).sink(
+        [weak, settle, clock](const TrackMoodRequest& entry) {
+            const bool found =
+                !entry.reflection.value_or(QString()).isEmpty() || entry.selectedMood.has_value();
+            if (found)
+                Preferences::set(PreferenceKeys::summaryViewReflectedLastTime, std::optional(clock->now()));
+            if (weak && settle())
+                weak->applyFetchedEntry(entry);
+        },
+        [settle](const Completion<NetworkingError>& completion) {
+            // A failed fetch keeps what the card holds.
+            if (completion.isFailure())
+                settle();
+        }));
 }
 
 void SummaryViewModel::applyFetchedEntry(const TrackMoodRequest& entry) {

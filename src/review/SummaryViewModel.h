@@ -13,8 +13,8 @@
 #include "platform/Clock.h"
 #include "review/DailySummaryOperating.h"
 #include "review/Mood.h"
-#include "review/ReflectionDraft.h"
 #include "review/MoodTrackingServicing.h"
+#include "review/ReflectionDraft.h"
 #include "review/ReflectionInputState.h"
 #include "review/ReflectionJustSentHandling.h"
 #include "review/ReflectionReminding.h"
@@ -107,6 +107,7 @@ private:
     // Guards fetches of today's entry: only the latest one's answer counts.
     quint64 fetchGeneration_ = 0;
     bool fetchInFlight_ = false;
+    QString fetchingDay_;
     bool textTouchedDuringFetch_ = false;
     bool moodTouchedDuringFetch_ = false;
     CancellableSet cancellables_;

@@ -200,6 +200,11 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
     QTest::mouseClick(view.list()->acceptButton(), Qt::LeftButton);
     EXPECT_TRUE(model->requestInProgress());
     ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); }));
+    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "a reply that succeeded removes its buttons";
+    repository->snapshots.send({fetchedSnapshot});
+    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "also when the insights are worked out again";
+    const auto left = qint64(model->allUpdates().size());
+    EXPECT_EQ(view.countLabel()->text(), QString("%1 insight%2").arg(left).arg(left == 1 ? "" : "s"));
 }
 
 TEST_F(EventReminderUpdatesTest, NoInsightsNoBox) {

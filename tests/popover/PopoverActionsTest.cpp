@@ -6,6 +6,7 @@
 #include "app/SettingsWindowRouting.h"
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/NamedColor.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/list/EventView.h"
@@ -224,6 +225,22 @@ TEST_F(PopoverActions, TheFooterKeysOpenSettingsReferAFriendStatsAndFocus) {
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0].path(), "/web/signin");
     EXPECT_EQ(backend.requests().forPath("/auth/browser-link").size(), 1u);
+}
+
+TEST_F(PopoverActions, TheStartFocusButtonIsOutlinedInTheLightSchemeOnly) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    QWidget* button = root->footer()->startFocusButton();
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        overrideColorScheme(button, scheme);
+        const QImage image = button->grab().toImage();
+        const QColor stroke = namedColor(NamedColor::strokeSecondary, scheme);
+        // The middle of the top edge, where only the outline draws.
+        const QColor edge = image.pixelColor(image.width() / 2, 0);
+        EXPECT_EQ(edge.rgb() == stroke.rgb(), scheme == ColorScheme::light) << edge.name().toStdString();
+    }
+    overrideColorScheme(button, std::nullopt);
 }
 
 TEST_F(PopoverActions, AFailedStatsLinkIsLoggedAndTheMenuStillCloses) {

@@ -77,7 +77,8 @@ TEST_F(ReviewBackendTest, FromTheEndOfTheDayToTheStoredReflection) {
                                        std::make_shared<RecordingMailComposer>(), moods, reminder, justSent,
                                        std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock,
                                        "help@example.com", nullptr});
-    SummaryView card(SummaryVariation::daily, {viewModel, reminder, nullptr, clock, "help@example.com"});
+    SummaryView card(SummaryVariation::daily,
+                     {viewModel, reminder, nullptr, clock, "help@example.com", nullptr});
     card.show();
     ASSERT_TRUE(waitUntil([&] { return card.meetingValue()->text() == "45m"; }))
         << card.meetingValue()->text().toStdString();

@@ -7,6 +7,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/ColorScheme.h"
 #include "review/ReflectionReminderView.h"
+#include "review/ReviewCards.h"
 #include "review/SummaryView.h"
 #include "review/SummaryViewModel.h"
 #include "support/RecordingMailComposer.h"
@@ -59,7 +60,8 @@ QImage grabCard(ColorScheme scheme, ReflectionInputState state) {
         viewModel->setReflectionInput("Shipped the importer and kept the afternoon free for the report.");
     }
     viewModel->setReflectionInputState(state);
-    SummaryView card(SummaryVariation::daily, {viewModel, nullptr, nullptr, clock, "help@example.com"});
+    SummaryView card(SummaryVariation::daily,
+                     {viewModel, nullptr, nullptr, clock, "help@example.com", nullptr});
     card.resize(340, 480);
     overrideColorScheme(&card, scheme);
     card.show();
@@ -107,6 +109,14 @@ TEST(ReviewScreenshot, CardLooksAndToastInBothSchemes) {
                     QDir(directory).filePath(QString("summary-card-%1-%2.png").arg(name, suffix))));
             }
         }
+        ReflectionJustSentView sent;
+        sent.resize(340, 56);
+        overrideColorScheme(&sent, scheme);
+        sent.show();
+        QCoreApplication::processEvents();
+        if (!directory.isEmpty())
+            EXPECT_TRUE(
+                sent.grab().save(QDir(directory).filePath(QString("reflection-sent-%1.png").arg(suffix))));
         const QImage toast = grabToastWithMenu(scheme);
         EXPECT_GT(toast.height(), 107) << "the later menu opens below the toast";
         if (!directory.isEmpty()) {

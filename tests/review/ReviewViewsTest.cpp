@@ -83,10 +83,11 @@ protected:
     }
     std::shared_ptr<SummaryViewModel> makeViewModel(SummaryVariation variation) {
         return std::make_shared<SummaryViewModel>(
-            variation, SummaryViewModel::Dependencies{
-                           daily, services, std::make_shared<DateConverter>(i18n), services,
-                           std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
-                           std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com", draft});
+            variation,
+            SummaryViewModel::Dependencies{daily, services, std::make_shared<DateConverter>(i18n), services,
+                                           std::make_shared<RecordingMailComposer>(), services, reminder,
+                                           nullptr, std::make_shared<RecordingUrlOpener>(), i18n, nullptr,
+                                           clock, "help@example.com", draft});
     }
     ~ReviewViewsTest() override {
         setAnalyticsClients({});
@@ -95,7 +96,7 @@ protected:
     std::unique_ptr<SummaryView> card() {
         return std::make_unique<SummaryView>(
             SummaryVariation::daily,
-            SummaryView::Dependencies{viewModel, reminder, nullptr, clock, "help@example.com"});
+            SummaryView::Dependencies{viewModel, reminder, nullptr, clock, "help@example.com", nullptr});
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -197,8 +198,9 @@ TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
 
 TEST_F(ReviewViewsTest, WeeklyCardShowsTheWeeksTotalsAndTheDailyCardsSections) {
     auto weeklyModel = makeViewModel(SummaryVariation::weekly);
-    SummaryView weekly(SummaryVariation::weekly,
-                       SummaryView::Dependencies{weeklyModel, reminder, nullptr, clock, "help@example.com"});
+    SummaryView weekly(
+        SummaryVariation::weekly,
+        SummaryView::Dependencies{weeklyModel, reminder, nullptr, clock, "help@example.com", nullptr});
     weekly.resize(340, 520);
     weekly.show();
     EXPECT_EQ(weekly.title()->text(), localized("summary_view_done_for_the_week"));

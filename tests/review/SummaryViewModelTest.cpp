@@ -92,9 +92,10 @@ protected:
     }
     std::unique_ptr<SummaryViewModel> make(SummaryVariation variation = SummaryVariation::daily) {
         return std::make_unique<SummaryViewModel>(
-            variation, SummaryViewModel::Dependencies{
-                           operatorHeld, services, std::make_shared<DateConverter>(i18n), services, mail,
-                           services, reminder, justSent, opener, i18n, nullptr, clock, "help@example.com", draft});
+            variation,
+            SummaryViewModel::Dependencies{operatorHeld, services, std::make_shared<DateConverter>(i18n),
+                                           services, mail, services, reminder, justSent, opener, i18n,
+                                           nullptr, clock, "help@example.com", draft});
     }
 
     // 23:30 UTC is already the next day in Stockholm.
@@ -202,9 +203,13 @@ TEST_F(SummaryViewModelTest, TypedTextIsNeverLost) {
         const std::size_t first = services->fetches.size();
         vm->fetchDayMood();
         vm->fetchDayMood();
+        ASSERT_EQ(services->fetches.size(), first + 1) << "the same day's entry is asked once";
+        // Midnight while it is out: the new day's entry is asked, and only its answer counts.
+        clock->advance(std::chrono::hours(24));
+        vm->fetchDayMood();
         ASSERT_EQ(services->fetches.size(), first + 2);
-        services->fetches[first + 1].send({std::nullopt, "2026-03-11", QString("Entry"), std::nullopt});
-        services->fetches[first].sendCompletion(Completion<NetworkingError>::failure(failure));
+        services->fetches[first + 1].send({std::nullopt, "2026-03-12", QString("Entry"), std::nullopt});
+        services->fetches[first].send({std::nullopt, "2026-03-11", QString("Yesterday"), std::nullopt});
         EXPECT_EQ(vm->reflectionInputState(), ReflectionInputState::undetermined)
             << "overlapping fetches restore the first one's state";
         EXPECT_EQ(vm->reflectionInput(), "Entry");
@@ -219,7 +224,8 @@ TEST_F(SummaryViewModelTest, AFetchedEntryFillsOnlyTheFieldTheUserDidNotTouch) {
     EXPECT_EQ(vm->selectedMood(), Mood::good) << "the mood picked while it loaded";
     EXPECT_EQ(vm->reflectionInput(), "Stored text") << "the stored text still loads";
     vm->reflectionSendClicked();
-    EXPECT_EQ(services->sentBodies.back(), (TrackMoodRequest{1, "2026-03-11", QString("Stored text"), Mood::good}));
+    EXPECT_EQ(services->sentBodies.back(),
+              (TrackMoodRequest{1, "2026-03-11", QString("Stored text"), Mood::good}));
 }
 
 TEST_F(SummaryViewModelTest, AFetchDuringASendKeepsTheUnsentText) {

@@ -28,6 +28,7 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection con
                 // A new server knows nothing of the old one's notifications.
                 owner_ = newOwner;
                 openIds_.clear();
+                serverChanged_.send({});
             });
 }
 

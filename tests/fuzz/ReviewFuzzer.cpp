@@ -3,6 +3,7 @@
 // that decodes with a value out of its range, on totals whose seconds or duration text cannot be
 // worked out, and on one that does not come back equal after encoding and decoding again.
 
+#include "FuzzRules.h"
 #include "core/DateConverter.h"
 #include "core/StoredRecords.h"
 #include "review/MoodTrackingServicing.h"
@@ -20,14 +21,6 @@
 using namespace kavri;
 
 namespace {
-
-#define REQUIRE(condition)                                                                                   \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "rule broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 template <class T> void checkRoundTrip(const T& decoded) {
     T again{};

@@ -184,7 +184,8 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
         {model, [&] { ++menus; }, menu, [&](const QString& e) { viewEvents.push_back(e); }});
     view.show();
     const auto count = model->allUpdates().size();
-    EXPECT_EQ(view.countLabel()->text(), QString("%1 insights").arg(count));
+    EXPECT_EQ(view.countLabel()->text(),
+              count == 1 ? QString("1 insight") : QString("%1 insights").arg(count));
     ASSERT_NE(view.list()->acceptButton(), nullptr);
     EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
 

@@ -102,10 +102,11 @@ TEST_F(MeetingReminderTest, ToastComesUpAtStartMinusLeadWithItsTitleAndButtons) 
         EXPECT_EQ(view()->joinButton()->buttonStyleAs<PrimaryButtonStyle>() != nullptr, !c.autoJoin);
         EXPECT_EQ(view()->joinButton()->buttonStyleAs<SecondaryButtonStyle>() != nullptr, c.autoJoin);
         EXPECT_EQ(view()->width(), MeetingReminderView::toastWidth);
-        if (c.autoJoin)
+        if (c.autoJoin) {
             EXPECT_GT(view()->autoJoinButton()->geometry().left(),
                       view()->joinButton()->geometry().right() + 1)
                 << "the two buttons do not touch";
+        }
         world.clock->advance(std::chrono::seconds(c.leadSeconds) + 1h);
     }
 }

@@ -44,6 +44,15 @@ protected:
                    ? qobject_cast<EventDetailView*>(root->dayView()->detailPopover()->content())
                    : nullptr;
     }
+    // Accepts the invitation from its detail card; true once the reply reached the back-end.
+    bool acceptInDetail(MenuWrapperView* root, const QString& title) {
+        EventDetailView* card = openDetail(root, title);
+        if (!card || !card->acceptButton())
+            return false;
+        QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
+        return waitUntil(
+            [&] { return !backend.requests().forPath("/calendars/update-participation").empty(); });
+    }
 };
 
 } // namespace
@@ -135,11 +144,7 @@ TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButton
     serve("popover-day.json");
     signIn();
     MenuWrapperView* root = open();
-    EventDetailView* card = openDetail(root, "Budget review");
-    ASSERT_TRUE(card && card->acceptButton());
-    QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([&] { return !backend.requests().forPath("/calendars/update-participation").empty(); }));
+    ASSERT_TRUE(acceptInDetail(root, "Budget review"));
     EXPECT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; })) << "closed at once";
     clock->advance(std::chrono::milliseconds(1000));
     ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }))
@@ -156,11 +161,7 @@ TEST_F(PopoverActions, AReplyCardComingBackWhileClosedShowsAtTheNextOpeningAndRo
     serve("popover-day.json");
     signIn();
     MenuWrapperView* root = open();
-    EventDetailView* card = openDetail(root, "Budget review");
-    ASSERT_TRUE(card && card->acceptButton());
-    QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([&] { return !backend.requests().forPath("/calendars/update-participation").empty(); }));
+    ASSERT_TRUE(acceptInDetail(root, "Budget review"));
     close();
     clock->advance(std::chrono::milliseconds(1000));
     root = open();

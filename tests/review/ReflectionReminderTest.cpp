@@ -213,10 +213,10 @@ TEST_F(ReflectionReminderTest, LaterHoldsWhenTheMomentIsAlreadyPast) {
     ASSERT_EQ(toasts->shows, 1);
     answerLaterAndPoll(meeting);
 
-    // Started after the working day.
+    // Started after the working day (a fresh process: nothing stored, no toast up).
+    clock->advanceTo(at(18, 30));
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
     toasts->current = 0;
-    clock->advanceTo(at(18, 30));
     reminder = ReflectionReminder::create({toasts, workDay, i18n, events, clock, nullptr,
                                            [](ReflectionReminderActions) { return new QWidget; }});
     schedule();

@@ -114,9 +114,10 @@ TEST(ReviewScreenshot, CardLooksAndToastInBothSchemes) {
         overrideColorScheme(&sent, scheme);
         sent.show();
         QCoreApplication::processEvents();
-        if (!directory.isEmpty())
+        if (!directory.isEmpty()) {
             EXPECT_TRUE(
                 sent.grab().save(QDir(directory).filePath(QString("reflection-sent-%1.png").arg(suffix))));
+        }
         const QImage toast = grabToastWithMenu(scheme);
         EXPECT_GT(toast.height(), 107) << "the later menu opens below the toast";
         if (!directory.isEmpty()) {

@@ -199,6 +199,7 @@ TEST_F(SummaryViewModelTest, TypedTextIsNeverLost) {
         EXPECT_EQ(vm->reflectionInputState(), ReflectionInputState::editing);
     }
     {
+        draft->clear(); // the text typed above is no part of this card
         auto vm = make();
         const std::size_t first = services->fetches.size();
         vm->fetchDayMood();

@@ -1,6 +1,6 @@
-#include "support/TestDisplay.h"
 #include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
+#include "support/TestDisplay.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -162,6 +162,8 @@ TEST_F(PopoverActions, AReplyCardComingBackWhileClosedShowsAtTheNextOpeningAndRo
     signIn();
     MenuWrapperView* root = open();
     ASSERT_TRUE(acceptInDetail(root, "Budget review"));
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; }))
+        << "the reply came back";
     close();
     clock->advance(std::chrono::milliseconds(1000));
     root = open();

@@ -22,7 +22,9 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
+
 #include <QLabel>
+#include <algorithm>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -130,10 +132,15 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     ASSERT_TRUE(firstGoal) << "the goals panel's row";
     EXPECT_EQ(firstGoal->goal(), "Plan the quarterly report") << "open goals first";
     EXPECT_FALSE(firstGoal->focusButton() && firstGoal->focusButton()->isVisible());
-    const auto goalRequests = backend.requests().forPath("/me/goals").size();
+    const auto goalWrites = [&] {
+        const auto all = backend.requests().all();
+        return std::count_if(all.begin(), all.end(), [](const auto& r) {
+            return r.path.rfind("/me/goals/", 0) == 0 && r.method != "GET";
+        });
+    };
+    const auto before = goalWrites();
     firstGoal->checkBox()->click();
-    EXPECT_TRUE(waitUntil([&] { return backend.requests().forPath("/me/goals").size() > goalRequests; }))
-        << "checked off from the review card";
+    EXPECT_TRUE(waitUntil([&] { return goalWrites() > before; })) << "checked off from the review card";
 
     ASSERT_TRUE(waitUntil([&] {
         return viewModel->reflectionInputState() == ReflectionInputState::undetermined;

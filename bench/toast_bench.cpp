@@ -118,7 +118,7 @@ AnyEventPtr meetingIn(const test::EventWorld& world, std::chrono::milliseconds s
 
 int showToasts(int count, bool soundOn, std::chrono::milliseconds stay) {
     Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, soundOn);
-    ToastDispatcher toasts({std::make_shared<QtSoundPlayer>(), nullptr, nullptr});
+    ToastDispatcher toasts({std::make_shared<QtSoundPlayer>(), nullptr, nullptr, nullptr});
     for (int i = 0; i < count; ++i) {
         toasts.showGoalSettingReminder(nullptr, nullptr);
         spin(700ms);
@@ -163,7 +163,7 @@ int screenshots(const QString& directory) {
                                 auto model = EventReminderUpdatesViewModel::make(e, {});
                                 return new EventReminderUpdatesView({model, nullptr, nullptr, nullptr});
                             },
-                            nullptr});
+                            nullptr, nullptr});
     const auto save = [&](const QString& name) {
         spin(150ms);
         const QString path = directory + QStringLiteral("/") + name + QStringLiteral(".png");
@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
     test::EventWorld world;
     auto clock = std::make_shared<NotingClock>();
     auto sound = std::make_shared<QtSoundPlayer>();
-    auto toasts = std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr});
+    auto toasts =
+        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr, nullptr});
     auto reminder = std::make_shared<MeetingReminder>(
         MeetingReminder::Dependencies{clock, [toasts] { return toasts; }, std::make_shared<NoRouter>(),
                                       [] { return AnyEventPtr(); }, nullptr});

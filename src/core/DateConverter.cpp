@@ -20,7 +20,8 @@ const QLocale& displayLocale() {
 } // namespace
 
 std::optional<QString> DurationFormatter::string(double seconds) const {
-    if (!std::isfinite(seconds))
+    // Beyond the whole seconds a qint64 holds there is no count to write.
+    if (!std::isfinite(seconds) || std::abs(seconds) >= 9.223372036854775808e18)
         return std::nullopt;
     static constexpr std::array<std::pair<Unit, std::pair<qint64, const char*>>, 4> units{
         {{day, {86'400, "d"}}, {hour, {3'600, "h"}}, {minute, {60, "m"}}, {second, {1, "s"}}}};

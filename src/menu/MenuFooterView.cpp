@@ -14,12 +14,41 @@
 #include "menu/tour/FocusTourToolTipPresenter.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavri {
 
 namespace {
+
+// Laid over the start-focus button: a 1 pt rounded outline in the light scheme, none in the dark.
+class StartFocusOutline final : public QWidget {
+public:
+    explicit StartFocusOutline(QWidget* button)
+        : QWidget(button) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("startFocusOutline"));
+        button->installEventFilter(this);
+        setGeometry(button->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (colorSchemeAt(this) != ColorScheme::light)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    }
+};
 
 std::shared_ptr<ButtonStyle> iconStyle() {
     return std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
@@ -126,6 +155,7 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
     policy.setRetainSizeWhenHidden(true);
     focusButton_->setSizePolicy(policy);
     connect(focusButton_, &QAbstractButton::clicked, this, &MenuFooterView::startFocus);
+    new StartFocusOutline(focusButton_);
     row->addWidget(focusButton_);
 
     connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::actionViewTypeChanged, this,

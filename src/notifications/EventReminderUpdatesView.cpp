@@ -82,8 +82,10 @@ void EventReminderUpdatesView::refresh() {
         hide();
     else if (isHidden() && parentWidget())
         show();
-    count_->setText(
-        localizedWithCount(QStringLiteral("notifications_event_insights"), qint64(updates.size())));
+    const auto count = qint64(updates.size());
+    count_->setText(localizedWithCount(count == 1 ? QStringLiteral("notifications_event_insight")
+                                                  : QStringLiteral("notifications_event_insights"),
+                                       count));
     list_->setUpdates(updates);
     // The list grows with its rows up to the limit and scrolls beyond it.
     list_->adjustSize();

@@ -43,7 +43,16 @@ void EventReminderUpdatesViewModel::applySnapshots(const std::vector<EventSnapsh
     });
     allUpdates_ =
         match != snapshots.end() ? initialEvent_->allUpdates(match->snapshot) : initialEvent_->updates();
+    dropAnsweredInvitation();
     Q_EMIT allUpdatesChanged();
+}
+
+void EventReminderUpdatesViewModel::dropAnsweredInvitation() {
+    // A reply the back-end took answers the invitation: its insight, with the buttons, goes.
+    if (replied_)
+        std::erase_if(allUpdates_, [](const EventUpdate& update) {
+            return update.type.kind == EventChangeType::Kind::eventNotRespondedYet;
+        });
 }
 
 void EventReminderUpdatesViewModel::acceptEvent() {
@@ -92,6 +101,9 @@ void EventReminderUpdatesViewModel::respond(const QString& status) {
                         self->d_.eventsRepository->updateEvent(updated);
                     self->event_ = updated;
                     Q_EMIT self->eventChanged();
+                    self->replied_ = true;
+                    self->dropAnsweredInvitation();
+                    Q_EMIT self->allUpdatesChanged();
                 } else if (self->d_.notifications) {
                     // A decline has closed the toast already: without this the failure
                     // would look like success.

@@ -57,11 +57,13 @@ private:
     void start();
     void respond(const QString& status);
     void applySnapshots(const std::vector<EventSnapshot>& snapshots);
+    void dropAnsweredInvitation();
     void setRequestInProgress(bool value);
 
     Dependencies d_;
     AnyEventPtr initialEvent_;
     AnyEventPtr event_;
+    bool replied_ = false;
     std::vector<EventUpdate> allUpdates_;
     bool requestInProgress_ = false;
     AnyCancellable snapshots_;

@@ -67,20 +67,11 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
     const auto toasts = toastDispatcher();
     if (!toasts)
         return;
-    std::weak_ptr<MeetingReminder> weak = weak_from_this();
     const ToastIdentity toast = toasts->showMeetingReminder(
         event, title, preferences, MeetingReminderActions{joinClicked(event), autoJoinClicked(event)});
-    autoCloses_.insert(d_.clock->after(autoCloseDelay, [weak, toast] {
-        if (auto self = weak.lock())
-            self->closeReminderToast(toast);
-    }));
+    toasts->autoClose(toast, autoCloseDelay, {});
     // The timer that ran this is spent; dropping its handle must not cancel anything else.
     auto spent = std::move(joinMeetingReminderToastTimer_);
-}
-
-void MeetingReminder::closeReminderToast(ToastIdentity toast) {
-    if (const auto toasts = toastDispatcher())
-        toasts->close(toast);
 }
 
 std::function<void()> MeetingReminder::joinClicked(const AnyEventPtr& event) {

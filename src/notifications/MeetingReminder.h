@@ -38,8 +38,6 @@ public:
                           const EventNotificationPromptPreferences& preferences);
     void join(const AnyEventPtr& event);
     void autoJoin(const AnyEventPtr& event);
-    // Closes the reminder's own toast; a later toast that replaced it stays.
-    void closeReminderToast(ToastIdentity toast);
 
     std::shared_ptr<ToastDispatching> toastDispatcher();
     bool reminderArmed() const { return joinMeetingReminderToastTimer_.isActive(); }
@@ -55,7 +53,6 @@ private:
     std::shared_ptr<ToastDispatching> toastDispatcher_;
     AnyCancellable joinMeetingReminderToastTimer_;
     AnyCancellable autoJoinMeetingTimer_;
-    CancellableSet autoCloses_;
 };
 
 } // namespace kavri

@@ -57,6 +57,8 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(buttonInset, 0, 0, 0);
+    // Its own gap: a nested layout would take the column's spacing of 0.
+    buttons->setSpacing(8);
     if (event) {
         join_->setIcon(serviceIcon(event->meetingServiceIconName(scheduleOnStart)));
         join_->setIconSize(QSize(12, 12));

@@ -66,7 +66,7 @@ void registerNotifications(Container& container, std::function<void()> showMenu)
             return std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{
                 c.resolve<SoundPlaying>(),
                 [owner, showMenu](const AnyEventPtr& event) { return makeInsights(*owner, showMenu, event); },
-                nullptr});
+                nullptr, c.resolve<Clock>()});
         })
         .as<ToastDispatching>()
         .lifetime(Lifetime::process);

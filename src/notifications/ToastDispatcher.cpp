@@ -4,6 +4,7 @@
 #include "notifications/GoalSettingReminderView.h"
 #include "notifications/MeetingReminderView.h"
 #include "notifications/ToastParts.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 #include "platform/notifications/NotificationWindowType.h"
@@ -132,6 +133,23 @@ std::function<void()> ToastDispatcher::closeAction() {
         };
     }
     return closeAction_;
+}
+
+void ToastDispatcher::autoClose(ToastIdentity toast, std::chrono::seconds delay,
+                                std::function<void()> expired) {
+    if (toast == 0 || !d_.clock)
+        return;
+    QPointer<ToastDispatcher> weak(this);
+    autoCloses_[toast] = d_.clock->after(delay, [weak, toast, expired = std::move(expired)] {
+        if (!weak)
+            return;
+        // The entry goes before the callback, which may show the next toast.
+        auto spent = std::move(weak->autoCloses_[toast]);
+        weak->autoCloses_.erase(toast);
+        if (expired)
+            expired();
+        weak->close(toast);
+    });
 }
 
 } // namespace kavri

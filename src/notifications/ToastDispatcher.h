@@ -4,16 +4,19 @@
 // screen's work area. Each show makes a new window and closes the one that was up.
 
 #include "notifications/ToastDispatching.h"
+#include "platform/Reactive.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class QScreen;
 
 namespace kavri {
 
+class Clock;
 class SoundPlaying;
 class ToastCloseButton;
 
@@ -44,6 +47,8 @@ public:
         std::function<QWidget*(const AnyEventPtr&)> makeInsights;
         // The screen toasts go on; the primary screen when not given.
         std::function<QScreen*()> screen;
+        // Runs the auto-closes.
+        std::shared_ptr<Clock> clock;
     };
 
     explicit ToastDispatcher(Dependencies dependencies);
@@ -60,6 +65,9 @@ public:
     void close() override;
     void close(ToastIdentity toast) override;
     std::function<void()> closeAction() override;
+    void autoClose(ToastIdentity toast, std::chrono::seconds delay, std::function<void()> expired) override;
+    // Auto-closes not run yet; each leaves when it runs.
+    std::size_t pendingAutoCloses() const { return autoCloses_.size(); }
 
     // The window last shown; kept after it closed until the next show.
     ToastWindow* window() const { return window_; }
@@ -73,6 +81,7 @@ private:
     bool shown_ = false;
     ToastIdentity lastIdentity_ = 0;
     std::function<void()> closeAction_;
+    std::map<ToastIdentity, AnyCancellable> autoCloses_;
 };
 
 } // namespace kavri

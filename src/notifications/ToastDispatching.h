@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -44,6 +45,10 @@ public:
     virtual void close(ToastIdentity toast) = 0;
     // The stored closure form of close(), for views and reminders.
     virtual std::function<void()> closeAction() = 0;
+    // After `delay` of running time, runs `expired` (when given) and closes the toast while it is
+    // still the one on screen. Neither an answer nor a later toast cancels it.
+    virtual void autoClose(ToastIdentity toast, std::chrono::seconds delay,
+                           std::function<void()> expired) = 0;
 };
 
 } // namespace kavri

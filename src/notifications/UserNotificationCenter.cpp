@@ -31,6 +31,11 @@ void UserNotificationCenter::start() {
         if (auto self = weak.lock())
             self->handleClosed(id);
     }));
+    // A restarted server closed everything of the earlier one; its ids may come back for others.
+    subscriptions_.insert(d_.center->serverChanged().sink([weak](const std::monostate&) {
+        if (auto self = weak.lock())
+            self->delivered_.clear();
+    }));
 }
 
 UserNotificationMetadata UserNotificationCenter::focusMetadata() {
@@ -96,7 +101,9 @@ void UserNotificationCenter::deliver(const QString& identifier, const QString& t
         NotificationRequest request;
         request.appName = appName;
         request.summary = title;
-        request.body = body;
+        // A server that reads markup in the body gets the text escaped: titles and names come
+        // from the back-end.
+        request.body = capabilities.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
         request.hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
         if (metadata && metadata->sound == UserNotificationSound::defaultSound)
             request.hints.insert(QStringLiteral("sound-name"), defaultSoundName);

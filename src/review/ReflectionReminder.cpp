@@ -79,6 +79,7 @@ std::optional<QDateTime> ReflectionReminder::reminderMoment(const std::optional<
 void ReflectionReminder::disarm() {
     reminderTask_.cancel();
     shouldExecuteAt_.reset();
+    armedFor_.reset();
 }
 
 void ReflectionReminder::scheduleReminder(const std::vector<AnyEventPtr>& todayEvents) {
@@ -99,8 +100,10 @@ void ReflectionReminder::scheduleReminder(const std::vector<EventEnd>& todayEven
         disarm();
         return;
     }
-    if (shouldExecuteAt_ && *target == *shouldExecuteAt_)
+    // A moment already past is armed for now; the same past moment published again arms nothing.
+    if (shouldExecuteAt_ && (*target == *shouldExecuteAt_ || target == armedFor_))
         return;
+    armedFor_ = target;
     if (*target < now)
         target = now;
     if (target->toTimeZone(d_.i18n->timeZone()).time().hour() >= lastReminderHour) {
@@ -127,6 +130,9 @@ void ReflectionReminder::scheduleReminder(const std::vector<EventEnd>& todayEven
 }
 
 void ReflectionReminder::showReminderToast() {
+    // While a remind-later is pending only its own timer shows the toast again.
+    if (laterPending_)
+        return;
     if (d_.toastDispatcher->shown())
         return;
     const auto intervals = d_.workDayOperator->todayIntervals();
@@ -145,17 +151,16 @@ void ReflectionReminder::showReminderToast() {
     const ToastIdentity toast =
         d_.toastDispatcher->showContent([makeView, answers] { return makeView(answers); });
     std::weak_ptr<ReflectionReminder> weak = weak_from_this();
-    // Running time; no answer cancels it, and it closes only this toast.
-    autoCloses_.insert(d_.clock->after(autoCloseDelay, [weak, toast] {
+    // No answer cancels it; the dispatcher closes only this toast.
+    d_.toastDispatcher->autoClose(toast, autoCloseDelay, [weak] {
         if (auto self = weak.lock())
-            self->expireToast(toast);
-    }));
+            self->expireToast();
+    });
 }
 
-void ReflectionReminder::expireToast(ToastIdentity toast) {
+void ReflectionReminder::expireToast() {
     if (!laterPending_)
         Preferences::set(PreferenceKeys::reflectionNotificationShownAt, std::optional(d_.clock->now()));
-    d_.toastDispatcher->close(toast);
 }
 
 ReflectionReminderActions ReflectionReminder::actions() {

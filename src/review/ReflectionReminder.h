@@ -73,17 +73,19 @@ private:
     explicit ReflectionReminder(Dependencies d);
     bool isToday(const std::optional<QDateTime>& date) const;
     void disarm();
-    void expireToast(ToastIdentity toast);
+    // The auto-close of an unanswered toast deals with the day.
+    void expireToast();
     void remindLater(bool inOneHour);
     ReflectionReminderActions actions();
 
     Dependencies d_;
     std::optional<QDateTime> shouldExecuteAt_;
+    // The moment as computed, before a past one was moved to now.
+    std::optional<QDateTime> armedFor_;
     AnyCancellable reminderTask_;
     CurrentValueSubject<bool> reflecting_{false};
     AnyCancellable laterTimer_;
     bool laterPending_ = false;
-    CancellableSet autoCloses_;
     std::vector<EventEnd> lastEvents_;
     bool scheduledOnce_ = false;
     AnyCancellable zoneChanges_;

@@ -134,6 +134,8 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sentMood_ = new QLabel;
     sentMood_->setFont(emojiFont(24));
     sentText_ = new QLabel;
+    // What the user typed, never markup.
+    sentText_->setTextFormat(Qt::PlainText);
     sentText_->setWordWrap(true);
     styleText(sentText_, Typography::body(), NamedColor::textPrimary);
     auto* rule = new QFrame;

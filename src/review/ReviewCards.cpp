@@ -82,14 +82,15 @@ ReflectionJustSentView::ReflectionJustSentView(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 40, 0);
     row->setSpacing(0);
-    auto* emoji = new QLabel(localized(QString::fromUtf8("\xF0\x9F\x8E\x89")));
-    QFont font = emoji->font();
+    // Drawn as written: it is no key of the string tables.
+    emoji_ = new QLabel(QString::fromUtf8("\xF0\x9F\x8E\x89"));
+    QFont font = emoji_->font();
     font.setPixelSize(20);
-    emoji->setFont(font);
-    emoji->setContentsMargins(0, 0, 12, 0);
+    emoji_->setFont(font);
+    emoji_->setContentsMargins(0, 0, 12, 0);
     message_->setWordWrap(true);
     styleText(message_, Typography::bodyLarge(), NamedColor::textWhite);
-    row->addWidget(emoji);
+    row->addWidget(emoji_);
     row->addWidget(message_, 1);
 }
 

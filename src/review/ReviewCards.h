@@ -43,12 +43,14 @@ class ReflectionJustSentView final : public QWidget {
 public:
     explicit ReflectionJustSentView(QWidget* parent = nullptr);
     QLabel* message() const { return message_; }
+    QLabel* emoji() const { return emoji_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* message_;
+    QLabel* emoji_ = nullptr;
 };
 
 } // namespace kavri

@@ -2,6 +2,7 @@
 
 #include "review/DailySummaryOperator.h"
 #include "review/MoodTrackingService.h"
+#include "review/ReflectionDraft.h"
 #include "review/ReflectionReminder.h"
 #include "review/SummaryService.h"
 #include "review/SummaryViewModel.h"
@@ -39,6 +40,8 @@ void registerReview(Container& container, std::function<void()> showMenu) {
         .as<ReflectionReminding>()
         .as<ReflectionReminder>()
         .lifetime(Lifetime::process);
+    container.add<ReflectionDraft>([](Container&) { return std::make_shared<ReflectionDraft>(); })
+        .lifetime(Lifetime::process);
     container
         .addWithArgument<SummaryViewModel, SummaryVariation>(
             [](Container& c, const SummaryVariation& variation) {
@@ -50,7 +53,7 @@ void registerReview(Container& container, std::function<void()> showMenu) {
                         c.resolve<MoodTrackingServicing>(), c.resolve<ReflectionReminding>(),
                         resolveIfRegistered<ReflectionJustSentHandling>(c), c.resolve<UrlOpening>(),
                         c.resolve<Internationalizing>(), c.resolve<TimerScheduling>(), c.resolve<Clock>(),
-                        QString::fromUtf8(build::supportEmail)});
+                        QString::fromUtf8(build::supportEmail), c.resolve<ReflectionDraft>()});
             })
         .lifetime(Lifetime::shared);
 }

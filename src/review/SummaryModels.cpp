@@ -2,6 +2,8 @@
 
 #include "platform/Json.h"
 
+#include <limits>
+
 namespace kavri {
 
 QJsonValue toJson(const DurationSummary& value) {
@@ -13,8 +15,10 @@ QJsonValue toJson(const DurationSummary& value) {
 
 bool fromJson(const QJsonValue& json, DurationSummary& out) {
     const QJsonObject o = json.toObject();
+    // Minutes: never negative, and few enough that they still count in seconds.
     return json.isObject() && json::read(o, "description", out.description) &&
-           json::read(o, "totalDuration", out.totalDuration);
+           json::read(o, "totalDuration", out.totalDuration) && out.totalDuration >= 0 &&
+           out.totalDuration <= std::numeric_limits<qint64>::max() / 60;
 }
 
 QJsonValue toJson(const DailySummaryResponse& value) {

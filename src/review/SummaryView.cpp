@@ -18,8 +18,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -27,13 +30,16 @@ struct GoalListSummaryView::Subscription {
     AnyCancellable goals;
 };
 
-GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals, QWidget* parent)
+GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals, GoalRowMaking makeRow,
+                                         QWidget* parent)
     : QWidget(parent)
     , goals_(std::move(goals))
+    , makeRow_(std::move(makeRow))
     , title_(new QLabel)
     , count_(new QLabel)
     , box_(new QWidget)
     , rows_(new QVBoxLayout(box_))
+    , scroll_(new QScrollArea)
     , subscription_(std::make_shared<Subscription>()) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 10);
@@ -47,60 +53,75 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     column->addLayout(header);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(box_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(80);
+    scroll_->setWidget(box_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMaximumHeight(80);
     // The goal box on "backgroundSecondary"; the scroll area itself draws nothing.
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
     box_->setAutoFillBackground(true);
     QPalette boxPalette = box_->palette();
     boxPalette.setColor(QPalette::Window, namedColor(NamedColor::backgroundSecondary, this));
     box_->setPalette(boxPalette);
-    column->addWidget(scroll);
+    column->addWidget(scroll_);
     if (!goals_) {
-        title_->setText(localized(QStringLiteral("goal_list_summary_view_no_daily_goals_title")));
-        count_->hide();
-        scroll->hide();
+        render({});
         return;
     }
     QPointer<GoalListSummaryView> weak(this);
-    subscription_->goals = goals_->goalsPipeline().sink([weak, scroll](const std::vector<GoalResponse>& all) {
-        if (!weak)
-            return;
-        auto* self = weak.data();
-        while (auto* item = self->rows_->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        std::vector<GoalResponse> ordered;
-        for (bool completed : {false, true})
-            for (const auto& goal : all)
-                if (goal.isCompleted.value_or(false) == completed)
-                    ordered.push_back(goal);
-        for (const auto& goal : ordered) {
-            auto* row = new QLabel(
-                (goal.isCompleted.value_or(false) ? QStringLiteral("\u2713 ") : QStringLiteral("\u25CB ")) +
-                goal.goal);
-            styleText(row, Typography::body(), NamedColor::textPrimary);
-            self->rows_->addWidget(row);
-        }
-        const bool empty = ordered.empty();
-        self->title_->setText(localized(empty ? QStringLiteral("goal_list_summary_view_no_daily_goals_title")
-                                              : QStringLiteral("goal_list_summary_view_daily_goals_title")));
-        self->count_->setText(QString::number(ordered.size()));
-        self->count_->setVisible(!empty);
-        scroll->setVisible(!empty);
+    subscription_->goals = goals_->goalsPipeline().sink([weak](const std::vector<GoalResponse>& all) {
+        if (weak)
+            weak->render(all);
     });
 }
 
-QStringList GoalListSummaryView::goalTexts() const {
-    QStringList texts;
+void GoalListSummaryView::showEvent(QShowEvent* event) {
+    // Yesterday's goals leave before they show; the pipeline then sends today's.
+    if (goals_)
+        goals_->resetGoalsIfDayChanged();
+    QWidget::showEvent(event);
+}
+
+void GoalListSummaryView::render(const std::vector<GoalResponse>& all) {
+    std::vector<GoalResponse> ordered = all;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const GoalResponse& g) { return !g.isCompleted.value_or(false); });
+    // A list sent again keeps its rows, and with them a text being edited.
+    if (shown_ && ordered == *shown_)
+        return;
+    shown_ = ordered;
+    // A row may be the one whose check box sent this change: it goes after its click.
+    while (auto* item = rows_->takeAt(0)) {
+        if (auto* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    for (const auto& goal : ordered) {
+        QWidget* row = makeRow_ ? makeRow_(goal) : nullptr;
+        if (!row) {
+            auto* line = new QLabel(goal.goal);
+            line->setTextFormat(Qt::PlainText);
+            styleText(line, Typography::body(), NamedColor::textPrimary);
+            row = line;
+        }
+        rows_->addWidget(row);
+    }
+    const bool empty = ordered.empty();
+    title_->setText(localized(empty ? QStringLiteral("goal_list_summary_view_no_daily_goals_title")
+                                    : QStringLiteral("goal_list_summary_view_daily_goals_title")));
+    count_->setText(QString::number(ordered.size()));
+    count_->setVisible(!empty);
+    scroll_->setVisible(!empty);
+}
+
+QList<QWidget*> GoalListSummaryView::rows() const {
+    QList<QWidget*> result;
     for (int i = 0; i < rows_->count(); ++i)
-        if (auto* label = qobject_cast<QLabel*>(rows_->itemAt(i)->widget()))
-            texts << label->text();
-    return texts;
+        if (auto* row = rows_->itemAt(i)->widget())
+            result << row;
+    return result;
 }
 
 struct SummaryView::Subscription {
@@ -183,7 +204,8 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
                         1);
     column->addLayout(statsRow);
     column->addWidget(stats_, 0, Qt::AlignHCenter);
-    column->addWidget(new GoalListSummaryView(d_.goals));
+    goalList_ = new GoalListSummaryView(d_.goals, d_.makeGoalRow);
+    column->addWidget(goalList_);
     auto reminder = d_.reflectionReminder;
     section_ = new ReflectionSection(
         d_.viewModel.get(), [reminder] { return reminder && reminder->reflecting(); }, d_.supportAddress);

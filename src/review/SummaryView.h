@@ -4,13 +4,18 @@
 // button, meeting and focus totals, the statistics link, today's goals and the reflection
 // section. The popover builds it while ReflectionReminding::shouldShowSummary() holds.
 
+#include "core/StoredRecords.h"
 #include "review/SummaryVariation.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kavri {
@@ -22,20 +27,34 @@ class ReflectionSection;
 class StyledButton;
 class SummaryViewModel;
 
+// Builds the row of one goal, which checks it off and edits it as the goals panel's rows do.
+using GoalRowMaking = std::function<QWidget*(const GoalResponse& goal)>;
+
 // Today's goals, open ones first, then the completed ones; at most 80 points before it scrolls.
+// Goals stored for an earlier day are dropped before it shows.
 class GoalListSummaryView final : public QWidget {
     Q_OBJECT
 public:
-    explicit GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals, QWidget* parent = nullptr);
+    GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals, GoalRowMaking makeRow,
+                        QWidget* parent = nullptr);
     QLabel* title() const { return title_; }
-    QStringList goalTexts() const;
+    // The rows in display order.
+    QList<QWidget*> rows() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void render(const std::vector<GoalResponse>& goals);
+
     std::shared_ptr<GoalsAggregating> goals_;
+    GoalRowMaking makeRow_;
+    std::optional<std::vector<GoalResponse>> shown_;
     QLabel* title_;
     QLabel* count_;
     QWidget* box_;
     QVBoxLayout* rows_;
+    QScrollArea* scroll_;
     struct Subscription;
     std::shared_ptr<Subscription> subscription_;
 };
@@ -50,6 +69,8 @@ public:
         std::shared_ptr<GoalsAggregating> goals;
         std::shared_ptr<const Clock> clock;
         QString supportAddress;
+        // The goal rows; a plain line of text per goal when none is given.
+        GoalRowMaking makeGoalRow;
     };
     // Fetches today's entry when built while reflecting, as every rebuild of the card does.
     SummaryView(SummaryVariation variation, Dependencies d, QWidget* parent = nullptr);
@@ -61,6 +82,7 @@ public:
     StyledButton* closeButton() const { return close_; }
     StyledButton* statsButton() const { return stats_; }
     ReflectionSection* reflectionSection() const { return section_; }
+    GoalListSummaryView* goalList() const { return goalList_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +98,7 @@ private:
     StyledButton* close_;
     StyledButton* stats_;
     ReflectionSection* section_;
+    GoalListSummaryView* goalList_;
     struct Subscription;
     std::unique_ptr<Subscription> subscription_;
 };

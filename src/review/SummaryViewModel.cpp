@@ -38,11 +38,31 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
         if (weak)
             weak->dayDidChange();
     }));
+    // What the user wrote today in an earlier card and did not send.
+    if (const auto draft = d_.draft ? d_.draft->forDay(today()) : std::nullopt) {
+        reflectionInput_ = draft->text;
+        selectedMood_ = draft->mood;
+        textUnsent_ = !draft->text.isEmpty();
+        moodUnsent_ = draft->mood.has_value();
+        if (textUnsent_)
+            state_ = ReflectionInputState::editing;
+    }
+}
+
+QString SummaryViewModel::today() const {
+    return d_.dateConverter->day(d_.clock->now());
+}
+
+void SummaryViewModel::keepDraft() {
+    if (d_.draft)
+        d_.draft->keep(today(), textUnsent_ ? reflectionInput_ : QString(),
+                       moodUnsent_ ? selectedMood_ : std::nullopt);
 }
 
 void SummaryViewModel::setTotals(const DurationSummary& meetings, const DurationSummary& focus) {
-    totalMeetingDuration_ = double(meetings.totalDuration * 60);
-    totalFocusDuration_ = double(focus.totalDuration * 60);
+    // Minutes to seconds; the decoder keeps the totals small enough for the product.
+    totalMeetingDuration_ = double(meetings.totalDuration) * 60;
+    totalFocusDuration_ = double(focus.totalDuration) * 60;
     emit totalsChanged();
 }
 
@@ -71,7 +91,13 @@ void SummaryViewModel::setReflectionInputState(ReflectionInputState state) {
 
 void SummaryViewModel::setSelectedMood(std::optional<Mood> mood) {
     if (fetchInFlight_)
-        editedDuringFetch_ = true;
+        moodTouchedDuringFetch_ = true;
+    moodUnsent_ = mood.has_value();
+    setMood(mood);
+    keepDraft();
+}
+
+void SummaryViewModel::setMood(std::optional<Mood> mood) {
     if (selectedMood_ == mood)
         return;
     selectedMood_ = mood;
@@ -82,8 +108,10 @@ void SummaryViewModel::setReflectionInput(const QString& text) {
     if (text == reflectionInput_)
         return;
     if (fetchInFlight_)
-        editedDuringFetch_ = true;
+        textTouchedDuringFetch_ = true;
+    textUnsent_ = !text.isEmpty();
     setInput(text);
+    keepDraft();
 }
 
 void SummaryViewModel::setInput(const QString& text) {
@@ -94,10 +122,16 @@ void SummaryViewModel::setInput(const QString& text) {
 }
 
 void SummaryViewModel::fetchDayMood() {
+    // Cards built in one go ask once: the entry of the same day is on its way already.
+    const QString day = today();
+    if (fetchInFlight_ && day == fetchingDay_)
+        return;
+    fetchingDay_ = day;
     // An overlapping fetch keeps the state the first one saved, so the state cannot stay fetching.
     if (state_ != ReflectionInputState::fetching) {
         prevReflectionInputState_ = state_;
-        editedDuringFetch_ = false;
+        textTouchedDuringFetch_ = false;
+        moodTouchedDuringFetch_ = false;
     }
     fetchInFlight_ = true;
     setReflectionInputState(ReflectionInputState::fetching);
@@ -112,34 +146,28 @@ void SummaryViewModel::fetchDayMood() {
             weak->setReflectionInputState(weak->prevReflectionInputState_);
         return true;
     };
-    cancellables_.insert(d_.moodTrackingService->fetchDayMood(d_.dateConverter->day(clock->now()))
-                             .sink(
-                                 [weak, settle, clock](const TrackMoodRequest& entry) {
-                                     const bool found = !entry.reflection.value_or(QString()).isEmpty() ||
-                                                        entry.selectedMood.has_value();
-                                     if (found)
-                                         Preferences::set(PreferenceKeys::summaryViewReflectedLastTime,
-                                                          std::optional(clock->now()));
-                                     if (!weak)
-                                         return;
-                                     // Text the user has typed and not sent stays.
-                                     const bool typed =
-                                         weak->editedDuringFetch_ ||
-                                         ((weak->prevReflectionInputState_ == ReflectionInputState::editing ||
-                                           weak->prevReflectionInputState_ == ReflectionInputState::error) &&
-                                          !weak->reflectionInput_.isEmpty());
-                                     if (!settle())
-                                         return;
-                                     if (typed)
-                                         return;
-                                     weak->setInput(entry.reflection.value_or(QString()));
-                                     weak->setSelectedMood(entry.selectedMood);
-                                 },
-                                 [settle](const Completion<NetworkingError>& completion) {
-                                     // A failed fetch keeps what the card holds.
-                                     if (completion.isFailure())
-                                         settle();
-                                 }));
+    cancellables_.insert(d_.moodTrackingService->fetchDayMood(day).sink(
+        [weak, settle, clock](const TrackMoodRequest& entry) {
+            const bool found =
+                !entry.reflection.value_or(QString()).isEmpty() || entry.selectedMood.has_value();
+            if (found)
+                Preferences::set(PreferenceKeys::summaryViewReflectedLastTime, std::optional(clock->now()));
+            if (weak && settle())
+                weak->applyFetchedEntry(entry);
+        },
+        [settle](const Completion<NetworkingError>& completion) {
+            // A failed fetch keeps what the card holds.
+            if (completion.isFailure())
+                settle();
+        }));
+}
+
+void SummaryViewModel::applyFetchedEntry(const TrackMoodRequest& entry) {
+    // Text and mood the user wrote and did not send stay; the other field takes the stored value.
+    if (!textUnsent_ && !textTouchedDuringFetch_)
+        setInput(entry.reflection.value_or(QString()));
+    if (!moodUnsent_ && !moodTouchedDuringFetch_)
+        setMood(entry.selectedMood);
 }
 
 void SummaryViewModel::reflectionSendClicked() {
@@ -149,21 +177,28 @@ void SummaryViewModel::reflectionSendClicked() {
                        {"value", selectedMood_ ? QString::number(toRaw(*selectedMood_)) : QString()},
                        {"reflection", reflectionInput_}});
     const TrackMoodRequest request{selectedMood_ ? std::optional(moodScore(*selectedMood_)) : std::nullopt,
-                                   d_.dateConverter->day(d_.clock->now()), reflectionInput_, selectedMood_};
+                                   today(), reflectionInput_, selectedMood_};
     QPointer<SummaryViewModel> weak(this);
     auto clock = d_.clock;
     auto justSent = d_.actionViewStateObserver;
     auto reminder = d_.reflectionReminder;
+    auto draft = d_.draft;
     cancellables_.insert(d_.moodTrackingService->dailyMood(request).sink(
         [](const EmptyResponse&) {},
-        [weak, clock, justSent, reminder](const Completion<NetworkingError>& completion) {
+        [weak, clock, justSent, reminder, draft](const Completion<NetworkingError>& completion) {
             if (completion.isFailure()) {
                 if (weak)
                     weak->setReflectionInputState(ReflectionInputState::error);
                 return;
             }
-            if (weak)
+            if (weak) {
+                weak->textUnsent_ = weak->moodUnsent_ = false;
+                // A fetch still out was asked before the back-end held what was just sent.
+                weak->textTouchedDuringFetch_ = weak->moodTouchedDuringFetch_ = weak->fetchInFlight_;
                 weak->setReflectionInputState(ReflectionInputState::sent);
+            }
+            if (draft)
+                draft->clear();
             Preferences::set(PreferenceKeys::summaryViewReflectedLastTime, std::optional(clock->now()));
             if (justSent)
                 justSent->reflectionJustSent();

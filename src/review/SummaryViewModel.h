@@ -14,6 +14,7 @@
 #include "review/DailySummaryOperating.h"
 #include "review/Mood.h"
 #include "review/MoodTrackingServicing.h"
+#include "review/ReflectionDraft.h"
 #include "review/ReflectionInputState.h"
 #include "review/ReflectionJustSentHandling.h"
 #include "review/ReflectionReminding.h"
@@ -47,6 +48,8 @@ public:
         std::shared_ptr<const TimerScheduling> dailyTicks;
         std::shared_ptr<const Clock> clock;
         QString supportAddress;
+        // Unsent text and mood outlive the card for the rest of the day; none keeps nothing.
+        std::shared_ptr<ReflectionDraft> draft;
     };
 
     SummaryViewModel(SummaryVariation variation, Dependencies d, QObject* parent = nullptr);
@@ -84,6 +87,10 @@ signals:
 private:
     void setTotals(const DurationSummary& meetings, const DurationSummary& focus);
     void setInput(const QString& text);
+    void setMood(std::optional<Mood> mood);
+    QString today() const;
+    void keepDraft();
+    void applyFetchedEntry(const TrackMoodRequest& entry);
 
     SummaryVariation variation_;
     Dependencies d_;
@@ -93,10 +100,16 @@ private:
     std::optional<Mood> selectedMood_;
     ReflectionInputState prevReflectionInputState_ = ReflectionInputState::undetermined;
     QString reflectionInput_;
+    // The user's own text and mood, not yet accepted by the back-end: a fetched entry fills only
+    // the field the user did not touch.
+    bool textUnsent_ = false;
+    bool moodUnsent_ = false;
     // Guards fetches of today's entry: only the latest one's answer counts.
     quint64 fetchGeneration_ = 0;
     bool fetchInFlight_ = false;
-    bool editedDuringFetch_ = false;
+    QString fetchingDay_;
+    bool textTouchedDuringFetch_ = false;
+    bool moodTouchedDuringFetch_ = false;
     CancellableSet cancellables_;
 };
 

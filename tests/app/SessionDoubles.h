@@ -81,6 +81,7 @@ public:
     std::function<void()> closeAction() override {
         return [] {};
     }
+    void autoClose(ToastIdentity, std::chrono::seconds, std::function<void()>) override {}
 };
 
 // The settings router's window, seen through its own interface (WindowsRecorder's window() is

@@ -119,6 +119,8 @@ TEST(DurationFormatter, WritesAbbreviatedUnits) {
     for (const auto& c : cases)
         EXPECT_EQ(summaries.string(c.seconds), QString(c.expected)) << c.seconds;
     EXPECT_FALSE(summaries.string(std::nan("")).has_value());
+    EXPECT_FALSE(summaries.string(1e19).has_value()) << "beyond what a count holds";
+    EXPECT_FALSE(summaries.string(-1e300).has_value());
     EXPECT_EQ(DurationFormatter{}.string(3725), QString("1h 2m 5s"));
 }
 

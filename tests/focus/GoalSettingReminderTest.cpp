@@ -40,6 +40,7 @@ public:
     std::function<void()> closeAction() override {
         return [this] { close(); };
     }
+    void autoClose(ToastIdentity, std::chrono::seconds, std::function<void()>) override {}
 
     ToastIdentity current = 0;
     ToastIdentity last = 0;

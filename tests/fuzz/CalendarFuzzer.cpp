@@ -5,6 +5,7 @@
 // whole characters to its room, and on a join link that is no valid address or that carries
 // the user's account to any host but Google's Meet host. Inputs are short or up to megabytes.
 
+#include "FuzzRules.h"
 #include "calendar/events/AnyEvent.h"
 #include "calendar/events/EventUtility.h"
 #include "core/Constants.h"
@@ -26,14 +27,6 @@
 using namespace kavri;
 
 namespace {
-
-#define REQUIRE(condition)                                                                                   \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "rule broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 // Tuesday 2024-03-05 09:00 UTC, for ever; nothing is ever scheduled.
 class FixedClock final : public Clock {

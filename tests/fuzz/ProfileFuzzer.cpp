@@ -3,6 +3,7 @@
 // back equal, with the same derived values, after encoding and decoding again (also through the
 // cached preference text).
 
+#include "FuzzRules.h"
 #include "account/UserProfile.h"
 #include "platform/Preferences.h"
 
@@ -18,14 +19,6 @@
 using namespace kavri;
 
 namespace {
-
-#define REQUIRE(condition)                                                                                   \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "rule broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);               \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 bool absent(const QJsonValue& v) {
     return v.isUndefined() || v.isNull();

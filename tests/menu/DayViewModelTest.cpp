@@ -152,6 +152,8 @@ TEST_F(DayRefreshTest, AForcedRefreshSkipsTheCacheOnceAndTheFlagLastsForTheModel
     model->forceRefreshEvents();
     EXPECT_EQ(reports.count("forceRefreshEventsClicked"), 1u);
     EXPECT_TRUE(model->requestInProgress());
+    fetchOutcomes->report(true);
+    EXPECT_TRUE(model->requestInProgress()) << "the outcome of a fetch that was not forced";
     ASSERT_TRUE(waitUntil([&] { return reports.count("fetchEventsNoSuccessDebugging") == 1; }));
     ASSERT_EQ(eventRequests().size(), 2u) << "one request per refresh";
     EXPECT_EQ(eventRequests()[1].target, "/calendars/events?skipCache=true");

@@ -102,7 +102,7 @@ protected:
     EventSnapshot fetchedSnapshot;
     std::shared_ptr<RecordingEventsRepository> repository = std::make_shared<RecordingEventsRepository>();
     std::shared_ptr<ToastDispatcher> toasts = std::make_shared<ToastDispatcher>(
-        ToastDispatcher::Dependencies{std::make_shared<RecordingSoundPlayer>(), nullptr, nullptr});
+        ToastDispatcher::Dependencies{std::make_shared<RecordingSoundPlayer>(), nullptr, nullptr, nullptr});
     std::shared_ptr<RecordingUserNotifications> notices = std::make_shared<RecordingUserNotifications>();
     std::shared_ptr<EventReminderUpdatesViewModel> model;
     std::vector<QString> logged;
@@ -184,7 +184,8 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
         {model, [&] { ++menus; }, menu, [&](const QString& e) { viewEvents.push_back(e); }});
     view.show();
     const auto count = model->allUpdates().size();
-    EXPECT_EQ(view.countLabel()->text(), QString("%1 insights").arg(count));
+    EXPECT_EQ(view.countLabel()->text(),
+              count == 1 ? QString("1 insight") : QString("%1 insights").arg(count));
     ASSERT_NE(view.list()->acceptButton(), nullptr);
     EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
 
@@ -200,6 +201,11 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
     QTest::mouseClick(view.list()->acceptButton(), Qt::LeftButton);
     EXPECT_TRUE(model->requestInProgress());
     ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); }));
+    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "a reply that succeeded removes its buttons";
+    repository->snapshots.send({fetchedSnapshot});
+    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "also when the insights are worked out again";
+    const auto left = qint64(model->allUpdates().size());
+    EXPECT_EQ(view.countLabel()->text(), QString("%1 insight%2").arg(left).arg(left == 1 ? "" : "s"));
 }
 
 TEST_F(EventReminderUpdatesTest, NoInsightsNoBox) {

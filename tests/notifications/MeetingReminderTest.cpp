@@ -59,8 +59,8 @@ protected:
 
     EventWorld world;
     std::shared_ptr<RecordingSoundPlayer> sound = std::make_shared<RecordingSoundPlayer>();
-    std::shared_ptr<ToastDispatcher> toasts =
-        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr});
+    std::shared_ptr<ToastDispatcher> toasts = std::make_shared<ToastDispatcher>(
+        ToastDispatcher::Dependencies{sound, nullptr, nullptr, world.clock});
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
     AnyEventPtr joined;
     std::vector<QString> events;
@@ -102,6 +102,11 @@ TEST_F(MeetingReminderTest, ToastComesUpAtStartMinusLeadWithItsTitleAndButtons) 
         EXPECT_EQ(view()->joinButton()->buttonStyleAs<PrimaryButtonStyle>() != nullptr, !c.autoJoin);
         EXPECT_EQ(view()->joinButton()->buttonStyleAs<SecondaryButtonStyle>() != nullptr, c.autoJoin);
         EXPECT_EQ(view()->width(), MeetingReminderView::toastWidth);
+        if (c.autoJoin) {
+            EXPECT_GT(view()->autoJoinButton()->geometry().left(),
+                      view()->joinButton()->geometry().right() + 1)
+                << "the two buttons do not touch";
+        }
         world.clock->advance(std::chrono::seconds(c.leadSeconds) + 1h);
     }
 }
@@ -209,6 +214,7 @@ TEST_F(MeetingReminderTest, AutoCloseAfterTenMinutesClosesOnlyItsOwnToast) {
     const ToastIdentity later = toasts->showGoalSettingReminder(nullptr, nullptr);
     world.clock->advance(300s);
     EXPECT_TRUE(toasts->isShown(later)) << "the meeting reminder's timer leaves a later toast alone";
+    EXPECT_EQ(toasts->pendingAutoCloses(), 0u) << "each auto-close leaves once it ran";
 }
 
 } // namespace

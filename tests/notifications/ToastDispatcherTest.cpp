@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "support/ManualClock.h"
+
 #include <gtest/gtest.h>
 
 namespace kavri::test {
@@ -28,10 +30,29 @@ protected:
     }
 
     std::shared_ptr<RecordingSoundPlayer> sound = std::make_shared<RecordingSoundPlayer>();
-    ToastDispatcher toasts{{sound, nullptr, nullptr}};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ToastDispatcher toasts{{sound, nullptr, nullptr, clock}};
     int added = 0;
     int skipped = 0;
 };
+
+// Each auto-close runs its reminder's step, closes only its own toast and then leaves.
+TEST_F(ToastDispatcherTest, AutoCloseGoesByIdentityAndLeavesOnceItRan) {
+    using namespace std::chrono_literals;
+    int expired = 0;
+    const ToastIdentity first = showGoal();
+    toasts.autoClose(first, 600s, [&] { ++expired; });
+    clock->advance(300s);
+    const ToastIdentity second = showGoal();
+    toasts.autoClose(second, 600s, nullptr);
+    EXPECT_EQ(toasts.pendingAutoCloses(), 2u);
+    clock->advance(300s);
+    EXPECT_EQ(expired, 1) << "also for a toast another one replaced";
+    EXPECT_TRUE(toasts.isShown(second)) << "the first toast's auto-close leaves the second alone";
+    clock->advance(300s);
+    EXPECT_FALSE(toasts.shown());
+    EXPECT_EQ(toasts.pendingAutoCloses(), 0u);
+}
 
 TEST_F(ToastDispatcherTest, ToastIsAFramelessNeverActivatedWindowOnTop) {
     showGoal();
@@ -128,7 +149,7 @@ TEST_F(ToastDispatcherTest, SoundFollowsThePreferences) {
 }
 
 TEST_F(ToastDispatcherTest, NoScreenNoToast) {
-    ToastDispatcher headless({sound, nullptr, [] { return static_cast<QScreen*>(nullptr); }});
+    ToastDispatcher headless({sound, nullptr, [] { return static_cast<QScreen*>(nullptr); }, nullptr});
     EXPECT_EQ(headless.showGoalSettingReminder(nullptr, nullptr), 0u);
     EXPECT_FALSE(headless.shown());
     EXPECT_EQ(headless.window(), nullptr);

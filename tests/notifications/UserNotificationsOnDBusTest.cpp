@@ -97,6 +97,21 @@ TEST_F(UserNotificationsOnDBus, FailureNoticeHasNoActionsAndNoSound) {
     EXPECT_TRUE(alerts->alerts.empty());
 }
 
+TEST_F(UserNotificationsOnDBus, ABodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    const QString body = QStringLiteral("<b>Budget</b> & <img src=\"file:///etc/hostname\">");
+    for (const bool markup : {true, false}) {
+        startServer(markup ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+                           : QStringList{QStringLiteral("body")});
+        center = makeCenter();
+        bool done = false;
+        center->send(QStringLiteral("Link failed"), body, std::nullopt, [&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(5)));
+        EXPECT_EQ(server->notifications.at(0).body, markup ? body.toHtmlEscaped() : body);
+        center.reset();
+        server.reset();
+    }
+}
+
 TEST_F(UserNotificationsOnDBus, ServerWithoutActionsGetsNone) {
     startServer({QStringLiteral("body")});
     center = makeCenter();
@@ -113,6 +128,22 @@ TEST_F(UserNotificationsOnDBus, RepeatedIdentifierReplacesItsEarlierNotification
     ASSERT_TRUE(sendAndWait(QStringLiteral("second"), metadata));
     ASSERT_EQ(server->notifications.size(), 2u);
     EXPECT_EQ(server->notifications[1].replacesId, server->notifications[0].id);
+}
+
+TEST_F(UserNotificationsOnDBus, ARestartedServerGetsNoIdOfTheEarlierOne) {
+    startServer();
+    center = makeCenter();
+    UserNotificationMetadata metadata;
+    metadata.identifier = QStringLiteral("meeting-42");
+    ASSERT_TRUE(sendAndWait(QStringLiteral("first"), metadata));
+    bool changed = false;
+    const auto watch = platform->serverChanged().sink([&](const std::monostate&) { changed = true; });
+    server.reset();
+    startServer();
+    ASSERT_TRUE(waitUntil([&] { return changed; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(sendAndWait(QStringLiteral("again"), metadata));
+    ASSERT_EQ(server->notifications.size(), 1u);
+    EXPECT_EQ(server->notifications[0].replacesId, 0u) << "the earlier server's id is stale";
 }
 
 TEST_F(UserNotificationsOnDBus, SkipActionFromTheServerSkipsTheBreakOnce) {

@@ -98,6 +98,12 @@ TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShow
     const QRect tipBounds = root->actionCard()->demoToolTip()->geometry();
     EXPECT_TRUE(tipBounds.right() < cardBounds.left() || tipBounds.left() > cardBounds.right());
     EXPECT_TRUE(isOpen()) << "the tool-tip opens over the menu";
+
+    // Closed and opened again while the demo is still pending: the tool-tip comes back.
+    close();
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
+    root = open();
+    EXPECT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; })) << "at every opening";
 }
 
 TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTheFocusPage) {

@@ -6,6 +6,7 @@
 #include "app/SettingsWindowRouting.h"
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/NamedColor.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/list/EventView.h"
@@ -42,6 +43,15 @@ protected:
         return root->dayView()->detailPopover()
                    ? qobject_cast<EventDetailView*>(root->dayView()->detailPopover()->content())
                    : nullptr;
+    }
+    // Accepts the invitation from its detail card; true once the reply reached the back-end.
+    bool acceptInDetail(MenuWrapperView* root, const QString& title) {
+        EventDetailView* card = openDetail(root, title);
+        if (!card || !card->acceptButton())
+            return false;
+        QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
+        return waitUntil(
+            [&] { return !backend.requests().forPath("/calendars/update-participation").empty(); });
     }
 };
 
@@ -134,11 +144,7 @@ TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButton
     serve("popover-day.json");
     signIn();
     MenuWrapperView* root = open();
-    EventDetailView* card = openDetail(root, "Budget review");
-    ASSERT_TRUE(card && card->acceptButton());
-    QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([&] { return !backend.requests().forPath("/calendars/update-participation").empty(); }));
+    ASSERT_TRUE(acceptInDetail(root, "Budget review"));
     EXPECT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; })) << "closed at once";
     clock->advance(std::chrono::milliseconds(1000));
     ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }))
@@ -147,6 +153,26 @@ TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButton
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->event()->title(), "Budget review");
     EXPECT_FALSE(reopened->acceptButton());
+}
+
+// The card that comes back after a reply while the menu is closed shows at the next opening, and
+// a click on a row opens its detail also when that identifier is held already.
+TEST_F(PopoverActions, AReplyCardComingBackWhileClosedShowsAtTheNextOpeningAndRowsStillOpen) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(acceptInDetail(root, "Budget review"));
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; }))
+        << "the reply came back";
+    close();
+    clock->advance(std::chrono::milliseconds(1000));
+    root = open();
+    ASSERT_TRUE(waitUntil([&] {
+        return root->dayView()->detailPopover() && root->dayView()->detailPopover()->isVisible();
+    })) << "built while the identifier is set";
+    root->dayView()->detailPopover()->closeQuietly();
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() == nullptr; }));
+    EXPECT_TRUE(openDetail(root, "Budget review")) << "the same identifier again";
 }
 
 TEST_F(PopoverActions, JoinFromTheDetailClosesTheMenuASecondLater) {
@@ -202,6 +228,22 @@ TEST_F(PopoverActions, TheFooterKeysOpenSettingsReferAFriendStatsAndFocus) {
     ASSERT_EQ(opener->opened.size(), 1u);
     EXPECT_EQ(opener->opened[0].path(), "/web/signin");
     EXPECT_EQ(backend.requests().forPath("/auth/browser-link").size(), 1u);
+}
+
+TEST_F(PopoverActions, TheStartFocusButtonIsOutlinedInTheLightSchemeOnly) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    QWidget* button = root->footer()->startFocusButton();
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        overrideColorScheme(button, scheme);
+        const QImage image = button->grab().toImage();
+        const QColor stroke = namedColor(NamedColor::strokeSecondary, scheme);
+        // The middle of the top edge, where only the outline draws.
+        const QColor edge = image.pixelColor(image.width() / 2, 0);
+        EXPECT_EQ(edge.rgb() == stroke.rgb(), scheme == ColorScheme::light) << edge.name().toStdString();
+    }
+    overrideColorScheme(button, std::nullopt);
 }
 
 TEST_F(PopoverActions, AFailedStatsLinkIsLoggedAndTheMenuStillCloses) {

@@ -12,6 +12,7 @@
 #include "local-backend/WorkingHoursFixture.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
+#include "menu/goals/GoalView.h"
 #include "review/MoodChecker.h"
 #include "review/ReflectionReminderView.h"
 #include "review/ReflectionReminding.h"
@@ -21,7 +22,9 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
+
 #include <QLabel>
+#include <algorithm>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -124,8 +127,20 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     }
     auto* goals = summary->findChild<GoalListSummaryView*>();
     ASSERT_TRUE(goals);
-    ASSERT_TRUE(waitUntil([&] { return goals->goalTexts().size() == 2; }));
-    EXPECT_TRUE(goals->goalTexts().at(0).endsWith("Plan the quarterly report")) << "open goals first";
+    ASSERT_TRUE(waitUntil([&] { return goals->rows().size() == 2; }));
+    auto* firstGoal = qobject_cast<GoalView*>(goals->rows().at(0));
+    ASSERT_TRUE(firstGoal) << "the goals panel's row";
+    EXPECT_EQ(firstGoal->goal(), "Plan the quarterly report") << "open goals first";
+    EXPECT_FALSE(firstGoal->focusButton() && firstGoal->focusButton()->isVisible());
+    const auto goalWrites = [&] {
+        const auto all = backend.requests().all();
+        return std::count_if(all.begin(), all.end(), [](const auto& r) {
+            return r.path.rfind("/me/goals/", 0) == 0 && r.method != "GET";
+        });
+    };
+    const auto before = goalWrites();
+    firstGoal->checkBox()->click();
+    EXPECT_TRUE(waitUntil([&] { return goalWrites() > before; })) << "checked off from the review card";
 
     ASSERT_TRUE(waitUntil([&] {
         return viewModel->reflectionInputState() == ReflectionInputState::undetermined;

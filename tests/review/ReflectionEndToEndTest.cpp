@@ -50,7 +50,7 @@ TEST_F(ReviewBackendTest, FromTheEndOfTheDayToTheStoredReflection) {
             .object(),
         clock->now()));
     backend.calendar().setEvents({});
-    auto toasts = std::make_shared<RecordingToasts>();
+    auto toasts = std::make_shared<RecordingToasts>(clock);
     auto workDay = std::make_shared<SettableWorkDay>();
     workDay->end = clock->now().addSecs(120);
     int menuOpened = 0;
@@ -76,8 +76,9 @@ TEST_F(ReviewBackendTest, FromTheEndOfTheDayToTheStoredReflection) {
                                        std::make_shared<DateConverter>(i18n), std::make_shared<NoLinks>(),
                                        std::make_shared<RecordingMailComposer>(), moods, reminder, justSent,
                                        std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock,
-                                       "help@example.com"});
-    SummaryView card(SummaryVariation::daily, {viewModel, reminder, nullptr, clock, "help@example.com"});
+                                       "help@example.com", nullptr});
+    SummaryView card(SummaryVariation::daily,
+                     {viewModel, reminder, nullptr, clock, "help@example.com", nullptr});
     card.show();
     ASSERT_TRUE(waitUntil([&] { return card.meetingValue()->text() == "45m"; }))
         << card.meetingValue()->text().toStdString();

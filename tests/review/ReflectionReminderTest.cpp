@@ -44,7 +44,7 @@ protected:
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(at(9, 0).toLocalTime());
-    std::shared_ptr<RecordingToasts> toasts = std::make_shared<RecordingToasts>();
+    std::shared_ptr<RecordingToasts> toasts = std::make_shared<RecordingToasts>(clock);
     std::shared_ptr<SettableWorkDay> workDay = std::make_shared<SettableWorkDay>();
     std::shared_ptr<ZoneInternationalizing> i18n = std::make_shared<ZoneInternationalizing>();
     std::shared_ptr<FetchedFlag> events = std::make_shared<FetchedFlag>();
@@ -189,6 +189,40 @@ TEST_F(ReflectionReminderTest, LaterShowsAgainAndTheFirstAutoCloseLeavesTheDayOp
     EXPECT_EQ(toasts->shows, 3);
     clock->advance(1min);
     EXPECT_EQ(toasts->shows, 4);
+}
+
+// A moment already past is armed for "now": the events published again while the answer "later"
+// is pending (the poll, each popover opening) neither arm nor show the toast before its own timer.
+TEST_F(ReflectionReminderTest, LaterHoldsWhenTheMomentIsAlreadyPast) {
+    const auto answerLaterAndPoll = [this](const std::vector<EventEnd>& events) {
+        const int shows = toasts->shows;
+        reminder->laterIn30MinClicked();
+        for (int poll = 0; poll < 5; ++poll) {
+            clock->advance(5min);
+            schedule(events);
+            clock->advance(1ms);
+        }
+        EXPECT_EQ(toasts->shows, shows) << "nothing before the later timer";
+        clock->advance(5min);
+        EXPECT_EQ(toasts->shows, shows + 1) << "its own timer shows it";
+    };
+    // A meeting that ran past the working day: once it ended, the moment is the day's end, past.
+    const std::vector<EventEnd> meeting{{false, at(17, 30)}};
+    schedule(meeting);
+    clock->advanceTo(at(17, 30));
+    ASSERT_EQ(toasts->shows, 1);
+    answerLaterAndPoll(meeting);
+
+    // Started after the working day (a fresh process: nothing stored, no toast up).
+    clock->advanceTo(at(18, 30));
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    toasts->current = 0;
+    reminder = ReflectionReminder::create({toasts, workDay, i18n, events, clock, nullptr,
+                                           [](ReflectionReminderActions) { return new QWidget; }});
+    schedule();
+    clock->advance(1ms);
+    ASSERT_EQ(toasts->shows, 3);
+    answerLaterAndPoll({});
 }
 
 TEST_F(ReflectionReminderTest, AutoCloseClosesOnlyItsOwnToast) {

@@ -64,6 +64,8 @@ public:
 // Keeps the last content it was asked to show, with identities as the real window gives them.
 class RecordingToasts final : public ToastDispatching {
 public:
+    explicit RecordingToasts(std::shared_ptr<Clock> clock)
+        : clock(std::move(clock)) {}
     ToastIdentity current = 0;
     ToastIdentity last = 0;
     int shows = 0;
@@ -91,6 +93,16 @@ public:
     std::function<void()> closeAction() override {
         return [this] { close(); };
     }
+    // As the window does it, on the test's clock.
+    void autoClose(ToastIdentity toast, std::chrono::seconds delay, std::function<void()> expired) override {
+        autoCloses.insert(clock->after(delay, [this, toast, expired] {
+            if (expired)
+                expired();
+            close(toast);
+        }));
+    }
+    std::shared_ptr<Clock> clock;
+    CancellableSet autoCloses;
 };
 
 class RecordingAnalytics final : public AnalyticsDestination {

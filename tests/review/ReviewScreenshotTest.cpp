@@ -7,6 +7,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/ColorScheme.h"
 #include "review/ReflectionReminderView.h"
+#include "review/ReviewCards.h"
 #include "review/SummaryView.h"
 #include "review/SummaryViewModel.h"
 #include "support/RecordingMailComposer.h"
@@ -53,13 +54,14 @@ QImage grabCard(ColorScheme scheme, ReflectionInputState state) {
         SummaryViewModel::Dependencies{
             std::make_shared<Figures>(), services, std::make_shared<DateConverter>(i18n), services,
             std::make_shared<RecordingMailComposer>(), services, nullptr, nullptr,
-            std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+            std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com", nullptr});
     if (state != ReflectionInputState::undetermined) {
         viewModel->setSelectedMood(Mood::good);
         viewModel->setReflectionInput("Shipped the importer and kept the afternoon free for the report.");
     }
     viewModel->setReflectionInputState(state);
-    SummaryView card(SummaryVariation::daily, {viewModel, nullptr, nullptr, clock, "help@example.com"});
+    SummaryView card(SummaryVariation::daily,
+                     {viewModel, nullptr, nullptr, clock, "help@example.com", nullptr});
     card.resize(340, 480);
     overrideColorScheme(&card, scheme);
     card.show();
@@ -106,6 +108,15 @@ TEST(ReviewScreenshot, CardLooksAndToastInBothSchemes) {
                 EXPECT_TRUE(image.save(
                     QDir(directory).filePath(QString("summary-card-%1-%2.png").arg(name, suffix))));
             }
+        }
+        ReflectionJustSentView sent;
+        sent.resize(340, 56);
+        overrideColorScheme(&sent, scheme);
+        sent.show();
+        QCoreApplication::processEvents();
+        if (!directory.isEmpty()) {
+            EXPECT_TRUE(
+                sent.grab().save(QDir(directory).filePath(QString("reflection-sent-%1.png").arg(suffix))));
         }
         const QImage toast = grabToastWithMenu(scheme);
         EXPECT_GT(toast.height(), 107) << "the later menu opens below the toast";

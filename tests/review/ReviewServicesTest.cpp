@@ -39,6 +39,12 @@ TEST(SummaryRecords, DecodeRules) {
         {"total missing",
          R"({"day": "d", "providerCalendarId": "c", "focusTime": {}, "meetingTime": {"totalDuration": 1}})",
          false, std::nullopt},
+        {"a negative total",
+         R"({"day": "d", "providerCalendarId": "c", "focusTime": {"totalDuration": -5}, "meetingTime": {"totalDuration": 1}})",
+         false, std::nullopt},
+        {"a total whose seconds overflow",
+         R"({"day": "d", "providerCalendarId": "c", "focusTime": {"totalDuration": 200000000000000000}, "meetingTime": {"totalDuration": 1}})",
+         false, std::nullopt},
         {"total not whole",
          R"({"day": "d", "providerCalendarId": "c", "focusTime": {"totalDuration": 1.5}, "meetingTime": {"totalDuration": 1}})",
          false, std::nullopt},
@@ -75,6 +81,8 @@ TEST(MoodRecords, EncodingAndTheirOwnDecoding) {
         {R"({"day": "d", "mood": 2, "reflection": "x"})", std::nullopt, QString("x")},
         {R"({"day": "d", "mood": "1", "reflection": null})", std::nullopt, std::nullopt},
         {R"({"day": "d", "mood": -1, "reflection": 4})", Mood::bad, std::nullopt},
+        {R"({"day": "d", "mood": 2147483647})", std::nullopt, std::nullopt},
+        {R"({"day": "d", "mood": -2147483648})", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto d = decoded<TrackMoodRequest>(c.body);

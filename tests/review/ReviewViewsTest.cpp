@@ -84,10 +84,11 @@ protected:
     }
     std::shared_ptr<SummaryViewModel> makeViewModel(SummaryVariation variation) {
         return std::make_shared<SummaryViewModel>(
-            variation, SummaryViewModel::Dependencies{
-                           daily, services, std::make_shared<DateConverter>(i18n), services,
-                           std::make_shared<RecordingMailComposer>(), services, reminder, nullptr,
-                           std::make_shared<RecordingUrlOpener>(), i18n, nullptr, clock, "help@example.com"});
+            variation,
+            SummaryViewModel::Dependencies{daily, services, std::make_shared<DateConverter>(i18n), services,
+                                           std::make_shared<RecordingMailComposer>(), services, reminder,
+                                           nullptr, std::make_shared<RecordingUrlOpener>(), i18n, nullptr,
+                                           clock, "help@example.com", draft});
     }
     ~ReviewViewsTest() override {
         setAnalyticsClients({});
@@ -96,7 +97,7 @@ protected:
     std::unique_ptr<SummaryView> card() {
         return std::make_unique<SummaryView>(
             SummaryVariation::daily,
-            SummaryView::Dependencies{viewModel, reminder, nullptr, clock, "help@example.com"});
+            SummaryView::Dependencies{viewModel, reminder, nullptr, clock, "help@example.com", nullptr});
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -104,6 +105,7 @@ protected:
     std::shared_ptr<QuietServices> services = std::make_shared<QuietServices>();
     std::shared_ptr<NoSummary> daily = std::make_shared<NoSummary>();
     std::shared_ptr<ReflectingFlag> reminder = std::make_shared<ReflectingFlag>();
+    std::shared_ptr<ReflectionDraft> draft = std::make_shared<ReflectionDraft>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<SummaryViewModel> viewModel;
 };
@@ -224,8 +226,9 @@ TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
 
 TEST_F(ReviewViewsTest, WeeklyCardShowsTheWeeksTotalsAndTheDailyCardsSections) {
     auto weeklyModel = makeViewModel(SummaryVariation::weekly);
-    SummaryView weekly(SummaryVariation::weekly,
-                       SummaryView::Dependencies{weeklyModel, reminder, nullptr, clock, "help@example.com"});
+    SummaryView weekly(
+        SummaryVariation::weekly,
+        SummaryView::Dependencies{weeklyModel, reminder, nullptr, clock, "help@example.com", nullptr});
     weekly.resize(340, 520);
     weekly.show();
     EXPECT_EQ(weekly.title()->text(), localized("summary_view_done_for_the_week"));
@@ -305,6 +308,7 @@ TEST_F(ReviewViewsTest, ReflectCardTexts) {
     ReflectionJustSentView sent;
     EXPECT_EQ(sent.height(), 56);
     EXPECT_EQ(sent.message()->text(), localized("reflection_just_sent_view_message"));
+    EXPECT_EQ(sent.emoji()->text(), QString::fromUtf8("\xF0\x9F\x8E\x89")) << "drawn as written";
 }
 
 } // namespace

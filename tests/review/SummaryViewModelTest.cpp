@@ -92,9 +92,10 @@ protected:
     }
     std::unique_ptr<SummaryViewModel> make(SummaryVariation variation = SummaryVariation::daily) {
         return std::make_unique<SummaryViewModel>(
-            variation, SummaryViewModel::Dependencies{
-                           operatorHeld, services, std::make_shared<DateConverter>(i18n), services, mail,
-                           services, reminder, justSent, opener, i18n, nullptr, clock, "help@example.com"});
+            variation,
+            SummaryViewModel::Dependencies{operatorHeld, services, std::make_shared<DateConverter>(i18n),
+                                           services, mail, services, reminder, justSent, opener, i18n,
+                                           nullptr, clock, "help@example.com", draft});
     }
 
     // 23:30 UTC is already the next day in Stockholm.
@@ -107,6 +108,7 @@ protected:
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     std::shared_ptr<Reflecting> reminder = std::make_shared<Reflecting>();
     std::shared_ptr<JustSent> justSent = std::make_shared<JustSent>();
+    std::shared_ptr<ReflectionDraft> draft = std::make_shared<ReflectionDraft>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
 };
 
@@ -197,17 +199,81 @@ TEST_F(SummaryViewModelTest, TypedTextIsNeverLost) {
         EXPECT_EQ(vm->reflectionInputState(), ReflectionInputState::editing);
     }
     {
+        draft->clear(); // the text typed above is no part of this card
         auto vm = make();
         const std::size_t first = services->fetches.size();
         vm->fetchDayMood();
         vm->fetchDayMood();
+        ASSERT_EQ(services->fetches.size(), first + 1) << "the same day's entry is asked once";
+        // Midnight while it is out: the new day's entry is asked, and only its answer counts.
+        clock->advance(std::chrono::hours(24));
+        vm->fetchDayMood();
         ASSERT_EQ(services->fetches.size(), first + 2);
-        services->fetches[first + 1].send({std::nullopt, "2026-03-11", QString("Entry"), std::nullopt});
-        services->fetches[first].sendCompletion(Completion<NetworkingError>::failure(failure));
+        services->fetches[first + 1].send({std::nullopt, "2026-03-12", QString("Entry"), std::nullopt});
+        services->fetches[first].send({std::nullopt, "2026-03-11", QString("Yesterday"), std::nullopt});
         EXPECT_EQ(vm->reflectionInputState(), ReflectionInputState::undetermined)
             << "overlapping fetches restore the first one's state";
         EXPECT_EQ(vm->reflectionInput(), "Entry");
     }
+}
+
+TEST_F(SummaryViewModelTest, AFetchedEntryFillsOnlyTheFieldTheUserDidNotTouch) {
+    auto vm = make();
+    vm->fetchDayMood();
+    vm->setSelectedMood(Mood::good);
+    services->fetches.back().send({-1, "2026-03-11", QString("Stored text"), Mood::bad});
+    EXPECT_EQ(vm->selectedMood(), Mood::good) << "the mood picked while it loaded";
+    EXPECT_EQ(vm->reflectionInput(), "Stored text") << "the stored text still loads";
+    vm->reflectionSendClicked();
+    EXPECT_EQ(services->sentBodies.back(),
+              (TrackMoodRequest{1, "2026-03-11", QString("Stored text"), Mood::good}));
+}
+
+TEST_F(SummaryViewModelTest, AFetchDuringASendKeepsTheUnsentText) {
+    auto vm = make();
+    vm->setReflectionInputState(ReflectionInputState::editing);
+    vm->setReflectionInput("Not sent yet");
+    vm->reflectionSendClicked();
+    vm->fetchDayMood(); // the card was built again while the send was out
+    services->sent.sendCompletion(Completion<NetworkingError>::failure(failure));
+    services->fetches.back().send({0, "2026-03-11", QString("Older entry"), Mood::neutral});
+    EXPECT_EQ(vm->reflectionInputState(), ReflectionInputState::error);
+    EXPECT_EQ(vm->reflectionInput(), "Not sent yet");
+    EXPECT_EQ(vm->selectedMood(), Mood::neutral) << "no mood was picked: the stored one fills it";
+
+    // A send that succeeds before the fetch answers is newer than that answer.
+    services->sent = {};
+    vm->setReflectionInput("Sent now");
+    vm->reflectionSendClicked();
+    vm->fetchDayMood();
+    services->sent.sendCompletion(Completion<NetworkingError>::finished());
+    services->fetches.back().send({0, "2026-03-11", QString("Older entry"), Mood::neutral});
+    EXPECT_EQ(vm->reflectionInput(), "Sent now");
+}
+
+TEST_F(SummaryViewModelTest, UnsentTextAndMoodComeBackInTheNextCardOfTheSameDay) {
+    {
+        auto vm = make();
+        vm->setSelectedMood(Mood::bad);
+        vm->setReflectionInputState(ReflectionInputState::editing);
+        vm->setReflectionInput("Typed before the card closed");
+    }
+    auto again = make();
+    EXPECT_EQ(again->reflectionInput(), "Typed before the card closed");
+    EXPECT_EQ(again->selectedMood(), Mood::bad);
+    EXPECT_EQ(again->reflectionInputState(), ReflectionInputState::editing);
+    again->fetchDayMood();
+    services->fetches.back().send({1, "2026-03-11", QString("Stored"), Mood::good});
+    EXPECT_EQ(again->reflectionInput(), "Typed before the card closed") << "the draft wins over the fetch";
+
+    // A sent entry is no draft any more; a draft is not offered on another day.
+    again->reflectionSendClicked();
+    services->sent.sendCompletion(Completion<NetworkingError>::finished());
+    EXPECT_FALSE(draft->forDay("2026-03-11"));
+    EXPECT_EQ(make()->reflectionInputState(), ReflectionInputState::undetermined);
+    make()->setReflectionInput("Late");
+    clock->advance(std::chrono::hours(24));
+    EXPECT_EQ(make()->reflectionInput(), "");
 }
 
 TEST_F(SummaryViewModelTest, StatisticsLinkNeverReachesAnalytics) {

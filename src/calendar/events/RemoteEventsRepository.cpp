@@ -78,7 +78,8 @@ void RemoteEventsRepository::handle(quint64 generation, const EventsResult& resu
         logAnalyticsEvent(QStringLiteral("fetchEventsEmptyDebugging"));
     send(result);
     if (deps_.fetchOutcomes)
-        deps_.fetchOutcomes->report(result.isSuccess());
+        // Only the latest trigger's request answers (each new one replaces the one out).
+        deps_.fetchOutcomes->report(result.isSuccess(), refreshTrigger_.value().force);
 }
 
 void RemoteEventsRepository::send(const EventsResult& result) {

@@ -1,6 +1,9 @@
 #include "menu/review/ReviewViewRegistrations.h"
 
+#include "core/Analytics.h"
 #include "focus/GoalsAggregating.h"
+#include "menu/goals/GoalView.h"
+#include "menu/goals/GoalViewModel.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 #include "menu/shell/MenuServices.h"
 #include "platform/BuildConfig.h"
@@ -16,11 +19,21 @@ namespace kavri {
 void registerReviewViews(Container& container) {
     const auto views = menuNeighbourViewSlots(container);
     Container* c = &container;
-    views->summary = [c](SummaryVariation variation) -> QWidget* {
+    // The goals panel's row, without its focus button.
+    const auto makeGoalRow = [c](const GoalResponse& goal) -> QWidget* {
+        if (!c->isRegistered<GoalViewModel>())
+            return nullptr;
+        return new GoalView({c->resolve<GoalViewModel>(goal), c->resolve<Clock>(),
+                             [](const QString& name, const AnalyticsProperties& properties) {
+                                 logAnalyticsEvent(name, properties);
+                             }},
+                            false);
+    };
+    views->summary = [c, makeGoalRow](SummaryVariation variation) -> QWidget* {
         return new SummaryView(variation,
                                {c->resolve<SummaryViewModel>(variation), c->resolve<ReflectionReminding>(),
                                 resolveIfRegistered<GoalsAggregating>(*c), c->resolve<Clock>(),
-                                QString::fromUtf8(build::supportEmail)});
+                                QString::fromUtf8(build::supportEmail), makeGoalRow});
     };
     views->reflectionJustSent = []() -> QWidget* { return new ReflectionJustSentView; };
 }

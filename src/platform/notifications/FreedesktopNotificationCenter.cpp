@@ -29,6 +29,7 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection con
                 owner_ = newOwner;
                 openIds_.clear();
                 closingIds_.clear();
+                serverChanged_.send({});
             });
 }
 

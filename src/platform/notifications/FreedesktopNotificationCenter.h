@@ -30,6 +30,7 @@ public:
     void closeNotification(uint id) override;
     Publisher<NotificationActionInvocation> actionInvoked() const override { return actions_.publisher(); }
     Publisher<uint> notificationClosed() const override { return closed_.publisher(); }
+    Publisher<std::monostate> serverChanged() const override { return serverChanged_.publisher(); }
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString& actionKey, const QDBusMessage& message);
@@ -50,6 +51,7 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     PassthroughSubject<NotificationActionInvocation> actions_;
     PassthroughSubject<uint> closed_;
+    PassthroughSubject<std::monostate> serverChanged_;
 };
 
 } // namespace kavri

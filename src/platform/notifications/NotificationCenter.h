@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace kavri {
 
@@ -52,6 +53,8 @@ public:
     // Signals of the server that owns the name now, about notifications this center showed.
     virtual Publisher<NotificationActionInvocation> actionInvoked() const = 0;
     virtual Publisher<uint> notificationClosed() const = 0;
+    // Another server took the name (or it was let go): the ids of the earlier one mean nothing.
+    virtual Publisher<std::monostate> serverChanged() const = 0;
 };
 
 } // namespace kavri

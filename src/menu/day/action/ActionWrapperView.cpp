@@ -52,6 +52,12 @@ ActionWrapperView::ActionWrapperView(Container& container, QWidget* parent)
     layout_->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ViewLifecycleHandler::Callbacks lifecycle;
+    // The demo's tool-tip comes back at every opening until the demo is dealt with.
+    lifecycle.onDidAppear = [this] {
+        showDemoMeetingTooltip_ = Preferences::get(PreferenceKeys::demoEvent);
+        if (showDemoMeetingTooltip_ && viewModel_->actionViewType().kind() == ActionViewType::Case::demoEvent)
+            QTimer::singleShot(0, this, &ActionWrapperView::openDemoToolTip);
+    };
     lifecycle.onWillDisappear = [this] {
         showDemoMeetingTooltip_ = Preferences::get(PreferenceKeys::demoEvent);
         if (demoToolTip_)

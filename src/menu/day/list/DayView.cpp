@@ -94,6 +94,14 @@ DayView::~DayView() {
         detailPopover_->closeQuietly();
 }
 
+void DayView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    // A detail opened while the menu was closed (a reply's card coming back) shows with the
+    // menu, once the rows have their places on screen.
+    if (const auto& id = viewModel_->eventDetailID(); id && !id->isEmpty())
+        QMetaObject::invokeMethod(this, &DayView::followEventDetail, Qt::QueuedConnection);
+}
+
 void DayView::hideEvent(QHideEvent* event) {
     // The menu closed: its detail goes with it, and the next opening starts without one.
     if (detailPopover_) {
@@ -263,7 +271,7 @@ void DayView::followEventDetail() {
         detailRowId_.clear();
         return;
     }
-    if (detailPopover_ && detailRowId_ == *id)
+    if (detailPopover_ && detailPopover_->isVisible() && detailRowId_ == *id)
         return;
     if (detailPopover_)
         detailPopover_->closeQuietly();

@@ -54,6 +54,7 @@ public:
     void reflectionEntryTapped();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -34,9 +34,9 @@ DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
         .assignWeakly(this, &DayViewModel::setTomorrowEvents)
         .store(cancellables_);
 
+    // Every send counts: a click on the row whose identifier is already held opens it again.
     deps_.menuStateObserver->eventDetailIDPipeline()
         .publisher()
-        .removeDuplicates()
         .assignWeakly(this, &DayViewModel::setEventDetailID)
         .store(cancellables_);
 
@@ -47,7 +47,7 @@ DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
         .store(cancellables_);
 
     if (deps_.fetchOutcomes)
-        deps_.fetchOutcomes->publisher()
+        deps_.fetchOutcomes->forcedPublisher()
             .assignWeakly(this,
                           [](DayViewModel* self, bool) {
                               if (!self->requestInProgress_)

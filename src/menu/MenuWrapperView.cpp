@@ -4,6 +4,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
@@ -194,6 +195,7 @@ void MenuWrapperView::renderFocusPanel() {
     if (!focusPanel_ || !column_)
         return;
     const bool shown = menuFocusViewModel_->focusViewState().shown;
+    HoverShortcutTooltip::hideAll(this);
     if (goalList_)
         goalList_->setVisible(!shown);
     resizeEvent(nullptr);
@@ -218,6 +220,7 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     }
     if (!shows)
         return;
+    HoverShortcutTooltip::hideAll(this);
     summary_ = neighbours_->makeSummary(variation);
     summaryVariation_ = variation;
     summary_->setParent(page_);

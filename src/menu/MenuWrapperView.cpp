@@ -195,7 +195,10 @@ void MenuWrapperView::renderFocusPanel() {
     if (!focusPanel_ || !column_)
         return;
     const bool shown = menuFocusViewModel_->focusViewState().shown;
-    HoverShortcutTooltip::hideAll(this);
+    // The panel slides over controls whose tool-tips would stay above it.
+    if (shown)
+        for (HoverShortcutTooltip* tooltip : findChildren<HoverShortcutTooltip*>())
+            tooltip->setShow(false, HoverShortcutTooltip::Transition::immediate);
     if (goalList_)
         goalList_->setVisible(!shown);
     resizeEvent(nullptr);
@@ -220,7 +223,6 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     }
     if (!shows)
         return;
-    HoverShortcutTooltip::hideAll(this);
     summary_ = neighbours_->makeSummary(variation);
     summaryVariation_ = variation;
     summary_->setParent(page_);

@@ -1,5 +1,5 @@
-#include "support/TestDisplay.h"
 #include "design/controls/ControlActiveStateObserver.h"
+#include "support/TestDisplay.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,3 @@
-#include "support/TestDisplay.h"
 #include "core/KeyboardShortcutObserver.h"
 #include "platform/Preferences.h"
 #include "platform/hotkeys/HotKeyService.h"
@@ -6,6 +5,7 @@
 #include "platform/popover/PopoverWindow.h"
 #include "support/ProcessRunner.h"
 #include "support/QtPrinters.h"
+#include "support/TestDisplay.h"
 
 #include <QGuiApplication>
 #include <QTest>

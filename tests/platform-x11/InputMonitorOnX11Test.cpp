@@ -1,7 +1,7 @@
-#include "support/TestDisplay.h"
 #include "platform/Clock.h"
 #include "platform/session/X11InputMonitor.h"
 #include "support/ProcessRunner.h"
+#include "support/TestDisplay.h"
 
 #include <QTest>
 #include <QWidget>

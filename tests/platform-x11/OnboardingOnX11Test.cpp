@@ -13,6 +13,7 @@
 #include "onboarding/WelcomeView.h"
 #include "platform/hotkeys/HotKeySystem.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 

@@ -3,6 +3,7 @@
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 

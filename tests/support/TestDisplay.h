@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QString>
-
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace kavri::test {
 
@@ -14,18 +10,6 @@ bool onTestDisplay();
 // True once a window manager manages windows: the window it announces on the root window
 // exists (a manager that quit may leave its announcement behind).
 bool windowManagerRuns();
-
-// The tests of this executable that `filter` names, run again in a child process under an
-// openbox started for them: a window manager must run before the application connects to the
-// display. Check openboxInstalled() first.
-struct ChildTestRun {
-    bool finished = false;
-    int exitCode = -1;
-    std::string output;
-    bool passed() const { return finished && exitCode == 0; }
-};
-bool openboxInstalled();
-ChildTestRun runUnderOpenbox(const QString& filter);
 
 } // namespace kavri::test
 

@@ -151,13 +151,6 @@ void HoverShortcutTooltip::setShow(bool show, Transition transition) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void HoverShortcutTooltip::hideAll(QWidget* root) {
-    if (!root)
-        return;
-    for (HoverShortcutTooltip* tooltip : root->findChildren<HoverShortcutTooltip*>())
-        tooltip->setShow(false, Transition::immediate);
-}
-
 void HoverShortcutTooltip::followPlacement() {
     if (!show_ || !anchor_)
         return;

@@ -36,9 +36,6 @@ public:
     // `immediate` shows or hides at once, for changes that must not animate.
     void setShow(bool show, Transition transition = Transition::animated);
     bool show() const { return show_; }
-    // Hides at once every tool-tip of the controls inside `root`: content laid over them (a
-    // panel sliding in) sends them no leave, and their bubbles would stay above it.
-    static void hideAll(QWidget* root);
 
     // The bubble (a child of the anchor's window); nullptr before the anchor has one.
     QWidget* bubble() const { return bubble_; }

@@ -39,7 +39,10 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
 
     popover.show(QRect(640, 5, 1, 1));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
-    EXPECT_EQ(popover.window()->geometry(), QRect(444, 6, 392, 520));
+    // Below the panel's strut, or a bar's height down where nothing reserves the edge.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(popover.window()->geometry(),
+              QRect(444, popoverArea(screen->geometry(), screen->availableGeometry()).top(), 392, 520));
     const WId window = popover.window()->winId();
 
     ASSERT_TRUE(clickAt(popover.window()->geometry().center()));

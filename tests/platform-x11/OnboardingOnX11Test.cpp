@@ -131,8 +131,8 @@ TEST_F(OnboardingOnX11, TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComp
     const QPoint centre = window->geometry().center();
     const QRect area = window->screen()->availableGeometry();
     const std::pair<qint64, QSize> steps[] = {{20, {560, 418}}, {21, {560, 580}}, {22, {560, 580}},
-                                              {23, {560, 580}}, {24, {560, 580}}, {30, {560, 418}},
-                                              {21, {560, 580}}, {22, {560, 580}}, {23, {560, 580}}};
+                                              {23, {560, 580}}, {24, {560, 580}}, {20, {560, 418}},
+                                              {21, {560, 580}}, {22, {560, 580}}, {30, {560, 418}}};
     for (const auto& [code, size] : steps) {
         Preferences::set(PreferenceKeys::onboardingCurrentStep, code);
         EXPECT_TRUE(sizedTo(size)) << code;

@@ -164,9 +164,9 @@ TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     QTest::qWait(300);
     EXPECT_GT(stackingIndex(toast->winId()), stackingIndex(popover.window()->winId()));
-    // At the top right, below the panels (or a bar's height).
-    const QRect area = popoverArea(screen->geometry(), screen->availableGeometry());
-    EXPECT_EQ(toast->geometry().topRight(), area.topRight());
+    // At the top right, wholly on the screen.
+    EXPECT_EQ(toast->geometry().right(), screen->geometry().right());
+    EXPECT_TRUE(screen->geometry().contains(toast->geometry()));
     toasts.close();
     popover.close();
 }

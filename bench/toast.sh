@@ -63,9 +63,13 @@ xprop -id "$toast" _NET_WM_WINDOW_TYPE | grep -q "_NET_WM_WINDOW_TYPE_NOTIFICATI
 eval "$(xdotool getwindowgeometry --shell "$toast")"
 [ "$((X + WIDTH))" = 1280 ] && [ "$Y" = 24 ] || fail "toast at $X,$Y size ${WIDTH}x$HEIGHT, wanted its top right at 1280,24"
 [ "$(xdotool getactivewindow)" = "$focused" ] || fail "the toast took the focus"
-stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk '{print $NF}')"
-[ "$((stacking))" = "$((toast))" ] || fail "the toast is not on top ($stacking vs $toast)"
-echo "one toast, type notification, top right of the work area at $X,$Y, on top, focus unchanged"
+# Outside the window manager's hands (so above the menu, never focused, no task): the topmost
+# viewable child of the root (xwininfo lists the top first), and not in the client list.
+top="$(for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+  xwininfo -id "$w" | grep -q IsViewable && { echo "$w"; break; }; done)"
+[ "$((top))" = "$((toast))" ] || fail "the toast is not on top ($top vs $toast)"
+xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$toast")" && fail "the toast is a task in the client list"
+echo "one toast, type notification, top right of the work area at $X,$Y, on top, no task, focus unchanged"
 kill "$shower" 2>/dev/null || true
 
 echo "== sound on a private audio server"

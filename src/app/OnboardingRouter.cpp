@@ -72,10 +72,12 @@ void OnboardingRouter::showOnboardingIfNeeded() {
     if (Preferences::get(PreferenceKeys::onboardingCompleted))
         return;
     closeOnboardingWindow();
-    window_.reset(new RouterWindow(onboardingLook(QSize())));
+    // Sized before it maps, so a tiling window manager floats it from the start.
+    const auto step = OnboardingStep::fromCode(Preferences::get(PreferenceKeys::onboardingCurrentStep));
+    window_.reset(new RouterWindow(onboardingLook(layoutFor(step).contentSize)));
     releaseOnClose(window_.get(), window_);
     // The size follows on the next turn of the loop, as it does for every step change.
-    showOnboarding(OnboardingStep::fromCode(Preferences::get(PreferenceKeys::onboardingCurrentStep)));
+    showOnboarding(step);
     window_->setContent(makeStepContainerView_());
     window_->present();
 }
@@ -86,13 +88,8 @@ void OnboardingRouter::showOnboarding(std::optional<OnboardingStep> step) {
         if (!weak)
             return;
         const StepLayout layout = layoutFor(step);
-        if (auto* window = weak->window_.get()) {
-            const QPoint centre = window->geometry().center();
+        if (auto* window = weak->window_.get())
             window->setContentSize(layout.contentSize);
-            QRect frame = window->geometry();
-            frame.moveCenter(centre);
-            window->move(frame.topLeft());
-        }
         if (layout.bringsToFront)
             weak->orderWindowsFront();
     });

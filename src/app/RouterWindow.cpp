@@ -19,6 +19,8 @@ RouterWindow::RouterWindow(const WindowLook& look, QWidget* parent)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setWindowTitle(look_.title);
+    // Every pixel of the window is ours, also where a window manager made it larger.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(look_.contentPadding);
     layout->setSpacing(0);
@@ -33,21 +35,49 @@ void RouterWindow::setContent(QWidget* content) {
         layout()->addWidget(content);
 }
 
+QPoint RouterWindow::keptOnScreen(const QRect& frame, const QRect& area) {
+    // Beyond the area's right or bottom edge first, so a frame larger than the area keeps its
+    // top-left corner (and the title bar) on the screen.
+    QPoint corner = frame.topLeft();
+    corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - frame.width())));
+    corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - frame.height())));
+    return corner;
+}
+
 void RouterWindow::setContentSize(QSize size) {
     look_.contentSize = size;
-    if (size.isValid())
+    if (!size.isValid())
+        return;
+    if (!isVisible() || size == this->size()) {
+        // Equal minimum and maximum sizes: tiling window managers float the window.
         setFixedSize(size);
+        return;
+    }
+    // A new size keeps the frame's centre where it was. Qt moves a window by its frame's corner,
+    // so the frame, not the client area, is what is moved (or the window creeps down by its
+    // title bar at each step).
+    const QRect before = frameGeometry();
+    const QSize decoration = before.size() - geometry().size();
+    setFixedSize(size);
+    QRect frame(QPoint(), size + decoration);
+    frame.moveCenter(before.center());
+    move(keptOnScreen(frame, screenArea()));
+}
+
+QRect RouterWindow::screenArea() const {
+    const QScreen* screen = isVisible() ? this->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 void RouterWindow::present() {
     show();
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
+    const QRect area = screenArea();
+    if (area.isValid()) {
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        frame.moveCenter(area.center());
+        move(keptOnScreen(frame, area));
     }
     orderFront();
 }

@@ -33,11 +33,14 @@ public:
     // Takes ownership of `content`, replacing any earlier content.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
+    // A fixed size; a window on screen keeps its centre, wholly on its screen.
     void setContentSize(QSize size);
     const WindowLook& look() const { return look_; }
 
     // Shows the window centred on the screen and in front of every other window.
     void present();
+    // The top-left corner of `frame` moved as little as needed to lie wholly inside `area`.
+    static QPoint keptOnScreen(const QRect& frame, const QRect& area);
     // Brings the window to the front, whether or not the application is active.
     void orderFront();
 
@@ -50,6 +53,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The available area of the window's screen (or, before it shows, the pointer's).
+    QRect screenArea() const;
+
     WindowLook look_;
     QPointer<QWidget> content_;
 };

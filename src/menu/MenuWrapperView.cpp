@@ -4,6 +4,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
@@ -194,6 +195,10 @@ void MenuWrapperView::renderFocusPanel() {
     if (!focusPanel_ || !column_)
         return;
     const bool shown = menuFocusViewModel_->focusViewState().shown;
+    // The panel slides over controls whose tool-tips would stay above it.
+    if (shown)
+        for (HoverShortcutTooltip* tooltip : findChildren<HoverShortcutTooltip*>())
+            tooltip->setShow(false, HoverShortcutTooltip::Transition::immediate);
     if (goalList_)
         goalList_->setVisible(!shown);
     resizeEvent(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 #include "platform/notifications/NotificationWindowType.h"
+#include "platform/popover/PopoverPlacement.h"
 #include "platform/sound/SoundPlaying.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,7 @@
 namespace kavri {
 
 ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, notificationWindowFlags())
     , content_(content)
     , closeButton_(new ToastCloseButton(this))
     , identity_(identity) {
@@ -98,7 +98,8 @@ ToastIdentity ToastDispatcher::showContent(std::function<QWidget*()> makeContent
     });
     window->adjustSize();
     window->setScreen(screen);
-    window->move(placement(screen->availableGeometry(), window->size()));
+    // Below the panels, or below a bar the desktop reserves no room for.
+    window->move(placement(popoverArea(screen->geometry(), screen->availableGeometry()), window->size()));
     markAsNotificationWindow(window);
     window->show();
     shown_ = true;

@@ -86,6 +86,7 @@ FeatureSetupView::FeatureSetupView(std::unique_ptr<FeatureSetupViewModel> viewMo
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     description_ = new QLabel(viewModel_->description(), this);
     styleText(description_, Typography::body(), NamedColor::textPrimary);
+    description_->setWordWrap(true);
     row->addWidget(description_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 

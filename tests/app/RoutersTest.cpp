@@ -91,6 +91,9 @@ TEST_F(RoutersTest, TheOnboardingWindowTakesTheSizeOfTheStoredStep) {
                                 [](OnboardingWindowRouting&) { return new QWidget; }, clock);
         router.showOnboardingIfNeeded();
         ASSERT_NE(router.window(), nullptr);
+        // Mapped with equal minimum and maximum sizes, so tiling window managers float it.
+        EXPECT_EQ(router.window()->minimumSize(), c.size);
+        EXPECT_EQ(router.window()->maximumSize(), c.size);
         clock->runPending();
         EXPECT_EQ(router.window()->size(), c.size);
     }
@@ -147,3 +150,24 @@ TEST_F(RoutersTest, TheSettingsWindowIsReusedWhileOpenAndRebuiltAfterClosing) {
     router.openSettingsWindow();
     EXPECT_EQ(views.built, 2);
 }
+
+namespace {
+
+TEST(RouterWindowPlacement, AFrameMovesOnlyAsFarAsItMustToLieOnTheScreen) {
+    const QRect area(0, 28, 1280, 772);
+    const struct {
+        const char* what;
+        QRect frame;
+        QPoint corner;
+    } cases[] = {
+        {"inside", {100, 100, 560, 600}, {100, 100}},
+        {"below the bottom", {100, 300, 560, 600}, {100, 200}},
+        {"under the top panel", {100, 0, 560, 600}, {100, 28}},
+        {"beyond the right edge", {1000, 100, 560, 600}, {720, 100}},
+        {"taller than the screen: its title bar stays on it", {100, 300, 560, 900}, {100, 28}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouterWindow::keptOnScreen(c.frame, area), c.corner) << c.what;
+}
+
+} // namespace

@@ -108,7 +108,7 @@ TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {
     EXPECT_EQ(reflection->values, std::vector<bool>{false});
 
     // Over a bottom panel the menu opens above the click.
-    item->anchor = QRect(100, 590, 1, 1);
+    item->anchor = QRect(100, QGuiApplication::primaryScreen()->geometry().bottom() - 10, 1, 1);
     item->leftClick();
     EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
 }
@@ -185,8 +185,9 @@ TEST_F(StatusBarControllerTest, WithoutAnAnchorTheMenuHangsBelowTheTopRightCorne
     item->anchor = QRect();
     controller->showMenu();
     ASSERT_TRUE(controller->isMenuShown());
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(menu().window()->geometry().topRight(), available.topRight());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = popoverArea(screen->geometry(), screen->availableGeometry());
+    EXPECT_EQ(menu().window()->geometry().topRight(), area.topRight());
 }
 
 TEST_F(StatusBarControllerTest, FocusEndPopupFollowsTheFlagOnlyWhileTheMenuIsClosed) {

@@ -7,6 +7,7 @@
 #include "notifications/GoalSettingReminderView.h"
 #include "notifications/ToastParts.h"
 #include "platform/Preferences.h"
+#include "platform/popover/PopoverPlacement.h"
 #include "support/RecordingSoundPlayer.h"
 
 #include <QGuiApplication>
@@ -73,7 +74,9 @@ TEST_F(ToastDispatcherTest, PlacedAtTheTopRightOfTheWorkArea) {
     EXPECT_EQ(ToastDispatcher::placement(QRect(0, 27, 1280, 773), QSize(360, 107)), QPoint(920, 27));
     EXPECT_EQ(ToastDispatcher::placement(QRect(64, 0, 1216, 800), QSize(360, 107)), QPoint(920, 0));
     showGoal();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Below a bar that reserves no room, too.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = popoverArea(screen->geometry(), screen->availableGeometry());
     EXPECT_EQ(toasts.window()->geometry().topRight(), QPoint(area.right(), area.top()));
 }
 

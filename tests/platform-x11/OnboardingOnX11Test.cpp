@@ -13,10 +13,12 @@
 #include "onboarding/WelcomeView.h"
 #include "platform/hotkeys/HotKeySystem.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
@@ -124,11 +126,21 @@ TEST_F(OnboardingOnX11, TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComp
     ASSERT_TRUE(sizedTo({560, 418})) << "sign-in";
 
     auto model = container.resolve<OnboardingViewModel>();
+    // Every step keeps the window's centre where it was and the whole window on the screen: a
+    // window manager's title bar must not push it down at each step.
+    const QPoint centre = window->geometry().center();
+    const QRect area = window->screen()->availableGeometry();
     const std::pair<qint64, QSize> steps[] = {{20, {560, 418}}, {21, {560, 580}}, {22, {560, 580}},
-                                              {23, {560, 580}}, {24, {560, 580}}, {30, {560, 418}}};
+                                              {23, {560, 580}}, {24, {560, 580}}, {20, {560, 418}},
+                                              {21, {560, 580}}, {22, {560, 580}}, {30, {560, 418}}};
     for (const auto& [code, size] : steps) {
         Preferences::set(PreferenceKeys::onboardingCurrentStep, code);
         EXPECT_TRUE(sizedTo(size)) << code;
+        const bool placed = QTest::qWaitFor(
+            [&] { return (window->geometry().center() - centre).manhattanLength() <= 2; }, 1000);
+        EXPECT_TRUE(placed) << code << ": centre " << window->geometry().center().y() << " was "
+                            << centre.y();
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << code;
     }
 
     // Minimised, the community screen is still there: onboarding is not completed.
@@ -150,29 +162,13 @@ TEST_F(OnboardingOnX11, TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComp
 // The window manager must run before the application connects to the display, so the test above
 // runs again in a child process under openbox.
 TEST_F(OnboardingOnX11, TheWindowFitsEveryStepUnderAWindowManager) {
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
+    if (!openboxInstalled())
         GTEST_SKIP() << "openbox is not installed";
-    ASSERT_TRUE(xdotool({"mousemove", "1", "1"}));
-    QProcess windowManager;
-    windowManager.setStandardOutputFile(QProcess::nullDevice());
-    windowManager.setStandardErrorFile(QProcess::nullDevice());
-    windowManager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(windowManager.waitForStarted(waitLimitMs));
-    QTest::qWait(500);
-
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=OnboardingOnX11.TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComplete"});
-    const bool finished = child.waitForFinished(60000);
-    const auto output = child.readAll().toStdString();
-    windowManager.terminate();
-    windowManager.waitForFinished(waitLimitMs);
-
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const ChildTestRun run =
+        runUnderOpenbox("OnboardingOnX11.TheWindowFitsEveryStepAndMinimisingTheLastOneDoesNotComplete");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensThePopover) {

@@ -1,4 +1,9 @@
+#include "notifications/ToastDispatcher.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 
@@ -7,6 +12,13 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace kavri;
 
@@ -27,7 +39,10 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
 
     popover.show(QRect(640, 5, 1, 1));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
-    EXPECT_EQ(popover.window()->geometry(), QRect(444, 6, 392, 520));
+    // Below the panel's strut, or a bar's height down where nothing reserves the edge.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(popover.window()->geometry(),
+              QRect(444, popoverArea(screen->geometry(), screen->availableGeometry()).top(), 392, 520));
     const WId window = popover.window()->winId();
 
     ASSERT_TRUE(clickAt(popover.window()->geometry().center()));
@@ -44,7 +59,7 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     EXPECT_EQ(popover.window()->winId(), window);
 }
 
-TEST(PopoverOnX11, WithoutAnAnchorItOpensBelowTheTopRightCornerWhereverThePointerIs) {
+TEST(PopoverOnX11, WithoutAnAnchorItOpensInTheCornerWhereverThePointerIs) {
     SKIP_WITHOUT_TEST_DISPLAY();
     PopoverWindow popover;
     popover.setContent(new QPushButton("Join"));
@@ -52,9 +67,118 @@ TEST(PopoverOnX11, WithoutAnAnchorItOpensBelowTheTopRightCornerWhereverThePointe
 
     popover.show(QRect());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(popover.window()->geometry(), QRect(available.right() - 391, available.top(), 392, 520));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = popoverArea(screen->geometry(), screen->availableGeometry());
+    EXPECT_EQ(popover.window()->geometry(), QRect(area.right() - 391, area.top(), 392, 520));
     popover.close();
+}
+
+xcb_connection_t* xcbConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow() {
+    return xcb_setup_roots_iterator(xcb_get_setup(xcbConnection())).data->root;
+}
+
+// The root's children from the bottom of the stack to its top.
+std::vector<xcb_window_t> children(xcb_window_t window, xcb_window_t* parent = nullptr) {
+    auto* reply = xcb_query_tree_reply(xcbConnection(), xcb_query_tree(xcbConnection(), window), nullptr);
+    std::vector<xcb_window_t> list;
+    if (!reply)
+        return list;
+    if (parent)
+        *parent = reply->parent;
+    const xcb_window_t* first = xcb_query_tree_children(reply);
+    list.assign(first, first + xcb_query_tree_children_length(reply));
+    free(reply);
+    return list;
+}
+
+// Where a window (or the frame a window manager put it in) is in the root's stack.
+int stackingIndex(WId window) {
+    auto top = static_cast<xcb_window_t>(window);
+    for (;;) {
+        xcb_window_t parent = 0;
+        children(top, &parent);
+        if (parent == rootWindow() || parent == 0)
+            break;
+        top = parent;
+    }
+    const auto stack = children(rootWindow());
+    return static_cast<int>(std::find(stack.begin(), stack.end(), top) - stack.begin());
+}
+
+std::vector<xcb_window_t> windowList(const char* property) {
+    xcb_connection_t* c = xcbConnection();
+    auto* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(property)), property), nullptr);
+    std::vector<xcb_window_t> list;
+    if (!atom)
+        return list;
+    auto* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    free(atom);
+    if (reply) {
+        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        list.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return list;
+}
+
+bool listed(const std::vector<xcb_window_t>& list, WId window) {
+    return std::find(list.begin(), list.end(), static_cast<xcb_window_t>(window)) != list.end();
+}
+
+// Runs under a window manager only (see the test after it).
+TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    PopoverWindow popover;
+    popover.setContent(new QPushButton("Join"));
+    ToastDispatcher toasts({});
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect anchor(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1);
+
+    // A toast that arrives while the menu is open.
+    popover.show(anchor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    toasts.showGoalSettingReminder([] {}, [] {});
+    QWidget* toast = toasts.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    QTest::qWait(300);
+    EXPECT_GT(stackingIndex(toast->winId()), stackingIndex(popover.window()->winId()));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_NE(QGuiApplication::focusWindow(), toast->windowHandle());
+    // Not a task: the window manager's client list (what task bars show) does not hold it.
+    EXPECT_FALSE(listed(windowList("_NET_CLIENT_LIST"), toast->winId()));
+    EXPECT_NE(windowList("_NET_ACTIVE_WINDOW"),
+              std::vector<xcb_window_t>{static_cast<xcb_window_t>(toast->winId())});
+
+    // The menu opened while a toast is up.
+    popover.close();
+    popover.show(anchor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    QTest::qWait(300);
+    EXPECT_GT(stackingIndex(toast->winId()), stackingIndex(popover.window()->winId()));
+    // At the top right, wholly on the screen.
+    EXPECT_EQ(toast->geometry().right(), screen->geometry().right());
+    EXPECT_TRUE(screen->geometry().contains(toast->geometry()));
+    toasts.close();
+    popover.close();
+}
+
+TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (!test::openboxInstalled())
+        GTEST_SKIP() << "openbox is not installed";
+    const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace

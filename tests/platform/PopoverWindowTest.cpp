@@ -38,18 +38,56 @@ TEST(PopoverPlacement, HangsFromTopPanelsSitsOnBottomPanelsAndStaysOnScreen) {
         {"pointer in the lower half", {700, 700, 1, 1}, menu, screen, screen, {504, 180}},
         {"second screen", {3190, 10, 1, 1}, menu, secondScreen, {1280, 32, 1920, 1016}, {2808, 32}},
         {"taller than the screen", {640, 10, 1, 1}, {392, 900}, screen, belowTopPanel, {444, 28}},
+        // A bar that reserves nothing (waybar under XWayland) still covers the screen's edge.
+        {"click in a bar that reserves nothing", {1200, 12, 1, 1}, menu, screen, screen, {888, 40}},
+        {"over a bottom bar that reserves nothing", {1200, 790, 1, 1}, menu, screen, screen, {888, 240}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(popoverPosition(c.anchor, c.size, c.screen, c.available), c.expected) << c.what;
+}
 
-    // Without an anchor: below the top-right corner of the available area, whatever its panels.
-    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor(belowTopPanel), menu, screen, belowTopPanel),
-              QPoint(888, 28));
-    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor(aboveBottomPanel), menu, screen, aboveBottomPanel),
-              QPoint(888, 0));
-    EXPECT_EQ(popoverPosition(fallbackPopoverAnchor({1280, 32, 1920, 1016}), menu, secondScreen,
-                              {1280, 32, 1920, 1016}),
-              QPoint(2808, 32));
+TEST(PopoverPlacement, WithoutAnAnchorItSitsInTheCornerBesideThePanel) {
+    const QSize menu(392, 520);
+    const QRect screen(0, 0, 1280, 800);
+    const struct {
+        const char* what;
+        QRect screen;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"top panel", screen, {0, 28, 1280, 772}, {888, 28}},
+        {"bottom panel", screen, {0, 0, 1280, 772}, {888, 252}},
+        {"panels at both edges", screen, {0, 28, 1280, 744}, {888, 28}},
+        {"a panel on the left only", screen, {48, 0, 1232, 800}, {888, 0}},
+        {"no panel reserves room", screen, screen, {888, 40}},
+        {"second screen", {1280, 0, 1920, 1080}, {1280, 32, 1920, 1016}, {2808, 32}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(popoverPosition(fallbackPopoverAnchor(c.screen, c.available), menu, c.screen, c.available),
+                  c.expected)
+            << c.what;
+}
+
+TEST(PopoverPlacement, OnlyPointsNearAScreensEdgeCanBeATrayItem) {
+    const QList<QRect> screens{{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
+    const struct {
+        const char* what;
+        QRect anchor;
+        bool plausible;
+    } cases[] = {
+        {"a click in a top panel", {1200, 10, 1, 1}, true},
+        {"a click in a bottom panel", {640, 790, 1, 1}, true},
+        {"a click in a left panel", {20, 400, 1, 1}, true},
+        {"a tray icon in a top panel", {1200, 0, 24, 24}, true},
+        {"lifted just above the screen", {1200, -4, 1, 1}, true},
+        {"on the second screen's top edge", {3000, 5, 1, 1}, true},
+        {"the middle of a screen", {640, 400, 1, 1}, false},
+        {"a tray's own coordinates", {12, 15, 1, 1}, false},
+        {"lifted tray coordinates", {12, -3, 1, 1}, false},
+        {"outside every screen", {5000, 5000, 1, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPlausibleTrayAnchor(c.anchor, screens), c.plausible) << c.what;
 }
 
 class PopoverWindowTest : public ::testing::Test {
@@ -111,11 +149,31 @@ TEST_F(PopoverWindowTest, ToggleOpensAndClosesAndEveryClosingIsAnnounced) {
     EXPECT_TRUE(sameNativeWindow());
 }
 
-TEST_F(PopoverWindowTest, WithoutAnAnchorItHangsBelowThePrimaryScreensTopRightCorner) {
-    popover.show(QRect());
-    ASSERT_TRUE(popover.isShown());
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(popover.window()->geometry().topRight(), available.topRight());
+TEST_F(PopoverWindowTest, AnAnchorThatCannotBeATrayItemsOpensItInTheCorner) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint corner = popoverPosition(fallbackPopoverAnchor(), popover.contentSize(), screen->geometry(),
+                                          screen->availableGeometry());
+    for (const QRect& anchor :
+         {QRect(), QRect(12, 15, 1, 1), QRect(screen->geometry().center(), QSize(1, 1))}) {
+        popover.show(anchor);
+        ASSERT_TRUE(popover.isShown());
+        EXPECT_EQ(popover.window()->pos(), corner) << anchor.x() << "," << anchor.y();
+        popover.close();
+    }
+}
+
+// Content wider than the menu (a long text that does not wrap) never widens it.
+TEST_F(PopoverWindowTest, KeepsItsSizeWhateverItsContentAsks) {
+    auto* content = new QLabel(QString(200, QLatin1Char('x')));
+    content->setMinimumWidth(480);
+    popover.setContent(content);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect anchor(screen->geometry().right() - 10, screen->geometry().top() + 5, 1, 1);
+    popover.show(anchor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(popover.window()->size(), QSize(392, 520));
+    EXPECT_TRUE(screen->geometry().contains(popover.window()->frameGeometry()));
+    popover.close();
 }
 
 TEST_F(PopoverWindowTest, AClickInsideKeepsItOpen) {

@@ -208,9 +208,10 @@ TEST_F(StatusNotifierItemTest, WithoutAClickPositionPopUpsPointAtTheLastClickEls
     ASSERT_TRUE(watcher.start());
     StatusNotifierItem item;
     QSignalSpy primary(&item, &StatusItem::primaryActivated);
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = popoverArea(screen->geometry(), screen->availableGeometry());
     const QRect topRight = fallbackPopoverAnchor();
-    ASSERT_EQ(topRight, QRect(available.right(), available.top() - 1, 1, 1));
+    ASSERT_EQ(topRight, QRect(area.right(), area.top() - 1, 1, 1));
 
     EXPECT_EQ(item.popupAnchor(), topRight);
     callItem(item, itemInterface, "Activate", {0, 0});

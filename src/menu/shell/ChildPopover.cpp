@@ -33,15 +33,27 @@ QPoint ChildPopover::placement(const QRect& anchor, const QSize& size, const QRe
 }
 
 void ChildPopover::showBeside(const QRect& anchor) {
+    anchor_ = anchor;
     adjustSize();
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(placement(anchor, sizeHint().expandedTo(size()), screen->availableGeometry()));
+    place(sizeHint().expandedTo(size()));
     show();
     raise();
     activateWindow();
+}
+
+void ChildPopover::place(const QSize& size) {
+    const QScreen* screen = QGuiApplication::screenAt(anchor_.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(placement(anchor_, size, screen->availableGeometry()));
+}
+
+void ChildPopover::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Content that grows once shown (attendees, insights) must not push the card off the screen.
+    if (isVisible())
+        place(size());
 }
 
 void ChildPopover::closeQuietly() {

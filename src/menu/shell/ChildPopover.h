@@ -8,7 +8,8 @@
 namespace kavri {
 
 // A pop-up beside a control of the menu (an event's detail, a tool-tip card): opens to the
-// left of its anchor, or to the right when the screen ends there, and gives the activation
+// left of its anchor, or to the right when the screen ends there, stays wholly on the screen as
+// its content grows, and gives the activation
 // back to the menu's window when it closes. It deletes itself once closed.
 class ChildPopover final : public QWidget {
     Q_OBJECT
@@ -31,8 +32,12 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void place(const QSize& size);
+
+    QRect anchor_;
     QPointer<QWidget> content_;
     QPointer<QWidget> menuWindow_;
     bool quiet_ = false;

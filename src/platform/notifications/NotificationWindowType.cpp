@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace kavri {
 
@@ -23,7 +25,25 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* property,
+              std::initializer_list<const char*> names) {
+    const xcb_atom_t name = internAtom(connection, property);
+    std::vector<xcb_atom_t> atoms;
+    for (const char* value : names)
+        if (const xcb_atom_t atom = internAtom(connection, value); atom != XCB_ATOM_NONE)
+            atoms.push_back(atom);
+    if (name == XCB_ATOM_NONE || atoms.empty())
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+}
+
 } // namespace
+
+Qt::WindowFlags notificationWindowFlags() {
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::X11BypassWindowManagerHint;
+}
 
 void markAsNotificationWindow(QWidget* window) {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window)
@@ -36,14 +56,11 @@ void markAsNotificationWindow(QWidget* window) {
     if (QWindow* handle = window->windowHandle())
         handle->setProperty("_q_xcb_wm_window_type", qtXcbNotificationType);
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t notification = internAtom(connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
-    const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
-    if (type == XCB_ATOM_NONE || notification == XCB_ATOM_NONE)
-        return;
-    const xcb_atom_t types[] = {notification, utility};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), type,
-                        XCB_ATOM_ATOM, 32, 2, types);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    setAtoms(connection, id, "_NET_WM_WINDOW_TYPE",
+             {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_UTILITY"});
+    // Qt keeps states it does not know of when it maps the window.
+    setAtoms(connection, id, "_NET_WM_STATE", {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     xcb_flush(connection);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/popover/PopoverPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,8 +20,17 @@ PopoverWindow::PopoverWindow(QObject* parent)
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    window_->resize(contentSize_);
+    // The menu keeps its size whatever its content asks for: a long text wraps or is cut inside
+    // it, and the window never outgrows the screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
+    // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
+    // elsewhere still takes the keyboard focus from us: that closes the menu too.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && isShown() && wasActive_)
+            close();
+    });
 }
 
 PopoverWindow::~PopoverWindow() {
@@ -38,7 +48,7 @@ void PopoverWindow::setContent(QWidget* content) {
 
 void PopoverWindow::setContentSize(const QSize& size) {
     contentSize_ = size;
-    window_->resize(size);
+    window_->setFixedSize(size);
 }
 
 bool PopoverWindow::isShown() const {
@@ -46,17 +56,33 @@ bool PopoverWindow::isShown() const {
 }
 
 void PopoverWindow::show(const QRect& requested) {
-    // Without an anchor the pop-up would land in the screen's corner at the origin.
-    const QRect anchor = requested.isEmpty() ? fallbackPopoverAnchor() : requested;
+    // Without a usable anchor the pop-up would land in the screen's corner at the origin or in
+    // the middle of the screen.
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    const bool known = !requested.isEmpty() && isPlausibleTrayAnchor(requested, screens);
+    const QRect anchor = known ? requested : fallbackPopoverAnchor();
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    window_->resize(contentSize_);
+    window_->setFixedSize(contentSize_);
     if (screen)
         window_->move(popoverPosition(anchor, contentSize_, screen->geometry(), screen->availableGeometry()));
+    wasActive_ = false;
     window_->show();
     window_->raise();
     window_->activateWindow();
+    raiseWindowsKeptOnTop();
+}
+
+void PopoverWindow::raiseWindowsKeptOnTop() {
+    // Windows that stay on top (toasts) stay above the menu too.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != window_.get() && widget->isVisible() &&
+            widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && widget->windowType() != Qt::Popup)
+            widget->raise();
+    }
 }
 
 void PopoverWindow::close() {
@@ -81,6 +107,8 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         window_->hide();
         return true;
     }
+    if (event->type() == QEvent::WindowActivate)
+        wasActive_ = true;
     if (event->type() == QEvent::Hide)
         Q_EMIT closed();
     return QObject::eventFilter(watched, event);

@@ -32,7 +32,8 @@ public:
 
     bool isShown() const;
     // Opens (or moves) the pop-up at the anchor, a rectangle in screen coordinates, on the screen
-    // that contains it; an empty anchor opens it below the primary screen's top-right corner.
+    // that contains it; an empty anchor, or one that cannot be a tray item's, opens it in the
+    // primary screen's corner beside its panel. Windows kept on top (toasts) stay above it.
     void show(const QRect& anchor);
     void close();
     void toggle(const QRect& anchor);
@@ -45,9 +46,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void raiseWindowsKeptOnTop();
+
     std::unique_ptr<QWidget> window_;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
+    // Activated since it last opened: only then does losing the activation close it.
+    bool wasActive_ = false;
 };
 
 } // namespace kavri

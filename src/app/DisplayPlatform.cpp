@@ -1,0 +1,38 @@
+#include "app/DisplayPlatform.h"
+
+#include <QtGlobal>
+
+namespace kavri {
+
+QByteArray forcedPlatform(const QByteArray& chosenPlatform, const QByteArray& xDisplay) {
+    if (!chosenPlatform.isEmpty() || xDisplay.isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb");
+}
+
+QString nativeWaylandNote(const QByteArray& chosenPlatform, const QByteArray& xDisplay,
+                          const QByteArray& waylandDisplay) {
+    const bool wayland =
+        chosenPlatform.startsWith("wayland") || (chosenPlatform.isEmpty() && xDisplay.isEmpty());
+    if (!wayland || waylandDisplay.isEmpty())
+        return {};
+    return QStringLiteral(
+        "Running on native Wayland without an X display: the tray item, the menu's "
+        "contents, notifications and hot keys through a desktop portal that offers them work, but the "
+        "compositor places the menu and the toasts as ordinary windows (they may be "
+        "centred, tiled and take the keyboard). Start Kavri where XWayland runs for "
+        "the menu under the tray item.");
+}
+
+void chooseDisplayPlatform() {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray xDisplay = qgetenv("DISPLAY");
+    const QByteArray forced = forcedPlatform(chosen, xDisplay);
+    if (!forced.isEmpty())
+        qputenv("QT_QPA_PLATFORM", forced);
+    const QString note = nativeWaylandNote(chosen, xDisplay, qgetenv("WAYLAND_DISPLAY"));
+    if (!note.isEmpty())
+        qInfo("%s", qPrintable(note));
+}
+
+} // namespace kavri

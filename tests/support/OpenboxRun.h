@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace kavri::test {
+
+// The tests of this executable that `filter` names, run again in a child process under an
+// openbox started for them: a window manager must run before the application connects to the
+// display. Check openboxInstalled() first.
+struct ChildTestRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string output;
+};
+bool openboxInstalled();
+ChildTestRun runUnderOpenbox(const QString& filter);
+
+} // namespace kavri::test

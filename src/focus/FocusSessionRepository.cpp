@@ -28,6 +28,33 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
             status.send({std::get<0>(values), std::get<1>(values), std::get<2>(values), std::get<3>(values)});
         })
         .store(cancellables_);
+    keepSilencedForStoredSession();
+}
+
+// A process that ended during a session (a crash, a new log-in) left the desktop silenced: while
+// the stored profile says the session still runs, it stays silenced, so the restore that follows
+// the profile's fetch finds it on. A fresh profile without a session undoes it.
+void FocusSessionRepository::keepSilencedForStoredSession() {
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    if (!d_.dndHelper || !profile || !profile->focusMode)
+        return;
+    const auto& session = *profile->focusMode;
+    if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
+        return;
+    d_.dndHelper->turnOn();
+    const auto self = weak();
+    auto first = std::make_shared<bool>(true);
+    storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
+                              .sink([self, first](const std::optional<UserProfile>& fresh) {
+                                  if (std::exchange(*first, false))
+                                      return;
+                                  const auto repository = self.lock();
+                                  if (!repository)
+                                      return;
+                                  if (!(fresh && fresh->focusMode) && !repository->currentFocusSession_.value())
+                                      repository->d_.dndHelper->turnOff();
+                                  repository->storedProfileWatch_.cancel();
+                              });
 }
 
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
@@ -37,11 +64,16 @@ void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSessi
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
                                                  qint64 remainingSeconds) {
+    // A session new here (started, or restored after a restart) silences the desktop at once.
+    const auto& previous = currentFocusSession_.value();
+    const bool arrived = !previous || previous->id != session.id;
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
     currentFocusSession_.send(session);
     startTimer();
+    if (arrived && d_.dndHelper)
+        d_.dndHelper->turnOn();
 }
 
 void FocusSessionRepository::startTimer() {

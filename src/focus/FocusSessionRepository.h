@@ -62,6 +62,7 @@ public:
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
 
 private:
+    void keepSilencedForStoredSession();
     void startTimer();
     void stopTimer() { timer_.cancel(); }
     void tick();
@@ -86,6 +87,7 @@ private:
         std::optional<ProfileActiveFocusSession>{}};
     CancellableSet cancellables_;
     AnyCancellable timer_;
+    AnyCancellable storedProfileWatch_;
     // The countdown's own end request is in flight: the next tick waits for its answer.
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.

@@ -164,7 +164,7 @@ TEST_F(FocusSessionRepositoryTest, CountdownEndsOnceWithOneChimeHoweverOftenTheE
     EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
     EXPECT_EQ(analytics, (QStringList{"focusEventEndFailed", "focusEventEndFailed", "focusEventEndFailed",
                                       "focusEventEnded"}));
-    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 64, 1) << "measured from the start";
     EXPECT_TRUE(repository->focusTimeFramesSubject().value().empty());
 
@@ -187,7 +187,7 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_TRUE(repository->timerPausedSubject().value());
     EXPECT_EQ(bodyOf(requestsTo("/focus/end").at(0)), QJsonObject());
     EXPECT_EQ(requestsTo("/focus/end").at(0).method, "POST");
-    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
     clock->advance(30s);
     EXPECT_EQ(repository->timeRemaining(), 1400) << "the countdown stands still while paused";
 
@@ -197,7 +197,7 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_EQ(resume.value("durationInSeconds").toInt(), 1400);
     EXPECT_EQ(resume.value("goal").toString(), "Plan");
     EXPECT_FALSE(repository->timerPausedSubject().value());
-    EXPECT_EQ(dnd->switches, (QStringList{"off", "on"}));
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off", "on"}));
     EXPECT_EQ(repository->currentFocusSessionSubject().value(), session)
         << "the answer to a resume is not applied";
     clock->advance(1s);
@@ -296,6 +296,44 @@ TEST_F(FocusSessionRepositoryTest, StopWithinTheFirstMinuteOpensNoWindow) {
     EXPECT_FALSE(repository->focusRecentlyFinished().value());
     EXPECT_FALSE(repository->currentFocusSessionSubject().value());
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 30, 1);
+}
+
+TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSilenced) {
+    // The process ended during a session; the stored profile still holds it.
+    const auto stored = [&](std::optional<ProfileActiveFocusSession> session) {
+        UserProfile profile;
+        profile.email = QStringLiteral("ada@example.com");
+        profile.focusMode = std::move(session);
+        Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    };
+    ProfileActiveFocusSession running;
+    running.id = QStringLiteral("s1");
+    running.startTime = iso8601::format(clock->now().addSecs(-600));
+    running.durationInSeconds = 1500;
+    struct Case {
+        std::optional<ProfileActiveFocusSession> storedSession;
+        std::optional<ProfileActiveFocusSession> fetchedSession;
+        QStringList switches;
+        const char* why;
+    };
+    ProfileActiveFocusSession over = running;
+    over.durationInSeconds = 300;
+    const std::vector<Case> cases{
+        {running, running, {"on", "on"}, "on at once, and the restore asks again"},
+        {running, std::nullopt, {"on", "off"}, "the fetched profile has no session: undone"},
+        {over, std::nullopt, {}, "a stored session already over asks for nothing"},
+    };
+    for (const auto& c : cases) {
+        stored(c.storedSession);
+        dnd->switches.clear();
+        auto restarted = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            clock, std::make_shared<FocusService>(service), dnd, sound, [](const QString&) {}, QString()});
+        stored(c.fetchedSession);
+        if (c.fetchedSession)
+            restarted->restoreFocusSession(*c.fetchedSession, 900);
+        stored(c.fetchedSession); // later fetches change nothing more
+        EXPECT_EQ(dnd->switches, c.switches) << c.why;
+    }
 }
 
 } // namespace

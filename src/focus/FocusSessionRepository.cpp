@@ -233,6 +233,8 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             }
             if (repository->d_.dndHelper)
                 repository->d_.dndHelper->turnOff();
+            if (repository->endedAtBackEnd_)
+                repository->endedAtBackEnd_();
             if (onSuccess)
                 onSuccess();
             repository->requestInProgress_.send(false);

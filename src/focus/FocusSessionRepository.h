@@ -28,6 +28,8 @@ public:
     };
 
     explicit FocusSessionRepository(Dependencies dependencies);
+    // Runs after the back-end ended or paused a session (its blocker event changed).
+    void setEndedAtBackEnd(std::function<void()> ended) { endedAtBackEnd_ = std::move(ended); }
 
     qint64 timeRemaining() const override { return timeRemaining_; }
     std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return lastFocusSession_; }
@@ -88,6 +90,7 @@ private:
     CancellableSet cancellables_;
     AnyCancellable timer_;
     AnyCancellable storedProfileWatch_;
+    std::function<void()> endedAtBackEnd_;
     // The countdown's own end request is in flight: the next tick waits for its answer.
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.

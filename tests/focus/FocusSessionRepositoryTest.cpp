@@ -179,6 +179,8 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     for (int i = 0; i < 100; ++i)
         clock->advance(1s);
     const auto session = repository->currentFocusSessionSubject().value();
+    int endedAtBackEnd = 0;
+    repository->setEndedAtBackEnd([&] { ++endedAtBackEnd; });
 
     bool paused = false;
     repository->endFocusSession(
@@ -188,6 +190,7 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_EQ(bodyOf(requestsTo("/focus/end").at(0)), QJsonObject());
     EXPECT_EQ(requestsTo("/focus/end").at(0).method, "POST");
     EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
+    EXPECT_EQ(endedAtBackEnd, 1) << "the day's list learns the blocker's new end";
     clock->advance(30s);
     EXPECT_EQ(repository->timeRemaining(), 1400) << "the countdown stands still while paused";
 

@@ -50,7 +50,8 @@ void settle(const std::shared_ptr<DesktopDoNotDisturb>& desktop) {
 // The GUI thread's CPU seconds per toggle, averaged over `toggles`.
 double guiCpuPerToggle(int toggles) {
     QTemporaryDir dir;
-    Preferences::setStore(std::make_shared<SettingsPreferenceStore>(dir.filePath(QStringLiteral("kavri.conf"))));
+    Preferences::setStore(
+        std::make_shared<SettingsPreferenceStore>(dir.filePath(QStringLiteral("kavri.conf"))));
     DesktopDoNotDisturb::Options options;
     options.currentDesktop = QStringLiteral("GNOME");
     options.markerPath = dir.filePath(QStringLiteral("marker"));

@@ -69,8 +69,9 @@ int runApplication(int argc, char** argv) {
         delegate.openURLs({*url});
     // A signal ends the process like a quit: the running session ends, nothing is logged.
     quitOnTerminationSignals([&container] {
-        runQuitSequence(QString(), resolveIfRegistered<FocusSessionRegistering>(container),
-                        [] { QCoreApplication::quit(); }, [](const QString&, const AnalyticsProperties&) {});
+        runQuitSequence(
+            QString(), resolveIfRegistered<FocusSessionRegistering>(container),
+            [] { QCoreApplication::quit(); }, [](const QString&, const AnalyticsProperties&) {});
     });
     const int status = app.exec();
     // However the loop ended, the desktop is left as we found it.

@@ -42,18 +42,16 @@ void FocusSessionRepository::keepSilencedForStoredSession() {
     if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
         return;
     d_.dndHelper->turnOn();
-    const auto self = weak();
+    // Made in the constructor, before any owner exists: the subscription, a member, ends with
+    // this object, so it holds `this` plainly.
     auto first = std::make_shared<bool>(true);
     storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
-                              .sink([self, first](const std::optional<UserProfile>& fresh) {
+                              .sink([this, first](const std::optional<UserProfile>& fresh) {
                                   if (std::exchange(*first, false))
                                       return;
-                                  const auto repository = self.lock();
-                                  if (!repository)
-                                      return;
-                                  if (!(fresh && fresh->focusMode) && !repository->currentFocusSession_.value())
-                                      repository->d_.dndHelper->turnOff();
-                                  repository->storedProfileWatch_.cancel();
+                                  if (!(fresh && fresh->focusMode) && !currentFocusSession_.value())
+                                      d_.dndHelper->turnOff();
+                                  storedProfileWatch_.cancel();
                               });
 }
 
@@ -64,6 +62,9 @@ void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSessi
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
                                                  qint64 remainingSeconds) {
+    // A copy of a profile fetched before the end still carries the session: it stays ended.
+    if (endedSessions_.contains(session.id))
+        return;
     // A session new here (started, or restored after a restart) silences the desktop at once.
     const auto& previous = currentFocusSession_.value();
     const bool arrived = !previous || previous->id != session.id;
@@ -226,6 +227,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 if (repository->finishAnnouncedFor_ != sessionId)
                     repository->markFocusRecentlyFinished();
                 repository->finishAnnouncedFor_.reset();
+                repository->endedSessions_.insert(sessionId);
                 repository->currentFocusSession_.send(std::nullopt);
             } else {
                 repository->stopTimer();

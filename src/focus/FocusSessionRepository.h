@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -91,6 +93,8 @@ private:
     AnyCancellable timer_;
     AnyCancellable storedProfileWatch_;
     std::function<void()> endedAtBackEnd_;
+    // Sessions ended here, never to be restored again.
+    QSet<QString> endedSessions_;
     // The countdown's own end request is in flight: the next tick waits for its answer.
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.

@@ -35,9 +35,10 @@ QString showBanners() {
 
 // Read from a connection of its own, as another client of xfconfd would.
 std::optional<bool> xfceDoNotDisturb() {
-    auto other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quit-xfconf-reader"));
-    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf", "org.xfce.Xfconf",
-                                                       "GetProperty");
+    auto other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quit-xfconf-reader"));
+    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
+                                                       "org.xfce.Xfconf", "GetProperty");
     call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb");
     const QDBusMessage reply = other.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -123,8 +124,9 @@ TEST_F(QuitSequenceTest, LeavesOnTheEndsAnswerItsFailureOrAfterTheBoundWhenItHan
 TEST_F(QuitSequenceTest, WithoutASessionLeavesAtOnce) {
     makeRepository(nullptr);
     int terminated = 0;
-    runQuitSequence(QStringLiteral("appMenu"), repository, [&] { ++terminated; },
-                    [](const QString&, const AnalyticsProperties&) {});
+    runQuitSequence(
+        QStringLiteral("appMenu"), repository, [&] { ++terminated; },
+        [](const QString&, const AnalyticsProperties&) {});
     EXPECT_EQ(terminated, 1);
     EXPECT_TRUE(requestsTo("/focus/end").empty());
 }
@@ -146,7 +148,8 @@ std::function<void()>& onTerminationSignal() {
 TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "needs the private test bus";
-    QProcess::execute(QStringLiteral("gsettings"), {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
+    QProcess::execute(QStringLiteral("gsettings"),
+                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
     const auto silenced = [](const QString& names) {
         return names == QLatin1String("GNOME") ? showBanners() == "false" : xfceDoNotDisturb() == true;
     };
@@ -168,11 +171,13 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
             const auto terminate = [&] { terminated = true; };
             if (road == QLatin1String("SIGTERM")) {
                 onTerminationSignal() = [&] {
-                    runQuitSequence(QString(), repository, terminate, [](const QString&, const AnalyticsProperties&) {});
+                    runQuitSequence(QString(), repository, terminate,
+                                    [](const QString&, const AnalyticsProperties&) {});
                 };
                 ::raise(SIGTERM);
             } else {
-                runQuitSequence(road, repository, terminate, [](const QString&, const AnalyticsProperties&) {});
+                runQuitSequence(road, repository, terminate,
+                                [](const QString&, const AnalyticsProperties&) {});
             }
             ASSERT_TRUE(test::waitUntil([&] { return terminated; })) << why.toStdString();
             // What the process does once its loop has ended.

@@ -60,7 +60,8 @@ protected:
         previousBackend = qgetenv("GSETTINGS_BACKEND");
         qputenv("GSETTINGS_BACKEND", "keyfile");
         // Logs each call, then lets the real gsettings answer unless told otherwise.
-        writeFile(dir.filePath("gsettings"), QStringLiteral(R"(#!/bin/sh
+        writeFile(dir.filePath("gsettings"),
+                  QStringLiteral(R"(#!/bin/sh
 echo "$*" >> "%1/calls"
 echo "(gsettings:1): a warning that is not the value" >&2
 case "$1" in
@@ -69,8 +70,8 @@ case "$1" in
 esac
 exec gsettings "$@"
 )")
-                                                 .arg(dir.path())
-                                                 .toUtf8(),
+                      .arg(dir.path())
+                      .toUtf8(),
                   true);
         setShowBanners(true);
     }
@@ -85,7 +86,8 @@ exec gsettings "$@"
         return run("gsettings", {"get", "org.gnome.desktop.notifications", "show-banners"});
     }
     static void setShowBanners(bool value) {
-        run("gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", value ? "true" : "false"});
+        run("gsettings",
+            {"set", "org.gnome.desktop.notifications", "show-banners", value ? "true" : "false"});
     }
 
     std::shared_ptr<DesktopDoNotDisturb> gnome() {
@@ -231,7 +233,8 @@ TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEn
 
 TEST_F(DoNotDisturbRoadsTest, MakoIsSwitchedByItsModeThroughTheArgumentList) {
     // A makoctl that records its arguments and keeps the active modes in a file.
-    writeFile(dir.filePath("makoctl"), QStringLiteral(R"(#!/bin/sh
+    writeFile(dir.filePath("makoctl"),
+              QStringLiteral(R"(#!/bin/sh
 printf '%s|' "$@" >> "%1/makoctl-calls"; echo >> "%1/makoctl-calls"
 modes="%1/modes"; touch "$modes"
 case "$2" in
@@ -240,8 +243,8 @@ case "$2" in
 esac
 echo default; cat "$modes"
 )")
-                                                    .arg(dir.path())
-                                                    .toUtf8(),
+                  .arg(dir.path())
+                  .toUtf8(),
               true);
     test::PlasmaNotificationServer server(QStringLiteral("mako"), false);
     ASSERT_TRUE(server.start()) << "the notification server's name is taken";

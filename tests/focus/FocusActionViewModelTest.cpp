@@ -47,7 +47,8 @@ public:
 
 class RecordingNotifications final : public UserNotificationsHandling {
 public:
-    void send(const QString& title, const QString& body, const std::optional<UserNotificationMetadata>& metadata,
+    void send(const QString& title, const QString& body,
+              const std::optional<UserNotificationMetadata>& metadata,
               std::function<void()> completion) override {
         bodies << body;
         sent << title + (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
@@ -177,9 +178,15 @@ TEST_F(FocusActionViewModelTest, BreakNoticesReachTheUserWithoutAServerAndThroug
     };
     const std::vector<Case> cases{
         {false, {true, true, true}, {}, 2, "no server: both break turns open the menu, no alert"},
-        {true, {true, true, true}, {"Time for a break [FOCUS]", "Break is over"}, 2,
+        {true,
+         {true, true, true},
+         {"Time for a break [FOCUS]", "Break is over"},
+         2,
          "our do-not-disturb hides banners: sent for the list, and the menu opens"},
-        {true, {true, false, true}, {"Time for a break [FOCUS]", "Break is over"}, 0,
+        {true,
+         {true, false, true},
+         {"Time for a break [FOCUS]", "Break is over"},
+         0,
          "no silence of ours: the banner is enough"},
     };
     for (const auto& c : cases) {
@@ -269,7 +276,7 @@ TEST_F(FocusActionViewModelTest, SkipInWholeSecondsAndEndOnTheLastFrame) {
     model->skipBreakOrEndSession();
     sessions->tick(100); // the last frame
     model->skipBreakOrEndSession();
-    EXPECT_EQ(sessions->calls, (QStringList{"dnd off", "dnd on", "skip 1 180 120", "end 1"}));
+    EXPECT_EQ(sessions->calls, (QStringList{"skip 1 180 120", "end 1"}));
 }
 
 TEST_F(FocusActionViewModelTest, GoalEditsFollowTheOutcome) {

@@ -284,6 +284,7 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
 
     // A start time that does not parse runs the full length.
+    session.id = "fs_3";
     session.startTime = "yesterday";
     repository->setActiveFocusSession(session);
     EXPECT_EQ(repository->timeRemaining(), 1500);
@@ -299,6 +300,27 @@ TEST_F(FocusSessionRepositoryTest, StopWithinTheFirstMinuteOpensNoWindow) {
     EXPECT_FALSE(repository->focusRecentlyFinished().value());
     EXPECT_FALSE(repository->currentFocusSessionSubject().value());
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 30, 1);
+}
+
+TEST_F(FocusSessionRepositoryTest, AStoppedSessionIsNotBroughtBackByALaterCopyOfTheProfile) {
+    start("Plan", 25);
+    const auto session = *repository->currentFocusSessionSubject().value();
+    bool ended = false;
+    repository->endFocusSession(
+        true, [&] { ended = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+    dnd->switches.clear();
+
+    // A profile fetched before the end still holds the session.
+    repository->restoreFocusSession(session, 1200);
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    clock->advance(5s);
+    EXPECT_EQ(repository->timeRemaining(), 0) << "no countdown";
+    EXPECT_TRUE(dnd->switches.isEmpty());
+
+    // A new session takes over as usual.
+    start("Next", 25);
+    EXPECT_EQ(repository->currentFocusSessionSubject().value()->goal, QStringLiteral("Next"));
 }
 
 TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSilenced) {

@@ -127,7 +127,8 @@ void FocusCalendarBlockerViewModel::choose(Selection selection) {
 // Every answer keeps what the back-end now holds, the newest success last; only the newest
 // choice's answer may change the selection. When the newest failed, the selection goes back
 // to the stored choice once no older save is still on its way (one of them may yet succeed).
-void FocusCalendarBlockerViewModel::saveAnswered(quint64 generation, const RequestResult<UserProfile>& result) {
+void FocusCalendarBlockerViewModel::saveAnswered(quint64 generation,
+                                                 const RequestResult<UserProfile>& result) {
     --savesInFlight_;
     if (result.isSuccess() && generation > storedGeneration_) {
         storedGeneration_ = generation;

@@ -8,8 +8,8 @@
 #include "menu/goals/NewGoalViewModel.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>

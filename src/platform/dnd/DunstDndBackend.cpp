@@ -13,9 +13,10 @@ void DunstDndBackend::probe(std::function<void(bool)> done) {
 }
 
 void DunstDndBackend::change(bool paused, std::function<void(SwitchResult)> done) {
-    setThroughProgram(program_, {QStringLiteral("is-paused")}, booleanOutput, paused,
-                      {QStringLiteral("set-paused"), paused ? QStringLiteral("true") : QStringLiteral("false")},
-                      std::move(done));
+    setThroughProgram(
+        program_, {QStringLiteral("is-paused")}, booleanOutput, paused,
+        {QStringLiteral("set-paused"), paused ? QStringLiteral("true") : QStringLiteral("false")},
+        std::move(done));
 }
 
 void DunstDndBackend::switchOn(std::function<void(SwitchResult)> done) {

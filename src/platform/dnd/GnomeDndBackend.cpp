@@ -10,10 +10,10 @@ const QString schema = QStringLiteral("org.gnome.desktop.notifications");
 const QString key = QStringLiteral("show-banners");
 
 void setShowBanners(const QString& program, bool showBanners, std::function<void(SwitchResult)> done) {
-    setThroughProgram(program, {QStringLiteral("get"), schema, key}, booleanOutput, showBanners,
-                      {QStringLiteral("set"), schema, key,
-                       showBanners ? QStringLiteral("true") : QStringLiteral("false")},
-                      std::move(done));
+    setThroughProgram(
+        program, {QStringLiteral("get"), schema, key}, booleanOutput, showBanners,
+        {QStringLiteral("set"), schema, key, showBanners ? QStringLiteral("true") : QStringLiteral("false")},
+        std::move(done));
 }
 
 } // namespace
@@ -22,7 +22,8 @@ GnomeDndBackend::GnomeDndBackend(QString program)
     : program_(std::move(program)) {}
 
 void GnomeDndBackend::probe(std::function<void(bool)> done) {
-    runProgram(program_, {QStringLiteral("range"), schema, key}, [done](bool ok, const QString&) { done(ok); });
+    runProgram(program_, {QStringLiteral("range"), schema, key},
+               [done](bool ok, const QString&) { done(ok); });
 }
 
 void GnomeDndBackend::switchOn(std::function<void(SwitchResult)> done) {

@@ -25,10 +25,9 @@ void runProgram(const QString& program, const QStringList& arguments,
         process->deleteLater();
         done(ok, output);
     };
-    QObject::connect(process, &QProcess::finished, process,
-                     [finish](int code, QProcess::ExitStatus status) {
-                         finish(status == QProcess::NormalExit && code == 0);
-                     });
+    QObject::connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+    });
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false);
@@ -53,8 +52,9 @@ void setThroughProgram(const QString& program, const QStringList& readArguments,
             done(SwitchResult::alreadyThere);
             return;
         }
-        runProgram(program, setArguments,
-                   [done](bool set, const QString&) { done(set ? SwitchResult::switched : SwitchResult::failed); });
+        runProgram(program, setArguments, [done](bool set, const QString&) {
+            done(set ? SwitchResult::switched : SwitchResult::failed);
+        });
     });
 }
 

@@ -6,7 +6,6 @@
 #include "app/StatusBarControlling.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
-#include "focus/FocusSessionRegistering.h"
 #include "platform/BuildConfig.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
 #include "platform/session/InstanceRequest.h"
@@ -67,12 +66,9 @@ int runApplication(int argc, char** argv) {
     // A link this process was started with is opened like one handed over later.
     if (const auto url = InstanceRequest::fromArguments(arguments, QString::fromUtf8(build::urlScheme)).url)
         delegate.openURLs({*url});
-    // A signal ends the process like a quit: the running session ends, nothing is logged.
-    quitOnTerminationSignals([&container] {
-        runQuitSequence(
-            QString(), resolveIfRegistered<FocusSessionRegistering>(container),
-            [] { QCoreApplication::quit(); }, [](const QString&, const AnalyticsProperties&) {});
-    });
+    // A signal (the desktop session's end, a service manager) leaves the loop; the running focus
+    // session is not ended by it, as with any quit that is not the user's.
+    quitOnTerminationSignals([] { QCoreApplication::quit(); });
     const int status = app.exec();
     // However the loop ended, the desktop is left as we found it.
     if (const auto doNotDisturb = resolveIfRegistered<DoNotDisturbSwitching>(container))

@@ -69,14 +69,10 @@ void quitOnTerminationSignals(std::function<void()> quit) {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    auto received = std::make_shared<int>(0);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [quit, received] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [quit] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
-        if ((*received)++ == 0)
-            quit();
-        else
-            QCoreApplication::quit();
+        quit();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;

@@ -32,8 +32,8 @@ void runQuitSequence(const QString& page, const std::shared_ptr<FocusSessionRegi
 void undoDoNotDisturbBeforeLeaving(DoNotDisturbSwitching& doNotDisturb,
                                    std::chrono::milliseconds bound = doNotDisturbUndoBound);
 
-// SIGTERM (the desktop session's end, a service manager), SIGHUP and SIGINT end the process
-// like a quit: `quit` runs on the main loop at the first signal; a second one quits at once.
+// SIGTERM (the desktop session's end, a service manager), SIGHUP and SIGINT: `quit` runs on the
+// main loop at each one (the handler itself only writes a byte).
 void quitOnTerminationSignals(std::function<void()> quit);
 
 } // namespace kavri

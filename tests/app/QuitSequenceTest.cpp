@@ -170,10 +170,8 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
             bool terminated = false;
             const auto terminate = [&] { terminated = true; };
             if (road == QLatin1String("SIGTERM")) {
-                onTerminationSignal() = [&] {
-                    runQuitSequence(QString(), repository, terminate,
-                                    [](const QString&, const AnalyticsProperties&) {});
-                };
+                // The process leaves its loop; the session goes on at the back-end.
+                onTerminationSignal() = terminate;
                 ::raise(SIGTERM);
             } else {
                 runQuitSequence(road, repository, terminate,
@@ -194,6 +192,37 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
     }
     EXPECT_EQ(showBanners(), "true");
     EXPECT_EQ(xfceDoNotDisturb(), false);
+}
+
+TEST_F(QuitSequenceTest, LeavingWaitsForAHangingSwitchOffTwoSecondsAtMost) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private test bus";
+    // A gsettings that hangs once told to.
+    QFile script(dir.filePath("gsettings"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n[ -e \"%1/hang\" ] && sleep 10\nexec gsettings \"$@\"\n")
+                     .arg(dir.path())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("GNOME");
+    options.markerPath = dir.filePath("dnd-switched");
+    options.gsettingsProgram = script.fileName();
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    switcher->setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    ASSERT_EQ(showBanners(), "false");
+
+    QFile(dir.filePath("hang")).open(QIODevice::WriteOnly);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    undoDoNotDisturbBeforeLeaving(*switcher);
+    EXPECT_GE(elapsed.elapsed(), 1900);
+    EXPECT_LT(elapsed.elapsed(), 3000) << "the process leaves after the bound";
+    EXPECT_TRUE(switcher->isBusy());
+    QProcess::execute(QStringLiteral("gsettings"),
+                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
 }
 
 } // namespace

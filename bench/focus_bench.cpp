@@ -3,7 +3,9 @@
 //    model -> status-bar title -> tray item), per second of session, from many ticks driven on a
 //    manual clock and timed in process CPU time;
 //  - the longest stall of the GUI thread while do-not-disturb switches on and off against a
-//    peer that answers after 2 s (gsettings behind a 2 s delay), sampled by a 1 ms timer.
+//    peer that answers after 2 s (gsettings behind a 2 s delay), sampled by a 1 ms timer;
+//  - the GUI thread's CPU for one do-not-disturb toggle (on, then off, each waited for) against
+//    the real gsettings, with the preferences in their INI file, after the desktop was found.
 //
 //   dbus-run-session -- build/bench/focus_bench [ticks]
 
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,10 +33,42 @@ using namespace std::chrono_literals;
 
 namespace {
 
-double cpuSeconds() {
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs the main loop until `desktop` has no work left.
+void settle(const std::shared_ptr<DesktopDoNotDisturb>& desktop) {
+    QEventLoop wait;
+    desktop->whenIdle([&wait] { wait.quit(); });
+    if (desktop->isBusy())
+        wait.exec();
+}
+
+// The GUI thread's CPU seconds per toggle, averaged over `toggles`.
+double guiCpuPerToggle(int toggles) {
+    QTemporaryDir dir;
+    Preferences::setStore(
+        std::make_shared<SettingsPreferenceStore>(dir.filePath(QStringLiteral("kavri.conf"))));
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("GNOME");
+    options.markerPath = dir.filePath(QStringLiteral("marker"));
+    auto desktop = std::make_shared<DesktopDoNotDisturb>(options);
+    auto helper = std::make_shared<FocusDNDHelper>(desktop);
+    helper->start();
+    settle(desktop);
+    const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < toggles; ++i) {
+        helper->turnOn();
+        settle(desktop);
+        helper->turnOff();
+        settle(desktop);
+    }
+    const double perToggle = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / toggles;
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    return perToggle;
 }
 
 class RunningSessionService final : public FocusServicing {
@@ -168,5 +203,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(stall), static_cast<long long>(took));
     std::printf("idle loop for as long: longest gap %lld ms\n",
                 static_cast<long long>(longestIdleGapMs(int(took))));
+    std::printf("do-not-disturb toggle (on and off) against gsettings: %.2f ms of GUI-thread CPU\n",
+                guiCpuPerToggle(20) * 1e3);
     return 0;
 }

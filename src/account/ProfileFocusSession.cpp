@@ -66,8 +66,11 @@ QJsonValue toJson(const ProfileActiveFocusSession& value) {
 
 bool fromJson(const QJsonValue& json, ProfileActiveFocusSession& out) {
     const QJsonObject o = json.toObject();
+    // A length outside what a session can last would overflow the countdown's arithmetic.
+    constexpr qint64 longestSession = 366LL * 24 * 3600;
     return json.isObject() && json::read(o, "id", out.id) && json::read(o, "startTime", out.startTime) &&
-           json::read(o, "durationInSeconds", out.durationInSeconds) && json::read(o, "goal", out.goal) &&
+           json::read(o, "durationInSeconds", out.durationInSeconds) && out.durationInSeconds >= 0 &&
+           out.durationInSeconds <= longestSession && json::read(o, "goal", out.goal) &&
            json::read(o, "userId", out.userId) && json::read(o, "slack", out.slack) &&
            json::read(o, "calendarSettings", out.calendarSettings) &&
            json::read(o, "focusBlockerEventId", out.focusBlockerEventId);

@@ -2,10 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppRegistrations.h"
+#include "app/QuitSequence.h"
 #include "app/StatusBarControlling.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
 #include "platform/BuildConfig.h"
+#include "platform/dnd/DoNotDisturbSwitching.h"
 #include "platform/session/InstanceRequest.h"
 #include "platform/session/SingleInstance.h"
 
@@ -64,7 +66,14 @@ int runApplication(int argc, char** argv) {
     // A link this process was started with is opened like one handed over later.
     if (const auto url = InstanceRequest::fromArguments(arguments, QString::fromUtf8(build::urlScheme)).url)
         delegate.openURLs({*url});
-    return app.exec();
+    // A signal (the desktop session's end, a service manager) leaves the loop; the running focus
+    // session is not ended by it, as with any quit that is not the user's.
+    quitOnTerminationSignals([] { QCoreApplication::quit(); });
+    const int status = app.exec();
+    // However the loop ended, the desktop is left as we found it.
+    if (const auto doNotDisturb = resolveIfRegistered<DoNotDisturbSwitching>(container))
+        undoDoNotDisturbBeforeLeaving(*doNotDisturb);
+    return status;
 }
 
 } // namespace kavri

@@ -117,7 +117,9 @@ void StatusBarViewModel::refreshTitle(const RefreshInputs& inputs) {
     nextEvent_ = upcoming.empty() ? nullptr : upcoming.front();
 
     bool eligible = nextEvent_ && nextEvent_->startDate();
-    if (eligible && inputs.focus.focusSession) {
+    // The completed title holds the item for its short time as the session did: only a
+    // meeting about to start takes it over.
+    if (eligible && (inputs.focus.focusSession || inputs.focus.focusRecentlyFinished)) {
         const double untilStart = dependencies_.clock->now().msecsTo(*nextEvent_->startDate()) / 1000.0;
         eligible = untilStart >= -lateJoinWindow && untilStart <= focusTakeOverBefore;
     }

@@ -19,6 +19,13 @@ QJsonValue toJson(const DailyFocusSuggestion& value) {
                        {"postponeCount", value.postponeCount}};
 }
 
+QString storedText(const DailyFocusSuggestion& value) {
+    using preferences::encodeJsonText;
+    return QStringLiteral(R"({"lastShownTime":%1,"nextTimeToShow":%2,"showDuration":%3,"postponeCount":%4})")
+        .arg(encodeJsonText(value.lastShownTime), encodeJsonText(value.nextTimeToShow),
+             encodeJsonText(value.showDuration), encodeJsonText(double(value.postponeCount)));
+}
+
 bool fromJson(const QJsonValue& json, DailyFocusSuggestion& out) {
     const QJsonObject o = json.toObject();
     const auto last = o.value("lastShownTime"), next = o.value("nextTimeToShow"),

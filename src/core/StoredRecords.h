@@ -2,6 +2,8 @@
 
 // Small records that the preferences keep; their owners (focus, goals) use them from here.
 
+#include "platform/Preferences.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct DailyFocusSuggestion {
 };
 QJsonValue toJson(const DailyFocusSuggestion& value);
 bool fromJson(const QJsonValue& json, DailyFocusSuggestion& out);
+// The stored text keeps the fields in their declared order (a JSON object would sort them).
+QString storedText(const DailyFocusSuggestion& value);
 
 // Whether do-not-disturb follows focus sessions and meetings, and whether its hook is installed.
 struct DNDShortcutState {
@@ -41,5 +45,16 @@ struct GoalResponse {
 };
 QJsonValue toJson(const GoalResponse& value);
 bool fromJson(const QJsonValue& json, GoalResponse& out);
+
+namespace preferences {
+template <> struct Codec<DailyFocusSuggestion> {
+    static std::optional<QVariant> encode(const DailyFocusSuggestion& value) {
+        return QVariant(storedText(value));
+    }
+    static std::optional<DailyFocusSuggestion> decode(const QVariant& stored) {
+        return decodeElement<DailyFocusSuggestion>(stored);
+    }
+};
+} // namespace preferences
 
 } // namespace kavri

@@ -56,10 +56,8 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
         .publisher()
         .removeDuplicates()
         .sink([weak](const std::optional<ProfileActiveFocusSession>& session) {
-            if (!weak)
-                return;
-            weak->d_.focusRepository->toggleDoNotDisturbForFocusSession(session);
-            weak->applySession(session);
+            if (weak)
+                weak->applySession(session);
         })
         .store(cancellables_);
     repository.timerPausedSubject()
@@ -199,22 +197,46 @@ bool FocusActionViewModel::checkNoMeetingConflict(const EventsValue& events) con
 }
 
 void FocusActionViewModel::sendBreakNotification(bool start) {
-    // Without a notification layer the break shows in the menu instead.
+    // Without a notification layer, or with no server answering, the break shows in the menu
+    // instead (never as an alert box).
     if (!d_.userNotificationsHandler) {
-        QPointer<FocusActionViewModel> weak(this);
-        d_.clock->post([weak] {
-            if (weak && weak->d_.showMenu)
-                weak->d_.showMenu();
-        });
+        showMenuSoon();
         return;
     }
+    QPointer<FocusActionViewModel> weak(this);
+    d_.userNotificationsHandler->getNotificationSettings([weak, start](bool allowed) {
+        if (!weak)
+            return;
+        if (!allowed) {
+            weak->showMenuSoon();
+            return;
+        }
+        weak->deliverBreakNotice(start);
+        // Our own do-not-disturb keeps the desktop's banners away during the session: the
+        // notice stays in the server's list, and the menu shows the break now.
+        if (sessionSilencesDesktop())
+            weak->showMenuSoon();
+    });
+}
+
+bool FocusActionViewModel::sessionSilencesDesktop() {
+    const auto state = Preferences::get(PreferenceKeys::macDNDAutomationState);
+    return state.focusEnabled && state.meetingEnabled && state.installed;
+}
+
+void FocusActionViewModel::deliverBreakNotice(bool start) {
     if (start) {
         UserNotificationMetadata metadata;
         metadata.categoryIdentifier = QStringLiteral("FOCUS");
         metadata.threadIdentifier = QStringLiteral("kavri");
+        // The session's last break ends it: nothing goes on after it.
+        const auto index = currentTimeFrameIndex();
+        const bool last = index && std::size_t(*index) + 1 == timeFrames_.size();
         d_.userNotificationsHandler->send(
             localized(QStringLiteral("focus_break_start_notification_title")),
-            localized(QStringLiteral("focus_break_start_notification_description")), metadata, [] {});
+            localized(last ? QStringLiteral("focus_last_break_start_notification_description")
+                           : QStringLiteral("focus_break_start_notification_description")),
+            metadata, [] {});
     } else {
         d_.userNotificationsHandler->send(
             localized(QStringLiteral("focus_break_end_notification_title")),
@@ -222,10 +244,32 @@ void FocusActionViewModel::sendBreakNotification(bool start) {
     }
 }
 
+void FocusActionViewModel::showMenuSoon() {
+    QPointer<FocusActionViewModel> weak(this);
+    d_.clock->post([weak] {
+        if (weak && weak->d_.showMenu)
+            weak->d_.showMenu();
+    });
+}
+
 void FocusActionViewModel::play(const QString& name) {
     if (d_.sound)
         d_.clock->post([sound = d_.sound, name] { sound->play(name); });
 }
+
+namespace {
+
+// The state is one word the limit never cuts: the goal after it is cut first, then left out.
+QString pausedTitle(const QString& statusText, qint64 room) {
+    const QString state = QStringLiteral("\u2602\uFE0F Paused");
+    const QString prefix = state + QStringLiteral(" - ");
+    const qint64 goalRoom = room - graphemeCount(prefix);
+    if (goalRoom < 4)
+        return state;
+    return prefix + firstGraphemes(statusText.mid(prefix.size()), goalRoom - 3) + QStringLiteral("...");
+}
+
+} // namespace
 
 QString FocusActionViewModel::statusBarTitle(qint64 length) const {
     if (!focusSession_)
@@ -236,7 +280,8 @@ QString FocusActionViewModel::statusBarTitle(qint64 length) const {
     QString goal = focusSession_->statusText(timerIsPaused_);
     const qint64 room = length - graphemeCount(time) - 1;
     if (graphemeCount(goal) > room)
-        goal = firstGraphemes(goal, std::max<qint64>(room - 3, 1)) + QStringLiteral("...");
+        goal = timerIsPaused_ ? pausedTitle(goal, room)
+                              : firstGraphemes(goal, std::max<qint64>(room - 3, 1)) + QStringLiteral("...");
     return goal + QLatin1Char(' ') + time;
 }
 

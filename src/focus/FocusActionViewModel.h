@@ -92,6 +92,9 @@ private:
     void setBreakActive(bool value);
     bool checkNoMeetingConflict(const EventsValue& events) const;
     void sendBreakNotification(bool start);
+    void deliverBreakNotice(bool start);
+    void showMenuSoon();
+    static bool sessionSilencesDesktop();
     void play(const QString& name);
 
     Dependencies d_;

@@ -17,7 +17,7 @@ void FocusDNDHelper::start() {
                 self->shortcutState_ = state;
         })
         .store(cancellables_);
-    checkShortcutInstalled();
+    desktop_->detect(storeInstalled());
 }
 
 Publisher<DNDShortcutState> FocusDNDHelper::shortcutStatePublisher() {
@@ -26,23 +26,35 @@ Publisher<DNDShortcutState> FocusDNDHelper::shortcutStatePublisher() {
     return *publisher_;
 }
 
+// Asked for by the do-not-disturb section and at start: looks at the desktop again.
 void FocusDNDHelper::checkShortcutInstalled() {
+    desktop_->redetect(storeInstalled());
+}
+
+std::function<void(bool)> FocusDNDHelper::storeInstalled() {
     const std::weak_ptr<FocusDNDHelper> weak = weak_from_this();
-    desktop_->detect([weak](bool found) {
+    return [weak](bool found) {
         // The flags are read when the answer comes, so a change meanwhile is kept.
         const auto self = weak.lock();
         DNDShortcutState state =
             self ? self->shortcutState_ : Preferences::get(PreferenceKeys::macDNDAutomationState);
         state.installed = found;
+        store(state);
+    };
+}
+
+// Writing the preferences file costs a disk sync: only a change is written.
+void FocusDNDHelper::store(const DNDShortcutState& state) {
+    if (Preferences::get(PreferenceKeys::macDNDAutomationState) != state)
         Preferences::set(PreferenceKeys::macDNDAutomationState, state);
-    });
 }
 
 void FocusDNDHelper::installShortcut() {
-    // Nothing to install on this platform: looking again picks up a desktop switched meanwhile.
+    // Nothing to install on this platform: the user asks to look again, which picks up a
+    // desktop switched meanwhile.
     if (shortcutState_.installed)
         return;
-    checkShortcutInstalled();
+    desktop_->redetect(storeInstalled());
 }
 
 void FocusDNDHelper::setEnabled(bool enabled, DNDFeatureType feature) {
@@ -51,18 +63,18 @@ void FocusDNDHelper::setEnabled(bool enabled, DNDFeatureType feature) {
         state.focusEnabled = enabled;
     else if (feature == DNDFeatureType::meeting)
         state.meetingEnabled = enabled;
-    Preferences::set(PreferenceKeys::macDNDAutomationState, state);
+    store(state);
 }
 
 void FocusDNDHelper::turnOn() {
-    checkShortcutInstalled();
-    // Both flags, whichever feature asks.
-    if (shortcutState_.focusEnabled && shortcutState_.meetingEnabled && shortcutState_.installed)
+    desktop_->detect(storeInstalled());
+    // Both flags, whichever feature asks. Whether a switch exists is the desktop's answer to the
+    // detection just made, not the stored one of an earlier check.
+    if (shortcutState_.focusEnabled && shortcutState_.meetingEnabled)
         desktop_->setSilenced(true);
 }
 
 void FocusDNDHelper::turnOff() {
-    checkShortcutInstalled();
     desktop_->setSilenced(false);
 }
 

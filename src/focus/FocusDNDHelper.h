@@ -8,8 +8,9 @@
 namespace kavri {
 
 // Keeps the user's do-not-disturb choices in "macDNDAutomationState" and drives the desktop's
-// switch. "installed" means a switch was found on this desktop at the last check. Nothing here
-// blocks: the switch answers later.
+// switch. "installed" means a switch was found on this desktop at the last check; the desktop
+// is looked at once per desktop session, again when the user asks or a switch failed. Nothing
+// here blocks: the switch answers later.
 class FocusDNDHelper final : public FocusDNDHandling, public std::enable_shared_from_this<FocusDNDHelper> {
 public:
     explicit FocusDNDHelper(std::shared_ptr<DoNotDisturbSwitching> desktop);
@@ -26,6 +27,9 @@ public:
     const DNDShortcutState& shortcutState() const { return shortcutState_; }
 
 private:
+    std::function<void(bool)> storeInstalled();
+    static void store(const DNDShortcutState& state);
+
     std::shared_ptr<DoNotDisturbSwitching> desktop_;
     std::optional<Publisher<DNDShortcutState>> publisher_;
     DNDShortcutState shortcutState_;

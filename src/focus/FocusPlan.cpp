@@ -20,8 +20,10 @@ QJsonValue toJson(const FocusTimeFrame& value) {
 bool fromJson(const QJsonValue& json, FocusTimeFrame& out) {
     const QJsonObject o = json.toObject();
     QString id;
+    // A stored length outside what a session can last would overflow the plan's sums.
+    constexpr qint64 longestSession = 366LL * 24 * 3600;
     if (!json.isObject() || !json::read(o, "id", id) || !json::read(o, "isBreak", out.isBreak) ||
-        !json::read(o, "duration", out.duration))
+        !json::read(o, "duration", out.duration) || out.duration < 0 || out.duration > longestSession)
         return false;
     out.id = QUuid::fromString(id);
     return !out.id.isNull();

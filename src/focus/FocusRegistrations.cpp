@@ -39,10 +39,16 @@ void registerFocus(Container& container, std::function<void(Container&)> showMen
         .lifetime(Lifetime::perResolution);
     container
         .add<FocusSessionRepository>([](Container& c) {
-            return std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            auto repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
                 c.resolve<Clock>(), c.resolve<FocusServicing>(), c.resolve<FocusDNDHandling>(),
                 resolveIfRegistered<SoundPlaying>(c), [](const QString& event) { logAnalyticsEvent(event); },
                 ApiConfiguration::fromBuild().webBaseUrl.host()});
+            // The ended session's blocker now ends earlier in the day's list.
+            repository->setEndedAtBackEnd([owner = &c] {
+                if (const auto events = resolveIfRegistered<EventsAggregating>(*owner))
+                    events->refreshEvents(true, false);
+            });
+            return repository;
         })
         .as<FocusSessionRegistering>()
         .lifetime(Lifetime::shared);

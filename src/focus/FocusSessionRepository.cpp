@@ -28,6 +28,31 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
             status.send({std::get<0>(values), std::get<1>(values), std::get<2>(values), std::get<3>(values)});
         })
         .store(cancellables_);
+    keepSilencedForStoredSession();
+}
+
+// A process that ended during a session (a crash, a new log-in) left the desktop silenced: while
+// the stored profile says the session still runs, it stays silenced, so the restore that follows
+// the profile's fetch finds it on. A fresh profile without a session undoes it.
+void FocusSessionRepository::keepSilencedForStoredSession() {
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    if (!d_.dndHelper || !profile || !profile->focusMode)
+        return;
+    const auto& session = *profile->focusMode;
+    if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
+        return;
+    d_.dndHelper->turnOn();
+    // Made in the constructor, before any owner exists: the subscription, a member, ends with
+    // this object, so it holds `this` plainly.
+    auto first = std::make_shared<bool>(true);
+    storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
+                              .sink([this, first](const std::optional<UserProfile>& fresh) {
+                                  if (std::exchange(*first, false))
+                                      return;
+                                  if (!(fresh && fresh->focusMode) && !currentFocusSession_.value())
+                                      d_.dndHelper->turnOff();
+                                  storedProfileWatch_.cancel();
+                              });
 }
 
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
@@ -37,11 +62,19 @@ void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSessi
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
                                                  qint64 remainingSeconds) {
+    // A copy of a profile fetched before the end still carries the session: it stays ended.
+    if (endedSessions_.contains(session.id))
+        return;
+    // A session new here (started, or restored after a restart) silences the desktop at once.
+    const auto& previous = currentFocusSession_.value();
+    const bool arrived = !previous || previous->id != session.id;
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
     currentFocusSession_.send(session);
     startTimer();
+    if (arrived && d_.dndHelper)
+        d_.dndHelper->turnOn();
 }
 
 void FocusSessionRepository::startTimer() {
@@ -194,6 +227,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 if (repository->finishAnnouncedFor_ != sessionId)
                     repository->markFocusRecentlyFinished();
                 repository->finishAnnouncedFor_.reset();
+                repository->endedSessions_.insert(sessionId);
                 repository->currentFocusSession_.send(std::nullopt);
             } else {
                 repository->stopTimer();
@@ -201,6 +235,8 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             }
             if (repository->d_.dndHelper)
                 repository->d_.dndHelper->turnOff();
+            if (repository->endedAtBackEnd_)
+                repository->endedAtBackEnd_();
             if (onSuccess)
                 onSuccess();
             repository->requestInProgress_.send(false);

@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,8 @@ public:
     };
 
     explicit FocusSessionRepository(Dependencies dependencies);
+    // Runs after the back-end ended or paused a session (its blocker event changed).
+    void setEndedAtBackEnd(std::function<void()> ended) { endedAtBackEnd_ = std::move(ended); }
 
     qint64 timeRemaining() const override { return timeRemaining_; }
     std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return lastFocusSession_; }
@@ -62,6 +66,7 @@ public:
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
 
 private:
+    void keepSilencedForStoredSession();
     void startTimer();
     void stopTimer() { timer_.cancel(); }
     void tick();
@@ -86,6 +91,10 @@ private:
         std::optional<ProfileActiveFocusSession>{}};
     CancellableSet cancellables_;
     AnyCancellable timer_;
+    AnyCancellable storedProfileWatch_;
+    std::function<void()> endedAtBackEnd_;
+    // Sessions ended here, never to be restored again.
+    QSet<QString> endedSessions_;
     // The countdown's own end request is in flight: the next tick waits for its answer.
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.

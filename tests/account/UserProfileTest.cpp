@@ -60,6 +60,8 @@ TEST(UserProfile, RequiredFieldsFailAndNestedPartsAreDroppedAlone) {
         {{"focusMode", "userId"}, std::nullopt, Outcome::dropsFocusMode},
         {{"focusMode", "durationInSeconds"}, "1500", Outcome::dropsFocusMode},
         {{"focusMode", "durationInSeconds"}, 1500.5, Outcome::dropsFocusMode},
+        {{"focusMode", "durationInSeconds"}, -60, Outcome::dropsFocusMode},
+        {{"focusMode", "durationInSeconds"}, 9.2e18, Outcome::dropsFocusMode},
         {{"focusMode", "slack", "snoozeNotifications"}, std::nullopt, Outcome::dropsFocusMode},
         {{"focusMode", "calendarSettings", "provider"}, "OUTLOOK", Outcome::dropsFocusMode},
         {{"focusMode", "goal"}, null, Outcome::intact},

@@ -208,6 +208,16 @@ TEST_F(StatusBarViewModelTest, FinishedSessionShowsTheCompletedTextAndTellsOnce)
     EXPECT_EQ(shown(), wireAndEmpty);
 }
 
+TEST_F(StatusBarViewModelTest, TheCompletedTextShowsWithALaterMeetingInTheDay) {
+    world.show({world.event("e1", "Design review", 3600, 30, meetLink)});
+    world.signIn();
+    auto status = world.focus->status.value();
+    status.focusRecentlyFinished = true;
+    world.focus->status.send(status);
+    EXPECT_EQ(shown(), (StatusBarItemElements{"Focus session completed", std::nullopt}))
+        << "a meeting an hour away does not hide the session's end";
+}
+
 TEST_F(StatusBarViewModelTest, AMeetingWithinTenMinutesHasItsSnapshotFetched) {
     world.signIn();
     world.show({world.event("soon", "Planning", 600)});

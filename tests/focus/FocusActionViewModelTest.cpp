@@ -3,6 +3,7 @@
 
 #include "focus/FocusActionViewModel.h"
 #include "FocusDoubles.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -46,18 +47,22 @@ public:
 
 class RecordingNotifications final : public UserNotificationsHandling {
 public:
-    void send(const QString& title, const QString&, const std::optional<UserNotificationMetadata>& metadata,
+    void send(const QString& title, const QString& body,
+              const std::optional<UserNotificationMetadata>& metadata,
               std::function<void()> completion) override {
+        bodies << body;
         sent << title + (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
                                   : QString());
         if (completion)
             completion();
     }
     void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-    void getNotificationSettings(std::function<void(bool)> completion) override { completion(true); }
+    void getNotificationSettings(std::function<void(bool)> completion) override { completion(serverAnswers); }
     void removeAllPendingNotificationRequests() override {}
     void removeAllDeliveredNotifications() override {}
     QStringList sent;
+    QStringList bodies;
+    bool serverAnswers = true;
 };
 
 // An events repository that has not fetched anything yet.
@@ -109,8 +114,7 @@ protected:
 TEST_F(FocusActionViewModelTest, BreaksTurnAtTheirBoundsWithSoundAndNotification) {
     auto model = makeModel();
     sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
-    EXPECT_EQ(sessions->calls, (QStringList{"dnd off", "dnd on"}))
-        << "do-not-disturb follows the session from the start";
+    EXPECT_TRUE(sessions->calls.isEmpty()) << "do-not-disturb follows the session in its repository";
 
     sessions->tick(2101);
     clock->runPending();
@@ -140,6 +144,9 @@ TEST_F(FocusActionViewModelTest, BreaksTurnAtTheirBoundsWithSoundAndNotification
     EXPECT_FALSE(model->currentlyInBreakSession());
     EXPECT_EQ(sound->played, (QStringList{"break_chime", "startdong", "break_chime"}));
     EXPECT_EQ(notifications->sent.size(), 3);
+    EXPECT_TRUE(notifications->bodies.first().contains("goes on after the break"));
+    EXPECT_EQ(notifications->bodies.last(), localized("focus_last_break_start_notification_description"))
+        << "the last break ends the session";
 }
 
 TEST_F(FocusActionViewModelTest, WithoutNotificationsTheBreakOpensTheMenuAndPreferencesSilence) {
@@ -159,6 +166,42 @@ TEST_F(FocusActionViewModelTest, WithoutNotificationsTheBreakOpensTheMenuAndPref
     EXPECT_EQ(sound->played, QStringList{"break_chime"}) << "only the first model's break played";
     EXPECT_TRUE(notifications->sent.isEmpty());
     EXPECT_EQ(menusShown, 1);
+}
+
+TEST_F(FocusActionViewModelTest, BreakNoticesReachTheUserWithoutAServerAndThroughOurOwnSilence) {
+    struct Case {
+        bool serverAnswers;
+        DNDShortcutState dnd;
+        QStringList sent;
+        int menus;
+        const char* why;
+    };
+    const std::vector<Case> cases{
+        {false, {true, true, true}, {}, 2, "no server: both break turns open the menu, no alert"},
+        {true,
+         {true, true, true},
+         {"Time for a break [FOCUS]", "Break is over"},
+         2,
+         "our do-not-disturb hides banners: sent for the list, and the menu opens"},
+        {true,
+         {true, false, true},
+         {"Time for a break [FOCUS]", "Break is over"},
+         0,
+         "no silence of ours: the banner is enough"},
+    };
+    for (const auto& c : cases) {
+        Preferences::set(PreferenceKeys::macDNDAutomationState, c.dnd);
+        notifications->serverAnswers = c.serverAnswers;
+        notifications->sent.clear();
+        menusShown = 0;
+        auto model = makeModel();
+        sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
+        sessions->tick(2100); // the first break
+        sessions->tick(1800); // the second focus frame
+        clock->runPending();
+        EXPECT_EQ(notifications->sent, c.sent) << c.why;
+        EXPECT_EQ(menusShown, c.menus) << c.why;
+    }
 }
 
 TEST_F(FocusActionViewModelTest, CountsDownBeforeTheFirstEventsList) {
@@ -197,6 +240,9 @@ TEST_F(FocusActionViewModelTest, StatusBarTitle) {
         {"Report", 0, false, 20, "☂️ Report "},
         {std::nullopt, 3600, false, 30, "☂️ Focus Time (1h left)"},
         {"Report", 5400, false, 10, "☂️... (1h 30m left)"}, // no room: one character and the dots
+        // Paused, the state word stays whole: the goal is cut, or left out when it cannot fit.
+        {std::nullopt, 1500, true, 20, "☂️ Paused (25m left)"},
+        {"Write the report", 1500, true, 27, "☂️ Paused - Wr... (25m left)"},
     };
     for (const auto& c : cases) {
         sessions->setPaused(c.paused);
@@ -230,7 +276,7 @@ TEST_F(FocusActionViewModelTest, SkipInWholeSecondsAndEndOnTheLastFrame) {
     model->skipBreakOrEndSession();
     sessions->tick(100); // the last frame
     model->skipBreakOrEndSession();
-    EXPECT_EQ(sessions->calls, (QStringList{"dnd off", "dnd on", "skip 1 180 120", "end 1"}));
+    EXPECT_EQ(sessions->calls, (QStringList{"skip 1 180 120", "end 1"}));
 }
 
 TEST_F(FocusActionViewModelTest, GoalEditsFollowTheOutcome) {

@@ -164,7 +164,7 @@ TEST_F(FocusSessionRepositoryTest, CountdownEndsOnceWithOneChimeHoweverOftenTheE
     EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
     EXPECT_EQ(analytics, (QStringList{"focusEventEndFailed", "focusEventEndFailed", "focusEventEndFailed",
                                       "focusEventEnded"}));
-    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 64, 1) << "measured from the start";
     EXPECT_TRUE(repository->focusTimeFramesSubject().value().empty());
 
@@ -179,6 +179,8 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     for (int i = 0; i < 100; ++i)
         clock->advance(1s);
     const auto session = repository->currentFocusSessionSubject().value();
+    int endedAtBackEnd = 0;
+    repository->setEndedAtBackEnd([&] { ++endedAtBackEnd; });
 
     bool paused = false;
     repository->endFocusSession(
@@ -187,7 +189,8 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_TRUE(repository->timerPausedSubject().value());
     EXPECT_EQ(bodyOf(requestsTo("/focus/end").at(0)), QJsonObject());
     EXPECT_EQ(requestsTo("/focus/end").at(0).method, "POST");
-    EXPECT_EQ(dnd->switches, QStringList{"off"});
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
+    EXPECT_EQ(endedAtBackEnd, 1) << "the day's list learns the blocker's new end";
     clock->advance(30s);
     EXPECT_EQ(repository->timeRemaining(), 1400) << "the countdown stands still while paused";
 
@@ -197,7 +200,7 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_EQ(resume.value("durationInSeconds").toInt(), 1400);
     EXPECT_EQ(resume.value("goal").toString(), "Plan");
     EXPECT_FALSE(repository->timerPausedSubject().value());
-    EXPECT_EQ(dnd->switches, (QStringList{"off", "on"}));
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off", "on"}));
     EXPECT_EQ(repository->currentFocusSessionSubject().value(), session)
         << "the answer to a resume is not applied";
     clock->advance(1s);
@@ -281,6 +284,7 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
 
     // A start time that does not parse runs the full length.
+    session.id = "fs_3";
     session.startTime = "yesterday";
     repository->setActiveFocusSession(session);
     EXPECT_EQ(repository->timeRemaining(), 1500);
@@ -296,6 +300,65 @@ TEST_F(FocusSessionRepositoryTest, StopWithinTheFirstMinuteOpensNoWindow) {
     EXPECT_FALSE(repository->focusRecentlyFinished().value());
     EXPECT_FALSE(repository->currentFocusSessionSubject().value());
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 30, 1);
+}
+
+TEST_F(FocusSessionRepositoryTest, AStoppedSessionIsNotBroughtBackByALaterCopyOfTheProfile) {
+    start("Plan", 25);
+    const auto session = *repository->currentFocusSessionSubject().value();
+    bool ended = false;
+    repository->endFocusSession(
+        true, [&] { ended = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+    dnd->switches.clear();
+
+    // A profile fetched before the end still holds the session.
+    repository->restoreFocusSession(session, 1200);
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    clock->advance(5s);
+    EXPECT_EQ(repository->timeRemaining(), 0) << "no countdown";
+    EXPECT_TRUE(dnd->switches.isEmpty());
+
+    // A new session takes over as usual.
+    start("Next", 25);
+    EXPECT_EQ(repository->currentFocusSessionSubject().value()->goal, QStringLiteral("Next"));
+}
+
+TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSilenced) {
+    // The process ended during a session; the stored profile still holds it.
+    const auto stored = [&](std::optional<ProfileActiveFocusSession> session) {
+        UserProfile profile;
+        profile.email = QStringLiteral("ada@example.com");
+        profile.focusMode = std::move(session);
+        Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    };
+    ProfileActiveFocusSession running;
+    running.id = QStringLiteral("s1");
+    running.startTime = iso8601::format(clock->now().addSecs(-600));
+    running.durationInSeconds = 1500;
+    struct Case {
+        std::optional<ProfileActiveFocusSession> storedSession;
+        std::optional<ProfileActiveFocusSession> fetchedSession;
+        QStringList switches;
+        const char* why;
+    };
+    ProfileActiveFocusSession over = running;
+    over.durationInSeconds = 300;
+    const std::vector<Case> cases{
+        {running, running, {"on", "on"}, "on at once, and the restore asks again"},
+        {running, std::nullopt, {"on", "off"}, "the fetched profile has no session: undone"},
+        {over, std::nullopt, {}, "a stored session already over asks for nothing"},
+    };
+    for (const auto& c : cases) {
+        stored(c.storedSession);
+        dnd->switches.clear();
+        auto restarted = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            clock, std::make_shared<FocusService>(service), dnd, sound, [](const QString&) {}, QString()});
+        stored(c.fetchedSession);
+        if (c.fetchedSession)
+            restarted->restoreFocusSession(*c.fetchedSession, 900);
+        stored(c.fetchedSession); // later fetches change nothing more
+        EXPECT_EQ(dnd->switches, c.switches) << c.why;
+    }
 }
 
 } // namespace

@@ -149,4 +149,12 @@ TEST_F(FocusSuggestionRepositoryTest, CalendarColourComesFromTheBlockerCalendar)
     EXPECT_FALSE(suggestion().focusCalendarColor);
 }
 
+TEST_F(FocusSuggestionRepositoryTest, StoredScheduleKeepsItsFieldOrder) {
+    store({1700000000, 1700086400.5, 3600, 2});
+    EXPECT_EQ(Preferences::store().value("dailyFocusSuggestion").toString(),
+              R"({"lastShownTime":1700000000,"nextTimeToShow":1700086400.5,"showDuration":3600,)"
+              R"("postponeCount":2})");
+    EXPECT_EQ(stored(), (DailyFocusSuggestion{1700000000, 1700086400.5, 3600, 2}));
+}
+
 } // namespace

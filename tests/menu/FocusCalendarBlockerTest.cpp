@@ -90,6 +90,22 @@ TEST_F(FocusCalendarBlockerTest, OnlyTheNewestSaveIsApplied) {
     EXPECT_EQ(model->focusCalendarDropdownSource().selectedIndex, Selection::clear());
 }
 
+TEST_F(FocusCalendarBlockerTest, ANewerFailedSaveShowsWhatAnOlderLateSuccessStored) {
+    loadModel();
+    backend.delayNext(1, 400ms, "/me/settings");     // the first save: slow, succeeds
+    backend.respondNext(1, 500, {}, "/me/settings"); // the second: fast, fails
+    model->choose(Selection::selected(1));
+    ASSERT_TRUE(waitUntil([this] { return backend.requests().forPath("/me/settings").size() == 1; }));
+    model->choose(Selection::clear());
+    ASSERT_TRUE(waitUntil([this] { return !model->saveError().isEmpty(); }));
+    EXPECT_EQ(model->focusCalendarDropdownSource().selectedIndex, Selection::clear())
+        << "no fall-back while the older save may still succeed";
+    ASSERT_TRUE(waitUntil([this] {
+        return model->focusCalendarDropdownSource().selectedIndex == Selection::selected(1);
+    })) << "the selection shows what the back-end now holds, not the choice before both";
+    EXPECT_EQ(savedIds(), (std::vector<QString>{"cs-3d6b72", ""}));
+}
+
 TEST_F(FocusCalendarBlockerTest, AChoiceAfterAFailedLoadIsSaved) {
     backend::Fault failure;
     failure.status = 500;

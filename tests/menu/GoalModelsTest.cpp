@@ -141,7 +141,9 @@ TEST_F(GoalModelsTest, ListOrdersCompletedLastAndLetsJustCheckedGoalsLinger) {
         {"open", "2024-03-07", "Open", false, std::nullopt},
         {"now", "2024-03-07", "Just checked", true, at(0)},
         {"bare", "2024-03-07", "Checked, no moment", true, std::nullopt},
-        {"unreadable", "2024-03-07", "No fraction", std::nullopt, QStringLiteral("2024-03-07T09:00:00Z")},
+        {"whole", "2024-03-07", "No fraction", std::nullopt, QStringLiteral("2024-03-07T09:00:00Z")},
+        {"wholeNow", "2024-03-07", "No fraction, now", true, QStringLiteral("2024-03-07T09:15:00Z")},
+        {"unreadable", "2024-03-07", "Not a moment", true, QStringLiteral("yesterday")},
     });
     const auto ids = [](const std::vector<GoalResponse>& goals) {
         QStringList list;
@@ -149,8 +151,11 @@ TEST_F(GoalModelsTest, ListOrdersCompletedLastAndLetsJustCheckedGoalsLinger) {
             list << g.id;
         return list;
     };
-    EXPECT_EQ(ids(model.goalsOfToday()), (QStringList{"open", "unreadable", "early", "now", "bare"}));
-    EXPECT_EQ(ids(model.goals()), (QStringList{"open", "now", "bare", "unreadable"}));
+    EXPECT_EQ(ids(model.goalsOfToday()),
+              (QStringList{"open", "whole", "early", "now", "bare", "wholeNow", "unreadable"}));
+    // A moment without fractional seconds is read as written; only one that does not read
+    // counts as just now.
+    EXPECT_EQ(ids(model.goals()), (QStringList{"open", "now", "bare", "wholeNow", "unreadable"}));
     clock->advance(4s);
     EXPECT_EQ(ids(model.goals()), (QStringList{"open", "bare"}));
 

@@ -4,6 +4,7 @@
 #include "FileAccessWatch.h"
 #include "GoalDoubles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/KeyButton.h"
 #include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
 #include "menu/goals/NewGoalViewModel.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,38 @@ TEST_F(GoalViewsTest, EntryTakesFocusAndSavesOnReturnOnce) {
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(entry.textField()->text(), "");
     EXPECT_EQ(entry.viewState(), GoalViewState::idle);
+}
+
+TEST_F(GoalViewsTest, TheRunningCardsKeysPassTheEntryUntilTheUserTypes) {
+    // The menu: the entry that took the focus beside the running card's pause and stop keys.
+    QWidget menu;
+    auto* layout = new QVBoxLayout(&menu);
+    auto model = std::make_shared<NewGoalViewModel>(repository, clock);
+    auto* entry = new NewGoalView(model, clock, [] {});
+    layout->addWidget(entry);
+    QStringList pressed;
+    layout->addWidget(new KeyButton(KeyEquivalentChar::p, [&] { pressed << "pause"; }));
+    layout->addWidget(new KeyButton(KeyEquivalentChar::e, [&] { pressed << "stop"; }));
+    menu.resize(360, 120);
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    clock->advance(100ms);
+    QApplication::processEvents();
+    ASSERT_TRUE(entry->textField()->hasFocus());
+
+    QTest::keyClick(entry->textField(), Qt::Key_P);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_P);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_E);
+    EXPECT_EQ(pressed, (QStringList{"pause", "pause", "stop"}));
+    EXPECT_EQ(entry->textField()->text(), "");
+    clock->advance(5s);
+    EXPECT_TRUE(repository->requests.empty()) << "no goal made of the card's keys";
+
+    // Once the user types into the entry, every letter is text.
+    entry->textField()->setFocus();
+    QTest::keyClicks(entry->textField(), "wrap up");
+    EXPECT_EQ(entry->textField()->text(), "wrap up");
+    EXPECT_EQ(pressed.size(), 3);
 }
 
 TEST_F(GoalViewsTest, EntryAutoSavesAndShowsAFailureForThreeSeconds) {

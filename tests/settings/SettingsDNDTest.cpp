@@ -36,9 +36,14 @@ public:
         ++detections;
         real_->detect(std::move(done));
     }
+    void redetect(std::function<void(bool)> done) override {
+        ++detections;
+        real_->redetect(std::move(done));
+    }
     QString desktop() const override { return real_->desktop(); }
     void setSilenced(bool silenced) override { real_->setSilenced(silenced); }
     bool isBusy() const override { return real_->isBusy(); }
+    void whenIdle(std::function<void()> done) override { real_->whenIdle(std::move(done)); }
     int detections = 0;
 
 private:

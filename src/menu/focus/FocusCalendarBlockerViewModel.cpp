@@ -113,24 +113,39 @@ void FocusCalendarBlockerViewModel::choose(Selection selection) {
     publish(std::move(source));
 
     const quint64 generation = ++saveGeneration_;
+    ++savesInFlight_;
+    revertWhenSettled_ = false;
     QPointer<FocusCalendarBlockerViewModel> weak(this);
     d_.userService->updateFocusEventCalendar(id)
         .sink([weak, generation](const RequestResult<UserProfile>& result) {
-            // An older save that answers late must not undo a newer choice.
-            if (!weak || generation != weak->saveGeneration_)
-                return;
-            if (result.isSuccess()) {
-                weak->storedId_ = blockerId(result.value());
-                if (weak->d_.userProfiles->currentUserProfile() != result.value())
-                    weak->d_.userProfiles->setProfile(result.value());
-                return;
-            }
-            auto reverted = weak->source_;
-            reverted.selectedIndex = weak->selectionFor(weak->storedId_);
-            weak->saveError_ = localized(QStringLiteral("focus_calendar_blocker_save_failed"));
-            weak->publish(std::move(reverted));
+            if (weak)
+                weak->saveAnswered(generation, result);
         })
         .store(cancellables_);
+}
+
+// Every answer keeps what the back-end now holds, the newest success last; only the newest
+// choice's answer may change the selection. When the newest failed, the selection goes back
+// to the stored choice once no older save is still on its way (one of them may yet succeed).
+void FocusCalendarBlockerViewModel::saveAnswered(quint64 generation,
+                                                 const RequestResult<UserProfile>& result) {
+    --savesInFlight_;
+    if (result.isSuccess() && generation > storedGeneration_) {
+        storedGeneration_ = generation;
+        storedId_ = blockerId(result.value());
+        if (d_.userProfiles->currentUserProfile() != result.value())
+            d_.userProfiles->setProfile(result.value());
+    }
+    if (generation == saveGeneration_ && !result.isSuccess()) {
+        saveError_ = localized(QStringLiteral("focus_calendar_blocker_save_failed"));
+        revertWhenSettled_ = true;
+    }
+    if (!revertWhenSettled_ || savesInFlight_ > 0)
+        return;
+    revertWhenSettled_ = false;
+    auto reverted = source_;
+    reverted.selectedIndex = selectionFor(storedId_);
+    publish(std::move(reverted));
 }
 
 } // namespace kavri

@@ -49,6 +49,7 @@ private:
     void applyLoad(const std::vector<CalendarAccount>& accounts, const UserProfile& profile);
     DropdownView::ItemSelection selectionFor(const std::optional<QString>& id) const;
     void publish(FocusCalendarDropdownSource source);
+    void saveAnswered(quint64 generation, const RequestResult<UserProfile>& result);
 
     Dependencies d_;
     FocusCalendarDropdownSource source_;
@@ -56,6 +57,10 @@ private:
     // The choice the back-end holds, as far as this model knows.
     std::optional<QString> storedId_;
     quint64 saveGeneration_ = 0;
+    // The generation whose success set storedId_.
+    quint64 storedGeneration_ = 0;
+    int savesInFlight_ = 0;
+    bool revertWhenSettled_ = false;
     QString saveError_;
     CancellableSet cancellables_;
 };

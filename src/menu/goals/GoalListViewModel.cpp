@@ -1,5 +1,7 @@
 #include "menu/goals/GoalListViewModel.h"
 
+#include "core/Iso8601.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ void GoalListViewModel::rebuild(const std::vector<GoalResponse>& list) {
     for (const auto& goal : list) {
         if (goal.completedAt) {
             // A moment that does not read counts as just now.
-            const QDateTime completed = dateConverter_->parseIso8601(*goal.completedAt).value_or(now);
+            const QDateTime completed = iso8601::parseWithOrWithoutFraction(*goal.completedAt).value_or(now);
             if (now.msecsTo(completed) < -3000)
                 continue;
             QPointer<GoalListViewModel> self(this);

@@ -2,15 +2,19 @@
 
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/KeyButton.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/NewGoalViewModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -54,6 +58,7 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     displayRow->addStretch(1);
     display_->installEventFilter(this);
     text_->installEventFilter(this);
+    field_->installEventFilter(this);
     stack_->addWidget(display_);
 
     field_->setText(model_->goal());
@@ -82,9 +87,29 @@ void NewGoalView::showEvent(QShowEvent* event) {
     });
 }
 
+// The field takes the focus when the menu opens: until the user has typed into it, a letter
+// that a key of its window answers (the running card's pause or stop) goes to that key.
+bool NewGoalView::yieldsKey(const QKeyEvent& key) const {
+    if (!field_->text().isEmpty() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+        key.text().size() != 1)
+        return false;
+    const QString letter = key.text().toLower();
+    const auto buttons = window()->findChildren<KeyButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [&](const KeyButton* button) {
+        return button->isVisible() && button->keyEquivalent() && toRaw(*button->keyEquivalent()) == letter;
+    });
+}
+
 bool NewGoalView::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == display_ || watched == text_) && event->type() == QEvent::MouseButtonRelease)
         setViewState(GoalViewState::editing);
+    if (watched == field_ && event->type() == QEvent::ShortcutOverride &&
+        yieldsKey(*static_cast<QKeyEvent*>(event))) {
+        // Not taken here: the shortcut runs, with the field no longer holding the focus.
+        field_->clearFocus();
+        event->ignore();
+        return true;
+    }
     return GoalRowFrame::eventFilter(watched, event);
 }
 

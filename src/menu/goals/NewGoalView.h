@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 #include <QLineEdit>
 class QStackedLayout;
@@ -42,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool yieldsKey(const QKeyEvent& key) const;
     void submit();
     void setViewState(GoalViewState state);
     void refresh();

@@ -1,8 +1,10 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 
 #include "platform/dnd/DBusCall.h"
+#include "platform/dnd/DunstDndBackend.h"
 #include "platform/dnd/GnomeDndBackend.h"
 #include "platform/dnd/KdeDndBackend.h"
+#include "platform/dnd/MakoDndBackend.h"
 #include "platform/dnd/XfceDndBackend.h"
 
 #include <QDir>
@@ -16,13 +18,18 @@ using dnd::DndBackend;
 
 struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDisturb::State> {
     Options options;
+    // This desktop session's switch, once found; kept until a switch through it fails or the
+    // user asks to look again.
     std::shared_ptr<DndBackend> backend;
+    bool stale = false;
+    // The switch that silenced the desktop for us: it alone undoes it, whatever a later
+    // detection finds.
+    std::shared_ptr<DndBackend> holder;
     bool detecting = false;
-    bool detected = false;
     std::vector<std::function<void(bool)>> waiters;
     bool busy = false;
     std::optional<bool> desired;
-    bool silencedByUs = false;
+    std::vector<std::function<void()>> idleWaiters;
 
     std::shared_ptr<DndBackend> make(const QString& name) const {
         if (name == QLatin1String("gnome"))
@@ -31,6 +38,10 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
             return std::make_shared<dnd::KdeDndBackend>(options.bus);
         if (name == QLatin1String("xfce"))
             return std::make_shared<dnd::XfceDndBackend>(options.bus);
+        if (name == QLatin1String("dunst"))
+            return std::make_shared<dnd::DunstDndBackend>(options.dunstctlProgram);
+        if (name == QLatin1String("mako"))
+            return std::make_shared<dnd::MakoDndBackend>(options.makoctlProgram);
         return nullptr;
     }
 
@@ -54,8 +65,14 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
             return QStringLiteral("kde");
         if (server == QLatin1String("Xfce Notify Daemon"))
             return QStringLiteral("xfce");
+        if (server == QLatin1String("dunst"))
+            return QStringLiteral("dunst");
+        if (server == QLatin1String("mako"))
+            return QStringLiteral("mako");
         return QString();
     }
+
+    bool known() const { return backend && !stale; }
 
     void startDetection() {
         detecting = true;
@@ -109,13 +126,11 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     }
 
     void finishDetection(std::shared_ptr<DndBackend> found) {
-        // The same desktop keeps its back-end (a held cookie lives there), and a switch we made
-        // stays undoable whatever a later detection finds.
-        const bool keep = backend && (silencedByUs || (found && found->name() == backend->name()));
-        if (!keep)
+        // The same desktop keeps its back-end object (a held cookie lives there).
+        if (!(found && backend && found->name() == backend->name()))
             backend = std::move(found);
+        stale = false;
         detecting = false;
-        detected = true;
         adoptLeftover();
         auto pending = std::move(waiters);
         waiters.clear();
@@ -125,67 +140,108 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         pump();
     }
 
-    // A marker left by a process that ended while it held the switch.
+    // A marker left by a process that ended while it held the switch. A request already made
+    // (a restored session's) decides what becomes of it; else it is undone.
     void adoptLeftover() {
-        if (!backend || !backend->outlivesProcess() || options.markerPath.isEmpty())
+        if (holder || !backend || !backend->outlivesProcess() || options.markerPath.isEmpty())
             return;
         QFile marker(options.markerPath);
         if (!marker.open(QIODevice::ReadOnly))
             return;
-        const QString owner = QString::fromUtf8(marker.readAll()).trimmed();
-        if (owner != backend->name() || silencedByUs)
+        if (QString::fromUtf8(marker.readAll()).trimmed() != backend->name())
             return;
-        silencedByUs = true;
+        holder = backend;
         if (!desired)
             desired = false;
     }
 
-    void writeMarker(bool on) {
-        if (options.markerPath.isEmpty() || !backend || !backend->outlivesProcess())
+    void writeMarker(const std::shared_ptr<DndBackend>& owner) {
+        if (options.markerPath.isEmpty())
             return;
-        if (!on) {
+        if (!owner) {
             QFile::remove(options.markerPath);
             return;
         }
+        if (!owner->outlivesProcess())
+            return;
         QDir().mkpath(QFileInfo(options.markerPath).absolutePath());
         QFile marker(options.markerPath);
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(backend->name().toUtf8());
+            marker.write(owner->name().toUtf8());
+    }
+
+    // A switch that failed sends the next request through a fresh detection.
+    void failed(const char* what) {
+        qWarning("do-not-disturb: switching %s on %s failed", what,
+                 holder ? qPrintable(holder->name()) : qPrintable(backend ? backend->name() : QString()));
+        stale = true;
     }
 
     void pump() {
-        if (busy || detecting || !desired)
+        if (busy || !desired) {
+            settle();
             return;
+        }
         const bool want = *desired;
-        desired.reset();
-        if (!backend || want == silencedByUs)
+        if (want && !holder && (detecting || !known())) {
+            if (!detecting && !backend)
+                desired.reset();
+            else if (!detecting)
+                startDetection();
+            settle();
             return;
+        }
+        desired.reset();
+        if (want == (holder != nullptr)) {
+            settle();
+            return;
+        }
         busy = true;
         const std::weak_ptr<State> weak = weak_from_this();
         if (want) {
+            holder = backend;
             // Recorded before the switch, so a crash in between still leaves the marker.
-            writeMarker(true);
-            backend->switchOn([weak](bool changed) {
+            writeMarker(holder);
+            holder->switchOn([weak](dnd::SwitchResult result) {
                 const auto self = weak.lock();
                 if (!self)
                     return;
-                self->silencedByUs = changed;
-                if (!changed)
-                    self->writeMarker(false);
+                if (result != dnd::SwitchResult::switched) {
+                    if (result == dnd::SwitchResult::failed)
+                        self->failed("on");
+                    self->holder.reset();
+                    self->writeMarker(nullptr);
+                }
                 self->busy = false;
                 self->pump();
             });
         } else {
-            backend->switchOff([weak] {
+            holder->switchOff([weak](dnd::SwitchResult result) {
                 const auto self = weak.lock();
                 if (!self)
                     return;
-                self->silencedByUs = false;
-                self->writeMarker(false);
+                if (result == dnd::SwitchResult::failed) {
+                    // Still ours: the marker stays, so a later request or the next start undoes it.
+                    self->failed("off");
+                } else {
+                    self->holder.reset();
+                    self->writeMarker(nullptr);
+                }
                 self->busy = false;
                 self->pump();
             });
         }
+    }
+
+    bool idle() const { return !busy && !detecting && !desired; }
+
+    void settle() {
+        if (!idle())
+            return;
+        auto pending = std::move(idleWaiters);
+        idleWaiters.clear();
+        for (auto& done : pending)
+            done();
     }
 };
 
@@ -203,6 +259,15 @@ DesktopDoNotDisturb::DesktopDoNotDisturb(Options options)
 }
 
 void DesktopDoNotDisturb::detect(std::function<void(bool)> done) {
+    if (state_->known() && !state_->detecting) {
+        if (done)
+            done(true);
+        return;
+    }
+    redetect(std::move(done));
+}
+
+void DesktopDoNotDisturb::redetect(std::function<void(bool)> done) {
     state_->waiters.push_back(std::move(done));
     if (!state_->detecting)
         state_->startDetection();
@@ -214,14 +279,19 @@ QString DesktopDoNotDisturb::desktop() const {
 
 void DesktopDoNotDisturb::setSilenced(bool silenced) {
     state_->desired = silenced;
-    if (!state_->detected && !state_->detecting)
+    if (silenced && !state_->known() && !state_->detecting && !state_->holder)
         state_->startDetection();
     else
         state_->pump();
 }
 
 bool DesktopDoNotDisturb::isBusy() const {
-    return state_->busy || state_->detecting || state_->desired.has_value();
+    return !state_->idle();
+}
+
+void DesktopDoNotDisturb::whenIdle(std::function<void()> done) {
+    state_->idleWaiters.push_back(std::move(done));
+    state_->settle();
 }
 
 } // namespace kavri

@@ -13,7 +13,7 @@ namespace kavri {
 
 // Finds the desktop's do-not-disturb switch and drives it. Detection trusts XDG_CURRENT_DESKTOP
 // when a probe confirms it, else the notification server's name. A switch that outlives the
-// process (GNOME, Xfce) is recorded in a marker file, so a process that died silenced is undone
+// process (GNOME, Xfce, dunst, mako) is recorded in a marker file, so a process that died silenced is undone
 // at the next detection while the desktop still holds our value.
 class DesktopDoNotDisturb final : public DoNotDisturbSwitching {
 public:
@@ -22,15 +22,19 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         QString markerPath;
         QString gsettingsProgram = QStringLiteral("gsettings");
+        QString dunstctlProgram = QStringLiteral("dunstctl");
+        QString makoctlProgram = QStringLiteral("makoctl");
     };
     static Options fromEnvironment();
 
     explicit DesktopDoNotDisturb(Options options);
 
     void detect(std::function<void(bool found)> done) override;
+    void redetect(std::function<void(bool found)> done) override;
     QString desktop() const override;
     void setSilenced(bool silenced) override;
     bool isBusy() const override;
+    void whenIdle(std::function<void()> done) override;
 
 private:
     struct State;

@@ -13,8 +13,8 @@ public:
     explicit GnomeDndBackend(QString program = QStringLiteral("gsettings"));
     QString name() const override { return QStringLiteral("gnome"); }
     void probe(std::function<void(bool)> done) override;
-    void switchOn(std::function<void(bool)> done) override;
-    void switchOff(std::function<void()> done) override;
+    void switchOn(std::function<void(SwitchResult)> done) override;
+    void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
 
 private:

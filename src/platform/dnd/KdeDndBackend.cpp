@@ -29,9 +29,9 @@ void KdeDndBackend::probe(std::function<void(bool)> done) {
               });
 }
 
-void KdeDndBackend::switchOn(std::function<void(bool)> done) {
+void KdeDndBackend::switchOn(std::function<void(SwitchResult)> done) {
     if (cookie_->has_value()) {
-        done(false);
+        done(SwitchResult::alreadyThere);
         return;
     }
     QDBusMessage message = notificationsCall(notifications, "Inhibit");
@@ -40,19 +40,22 @@ void KdeDndBackend::switchOn(std::function<void(bool)> done) {
         const bool ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
         if (ok)
             *cookie = reply.arguments().first().toUInt();
-        done(ok);
+        done(ok ? SwitchResult::switched : SwitchResult::failed);
     });
 }
 
-void KdeDndBackend::switchOff(std::function<void()> done) {
+void KdeDndBackend::switchOff(std::function<void(SwitchResult)> done) {
     if (!cookie_->has_value()) {
-        done();
+        done(SwitchResult::alreadyThere);
         return;
     }
     QDBusMessage message = notificationsCall(notifications, "UnInhibit");
     message << **cookie_;
+    // A refused release still ends with our connection; the cookie is spent either way.
     cookie_->reset();
-    callAsync(bus_, message, [done](const QDBusMessage&) { done(); });
+    callAsync(bus_, message, [done](const QDBusMessage& reply) {
+        done(reply.type() == QDBusMessage::ReplyMessage ? SwitchResult::switched : SwitchResult::failed);
+    });
 }
 
 } // namespace kavri::dnd

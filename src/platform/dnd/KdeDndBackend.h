@@ -16,8 +16,8 @@ public:
     explicit KdeDndBackend(QDBusConnection bus = QDBusConnection::sessionBus());
     QString name() const override { return QStringLiteral("kde"); }
     void probe(std::function<void(bool)> done) override;
-    void switchOn(std::function<void(bool)> done) override;
-    void switchOff(std::function<void()> done) override;
+    void switchOn(std::function<void(SwitchResult)> done) override;
+    void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return false; }
 
 private:

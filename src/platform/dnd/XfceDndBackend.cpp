@@ -19,11 +19,16 @@ QDBusMessage xfconfCall(const char* method) {
     return message;
 }
 
-// An unset property reads as "not silenced".
-void read(const QDBusConnection& bus, std::function<void(bool silenced)> done) {
+// An unset property reads as "not silenced"; no answer as nothing.
+void read(const QDBusConnection& bus, std::function<void(std::optional<bool> silenced)> done) {
     callAsync(bus, xfconfCall("GetProperty"), [done](const QDBusMessage& reply) {
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        if (reply.type() == QDBusMessage::ErrorMessage &&
+            reply.errorName() == QLatin1String("org.xfce.Xfconf.Error.PropertyNotFound")) {
             done(false);
+            return;
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            done(std::nullopt);
             return;
         }
         QVariant value = reply.arguments().first();
@@ -33,10 +38,22 @@ void read(const QDBusConnection& bus, std::function<void(bool silenced)> done) {
     });
 }
 
-void write(const QDBusConnection& bus, bool silenced, std::function<void()> done) {
-    QDBusMessage message = xfconfCall("SetProperty");
-    message << QVariant::fromValue(QDBusVariant(silenced));
-    callAsync(bus, message, [done](const QDBusMessage&) { done(); });
+void change(const QDBusConnection& bus, bool silenced, std::function<void(SwitchResult)> done) {
+    read(bus, [bus, silenced, done](std::optional<bool> current) {
+        if (!current) {
+            done(SwitchResult::failed);
+            return;
+        }
+        if (*current == silenced) {
+            done(SwitchResult::alreadyThere);
+            return;
+        }
+        QDBusMessage message = xfconfCall("SetProperty");
+        message << QVariant::fromValue(QDBusVariant(silenced));
+        callAsync(bus, message, [done](const QDBusMessage& reply) {
+            done(reply.type() == QDBusMessage::ReplyMessage ? SwitchResult::switched : SwitchResult::failed);
+        });
+    });
 }
 
 } // namespace
@@ -48,24 +65,12 @@ void XfceDndBackend::probe(std::function<void(bool)> done) {
     serviceAvailable(bus_, service, std::move(done));
 }
 
-void XfceDndBackend::switchOn(std::function<void(bool)> done) {
-    read(bus_, [bus = bus_, done](bool silenced) {
-        if (silenced) {
-            done(false);
-            return;
-        }
-        write(bus, true, [done] { done(true); });
-    });
+void XfceDndBackend::switchOn(std::function<void(SwitchResult)> done) {
+    change(bus_, true, std::move(done));
 }
 
-void XfceDndBackend::switchOff(std::function<void()> done) {
-    read(bus_, [bus = bus_, done](bool silenced) {
-        if (!silenced) {
-            done();
-            return;
-        }
-        write(bus, false, done);
-    });
+void XfceDndBackend::switchOff(std::function<void(SwitchResult)> done) {
+    change(bus_, false, std::move(done));
 }
 
 } // namespace kavri::dnd

@@ -12,8 +12,8 @@ public:
     explicit XfceDndBackend(QDBusConnection bus = QDBusConnection::sessionBus());
     QString name() const override { return QStringLiteral("xfce"); }
     void probe(std::function<void(bool)> done) override;
-    void switchOn(std::function<void(bool)> done) override;
-    void switchOff(std::function<void()> done) override;
+    void switchOn(std::function<void(SwitchResult)> done) override;
+    void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
 
 private:

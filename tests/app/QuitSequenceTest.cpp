@@ -1,0 +1,229 @@
+// Quitting while a focus session runs: the end goes to the local back-end and the process leaves
+// on its answer, its failure or, when it hangs, after a bound; and the desktop's do-not-disturb
+// that we switched on (real dconf-service and xfconfd on the private bus) is undone before the
+// process ends, whichever road quits: a quit button or a termination signal.
+
+#include "app/QuitSequence.h"
+#include "api/PipelineFixture.h"
+#include "focus/FocusDNDHelper.h"
+#include "focus/FocusService.h"
+#include "focus/FocusSessionRepository.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/dnd/DesktopDoNotDisturb.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString showBanners() {
+    QProcess process;
+    process.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.notifications", "show-banners"});
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Read from a connection of its own, as another client of xfconfd would.
+std::optional<bool> xfceDoNotDisturb() {
+    auto other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quit-xfconf-reader"));
+    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
+                                                       "org.xfce.Xfconf", "GetProperty");
+    call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb");
+    const QDBusMessage reply = other.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+class QuitSequenceTest : public test::PipelineTest {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        test::PipelineTest::SetUp();
+        clock->setWallClock(QDateTime::currentDateTimeUtc());
+        signIn();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        repository.reset();
+        test::PipelineTest::TearDown();
+    }
+
+    void makeRepository(std::shared_ptr<FocusDNDHandling> dnd) {
+        repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            clock, std::make_shared<FocusService>(service), std::move(dnd), nullptr, [](const QString&) {},
+            QStringLiteral("kavri.example")});
+    }
+
+    void startSession() {
+        bool started = false;
+        repository->startFocusSession(QStringLiteral("Plan"), 25, {}, [&] { started = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+    }
+
+    std::shared_ptr<DesktopDoNotDisturb> desktop(const QString& names) {
+        DesktopDoNotDisturb::Options options;
+        options.currentDesktop = names;
+        options.markerPath = dir.filePath("dnd-switched");
+        return std::make_shared<DesktopDoNotDisturb>(options);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FocusSessionRepository> repository;
+};
+
+TEST_F(QuitSequenceTest, LeavesOnTheEndsAnswerItsFailureOrAfterTheBoundWhenItHangs) {
+    struct Case {
+        const char* name;
+        std::function<void(backend::LocalBackend&)> fault;
+        bool ended; // the session was ended here
+    };
+    const std::vector<Case> cases{
+        {"answered", [](backend::LocalBackend&) {}, true},
+        {"failed", [](backend::LocalBackend& b) { b.respondNext(1, 503, {}, "/focus/end"); }, false},
+        {"hanging", [](backend::LocalBackend& b) { b.delayNext(1, 3s, "/focus/end"); }, false},
+    };
+    for (const auto& c : cases) {
+        makeRepository(nullptr);
+        startSession();
+        c.fault(backend);
+        const auto endsBefore = requestsTo("/focus/end").size();
+        int terminated = 0;
+        QStringList logged;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        runQuitSequence(
+            QStringLiteral("settingssidemenu"), repository, [&] { ++terminated; },
+            [&](const QString& name, const AnalyticsProperties& properties) {
+                logged << name + " " + properties.value(QStringLiteral("page"));
+            },
+            500ms);
+        ASSERT_TRUE(test::waitUntil([&] { return terminated > 0; }, 5s)) << c.name;
+        EXPECT_LT(elapsed.elapsed(), 3000) << c.name;
+        EXPECT_EQ(logged, QStringList{"quitClicked settingssidemenu"}) << c.name;
+        EXPECT_EQ(requestsTo("/focus/end").size(), endsBefore + 1) << c.name;
+        EXPECT_EQ(!repository->currentFocusSessionSubject().value(), c.ended) << c.name;
+        // The bound that did not decide stays quiet.
+        test::waitUntil([] { return false; }, 700ms);
+        EXPECT_EQ(terminated, 1) << c.name << ": terminates once";
+        repository.reset();
+    }
+}
+
+TEST_F(QuitSequenceTest, WithoutASessionLeavesAtOnce) {
+    makeRepository(nullptr);
+    int terminated = 0;
+    runQuitSequence(
+        QStringLiteral("appMenu"), repository, [&] { ++terminated; },
+        [](const QString&, const AnalyticsProperties&) {});
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(requestsTo("/focus/end").empty());
+}
+
+// One process-wide handler: the signal test asks it what to run.
+std::function<void()>& onTerminationSignal() {
+    static std::function<void()> run;
+    static const bool installed = [] {
+        quitOnTerminationSignals([] {
+            if (run)
+                run();
+        });
+        return true;
+    }();
+    (void)installed;
+    return run;
+}
+
+TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private test bus";
+    QProcess::execute(QStringLiteral("gsettings"),
+                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
+    const auto silenced = [](const QString& names) {
+        return names == QLatin1String("GNOME") ? showBanners() == "false" : xfceDoNotDisturb() == true;
+    };
+    for (const QString names : {"GNOME", "XFCE"}) {
+        for (const QString road : {"settingssidemenu", "menuLogin", "SIGTERM", "meeting"}) {
+            const QString why = names + " " + road;
+            auto switcher = desktop(names);
+            auto helper = std::make_shared<FocusDNDHelper>(switcher);
+            helper->start();
+            makeRepository(helper);
+            if (road == QLatin1String("meeting"))
+                helper->turnOn(); // a joined meeting silenced the desktop, no session runs
+            else
+                startSession();
+            ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); })) << why.toStdString();
+            ASSERT_TRUE(silenced(names)) << why.toStdString();
+
+            bool terminated = false;
+            const auto terminate = [&] { terminated = true; };
+            if (road == QLatin1String("SIGTERM")) {
+                // The process leaves its loop; the session goes on at the back-end.
+                onTerminationSignal() = terminate;
+                ::raise(SIGTERM);
+            } else {
+                runQuitSequence(road, repository, terminate,
+                                [](const QString&, const AnalyticsProperties&) {});
+            }
+            ASSERT_TRUE(test::waitUntil([&] { return terminated; })) << why.toStdString();
+            // What the process does once its loop has ended.
+            QElapsedTimer elapsed;
+            elapsed.start();
+            undoDoNotDisturbBeforeLeaving(*switcher);
+            EXPECT_LT(elapsed.elapsed(), 2500) << why.toStdString();
+            EXPECT_FALSE(switcher->isBusy()) << why.toStdString();
+            EXPECT_FALSE(silenced(names)) << why.toStdString();
+            EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << why.toStdString();
+            onTerminationSignal() = nullptr;
+            repository.reset();
+        }
+    }
+    EXPECT_EQ(showBanners(), "true");
+    EXPECT_EQ(xfceDoNotDisturb(), false);
+}
+
+TEST_F(QuitSequenceTest, LeavingWaitsForAHangingSwitchOffTwoSecondsAtMost) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private test bus";
+    // A gsettings that hangs once told to.
+    QFile script(dir.filePath("gsettings"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n[ -e \"%1/hang\" ] && sleep 10\nexec gsettings \"$@\"\n")
+                     .arg(dir.path())
+                     .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("GNOME");
+    options.markerPath = dir.filePath("dnd-switched");
+    options.gsettingsProgram = script.fileName();
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    switcher->setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    ASSERT_EQ(showBanners(), "false");
+
+    QFile(dir.filePath("hang")).open(QIODevice::WriteOnly);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    undoDoNotDisturbBeforeLeaving(*switcher);
+    EXPECT_GE(elapsed.elapsed(), 1900);
+    EXPECT_LT(elapsed.elapsed(), 3000) << "the process leaves after the bound";
+    EXPECT_TRUE(switcher->isBusy());
+    QProcess::execute(QStringLiteral("gsettings"),
+                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// Do-not-disturb's detection and switch roads on real peers: GNOME's settings through a
+// gsettings that can be told to lose its switch or refuse a write (it always chatters on
+// standard error), a real dunst on a bus of its own, and mako through a recorded makoctl.
+
+#include "core/PreferenceKeys.h"
+#include "focus/FocusDNDHelper.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/Await.h"
+#include "support/PlasmaNotificationServer.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace kavri;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content, bool executable = false) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+QStringList linesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class DoNotDisturbRoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "needs the private test bus";
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_shared<MemoryPreferenceStore>();
+        Preferences::setStore(store);
+        previousBackend = qgetenv("GSETTINGS_BACKEND");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        // Logs each call, then lets the real gsettings answer unless told otherwise.
+        writeFile(dir.filePath("gsettings"),
+                  QStringLiteral(R"(#!/bin/sh
+echo "$*" >> "%1/calls"
+echo "(gsettings:1): a warning that is not the value" >&2
+case "$1" in
+  range) [ -e "%1/no-switch" ] && exit 1 ;;
+  set) [ -e "%1/refuse-set" ] && exit 1 ;;
+esac
+exec gsettings "$@"
+)")
+                      .arg(dir.path())
+                      .toUtf8(),
+                  true);
+        setShowBanners(true);
+    }
+    void TearDown() override {
+        if (IsSkipped())
+            return;
+        setShowBanners(true);
+        qputenv("GSETTINGS_BACKEND", previousBackend);
+    }
+
+    static QString showBanners() {
+        return run("gsettings", {"get", "org.gnome.desktop.notifications", "show-banners"});
+    }
+    static void setShowBanners(bool value) {
+        run("gsettings",
+            {"set", "org.gnome.desktop.notifications", "show-banners", value ? "true" : "false"});
+    }
+
+    std::shared_ptr<DesktopDoNotDisturb> gnome() {
+        DesktopDoNotDisturb::Options options;
+        options.currentDesktop = QStringLiteral("GNOME");
+        options.markerPath = dir.filePath("dnd-switched");
+        options.gsettingsProgram = dir.filePath("gsettings");
+        return std::make_shared<DesktopDoNotDisturb>(options);
+    }
+    std::shared_ptr<FocusDNDHelper> helperOver(const std::shared_ptr<DesktopDoNotDisturb>& switcher) {
+        auto helper = std::make_shared<FocusDNDHelper>(switcher);
+        helper->start();
+        EXPECT_TRUE(settle(switcher));
+        return helper;
+    }
+    static bool settle(const std::shared_ptr<DesktopDoNotDisturb>& switcher) {
+        return test::waitUntil([&] { return !switcher->isBusy(); });
+    }
+    void toggle(const QString& file, bool present) {
+        if (present)
+            writeFile(dir.filePath(file), "");
+        else
+            QFile::remove(dir.filePath(file));
+    }
+    QStringList calls(const QString& verb) const {
+        return linesOf(dir.filePath("calls")).filter(QRegularExpression("^" + verb + "\\b"));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<MemoryPreferenceStore> store;
+    QByteArray previousBackend;
+};
+
+TEST_F(DoNotDisturbRoadsTest, ASwitchThatAppearsAfterTheFirstLookSilencesTheNextSession) {
+    toggle("no-switch", true);
+    auto switcher = gnome();
+    auto helper = helperOver(switcher);
+    ASSERT_FALSE(helper->shortcutState().installed);
+
+    // The desktop's switch is there now; a session starts without anybody asking to look.
+    toggle("no-switch", false);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "false");
+    EXPECT_TRUE(helper->shortcutState().installed);
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "true");
+}
+
+TEST_F(DoNotDisturbRoadsTest, WhatSilencedTheDesktopUndoesItWhateverALaterLookFinds) {
+    auto switcher = gnome();
+    auto helper = helperOver(switcher);
+    ASSERT_EQ(switcher->desktop(), "gnome");
+
+    // A look that finds nothing while the switch-on is on its way.
+    helper->turnOn();
+    toggle("no-switch", true);
+    std::optional<bool> found;
+    switcher->redetect([&](bool f) { found = f; });
+    ASSERT_TRUE(settle(switcher));
+    ASSERT_EQ(found, false);
+    EXPECT_EQ(showBanners(), "false");
+
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "true");
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+}
+
+TEST_F(DoNotDisturbRoadsTest, LooksOncePerSessionAndStoresOnlyChanges) {
+    auto switcher = gnome();
+    auto helper = helperOver(switcher);
+    ASSERT_TRUE(helper->shortcutState().installed);
+    int writes = 0;
+    auto counting = store->changes().sink([&](const QString& name) {
+        if (name == QLatin1String("macDNDAutomationState"))
+            ++writes;
+    });
+
+    for (int i = 0; i < 3; ++i) {
+        helper->turnOn();
+        ASSERT_TRUE(settle(switcher));
+        EXPECT_EQ(showBanners(), "false") << "the value is read from standard output alone";
+        helper->turnOff();
+        ASSERT_TRUE(settle(switcher));
+        EXPECT_EQ(showBanners(), "true");
+    }
+    // Another helper (the container makes one per user) asks the same desktop.
+    helperOver(switcher)->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(calls("range").size(), 1) << "one look for the whole desktop session";
+    EXPECT_EQ(writes, 0) << "an unchanged state is not written again";
+
+    // The user asks on the do-not-disturb section: that looks again.
+    helper->checkShortcutInstalled();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(calls("range").size(), 2);
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+}
+
+TEST_F(DoNotDisturbRoadsTest, ARefusedSwitchIsNotCountedAsOursAndTheNextOneLooksAgain) {
+    auto switcher = gnome();
+    auto helper = helperOver(switcher);
+    toggle("refuse-set", true);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "true");
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << "nothing of ours to undo";
+
+    toggle("refuse-set", false);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "false");
+    EXPECT_EQ(calls("range").size(), 2) << "a failed switch sends the next one through a new look";
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "true");
+}
+
+TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEndedProcess) {
+    // The ended process silenced the desktop and left its marker.
+    setShowBanners(false);
+    writeFile(dir.filePath("dnd-switched"), "gnome");
+
+    // At start the helper looks at the desktop; the stored session asks to stay silenced
+    // before the look has finished.
+    auto switcher = gnome();
+    auto helper = std::make_shared<FocusDNDHelper>(switcher);
+    helper->start();
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "false");
+    EXPECT_TRUE(calls("set").isEmpty()) << "banners were never let through meanwhile";
+
+    // It is still ours to undo.
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "true");
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+}
+
+TEST_F(DoNotDisturbRoadsTest, MakoIsSwitchedByItsModeThroughTheArgumentList) {
+    // A makoctl that records its arguments and keeps the active modes in a file.
+    writeFile(dir.filePath("makoctl"),
+              QStringLiteral(R"(#!/bin/sh
+printf '%s|' "$@" >> "%1/makoctl-calls"; echo >> "%1/makoctl-calls"
+modes="%1/modes"; touch "$modes"
+case "$2" in
+  -a) echo "$3" >> "$modes" ;;
+  -r) grep -vx "$3" "$modes" > "$modes.new"; mv "$modes.new" "$modes" ;;
+esac
+echo default; cat "$modes"
+)")
+                  .arg(dir.path())
+                  .toUtf8(),
+              true);
+    test::PlasmaNotificationServer server(QStringLiteral("mako"), false);
+    ASSERT_TRUE(server.start()) << "the notification server's name is taken";
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("sway");
+    options.markerPath = dir.filePath("dnd-switched");
+    options.makoctlProgram = dir.filePath("makoctl");
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    auto helper = helperOver(switcher);
+    ASSERT_EQ(switcher->desktop(), "mako");
+
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(linesOf(dir.filePath("dnd-switched")), QStringList{"mako"}) << "undone after a crash too";
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(linesOf(dir.filePath("makoctl-calls")),
+              (QStringList{"mode|", "mode|", "mode|-a|do-not-disturb|", "mode|", "mode|-r|do-not-disturb|"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+}
+
+// Run only as the child of the test below, on a bus of its own where a real dunst serves.
+TEST(DoNotDisturbOnDunst, DISABLED_PausesAndResumesARealDunst) {
+    QProcess dunst;
+    dunst.start(QStringLiteral("dunst"), {});
+    ASSERT_TRUE(test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; }))
+        << "dunst did not come up";
+    QTemporaryDir dir;
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("i3");
+    options.markerPath = dir.filePath("dnd-switched");
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    switcher->setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    EXPECT_EQ(switcher->desktop(), "dunst");
+    EXPECT_EQ(run("dunstctl", {"is-paused"}), "true");
+    EXPECT_EQ(linesOf(dir.filePath("dnd-switched")), QStringList{"dunst"});
+    switcher->setSilenced(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    EXPECT_EQ(run("dunstctl", {"is-paused"}), "false");
+
+    // The user's own pause stays when we undo.
+    run("dunstctl", {"set-paused", "true"});
+    switcher->setSilenced(true);
+    switcher->setSilenced(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    EXPECT_EQ(run("dunstctl", {"is-paused"}), "true");
+    dunst.terminate();
+    dunst.waitForFinished(5000);
+}
+
+TEST(DoNotDisturbOnDunst, PausesAndResumesARealDunst) {
+    const QString display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
+    if (display.isEmpty() || QStandardPaths::findExecutable("dunst").isEmpty() ||
+        QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "needs dunst, dbus-run-session and the test display";
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {"--", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                 "--gtest_filter=DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace

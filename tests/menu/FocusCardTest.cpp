@@ -3,6 +3,7 @@
 
 #include "FocusPanelDoubles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/NamedColor.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusTourSessionRule.h"
 #include "platform/PreferenceStore.h"
@@ -180,10 +181,19 @@ TEST_F(FocusCardTest, HoverAndBreakFillRules) {
 
     run(2, 3000);
     view->show();
-    auto buttons = view->findChildren<StyledButton*>();
-    auto* pause = *std::find_if(buttons.begin(), buttons.end(),
-                                [](auto* b) { return b->text() == "❚❚" && b->isVisible(); });
-    auto* stop = *std::find_if(buttons.begin(), buttons.end(), [](auto* b) { return b->text() == "■"; });
+    auto* pause = view->findChild<StyledButton*>(QStringLiteral("pauseFocusButton"));
+    auto* stop = view->findChild<StyledButton*>(QStringLiteral("stopFocusButton"));
+    ASSERT_TRUE(pause && stop && pause->isVisible());
+    // The controls are images: white on a purple circle, no text character.
+    for (auto* control : {pause, stop}) {
+        EXPECT_TRUE(control->text().isEmpty());
+        const QImage image = control->grab().toImage();
+        EXPECT_EQ(image.pixelColor(image.width() / 2 - 6, image.height() / 2).rgb(),
+                  namedColor(NamedColor::brandPrimaryPurple, view).rgb())
+            << "purple around the symbol";
+        EXPECT_GT(image.pixelColor(image.width() / 2 - 2, image.height() / 2).lightness(), 200)
+            << "a white symbol";
+    }
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(stop, &enter);

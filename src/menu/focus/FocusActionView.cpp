@@ -32,10 +32,33 @@ std::shared_ptr<const ButtonStyle> iconStyle(NamedColor color) {
                                              BorderType::circle, 4);
 }
 
-StyledButton* controlButton(const QString& glyph, QWidget* parent) {
-    auto* button = new StyledButton(glyph, iconStyle(NamedColor::brandPrimaryPurple), parent);
-    button->setFixedSize(20, 20);
-    return button;
+// A pause, resume or stop control: its image in white on a purple circle, inside the style's
+// purple ring.
+class ControlButton final : public StyledButton {
+public:
+    ControlButton(const QString& imageName, QWidget* parent)
+        : StyledButton(QString(), iconStyle(NamedColor::brandPrimaryPurple), parent)
+        , imageName_(imageName) {
+        setObjectName(imageName);
+        setFixedSize(20, 20);
+    }
+
+    void paintLabel(QPainter& painter, const QRect&, const QColor&) const override {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(namedColor(NamedColor::brandPrimaryPurple, this));
+        painter.drawEllipse(QRectF(rect()));
+        drawMenuImage(painter, QRectF(rect()), imageName_, namedColor(NamedColor::textWhite, this));
+        painter.restore();
+    }
+
+private:
+    QString imageName_;
+};
+
+StyledButton* controlButton(const QString& imageName, QWidget* parent) {
+    return new ControlButton(imageName, parent);
 }
 
 StyledButton* textButton(const QString& key, QWidget* parent) {
@@ -118,7 +141,10 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     title_ = new QLabel(titleGroup_);
     title_->setFont(Typography::bodyLarge().font());
     titleLayout->addWidget(title_);
-    editButton_ = new StyledButton(QStringLiteral("✎"), iconStyle(NamedColor::strokeSecondary), titleGroup_);
+    editButton_ = new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary), titleGroup_);
+    editButton_->setObjectName(QStringLiteral("editButton"));
+    editButton_->setIcon(menuIcon(QStringLiteral("editButton"), QSize(10, 10)));
+    editButton_->setIconSize(QSize(10, 10));
     editButton_->setFixedSize(16, 16);
     titleLayout->addWidget(editButton_);
     titleGroup_->installEventFilter(this);
@@ -149,12 +175,12 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     eKey_ = new KeyButton(
         KeyEquivalentChar::e, [this] { pressStopOrEndFocus(QStringLiteral("keyPressed")); }, content_);
     right->addWidget(pKey_);
-    pauseButton_ = controlButton(QStringLiteral("❚❚"), content_);
-    resumeButton_ = controlButton(QStringLiteral("▶"), content_);
+    pauseButton_ = controlButton(QStringLiteral("pauseFocusButton"), content_);
+    resumeButton_ = controlButton(QStringLiteral("startButton"), content_);
     right->addWidget(pauseButton_);
     right->addWidget(resumeButton_);
     right->addWidget(eKey_);
-    stopButton_ = controlButton(QStringLiteral("■"), content_);
+    stopButton_ = controlButton(QStringLiteral("stopFocusButton"), content_);
     right->addWidget(stopButton_);
     endFocusButton_ = textButton(QStringLiteral("focus_action_view_end_focus"), content_);
     skipBreakButton_ = textButton(QStringLiteral("focus_action_view_skip_focus"), content_);

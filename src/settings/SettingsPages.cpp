@@ -31,6 +31,7 @@
 #include "settings/SettingsDNDView.h"
 #include "settings/ShareKavriViewModel.h"
 #include "settings/ShortcutSettingsView.h"
+#include "settings/SettingsUpdateSending.h"
 #include "settings/SigningOut.h"
 #include "settings/accounts/CalendarView.h"
 
@@ -59,6 +60,7 @@ QWidget* notificationsPage(Container& c) {
         };
     return new NotificationSettingsView(
         std::make_unique<NotificationSettingsViewModel>(c.resolve<UserServicing>(),
+                                                        c.resolve<SettingsUpdateSending>(),
                                                         resolveIfRegistered<UserNotificationsHandling>(c),
                                                         resolveIfRegistered<SoundPlaying>(c)),
         std::move(openDesktopSettings));
@@ -90,7 +92,8 @@ QWidget* calendarPage(Container& c) {
 
 QWidget* menuBarPage(Container& c) {
     return new MenuBarSettingsView(
-        std::make_unique<MenuBarSettingsViewModel>(c.resolve<UserServicing>(), c.resolve<Clock>()));
+        std::make_unique<MenuBarSettingsViewModel>(c.resolve<UserServicing>(),
+                                                   c.resolve<SettingsUpdateSending>()));
 }
 
 QWidget* shortcutsPage(Container& c) {

@@ -51,7 +51,7 @@ struct SettingsPagesKit {
                     std::make_shared<MemoryTokens>(), std::make_shared<PendingSignOut>(), opener, nullptr}));
         case SettingsElement::notifications:
             return new NotificationSettingsView(
-                std::make_unique<NotificationSettingsViewModel>(users, notifications,
+                std::make_unique<NotificationSettingsViewModel>(users, std::make_shared<RecordingSettingsUpdates>(), notifications,
                                                                 std::make_shared<RecordingSoundPlayer>()),
                 [] {});
         case SettingsElement::meetings:

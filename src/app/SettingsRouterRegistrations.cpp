@@ -12,9 +12,9 @@
 #include "platform/taskbar/X11TaskbarVisibility.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsSideMenuView.h"
+#include "settings/SettingsUpdateSender.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SettingsUpdateSender.h"
 #include "settings/SignOutService.h"
 
 #include <QCoreApplication>

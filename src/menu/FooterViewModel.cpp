@@ -16,10 +16,11 @@ FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
     , showStatsTooltip_(Preferences::get(PreferenceKeys::showStatsTooltip)) {
     QPointer<FooterViewModel> self(this);
     // The menu outlives onboarding, which asks for the tool-tip only at its end.
-    cancellables_.insert(Preferences::publisher(PreferenceKeys::showStatsTooltip).sink([self](const bool& show) {
-        if (self)
-            self->setShowStatsTooltip(show);
-    }));
+    cancellables_.insert(
+        Preferences::publisher(PreferenceKeys::showStatsTooltip).sink([self](const bool& show) {
+            if (self)
+                self->setShowStatsTooltip(show);
+        }));
     if (!deps_.dailySummaryOperator)
         return;
     deps_.dailySummaryOperator->refreshIfDayChanged();

@@ -73,8 +73,8 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackSettingsViewModel viewModel,
         page->addLayout(box);
     };
     auto* community = outlinedButton(QStringLiteral("settings_menubar_feedback_join_slack_cta"), this);
-    community->setButtonStyle(
-        std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::major, NamedColor::brandPrimaryPurple, false));
+    community->setButtonStyle(std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::major,
+                                                                     NamedColor::brandPrimaryPurple, false));
     community->setIcon(QIcon(QStringLiteral(":/images/slack.svg")));
     community->setIconSize(QSize(16, 16));
     connect(community, &StyledButton::clicked, this, [this] {

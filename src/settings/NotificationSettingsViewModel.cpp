@@ -4,8 +4,8 @@
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
 #include "core/UserNotificationsHandling.h"
-#include "settings/SettingsUpdateSending.h"
 #include "platform/sound/SoundPlaying.h"
+#include "settings/SettingsUpdateSending.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -53,8 +53,8 @@ TEST(MessageBoxAlertPresenter, ReportsTheIndexOfTheChosenButton) {
 TEST(MessageBoxAlertPresenter, EscapeOrCloseDismissesAnAlertWithoutACancellingButton) {
     MessageBoxAlertPresenter presenter;
     std::vector<int> answers;
-    const Alert alert{"Calendar not accessible", "Reconnect it or disconnect it.", {"Reconnect", "Disconnect"},
-                      true};
+    const Alert alert{
+        "Calendar not accessible", "Reconnect it or disconnect it.", {"Reconnect", "Disconnect"}, true};
     presenter.present(alert, [&](int chosen) { answers.push_back(chosen); });
     ASSERT_NE(shownBox(), nullptr);
     QTest::keyClick(shownBox(), Qt::Key_Escape);

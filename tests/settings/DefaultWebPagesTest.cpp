@@ -20,12 +20,10 @@ TEST(DefaultWebPagesTest, EachLinkHasAnAddressTheLocalBackEndServes) {
     ASSERT_GT(backend.start(), 0);
     const QUrl served(QString::fromStdString(backend.webBaseUrl()));
     auto network = std::make_unique<QNetworkAccessManager>();
-    const std::pair<const char*, QUrl> links[] = {{"help centre", helpCenterURL()},
-                                                  {"walkthrough help", troubleshootingURL()},
-                                                  {"finding the app", cantFindAppURL()},
-                                                  {"introduction video", introVideoURL()},
-                                                  {"community", communityInviteURL()},
-                                                  {"roadmap", roadmapURL()}};
+    const std::pair<const char*, QUrl> links[] = {
+        {"help centre", helpCenterURL()},      {"walkthrough help", troubleshootingURL()},
+        {"finding the app", cantFindAppURL()}, {"introduction video", introVideoURL()},
+        {"community", communityInviteURL()},   {"roadmap", roadmapURL()}};
     for (const auto& [what, address] : links) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(address.isValid() && !address.isEmpty());
@@ -34,7 +32,8 @@ TEST(DefaultWebPagesTest, EachLinkHasAnAddressTheLocalBackEndServes) {
         local.setPath(address.path());
         std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(local)));
         ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << local.toString();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+            << local.toString();
     }
     network.reset();
 }

@@ -67,10 +67,12 @@ TEST_F(SettingsUpdateSenderTest, ChangesGoOneAtATimeInTheOrderMade) {
     EXPECT_EQ(sender->showEventsOnTheirWay(), second);
 
     ASSERT_TRUE(waitUntil([&] { return !sender->showEventsOnTheirWay(); }));
-    EXPECT_EQ(sentSettings(), (QStringList{R"({"meetings_showEvents":["TOMORROW","PENDING","NO_ATTENDEES","ALL_DAY"]})",
-                                           R"({"meetings_sendNotificationBeforeMeetingInSec":60})",
-                                           R"({"meetings_sendNotificationBeforeMeetingInSec":300})",
-                                           R"({"meetings_showEvents":["TOMORROW","DECLINED","PENDING","NO_ATTENDEES","ALL_DAY"]})"}));
+    EXPECT_EQ(sentSettings(),
+              (QStringList{
+                  R"({"meetings_showEvents":["TOMORROW","PENDING","NO_ATTENDEES","ALL_DAY"]})",
+                  R"({"meetings_sendNotificationBeforeMeetingInSec":60})",
+                  R"({"meetings_sendNotificationBeforeMeetingInSec":300})",
+                  R"({"meetings_showEvents":["TOMORROW","DECLINED","PENDING","NO_ATTENDEES","ALL_DAY"]})"}));
     EXPECT_EQ(storedFlags(), second);
     EXPECT_EQ(storedLeadTime(), 300);
 }
@@ -99,8 +101,9 @@ TEST_F(SettingsUpdateSenderTest, ChangesOfAPageRebuiltMeanwhileAreAllSent) {
                sentSettings().last() == R"({"meetings_sendNotificationBeforeMeetingInSec":60})";
     }));
     EXPECT_EQ(sentSettings().mid(0, 2),
-              (QStringList{R"({"meetings_showEvents":["TOMORROW","PENDING","NO_ATTENDEES","ALL_DAY"]})",
-                           R"({"meetings_showEvents":["TOMORROW","DECLINED","PENDING","NO_ATTENDEES","ALL_DAY"]})"}));
+              (QStringList{
+                  R"({"meetings_showEvents":["TOMORROW","PENDING","NO_ATTENDEES","ALL_DAY"]})",
+                  R"({"meetings_showEvents":["TOMORROW","DECLINED","PENDING","NO_ATTENDEES","ALL_DAY"]})"}));
     ASSERT_TRUE(waitUntil([&] { return storedLeadTime() == 60; }));
     EXPECT_EQ(storedFlags(), (EventDisplayPreferences{false, true, true, true, true, true}));
 }

@@ -251,8 +251,8 @@ void CalendarView::rebuildCards() {
         header->addSpacing(7);
         // Drawn as plain text; a long address gives way to the disconnect button with an ellipsis
         // rather than widening the card.
-        auto* email = new TextLine(account.providerAccountId, Typography::headline(), NamedColor::textSecondary,
-                                   card);
+        auto* email =
+            new TextLine(account.providerAccountId, Typography::headline(), NamedColor::textSecondary, card);
         email->setObjectName(QStringLiteral("accountAddress"));
         email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         email->setToolTip(account.providerAccountId);

@@ -7,9 +7,7 @@
 
 namespace kavri {
 
-namespace {
-
-std::vector<EventStatus> shownKinds(const EventDisplayPreferences& f) {
+std::vector<EventStatus> shownEventKinds(const EventDisplayPreferences& f) {
     std::vector<EventStatus> kinds;
     const std::pair<bool, EventStatus> all[] = {{f.showPastEvents, EventStatus::past},
                                                 {f.showTomorrowEvents, EventStatus::tomorrow},
@@ -23,15 +21,13 @@ std::vector<EventStatus> shownKinds(const EventDisplayPreferences& f) {
     return kinds;
 }
 
-} // namespace
-
 SettingsUpdateSender::SettingsUpdateSender(std::shared_ptr<HTTPServicing> http,
                                            std::shared_ptr<UserProfileManagement> users)
     : http_(std::move(http))
     , users_(std::move(users)) {}
 
 void SettingsUpdateSender::sendShowEvents(const EventDisplayPreferences& flags) {
-    enqueue({UserServiceConfig::updateShowEventsSettings(shownKinds(flags)), flags});
+    enqueue({UserServiceConfig::updateShowEventsSettings(shownEventKinds(flags)), flags});
 }
 
 void SettingsUpdateSender::sendEventNotificationTime(qint64 seconds) {

@@ -12,6 +12,9 @@ namespace kavri {
 class HTTPServicing;
 class UserProfileManagement;
 
+// The server-side list of shown event kinds that the six flags stand for.
+std::vector<EventStatus> shownEventKinds(const EventDisplayPreferences& flags);
+
 class SettingsUpdateSender final : public SettingsUpdateSending {
 public:
     SettingsUpdateSender(std::shared_ptr<HTTPServicing> http, std::shared_ptr<UserProfileManagement> users);

@@ -6,6 +6,7 @@
 #include "design/controls/ColoredToggle.h"
 #include "settings/MenuBarSettingsView.h"
 #include "settings/MenuBarSettingsViewModel.h"
+#include "settings/SettingsUpdateSender.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 
@@ -33,17 +34,7 @@ public:
         UserProfile p;
         p.email = QStringLiteral("ada@example.com");
         p.settings = SettingsResponse{};
-        std::vector<EventStatus> kinds;
-        const std::pair<bool, EventStatus> all[] = {{f.showPastEvents, EventStatus::past},
-                                                    {f.showTomorrowEvents, EventStatus::tomorrow},
-                                                    {f.showDeclinedEvents, EventStatus::declined},
-                                                    {f.showPendingEvents, EventStatus::pending},
-                                                    {f.showPersonalEvents, EventStatus::noAttendees},
-                                                    {f.showAllDayEvents, EventStatus::allDay}};
-        for (const auto& [on, kind] : all)
-            if (on)
-                kinds.push_back(kind);
-        p.settings->meetings_showEvents = kinds;
+        p.settings->meetings_showEvents = shownEventKinds(f);
         return p;
     }
 

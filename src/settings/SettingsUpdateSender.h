@@ -1,11 +1,13 @@
 #pragma once
 
+#include "account/UserProfile.h"
 #include "account/UserServiceConfig.h"
 #include "platform/Reactive.h"
 #include "settings/SettingsUpdateSending.h"
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace kavri {
 

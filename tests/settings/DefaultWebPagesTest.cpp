@@ -33,7 +33,7 @@ TEST(DefaultWebPagesTest, EachLinkHasAnAddressTheLocalBackEndServes) {
         std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(local)));
         ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
-            << local.toString();
+            << local.toString().toStdString();
     }
     network.reset();
 }

@@ -188,7 +188,7 @@ TEST_F(MenuBarSettingsTest, PageBindsItsBoxesAndKeepsOneListOpen) {
     ASSERT_EQ(updates->flags.size(), 1u);
     EXPECT_EQ(updates->flags[0], (Flags{true, true, true, true, true, true}));
     // The server's flags reach the boxes.
-    users->answer(Flags{true, true, true, true, true, true});
+    answerOldest();
     users->answer(Flags{false, true, true, true, true, true});
     EXPECT_FALSE(page.checkBox(0)->isSelected());
     EXPECT_TRUE(page.checkBox(2)->isSelected());

@@ -18,7 +18,8 @@ RouterWindow::RouterWindow(const WindowLook& look, QWidget* parent)
     if (look_.floating)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    setWindowTitle(look_.title);
+    // An untitled window carries the product's name, not the program's.
+    setWindowTitle(look_.title.isEmpty() ? QStringLiteral("Kavri") : look_.title);
     // Every pixel of the window is ours, also where a window manager made it larger.
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "app/SettingsRouterRegistrations.h"
 
 #include "account/UserServiceHTTPHandling.h"
+#include "api/HTTPServicing.h"
 #include "api/TokenStoring.h"
 #include "app/ActivationPolicySetting.h"
 #include "app/QuitSequence.h"
@@ -11,6 +12,7 @@
 #include "platform/taskbar/X11TaskbarVisibility.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsSideMenuView.h"
+#include "settings/SettingsUpdateSender.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SignOutService.h"
@@ -64,6 +66,13 @@ void registerSettingsWindow(Container& container) {
             return std::make_shared<SignOutService>(std::move(d));
         })
         .as<SigningOut>()
+        .lifetime(Lifetime::process);
+    container
+        .add<SettingsUpdateSender>([](Container& c) {
+            return std::make_shared<SettingsUpdateSender>(c.resolve<HTTPServicing>(),
+                                                          c.resolve<UserProfileManagement>());
+        })
+        .as<SettingsUpdateSending>()
         .lifetime(Lifetime::process);
     container
         .add<TaskbarActivationPolicy>([](Container&) { return std::make_shared<TaskbarActivationPolicy>(); })

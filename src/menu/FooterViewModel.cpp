@@ -14,10 +14,16 @@ FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , deps_(std::move(dependencies))
     , showStatsTooltip_(Preferences::get(PreferenceKeys::showStatsTooltip)) {
+    QPointer<FooterViewModel> self(this);
+    // The menu outlives onboarding, which asks for the tool-tip only at its end.
+    cancellables_.insert(
+        Preferences::publisher(PreferenceKeys::showStatsTooltip).sink([self](const bool& show) {
+            if (self)
+                self->setShowStatsTooltip(show);
+        }));
     if (!deps_.dailySummaryOperator)
         return;
     deps_.dailySummaryOperator->refreshIfDayChanged();
-    QPointer<FooterViewModel> self(this);
     cancellables_.insert(deps_.dailySummaryOperator->dateDailySummaryPipeline().sink(
         [self](const std::optional<DateDailySummary>& summary) {
             if (!self)

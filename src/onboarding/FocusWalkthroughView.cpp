@@ -1,21 +1,22 @@
 #include "onboarding/FocusWalkthroughView.h"
 
-#include "account/UserServiceHTTPHandling.h"
-#include "calendar/CalendarServicing.h"
+#include "account/UserProfileManagement.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "design/bridges/ViewLifecycleHandler.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
-#include "design/controls/DropdownView.h"
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
+#include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "menu/shell/MenuServices.h"
 #include "menu/tour/FocusTourRegistrations.h"
 #include "platform/Container.h"
+#include "settings/FocusCalendarBlockerView.h"
+#include "settings/FocusSettingsPages.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -81,41 +82,6 @@ QWidget* explanation(const QString& image, QSize imageSize, const QString& key, 
 }
 
 } // namespace
-
-FocusBlockerCalendarPicker::FocusBlockerCalendarPicker(
-    std::shared_ptr<FocusCalendarBlockerViewModel> viewModel, QWidget* parent)
-    : QWidget(parent)
-    , viewModel_(std::move(viewModel)) {
-    setObjectName(QStringLiteral("focusBlockerCalendarPicker"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    connect(viewModel_.get(), &FocusCalendarBlockerViewModel::changed, this,
-            &FocusBlockerCalendarPicker::rebuild);
-    rebuild();
-}
-
-void FocusBlockerCalendarPicker::rebuild() {
-    // The rows are fixed at the control's construction: a new list builds a new control.
-    QStringList titles;
-    for (const auto& title : viewModel_->focusCalendarDropdownSource().titles)
-        titles << title;
-    const auto model = viewModel_;
-    auto* dropdown = new DropdownView(
-        localized(QStringLiteral("focus_calendar_blocker_placeholder")), std::nullopt, titles,
-        [] { logAnalyticsEvent(QStringLiteral("setFocusCalendar")); }, [] {},
-        Binding<DropdownView::ItemSelection>(
-            [model] { return model->focusCalendarDropdownSource().selectedIndex; },
-            [model](const DropdownView::ItemSelection& selection) { model->choose(selection); }),
-        Binding<bool>([this] { return showDropdown_; }, [this](const bool& open) { showDropdown_ = open; }),
-        NamedColor::backgroundSecondary);
-    if (dropdown_) {
-        layout()->replaceWidget(dropdown_, dropdown);
-        dropdown_->deleteLater();
-    } else {
-        layout()->addWidget(dropdown);
-    }
-    dropdown_ = dropdown;
-}
 
 FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
@@ -233,12 +199,10 @@ struct FocusWalkthroughMenuOpener {
 } // namespace
 
 QWidget* makeFocusWalkthroughPage(Container& container) {
-    QWidget* picker = nullptr;
-    if (container.isRegistered<UserServiceHTTPHandling>() && container.isRegistered<CalendarServicing>())
-        picker = new FocusBlockerCalendarPicker(std::make_shared<FocusCalendarBlockerViewModel>(
-            FocusCalendarBlockerViewModel::Dependencies{container.resolve<UserProfileManagement>(),
-                                                        container.resolve<UserServiceHTTPHandling>(),
-                                                        container.resolve<CalendarServicing>()}));
+    // The settings page's picker over the one shared model: both show the same choice.
+    QWidget* picker = container.isRegistered<FocusCalendarBlockerViewModel>()
+                          ? makeFocusCalendarBlockerView(container)
+                          : nullptr;
     const auto opener = resolveIfRegistered<FocusWalkthroughMenuOpener>(container);
     return new FocusWalkthroughView({container.resolve<FocusWalkthroughViewModel>(),
                                      resolveFocusTour(container), picker,

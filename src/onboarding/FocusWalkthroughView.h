@@ -1,6 +1,5 @@
 #pragma once
 
-#include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "menu/tour/FocusTourTooltipViewModel.h"
 #include "onboarding/FocusWalkthroughViewModel.h"
 
@@ -14,24 +13,7 @@ class QLabel;
 namespace kavri {
 
 class Container;
-class DropdownView;
 class StyledButton;
-
-// The blocker-calendar picker over its model: the offered calendars and the saved choice.
-class FocusBlockerCalendarPicker final : public QWidget {
-    Q_OBJECT
-public:
-    explicit FocusBlockerCalendarPicker(std::shared_ptr<FocusCalendarBlockerViewModel> viewModel,
-                                        QWidget* parent = nullptr);
-    DropdownView* dropdown() const { return dropdown_; }
-
-private:
-    void rebuild();
-
-    std::shared_ptr<FocusCalendarBlockerViewModel> viewModel_;
-    DropdownView* dropdown_ = nullptr;
-    bool showDropdown_ = false;
-};
 
 // The onboarding's focus page: the chat-workspace status row, the blocker calendar and the
 // button that opens the menu and starts the focus tour there.

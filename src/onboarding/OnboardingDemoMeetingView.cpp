@@ -3,8 +3,6 @@
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
-#include "core/UrlOpening.h"
-#include "core/WebAddresses.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/PrimaryButtonStyle.h"
@@ -12,6 +10,7 @@
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "platform/Container.h"
 
 #include <QLabel>
@@ -83,29 +82,12 @@ void OnboardingDemoMeetingView::troubleshootClicked() {
         d_.troubleshoot();
 }
 
-namespace {
-
-// The help action of the onboarding: the event names the walkthrough page the user is on.
-void troubleshoot(const std::shared_ptr<UrlOpening>& opener) {
-    static const char* const tabTitles[] = {"onboarding_tab_title_accounts", "onboarding_tab_title_calendars",
-                                            "onboarding_tab_title_events", "onboarding_tab_title_focus",
-                                            "onboarding_tab_title_notifications"};
-    const qint64 step = Preferences::get(PreferenceKeys::onboardingCurrentStep);
-    if (step >= 20 && step <= 24)
-        logAnalyticsEvent(
-            QStringLiteral("troubleshootingClicked"),
-            {{QStringLiteral("onboardingStep"), localized(QString::fromLatin1(tabTitles[step - 20]))}});
-    if (opener && helpCenterURL().isValid())
-        opener->openInDefaultBrowser(helpCenterURL());
-}
-
-} // namespace
-
 QWidget* makeOnboardingDemoMeetingView(Container& container, std::function<QWidget*()> onboardingWindow,
                                        std::function<QWidget*()> demoMeetingWindow) {
-    const auto opener = container.isRegistered<UrlOpening>() ? container.resolve<UrlOpening>() : nullptr;
-    return new OnboardingDemoMeetingView(
-        {std::move(onboardingWindow), std::move(demoMeetingWindow), [opener] { troubleshoot(opener); }});
+    // The walkthrough's own help action: the same page and the same event.
+    auto onboarding = resolveIfRegistered<OnboardingViewModel>(container);
+    return new OnboardingDemoMeetingView({std::move(onboardingWindow), std::move(demoMeetingWindow),
+                                          onboarding ? onboarding->troubleshootAction() : nullptr});
 }
 
 } // namespace kavri

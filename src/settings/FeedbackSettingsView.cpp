@@ -5,6 +5,7 @@
 #include "core/MailComposing.h"
 #include "core/UrlOpening.h"
 #include "core/WebAddresses.h"
+#include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
@@ -72,6 +73,10 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackSettingsViewModel viewModel,
         page->addLayout(box);
     };
     auto* community = outlinedButton(QStringLiteral("settings_menubar_feedback_join_slack_cta"), this);
+    community->setButtonStyle(std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::major,
+                                                                     NamedColor::brandPrimaryPurple, false));
+    community->setIcon(QIcon(QStringLiteral(":/images/slack.svg")));
+    community->setIconSize(QSize(16, 16));
     connect(community, &StyledButton::clicked, this, [this] {
         logAnalyticsEvent(QStringLiteral("joinSlackCommunityClicked"), feedbackPage);
         if (urlOpener_)
@@ -79,6 +84,8 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackSettingsViewModel viewModel,
     });
     offer("settings_menubar_feedback_join_slack_title", "settings_menubar_feedback_join_slack_description",
           community);
+    // A build without the address has nowhere to send the user.
+    community->setVisible(!communityInviteURL().isEmpty());
     page->addWidget(divider(this));
     auto* web = textButton(QStringLiteral("settings_menubar_feedback_give_feedback_cta"), {}, this);
     connect(web, &StyledButton::clicked, this, [this] {
@@ -88,6 +95,7 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackSettingsViewModel viewModel,
     });
     offer("settings_menubar_feedback_give_feedback_title",
           "settings_menubar_feedback_give_feedback_description", web);
+    web->setVisible(!roadmapURL().isEmpty());
     page->addStretch(1);
     page->addWidget(new ContactLine([this] { viewModel_.contactTeam(); }, this));
 }

@@ -19,6 +19,7 @@ FocusCalendarBlockerView::FocusCalendarBlockerView(std::shared_ptr<FocusCalendar
     , viewModel_(std::move(viewModel)) {
     column_ = pageColumn(this, 4);
     saveError_ = new QLabel(this);
+    saveError_->setTextFormat(Qt::PlainText);
     styleText(saveError_, Typography::caption(), NamedColor::accentNegative);
     column_->addWidget(saveError_);
     rebuildDropdown();

@@ -171,6 +171,11 @@ FocusSettingsView::FocusSettingsView(std::shared_ptr<FocusSettingsViewModel> vie
     connect(breakField_, &NumericTextField::numberChanged, model,
             &FocusSettingsViewModel::setFullBreakTimeVM);
     connect(breakField_, &NumericTextField::committed, model, &FocusSettingsViewModel::setBreakDuration);
+    // Return applies a typed length as leaving the field does.
+    connect(focusField_, &QLineEdit::returnPressed, model, &FocusSettingsViewModel::setFocusDuration);
+    connect(breakField_, &QLineEdit::returnPressed, model, &FocusSettingsViewModel::setBreakDuration);
+    // A click anywhere on the page takes the focus, so the field it leaves applies its length.
+    setFocusPolicy(Qt::ClickFocus);
     connect(breaksBox_, &CheckBox::selectedChanged, model, &FocusSettingsViewModel::setFocusWithBreaks);
     connect(resetButton_, &StyledButton::clicked, model, &FocusSettingsViewModel::resetDurations);
     page->addWidget(divider(this));

@@ -46,6 +46,8 @@ HotKeyRecorder::HotKeyRecorder(std::shared_ptr<HotKeyServicing> hotKeys, HotKeyN
     layout->setContentsMargins(6, 0, 2, 0);
     layout->setSpacing(2);
     label_ = new QLabel(this);
+    // A recorded key may be "<".
+    label_->setTextFormat(Qt::PlainText);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label_, 1);
     clear_ =

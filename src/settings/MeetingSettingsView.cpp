@@ -24,6 +24,8 @@ QWidget* appRow(CheckBox*& box, const char* titleKey, const char* image, const c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     box = new CheckBox(NamedColor::brandGreen, localized(QString::fromLatin1(titleKey)), row);
+    // The title keeps one line: its measured width rounds down, so the box takes a little more.
+    box->setMinimumWidth(box->sizeHint().width() + 4);
     layout->addWidget(box);
     layout->addWidget(
         svgImage(QStringLiteral(":/images/%1.svg").arg(QString::fromLatin1(image)), {16, 16}, row));

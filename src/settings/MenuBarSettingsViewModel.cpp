@@ -4,8 +4,8 @@
 #include "account/UserServiceHTTPHandling.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
-#include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "settings/SettingsUpdateSending.h"
 
 #include <QPointer>
 
@@ -66,10 +66,11 @@ QString caseName(TimeFormat value) {
 }
 
 MenuBarSettingsViewModel::MenuBarSettingsViewModel(std::shared_ptr<UserServicing> userService,
-                                                   std::shared_ptr<Clock> clock, QObject* parent)
+                                                   std::shared_ptr<SettingsUpdateSending> updates,
+                                                   QObject* parent)
     : QObject(parent)
     , userService_(std::move(userService))
-    , clock_(std::move(clock))
+    , updates_(std::move(updates))
     , upcomingMeetingVisibilityOption_(Preferences::get(PreferenceKeys::showUpcomingMeetingOptions))
     , showEventTitle_(Preferences::get(PreferenceKeys::showEventTitleInStatusBar))
     , statusbarTitleLength_(Preferences::get(PreferenceKeys::statusbarEventTitleLength))
@@ -99,29 +100,21 @@ const std::vector<TimeFormat>& MenuBarSettingsViewModel::timeFormatOptions() {
 }
 
 std::optional<EventDisplayPreferences> MenuBarSettingsViewModel::serverFlags() const {
-    if (!queued_.empty())
-        return queued_.back();
-    if (inFlight_)
-        return inFlight_;
+    if (auto onTheirWay = updates_->showEventsOnTheirWay())
+        return onTheirWay;
     return UserPreferenceObserver::eventDisplayPreferences(userService_->currentUserProfile());
 }
 
 void MenuBarSettingsViewModel::profileFlagsArrived(const EventDisplayPreferences& server) {
-    if (inFlight_) {
-        // Another answer (an older one, or a profile fetched meanwhile): the boxes keep what
-        // the user set.
-        if (server != *inFlight_)
-            return;
-        updateEnded();
-        if (inFlight_)
-            return;
-    }
-    setShowPastEvents(server.showPastEvents);
-    setShowTomorrowEvents(server.showTomorrowEvents);
-    setShowDeclinedEvents(server.showDeclinedEvents);
-    setShowPendingEvents(server.showPendingEvents);
-    setShowPersonalEvents(server.showPersonalEvents);
-    setShowAllDayEvents(server.showAllDayEvents);
+    // While changes are on their way, an answer (an older one, or a profile fetched meanwhile)
+    // moves no box: they show what the user set, on this page or on one that is gone.
+    const auto shown = updates_->showEventsOnTheirWay().value_or(server);
+    setShowPastEvents(shown.showPastEvents);
+    setShowTomorrowEvents(shown.showTomorrowEvents);
+    setShowDeclinedEvents(shown.showDeclinedEvents);
+    setShowPendingEvents(shown.showPendingEvents);
+    setShowPersonalEvents(shown.showPersonalEvents);
+    setShowAllDayEvents(shown.showAllDayEvents);
 }
 
 void MenuBarSettingsViewModel::setFlag(bool EventDisplayPreferences::*field, bool value,
@@ -133,33 +126,8 @@ void MenuBarSettingsViewModel::setFlag(bool EventDisplayPreferences::*field, boo
     const auto server = serverFlags();
     if (server && (*server).*field == value)
         return;
-    if (inFlight_)
-        queued_.push_back(flags_);
-    else
-        transmit(flags_);
+    updates_->sendShowEvents(flags_);
     logAnalyticsEvent(event, {{QStringLiteral("newValue"), boolText(value)}});
-}
-
-void MenuBarSettingsViewModel::transmit(const EventDisplayPreferences& flags) {
-    // All six as the page shows them: an update computed from an older profile loses nothing.
-    userService_->updateShowEvents(flags.showPastEvents, flags.showTomorrowEvents, flags.showDeclinedEvents,
-                                   flags.showPendingEvents, flags.showPersonalEvents, flags.showAllDayEvents);
-    inFlight_ = flags;
-    QPointer<MenuBarSettingsViewModel> self(this);
-    inFlightTimeout_ = clock_->after(updateTimeout, [self] {
-        if (self)
-            self->updateEnded();
-    });
-}
-
-void MenuBarSettingsViewModel::updateEnded() {
-    inFlight_.reset();
-    inFlightTimeout_.cancel();
-    if (queued_.empty())
-        return;
-    const auto next = queued_.front();
-    queued_.pop_front();
-    transmit(next);
 }
 
 void MenuBarSettingsViewModel::setShowPastEvents(bool value) {

@@ -10,26 +10,22 @@
 
 #include <QObject>
 
-#include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kavri {
 
-class Clock;
+class SettingsUpdateSending;
 class UserServicing;
 
 class MenuBarSettingsViewModel final : public QObject {
     Q_OBJECT
 public:
-    // Flag updates go one at a time, each carrying all six flags, so none overtakes another. An
-    // update unanswered for this long has failed (a failure brings no answer): the next goes.
-    static constexpr std::chrono::seconds updateTimeout{60};
-
-    MenuBarSettingsViewModel(std::shared_ptr<UserServicing> userService, std::shared_ptr<Clock> clock,
-                             QObject* parent = nullptr);
+    // Flag changes go through the process's sender, each carrying all six flags, so none
+    // overtakes another and none dies with the page.
+    MenuBarSettingsViewModel(std::shared_ptr<UserServicing> userService,
+                             std::shared_ptr<SettingsUpdateSending> updates, QObject* parent = nullptr);
     ~MenuBarSettingsViewModel() override;
 
     const EventDisplayPreferences& flags() const { return flags_; }
@@ -77,15 +73,10 @@ private:
     void profileFlagsArrived(const EventDisplayPreferences& server);
     // The flags the server holds, or will hold once the updates on their way are applied.
     std::optional<EventDisplayPreferences> serverFlags() const;
-    void transmit(const EventDisplayPreferences& flags);
-    void updateEnded();
 
     std::shared_ptr<UserServicing> userService_;
-    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<SettingsUpdateSending> updates_;
     EventDisplayPreferences flags_{true, true, false, true, true, true};
-    std::optional<EventDisplayPreferences> inFlight_;
-    std::deque<EventDisplayPreferences> queued_;
-    AnyCancellable inFlightTimeout_;
     ShowUpcomingMeetingOptions upcomingMeetingVisibilityOption_;
     bool showEventTitle_;
     qint64 statusbarTitleLength_;

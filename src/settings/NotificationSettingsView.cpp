@@ -7,11 +7,14 @@
 #include "design/controls/ColoredToggle.h"
 #include "design/controls/ControlActiveStateObserver.h"
 #include "design/controls/DropdownView.h"
+#include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/NotificationSettingsViewModel.h"
 #include "settings/SettingsPageParts.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -19,6 +22,34 @@ namespace kavri {
 namespace {
 
 constexpr int dropdownWidth = 170;
+
+// The permission tip's picture, fitted to its width and outlined by a thin rounded frame.
+class TipPicture final : public QWidget {
+public:
+    explicit TipPicture(QWidget* parent)
+        : QWidget(parent)
+        , renderer_(QStringLiteral(":/images/notificationsWalkthrough.svg")) {
+        setObjectName(QStringLiteral("permissionTipImage"));
+        QSize size = renderer_.defaultSize();
+        if (size.width() > maximumWidth)
+            size.scale(maximumWidth, size.height(), Qt::KeepAspectRatio);
+        setFixedSize(size + QSize(2, 2));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer_.render(&painter, QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    static constexpr int maximumWidth = 400;
+    QSvgRenderer renderer_;
+};
 
 QStringList localizedAll(std::initializer_list<const char*> keys) {
     QStringList out;
@@ -112,6 +143,7 @@ NotificationSettingsView::NotificationSettingsView(std::unique_ptr<NotificationS
         });
         tip->addWidget(link, 0, Qt::AlignLeft);
     }
+    tip->addWidget(new TipPicture(tip_), 0, Qt::AlignLeft);
     // Hidden keeps its place, so nothing moves when the tip comes and goes.
     auto policy = tip_->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

@@ -5,6 +5,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/UserNotificationsHandling.h"
 #include "platform/sound/SoundPlaying.h"
+#include "settings/SettingsUpdateSending.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -44,11 +45,12 @@ QString caseName(NotificationSoundOptions value) {
 }
 
 NotificationSettingsViewModel::NotificationSettingsViewModel(
-    std::shared_ptr<UserServicing> userService,
+    std::shared_ptr<UserServicing> userService, std::shared_ptr<SettingsUpdateSending> updates,
     std::shared_ptr<UserNotificationsHandling> notificationsHandler,
     std::shared_ptr<SoundPlaying> soundPlayer, QObject* parent)
     : QObject(parent)
     , userService_(std::move(userService))
+    , updates_(std::move(updates))
     , notificationsHandler_(std::move(notificationsHandler))
     , soundPlayer_(std::move(soundPlayer))
     , showFocusNotifications_(Preferences::get(PreferenceKeys::shownotifications))
@@ -122,7 +124,8 @@ void NotificationSettingsViewModel::setEventNotificationTiming(JoinEventNotifica
         return;
     eventNotificationTiming_ = value;
     Preferences::set(PreferenceKeys::joinEventNotificationTime, value);
-    userService_->updateEventNotificationTime(toRaw(value));
+    // One at a time through the process's sender: quick picks are answered in the order made.
+    updates_->sendEventNotificationTime(toRaw(value));
     logAnalyticsEvent(QStringLiteral("setJoinEventNotificationTime"),
                       {{QStringLiteral("newValue"), caseName(value)}});
     Q_EMIT changed();

@@ -15,12 +15,14 @@ namespace kavri {
 
 class SoundPlaying;
 class UserNotificationsHandling;
+class SettingsUpdateSending;
 class UserServicing;
 
 class NotificationSettingsViewModel final : public QObject {
     Q_OBJECT
 public:
     NotificationSettingsViewModel(std::shared_ptr<UserServicing> userService,
+                                  std::shared_ptr<SettingsUpdateSending> updates,
                                   std::shared_ptr<UserNotificationsHandling> notificationsHandler,
                                   std::shared_ptr<SoundPlaying> soundPlayer, QObject* parent = nullptr);
 
@@ -60,6 +62,7 @@ private:
     bool storeBool(bool& field, bool value, const PreferenceKey<bool>& key, const QString& event);
 
     std::shared_ptr<UserServicing> userService_;
+    std::shared_ptr<SettingsUpdateSending> updates_;
     std::shared_ptr<UserNotificationsHandling> notificationsHandler_;
     std::shared_ptr<SoundPlaying> soundPlayer_;
     bool showFocusNotifications_;

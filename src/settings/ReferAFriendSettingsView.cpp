@@ -107,6 +107,8 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
     connect(send_, &StyledButton::clicked, model, &ReferAFriendSettingsViewModel::sendInvitation);
 
     status_ = new QLabel(this);
+    // Carries the back-end's message and the typed address.
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     form->addWidget(status_);
     page->addLayout(form);

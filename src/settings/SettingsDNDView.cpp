@@ -1,6 +1,7 @@
 #include "settings/SettingsDNDView.h"
 
 #include "core/Localization.h"
+#include "core/WebAddresses.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
 #include "design/tokens/TextStyling.h"
@@ -67,6 +68,8 @@ SettingsDNDView::SettingsDNDView(std::shared_ptr<SettingsDNDViewModel> viewModel
     help_ = textButton(QStringLiteral("settings_dnd_help_page"), {}, notInstalled_);
     links->addWidget(checkAgain_);
     links->addWidget(help_);
+    // A build without a help centre has no page to show.
+    help_->setVisible(!helpCenterURL().isEmpty());
     links->addStretch(1);
     notInstalled->addLayout(links);
     column->addWidget(notInstalled_);

@@ -29,6 +29,7 @@
 #include "settings/ReferAFriendSettingsView.h"
 #include "settings/ReferAFriendSettingsViewModel.h"
 #include "settings/SettingsDNDView.h"
+#include "settings/SettingsUpdateSending.h"
 #include "settings/ShareKavriViewModel.h"
 #include "settings/ShortcutSettingsView.h"
 #include "settings/SigningOut.h"
@@ -57,11 +58,11 @@ QWidget* notificationsPage(Container& c) {
         openDesktopSettings = [launcher = c.resolve<ProcessLauncher>()] {
             openDesktopNotificationSettings(*launcher);
         };
-    return new NotificationSettingsView(
-        std::make_unique<NotificationSettingsViewModel>(c.resolve<UserServicing>(),
-                                                        resolveIfRegistered<UserNotificationsHandling>(c),
-                                                        resolveIfRegistered<SoundPlaying>(c)),
-        std::move(openDesktopSettings));
+    return new NotificationSettingsView(std::make_unique<NotificationSettingsViewModel>(
+                                            c.resolve<UserServicing>(), c.resolve<SettingsUpdateSending>(),
+                                            resolveIfRegistered<UserNotificationsHandling>(c),
+                                            resolveIfRegistered<SoundPlaying>(c)),
+                                        std::move(openDesktopSettings));
 }
 
 QWidget* meetingsPage(Container& c) {
@@ -89,8 +90,8 @@ QWidget* calendarPage(Container& c) {
 }
 
 QWidget* menuBarPage(Container& c) {
-    return new MenuBarSettingsView(
-        std::make_unique<MenuBarSettingsViewModel>(c.resolve<UserServicing>(), c.resolve<Clock>()));
+    return new MenuBarSettingsView(std::make_unique<MenuBarSettingsViewModel>(
+        c.resolve<UserServicing>(), c.resolve<SettingsUpdateSending>()));
 }
 
 QWidget* shortcutsPage(Container& c) {

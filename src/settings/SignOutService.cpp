@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace kavri {
 
 SignOutService::SignOutService(Dependencies dependencies)
@@ -25,6 +27,12 @@ void SignOutService::logoutFromAllSessions(std::function<void()> done) {
 
 void SignOutService::run(Scope scope, Publisher<EmptyResponse, NetworkingError> request,
                          std::function<void()> done) {
+    // One sign-out at a time, whichever page asks: a later caller hears when the running one ends.
+    if (signingOut_) {
+        waiting_.push_back(std::move(done));
+        return;
+    }
+    signingOut_ = true;
     if (d_.focusRepository)
         d_.focusRepository->endFocusSession(
             true, [] {}, [] {});
@@ -45,8 +53,12 @@ void SignOutService::run(Scope scope, Publisher<EmptyResponse, NetworkingError> 
                                        [](int) {});
             }
             signOutLocally();
-            if (done)
-                done();
+            signingOut_ = false;
+            auto callers = std::exchange(waiting_, {});
+            callers.insert(callers.begin(), done);
+            for (const auto& caller : callers)
+                if (caller)
+                    caller();
             requests_.erase(id);
         });
     if (!*finished)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kavri {
 
@@ -39,6 +40,8 @@ private:
     Dependencies d_;
     int nextRequest_ = 0;
     std::map<int, AnyCancellable> requests_;
+    bool signingOut_ = false;
+    std::vector<std::function<void()>> waiting_;
 };
 
 } // namespace kavri

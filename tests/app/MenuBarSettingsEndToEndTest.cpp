@@ -14,6 +14,7 @@
 #include "local-backend/LocalBackend.h"
 #include "platform/tray/StatusNotifierItem.h"
 #include "settings/MenuBarSettingsViewModel.h"
+#include "settings/SettingsUpdateSender.h"
 #include "support/Await.h"
 #include "support/LocalBackendApi.h"
 #include "support/MemoryKeychain.h"
@@ -97,7 +98,7 @@ protected:
 
 TEST_F(MenuBarSettingsEndToEndTest, EachFlagChangeIsOneUpdateAndQuickTogglesLoseNothing) {
     fetchProfile();
-    MenuBarSettingsViewModel model(users, clock);
+    MenuBarSettingsViewModel model(users, std::make_shared<SettingsUpdateSender>(http, users));
     // The seed's flags: all but declined.
     const EventDisplayPreferences seed{true, true, false, true, true, true};
     EXPECT_EQ(model.flags(), seed);
@@ -122,7 +123,7 @@ TEST_F(MenuBarSettingsEndToEndTest, EachFlagChangeIsOneUpdateAndQuickTogglesLose
 
 TEST_F(MenuBarSettingsEndToEndTest, ServerChangesReachTheBoxesAndAreNotSentBack) {
     fetchProfile();
-    MenuBarSettingsViewModel model(users, clock);
+    MenuBarSettingsViewModel model(users, std::make_shared<SettingsUpdateSender>(http, users));
     backend.state().overrideSetting("meetings_showEvents", QJsonArray{"DECLINED", "PAST"});
     fetchProfile();
     EXPECT_EQ(model.flags(), (EventDisplayPreferences{true, false, true, false, false, false}));
@@ -191,7 +192,7 @@ TEST_F(MenuBarSettingsEndToEndTest, TheTrayLabelFollowsTheTitleAndUpcomingChoice
     world.show({event});
     EXPECT_EQ(panel.label(), event->statusBarTitle(20, true));
 
-    MenuBarSettingsViewModel model(users, clock);
+    MenuBarSettingsViewModel model(users, std::make_shared<SettingsUpdateSender>(http, users));
     model.statusbarTitleLengthSelection().set(DropdownView::ItemSelection::selected(6));
     EXPECT_EQ(panel.label(), event->statusBarTitle(35, true));
     EXPECT_NE(event->statusBarTitle(35, true), event->statusBarTitle(20, true));

@@ -9,6 +9,7 @@
 #include "core/PreferenceKeys.h"
 #include "local-backend/LocalBackend.h"
 #include "settings/NotificationSettingsViewModel.h"
+#include "settings/SettingsUpdateSender.h"
 #include "support/Await.h"
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
@@ -72,7 +73,8 @@ protected:
 
 TEST_F(NotificationSettingsEndToEndTest, OpeningAgreesWithTheServerAndAPickPutsOnce) {
     fetchProfile();
-    NotificationSettingsViewModel model(users, nullptr, nullptr);
+    NotificationSettingsViewModel model(users, std::make_shared<SettingsUpdateSender>(http, users), nullptr,
+                                        nullptr);
     EXPECT_EQ(model.eventNotificationTiming(), JoinEventNotificationTime::minuteBefore);
     model.eventNotificationTimingSelection().set(DropdownView::ItemSelection::selected(3));
     model.eventNotificationTimingSelection().set(DropdownView::ItemSelection::selected(3));
@@ -90,7 +92,8 @@ TEST_F(NotificationSettingsEndToEndTest, AnUnusableServerLeadTimeIsReplacedByAtS
     backend.state().overrideSetting("meetings_sendNotificationBeforeMeetingInSec", 120);
     fetchProfile();
     Preferences::set(PreferenceKeys::joinEventNotificationTime, JoinEventNotificationTime::threeMinuteBefore);
-    NotificationSettingsViewModel model(users, nullptr, nullptr);
+    NotificationSettingsViewModel model(users, std::make_shared<SettingsUpdateSender>(http, users), nullptr,
+                                        nullptr);
     EXPECT_EQ(model.eventNotificationTiming(), JoinEventNotificationTime::atStart);
     ASSERT_TRUE(waitUntil([&] { return !settingsBodies().empty(); }));
     EXPECT_EQ(settingsBodies(),

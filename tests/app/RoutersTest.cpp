@@ -51,7 +51,8 @@ TEST_F(RoutersTest, EachLoginWindowReplacesTheLastWithAFreshScreen) {
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->size(), QSize(450, 412));
-    EXPECT_TRUE(first->windowTitle().isEmpty());
+    // Untitled windows carry the product's name under a window manager.
+    EXPECT_EQ(first->windowTitle(), "Kavri");
 
     router.openLoginWindow();
     EXPECT_NE(router.window(), first.data());
@@ -96,6 +97,7 @@ TEST_F(RoutersTest, TheOnboardingWindowTakesTheSizeOfTheStoredStep) {
         EXPECT_EQ(router.window()->maximumSize(), c.size);
         clock->runPending();
         EXPECT_EQ(router.window()->size(), c.size);
+        EXPECT_EQ(router.window()->windowTitle(), "Kavri");
     }
 }
 

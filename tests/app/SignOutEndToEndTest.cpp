@@ -153,3 +153,18 @@ TEST_F(SignOutEndToEndTest, AFailedLogoutEverywhereSignsOutHereAndSaysOtherSessi
         logged = logged || event.name == "logoutAllFailed";
     EXPECT_TRUE(logged);
 }
+
+TEST_F(SignOutEndToEndTest, APageReopenedDuringASignOutStartsNoSecond) {
+    backend.addFault(
+        {backend::Fault::Kind::delay, 1, 200, {}, {}, std::chrono::milliseconds(300), "/auth/logout"});
+    auto first = page();
+    first->logout();
+    first.reset();
+    // The reopened page asks again, this time for every session: the running sign-out answers it.
+    auto second = page();
+    second->logoutFromAllSessions();
+    EXPECT_TRUE(second->requestInProgress());
+    ASSERT_TRUE(settleUntil([&] { return signedOut() && !second->requestInProgress(); }));
+    EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
+    EXPECT_TRUE(backend.requests().forPath("/auth/logout-all").empty());
+}

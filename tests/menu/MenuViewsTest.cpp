@@ -143,6 +143,19 @@ TEST(FooterScore, FormatsLikePercentG) {
     EXPECT_EQ(FooterViewModel::scoreText(1000000.0), "1e+06");
 }
 
+TEST(FooterStats, TheToolTipAskedForAfterTheMenuWasBuiltShowsOnce) {
+    PreferencesInMemory preferences;
+    Preferences::set(PreferenceKeys::showStatsTooltip, false);
+    FooterViewModel footer({nullptr, nullptr, nullptr, nullptr});
+    EXPECT_FALSE(footer.showStatsTooltip());
+    // Onboarding ends.
+    Preferences::set(PreferenceKeys::showStatsTooltip, true);
+    EXPECT_TRUE(footer.showStatsTooltip());
+    footer.hideStatsTooltip();
+    EXPECT_FALSE(footer.showStatsTooltip());
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::showStatsTooltip));
+}
+
 TEST(FooterStats, AnUnusableLinkNeverReachesAnalyticsAndTheMenuStillCloses) {
     PreferencesInMemory preferences;
     auto analytics = std::make_shared<RecordingAnalyticsDestination>();

@@ -10,6 +10,7 @@
 #include "onboarding/LoginView.h"
 #include "onboarding/OnboardingCommunityView.h"
 #include "onboarding/OnboardingCommunityViewModel.h"
+#include "onboarding/OnboardingDemoMeetingView.h"
 #include "onboarding/OnboardingFeatureSkeletonView.h"
 #include "onboarding/OnboardingFeatureStepView.h"
 #include "onboarding/OnboardingStepContainerView.h"
@@ -236,6 +237,19 @@ TEST_F(OnboardingWindowTest, TheHelpButtonLogsThePageAndOpensTheHelpPage) {
     view->viewModel().troubleshootAction()();
     EXPECT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(browser->opened.size(), 2u);
+}
+
+TEST_F(OnboardingWindowTest, TheDemoMeetingsHelpButtonOpensTheWalkthroughsHelpPage) {
+    auto view = openWindow(23);
+    std::unique_ptr<QWidget> demo(makeOnboardingDemoMeetingView(
+        container, [] { return nullptr; }, [] { return nullptr; }));
+    auto* help = static_cast<OnboardingDemoMeetingView*>(demo.get())->helpButton();
+    ASSERT_TRUE(troubleshootingURL().isValid());
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_EQ(browser->opened.size(), 1u);
+    EXPECT_EQ(browser->opened[0], troubleshootingURL());
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(own(analytics->events[0].properties), AnalyticsProperties({{"onboardingStep", "Focus"}}));
 }
 
 TEST_F(OnboardingWindowTest, TheWelcomeScreensVideoOpensInTheBrowser) {

@@ -50,4 +50,22 @@ TEST(MessageBoxAlertPresenter, ReportsTheIndexOfTheChosenButton) {
     EXPECT_EQ(answers, (std::vector<int>{1, 0}));
 }
 
+TEST(MessageBoxAlertPresenter, EscapeOrCloseDismissesAnAlertWithoutACancellingButton) {
+    MessageBoxAlertPresenter presenter;
+    std::vector<int> answers;
+    const Alert alert{
+        "Calendar not accessible", "Reconnect it or disconnect it.", {"Reconnect", "Disconnect"}, true};
+    presenter.present(alert, [&](int chosen) { answers.push_back(chosen); });
+    ASSERT_NE(shownBox(), nullptr);
+    QTest::keyClick(shownBox(), Qt::Key_Escape);
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 1000));
+
+    presenter.present(alert, [&](int chosen) { answers.push_back(chosen); });
+    ASSERT_NE(shownBox(), nullptr);
+    shownBox()->close();
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 1000));
+}
+
 } // namespace

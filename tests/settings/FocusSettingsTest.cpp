@@ -14,6 +14,7 @@
 #include "settings/FocusSettingsView.h"
 #include "settings/FocusSettingsViewModel.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
@@ -148,6 +149,29 @@ TEST_F(FocusSettingsTest, FieldsAreHeldToTheirBoundsAndLogTheEntryAsTyped) {
     enter(view.focusField(), "27");
     EXPECT_EQ(view.focusSlider()->value(), 5.0);
     EXPECT_EQ(view.focusField()->number(), 27);
+}
+
+TEST_F(FocusSettingsTest, ReturnOrAClickElsewhereAppliesATypedLength) {
+    auto& view = page();
+    QApplication::setActiveWindow(&view);
+    view.focusField()->setFocus();
+    ASSERT_TRUE(view.focusField()->hasFocus());
+    view.focusField()->selectAll();
+    QTest::keyClicks(view.focusField(), "45");
+    QTest::keyClick(view.focusField(), Qt::Key_Return);
+    EXPECT_EQ(Preferences::get(PreferenceKeys::focusFullTime), 45);
+    EXPECT_EQ(view.focusSlider()->value(), 9.0);
+
+    view.breakField()->setFocus();
+    ASSERT_TRUE(view.breakField()->hasFocus());
+    view.breakField()->selectAll();
+    QTest::keyClicks(view.breakField(), "10");
+    // A click on the page's background, away from any control.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(view.width() - 5, view.height() - 5));
+    EXPECT_FALSE(view.breakField()->hasFocus());
+    EXPECT_EQ(Preferences::get(PreferenceKeys::focusFulBreakTime), 10);
+    EXPECT_EQ(events(), (QStringList{"setFocusDuration newValue=45 page=focusSettingsScreen",
+                                     "setBreakDuration newValue=10 page=focusSettingsScreen"}));
 }
 
 TEST_F(FocusSettingsTest, SwitchesResetAndTheChatWorkspaceLink) {

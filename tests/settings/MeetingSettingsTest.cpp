@@ -92,6 +92,19 @@ TEST_F(MeetingSettingsTest, AppSwitchesAndTheServiceStoreRealChanges) {
                      "setAdHocMeetingApp newValue=Custom url", "setAdHocMeetingApp newValue=Custom url"}));
 }
 
+TEST_F(MeetingSettingsTest, TheAppSwitchTitlesStayOnOneLine) {
+    MeetingSettingsView view(makeModel());
+    view.resize(456, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    for (CheckBox* box : {view.zoomCheckBox(), view.teamsCheckBox()}) {
+        auto* title = box->findChild<QLabel*>();
+        ASSERT_NE(title, nullptr);
+        SCOPED_TRACE(title->text().toStdString());
+        EXPECT_LT(title->height(), 2 * title->fontMetrics().height()) << "the title wrapped";
+    }
+}
+
 TEST_F(MeetingSettingsTest, AnInvalidLinkShowsTheErrorForTwoSecondsAndStoresNothing) {
     Preferences::set(PreferenceKeys::createMeetingService, CreateMeetingServices::url);
     Preferences::set(PreferenceKeys::createMeetingServiceUrl, QStringLiteral("https://old.example.com"));

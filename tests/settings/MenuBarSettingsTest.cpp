@@ -6,6 +6,7 @@
 #include "design/controls/ColoredToggle.h"
 #include "settings/MenuBarSettingsView.h"
 #include "settings/MenuBarSettingsViewModel.h"
+#include "settings/SettingsUpdateSender.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 
@@ -23,10 +24,9 @@ namespace {
 using Selection = DropdownView::ItemSelection;
 using Flags = EventDisplayPreferences;
 
-// A user service whose flag updates the test answers (or not) by sending a profile.
+// A user service whose profile the test sends; flag changes go through the page's sender.
 class FlagsUserService final : public UserServicing {
 public:
-    std::vector<Flags> updates;
     CurrentValueSubject<std::optional<UserProfile>> profile{std::nullopt};
 
     void answer(const Flags& flags) { profile.send(profileWith(flags)); }
@@ -34,17 +34,7 @@ public:
         UserProfile p;
         p.email = QStringLiteral("ada@example.com");
         p.settings = SettingsResponse{};
-        std::vector<EventStatus> kinds;
-        const std::pair<bool, EventStatus> all[] = {{f.showPastEvents, EventStatus::past},
-                                                    {f.showTomorrowEvents, EventStatus::tomorrow},
-                                                    {f.showDeclinedEvents, EventStatus::declined},
-                                                    {f.showPendingEvents, EventStatus::pending},
-                                                    {f.showPersonalEvents, EventStatus::noAttendees},
-                                                    {f.showAllDayEvents, EventStatus::allDay}};
-        for (const auto& [on, kind] : all)
-            if (on)
-                kinds.push_back(kind);
-        p.settings->meetings_showEvents = kinds;
+        p.settings->meetings_showEvents = shownEventKinds(f);
         return p;
     }
 
@@ -61,13 +51,9 @@ public:
     Publisher<RequestResult<UserProfile>> updateFocusEventCalendar(const QString&) override { return {}; }
     void updateSlackPauseNotificationsInFocus(bool) override {}
     void updateSlackShareFocusGoalInStatus(bool) override {}
-    void updateShowEvents(std::optional<bool> past, std::optional<bool> tomorrow,
-                          std::optional<bool> declined, std::optional<bool> pending,
-                          std::optional<bool> personal, std::optional<bool> allDay) override {
-        // Every update carries all six.
-        EXPECT_TRUE(past && tomorrow && declined && pending && personal && allDay);
-        updates.push_back(Flags{past.value_or(false), tomorrow.value_or(false), declined.value_or(false),
-                                pending.value_or(false), personal.value_or(false), allDay.value_or(false)});
+    void updateShowEvents(std::optional<bool>, std::optional<bool>, std::optional<bool>, std::optional<bool>,
+                          std::optional<bool>, std::optional<bool>) override {
+        ADD_FAILURE() << "flag changes go through the sender";
     }
     void updateEventNotificationTime(qint64) override {}
     Publisher<EmptyResponse, NetworkingError> inviteFriend(const QString&) override { return {}; }
@@ -83,11 +69,13 @@ const Flags defaults{true, true, false, true, true, true};
 class MenuBarSettingsTest : public ::testing::Test {
 protected:
     std::unique_ptr<MenuBarSettingsViewModel> makeModel() {
-        return std::make_unique<MenuBarSettingsViewModel>(users, clock);
+        return std::make_unique<MenuBarSettingsViewModel>(users, updates);
     }
     SettingsWorld world;
     std::shared_ptr<FlagsUserService> users = std::make_shared<FlagsUserService>();
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<RecordingSettingsUpdates> updates = std::make_shared<RecordingSettingsUpdates>();
+    // Ends the oldest change on its way, answered with its flags.
+    void answerOldest() { users->answer(updates->endOldest()); }
 };
 
 } // namespace
@@ -102,15 +90,15 @@ TEST_F(MenuBarSettingsTest, FlagsFollowTheServerWithoutEchoingIt) {
     users->answer(server);
     // Writing the value the server holds sends nothing.
     model->setShowDeclinedEvents(true);
-    EXPECT_TRUE(users->updates.empty());
+    EXPECT_TRUE(updates->flags.empty());
     EXPECT_TRUE(world.events().isEmpty());
 
     model->setShowPastEvents(true);
-    EXPECT_EQ(users->updates, (std::vector<Flags>{{true, true, true, false, true, false}}));
+    EXPECT_EQ(updates->flags, (std::vector<Flags>{{true, true, true, false, true, false}}));
     EXPECT_EQ(world.events(), QStringList{"pastEventSetting newValue=true"});
 }
 
-TEST_F(MenuBarSettingsTest, QuickTogglesGoOneAtATimeAndOlderAnswersDoNotMoveTheBoxes) {
+TEST_F(MenuBarSettingsTest, QuickTogglesGoToTheSenderAndOlderAnswersDoNotMoveTheBoxes) {
     users->answer(defaults);
     auto model = makeModel();
     int changes = 0;
@@ -118,22 +106,19 @@ TEST_F(MenuBarSettingsTest, QuickTogglesGoOneAtATimeAndOlderAnswersDoNotMoveTheB
     model->setShowPastEvents(false);
     model->setShowTomorrowEvents(false);
     model->setShowPastEvents(true);
-    // The second and third wait for the first answer.
     const Flags first{false, true, false, true, true, true};
     const Flags second{false, false, false, true, true, true};
     const Flags third{true, false, false, true, true, true};
-    EXPECT_EQ(users->updates, std::vector<Flags>{first});
+    EXPECT_EQ(updates->flags, (std::vector<Flags>{first, second, third}));
     EXPECT_EQ(changes, 3);
 
-    users->answer(first);
-    EXPECT_EQ(users->updates, (std::vector<Flags>{first, second}));
+    answerOldest();
     EXPECT_EQ(model->flags(), third);
     // A profile fetched meanwhile with the old flags moves nothing.
     users->answer(defaults);
     EXPECT_EQ(model->flags(), third);
-    users->answer(second);
-    users->answer(third);
-    EXPECT_EQ(users->updates, (std::vector<Flags>{first, second, third}));
+    answerOldest();
+    answerOldest();
     EXPECT_EQ(model->flags(), third);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(world.events(),
@@ -142,20 +127,19 @@ TEST_F(MenuBarSettingsTest, QuickTogglesGoOneAtATimeAndOlderAnswersDoNotMoveTheB
     // Nothing on its way: the server's word counts again.
     users->answer(defaults);
     EXPECT_EQ(model->flags(), defaults);
-    EXPECT_EQ(users->updates.size(), 3u);
+    EXPECT_EQ(updates->flags.size(), 3u);
 }
 
-TEST_F(MenuBarSettingsTest, AnUnansweredUpdateGivesWayToTheNextAfterItsTimeout) {
+TEST_F(MenuBarSettingsTest, AChangeStillOnItsWayCountsForAPageBuiltMeanwhile) {
     users->answer(defaults);
+    makeModel()->setShowAllDayEvents(false);
+    // The page was rebuilt; the change is still on its way.
     auto model = makeModel();
-    model->setShowAllDayEvents(false);
-    model->setShowDeclinedEvents(true);
-    ASSERT_EQ(users->updates.size(), 1u);
-    clock->advance(MenuBarSettingsViewModel::updateTimeout);
-    ASSERT_EQ(users->updates.size(), 2u);
-    EXPECT_EQ(users->updates.back(), (Flags{true, true, true, true, true, false}));
-    users->answer(users->updates.back());
-    EXPECT_EQ(model->flags(), users->updates.back());
+    EXPECT_EQ(model->flags(), (Flags{true, true, false, true, true, false}));
+    // Undoing it is a change of its own.
+    model->setShowAllDayEvents(true);
+    EXPECT_EQ(updates->flags.size(), 2u);
+    EXPECT_EQ(updates->flags.back(), defaults);
 }
 
 TEST_F(MenuBarSettingsTest, LocalSettingsStoreAndLogOnlyWhatDiffersFromTheStoredValue) {
@@ -190,7 +174,7 @@ TEST_F(MenuBarSettingsTest, LocalSettingsStoreAndLogOnlyWhatDiffersFromTheStored
                                            "showUpcomingMeetingOptions newValue=thirty_min_before",
                                            "timeFormatSetting newValue=am_pm",
                                            "eventTitleInStatusBarSetting newValue=false"}));
-    EXPECT_TRUE(users->updates.empty());
+    EXPECT_TRUE(updates->flags.empty());
 }
 
 TEST_F(MenuBarSettingsTest, PageBindsItsBoxesAndKeepsOneListOpen) {
@@ -201,14 +185,14 @@ TEST_F(MenuBarSettingsTest, PageBindsItsBoxesAndKeepsOneListOpen) {
     // Checking a box changes its own flag only.
     page.checkBox(2)->box()->click();
     EXPECT_TRUE(page.viewModel().showDeclinedEvents());
-    ASSERT_EQ(users->updates.size(), 1u);
-    EXPECT_EQ(users->updates[0], (Flags{true, true, true, true, true, true}));
+    ASSERT_EQ(updates->flags.size(), 1u);
+    EXPECT_EQ(updates->flags[0], (Flags{true, true, true, true, true, true}));
     // The server's flags reach the boxes.
-    users->answer(Flags{true, true, true, true, true, true});
+    answerOldest();
     users->answer(Flags{false, true, true, true, true, true});
     EXPECT_FALSE(page.checkBox(0)->isSelected());
     EXPECT_TRUE(page.checkBox(2)->isSelected());
-    EXPECT_EQ(users->updates.size(), 1u);
+    EXPECT_EQ(updates->flags.size(), 1u);
 
     using D = MenuBarSettingsView;
     clickRow(page.dropdown(D::upcomingMeetings)->boxRow());

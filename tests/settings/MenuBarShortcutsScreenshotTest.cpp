@@ -83,7 +83,8 @@ TEST(MenuBarShortcutsScreenshot, PagesDrawInBothSchemes) {
                               SettingsSideMenuViewModel(nullptr), [&](SettingsElement e) -> QWidget* {
                                   if (e == SettingsElement::menubar)
                                       return new MenuBarSettingsView(
-                                          std::make_unique<MenuBarSettingsViewModel>(kit.users, kit.clock));
+                                          std::make_unique<MenuBarSettingsViewModel>(
+                                              kit.users, std::make_shared<RecordingSettingsUpdates>()));
                                   return shortcuts = new ShortcutSettingsView(hotKeys, names);
                               });
             overrideColorScheme(&view, scheme);

@@ -22,7 +22,7 @@ using Selection = DropdownView::ItemSelection;
 class NotificationSettingsTest : public ::testing::Test {
 protected:
     std::unique_ptr<NotificationSettingsViewModel> makeModel() {
-        return std::make_unique<NotificationSettingsViewModel>(users, notifications, sounds);
+        return std::make_unique<NotificationSettingsViewModel>(users, updates, notifications, sounds);
     }
     void serverLeadTime(std::optional<JoinEventNotificationTime> time) {
         UserProfile profile;
@@ -34,6 +34,7 @@ protected:
 
     SettingsWorld world;
     std::shared_ptr<SettingsUserService> users = std::make_shared<SettingsUserService>();
+    std::shared_ptr<RecordingSettingsUpdates> updates = std::make_shared<RecordingSettingsUpdates>();
     std::shared_ptr<PermissionNotifications> notifications = std::make_shared<PermissionNotifications>();
     std::shared_ptr<RecordingSoundPlayer> sounds = std::make_shared<RecordingSoundPlayer>();
 };
@@ -69,14 +70,14 @@ TEST_F(NotificationSettingsTest, TheServerLeadTimeWinsAtCreation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         world.analytics->events.clear();
-        users->leadTimes.clear();
+        updates->leadTimes.clear();
         serverLeadTime(c.server);
         Preferences::set(PreferenceKeys::joinEventNotificationTime, c.stored);
         auto model = makeModel();
         EXPECT_EQ(model->eventNotificationTiming(), c.server.value_or(JoinEventNotificationTime::atStart));
         EXPECT_EQ(Preferences::get(PreferenceKeys::joinEventNotificationTime),
                   model->eventNotificationTiming());
-        EXPECT_EQ(users->leadTimes, c.sent);
+        EXPECT_EQ(updates->leadTimes, c.sent);
         EXPECT_EQ(world.events(), c.events);
     }
 }
@@ -91,7 +92,7 @@ TEST_F(NotificationSettingsTest, PickingALeadTimeSendsItOnceAndTheSameOneNothing
     selection.set(Selection::clear());
     selection.set(Selection::selected(7));
     EXPECT_EQ(selection.get(), Selection::selected(2));
-    EXPECT_EQ(users->leadTimes, std::vector<qint64>{180});
+    EXPECT_EQ(updates->leadTimes, std::vector<qint64>{180});
     EXPECT_EQ(world.events(), QStringList{"setJoinEventNotificationTime newValue=threeMinuteBefore"});
 }
 

@@ -101,6 +101,15 @@ TEST_F(ReferAFriendTest, AFailureShowsItsMessageAndTheSameAddressIsNotSentAgain)
     EXPECT_EQ(world.events().last(), "referAFriendFailed value=");
 }
 
+TEST_F(ReferAFriendTest, TheBackEndsMessageIsShownAsPlainText) {
+    type("bob@example.com");
+    send();
+    const QString message = QStringLiteral("<b>Bob</b> <img src=\"file:///etc/passwd\"> is already here");
+    users->invitations.fail(0, NetworkingError(APIErrorCode::userAlreadyExists, std::nullopt, message));
+    ASSERT_EQ(view.status()->text(), message);
+    EXPECT_EQ(view.status()->textFormat(), Qt::PlainText);
+}
+
 TEST(ShareKavriTest, CopyMailAndPostCarryTheLink) {
     SettingsWorld world;
     auto users = std::make_shared<SettingsUserService>();

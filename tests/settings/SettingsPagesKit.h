@@ -50,10 +50,10 @@ struct SettingsPagesKit {
                     std::make_shared<RecordingUpdater>(), std::make_shared<LinkMetaService>(),
                     std::make_shared<MemoryTokens>(), std::make_shared<PendingSignOut>(), opener, nullptr}));
         case SettingsElement::notifications:
-            return new NotificationSettingsView(
-                std::make_unique<NotificationSettingsViewModel>(users, notifications,
-                                                                std::make_shared<RecordingSoundPlayer>()),
-                [] {});
+            return new NotificationSettingsView(std::make_unique<NotificationSettingsViewModel>(
+                                                    users, std::make_shared<RecordingSettingsUpdates>(),
+                                                    notifications, std::make_shared<RecordingSoundPlayer>()),
+                                                [] {});
         case SettingsElement::meetings:
             return new MeetingSettingsView(
                 std::make_unique<MeetingSettingsViewModel>(std::make_shared<UnusedRouter>(), clock));

@@ -10,11 +10,14 @@
 #include "core/ClipboardAccess.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "settings/SettingsUpdateSending.h"
 #include "settings/SigningOut.h"
 #include "support/CoreDoubles.h"
 #include "support/FakeUserService.h"
 
 #include <QStringList>
+
+#include <deque>
 
 namespace kavri::test {
 
@@ -114,11 +117,34 @@ public:
     std::vector<std::function<void()>> pending;
 };
 
-// A user service with a settable profile that records the lead times and invitations sent.
+// Records the server-side changes the pages hand over; the flag changes stay on their way
+// until the test ends the oldest.
+class RecordingSettingsUpdates final : public SettingsUpdateSending {
+public:
+    std::vector<EventDisplayPreferences> flags;
+    std::vector<qint64> leadTimes;
+    std::deque<EventDisplayPreferences> onTheirWay;
+
+    void sendShowEvents(const EventDisplayPreferences& value) override {
+        flags.push_back(value);
+        onTheirWay.push_back(value);
+    }
+    void sendEventNotificationTime(qint64 seconds) override { leadTimes.push_back(seconds); }
+    std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override {
+        return onTheirWay.empty() ? std::nullopt : std::optional(onTheirWay.back());
+    }
+    // The oldest flag change was answered or failed.
+    EventDisplayPreferences endOldest() {
+        const auto oldest = onTheirWay.front();
+        onTheirWay.pop_front();
+        return oldest;
+    }
+};
+
+// A user service with a settable profile that records the invitations sent.
 class SettingsUserService final : public UserServicing {
 public:
     std::optional<UserProfile> profile;
-    std::vector<qint64> leadTimes;
     PendingCalls<EmptyResponse, NetworkingError> invitations;
     // The referral link the service answers with; none while empty.
     QString link;
@@ -138,7 +164,7 @@ public:
     void updateSlackShareFocusGoalInStatus(bool) override {}
     void updateShowEvents(std::optional<bool>, std::optional<bool>, std::optional<bool>, std::optional<bool>,
                           std::optional<bool>, std::optional<bool>) override {}
-    void updateEventNotificationTime(qint64 seconds) override { leadTimes.push_back(seconds); }
+    void updateEventNotificationTime(qint64) override {}
     Publisher<EmptyResponse, NetworkingError> inviteFriend(const QString& email) override {
         return invitations.add(email);
     }

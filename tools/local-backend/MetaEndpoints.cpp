@@ -52,6 +52,22 @@ void registerMetaEndpoints(BackendRouter& router) {
                                       .toStdString(),
                                   "text/html; charset=utf-8");
     });
+
+    // The pages the application's help, community and roadmap links open by default.
+    static const std::pair<const char*, const char*> pages[] = {
+        {"help", "Help centre"},
+        {"help/onboarding", "Help with the walkthrough"},
+        {"help/find-kavri", "Finding Kavri after installing it"},
+        {"intro-video", "Introduction video"},
+        {"community", "Join the community"},
+        {"roadmap", "Roadmap and feedback"}};
+    for (const auto& [path, title] : pages)
+        router.web("GET", path, [title = std::string(title)](Call& call) {
+            call.response.status = 200;
+            call.response.set_content("<!doctype html><title>" + title + "</title><p>" + title +
+                                          " of Kavri would be here.</p>",
+                                      "text/html; charset=utf-8");
+        });
 }
 
 } // namespace kavri::backend

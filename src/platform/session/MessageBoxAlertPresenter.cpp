@@ -1,9 +1,30 @@
 #include "platform/session/MessageBoxAlertPresenter.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace kavri {
+
+namespace {
+
+// Escape and the close button dismiss an alert none of whose buttons cancels: it answers none.
+class DismissWithoutChoice final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (!escape && event->type() != QEvent::Close)
+            return false;
+        static_cast<QMessageBox*>(watched)->done(-1);
+        return true;
+    }
+};
+
+} // namespace
 
 void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int chosen)> chosen) {
     auto* box = new QMessageBox(alert.destructive ? QMessageBox::Warning : QMessageBox::Information,
@@ -20,6 +41,8 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
             box->setDefaultButton(button);
         buttons.append(button);
     }
+    if (alert.destructive && alert.buttons.size() > 1)
+        box->installEventFilter(new DismissWithoutChoice(box));
     // Not exec(): a nested event loop would run other work in the middle of the caller's.
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, chosen = std::move(chosen)] {
         const auto index = static_cast<int>(buttons.indexOf(box->clickedButton()));

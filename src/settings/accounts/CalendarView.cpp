@@ -249,12 +249,12 @@ void CalendarView::rebuildCards() {
         header->setSpacing(0);
         header->addWidget(svgImage(QStringLiteral(":/images/google_calendar_icon.svg"), {12, 12}, card));
         header->addSpacing(7);
+        // Drawn as plain text; a long address gives way to the disconnect button with an ellipsis
+        // rather than widening the card.
         auto* email =
-            styledLabel(account.providerAccountId, Typography::headline(), NamedColor::textSecondary, card);
-        email->setTextFormat(Qt::PlainText);
-        // A long address gives way to the disconnect button rather than widening the card.
+            new TextLine(account.providerAccountId, Typography::headline(), NamedColor::textSecondary, card);
+        email->setObjectName(QStringLiteral("accountAddress"));
         email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        email->setMinimumWidth(0);
         email->setToolTip(account.providerAccountId);
         header->addWidget(email, 1);
         auto* disconnect = new StyledButton(

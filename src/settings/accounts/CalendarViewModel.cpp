@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavri {
 
@@ -60,6 +61,8 @@ void CalendarViewModel::loadCalendars() {
         std::optional<std::vector<CalendarAccount>> accounts;
         std::optional<UserProfile> profile;
         bool failed = false;
+        // The load left the count of lists on their way: by its list or by its failure, once.
+        bool listSettled = false;
     };
     auto pending = std::make_shared<Pending>();
     QPointer<CalendarViewModel> weak(this);
@@ -71,16 +74,18 @@ void CalendarViewModel::loadCalendars() {
         if (pending->failed)
             return;
         pending->failed = true;
+        const bool settled = std::exchange(pending->listSettled, true);
         if (weak)
-            weak->loadFailedWith(pending->accounts.has_value());
+            weak->loadFailedWith(settled);
     };
     ++listsInFlight_;
     d_.calendarService->calendars()
         .sink(
             [weak, pending, finish](const std::vector<CalendarAccount>& accounts) {
                 pending->accounts = accounts;
+                const bool settled = std::exchange(pending->listSettled, true);
                 if (weak)
-                    weak->listArrived();
+                    weak->listArrived(settled);
                 finish();
             },
             [fail](const Completion<NetworkingError>& completion) {
@@ -100,15 +105,16 @@ void CalendarViewModel::loadCalendars() {
         .store(cancellables_);
 }
 
-void CalendarViewModel::listArrived() {
+void CalendarViewModel::listArrived(bool alreadySettled) {
     // Whoever added them, every pending entry ends with a delivered list.
-    --listsInFlight_;
+    if (!alreadySettled)
+        --listsInFlight_;
     requestQueue_.clear();
     emit changed();
 }
 
-void CalendarViewModel::loadFailedWith(bool listArrived) {
-    if (!listArrived && --listsInFlight_ == 0)
+void CalendarViewModel::loadFailedWith(bool listSettled) {
+    if (!listSettled && --listsInFlight_ == 0)
         requestQueue_.erase(CalendarViewRequestType::fullRefresh());
     loadFailed_ = true;
     errorMessage_ = localized(QStringLiteral("google_calendars_load_failed"));

@@ -78,8 +78,8 @@ signals:
 
 private:
     void loadCalendars();
-    void listArrived();
-    void loadFailedWith(bool listArrived);
+    void listArrived(bool alreadySettled);
+    void loadFailedWith(bool listSettled);
     void applyCalendars(std::vector<CalendarAccount> accounts, const UserProfile& profile);
     void changeDone(const QString& event, const AnalyticsProperties& properties);
     void changeFailed(const CalendarViewRequestType& entry, const QString& messageKey);

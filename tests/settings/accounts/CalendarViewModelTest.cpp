@@ -207,6 +207,32 @@ TEST_F(CalendarAccountsTest, AfterAFailedFirstLoadRefreshStaysAvailable) {
     }
 }
 
+// A profile that fails before its list arrives counts the load as finished once: the next
+// load whose list fails still frees the refresh.
+TEST_F(CalendarAccountsTest, AProfileFailingBeforeItsListLeavesNoLoadPending) {
+    signIn();
+    backend.delayNext(1, std::chrono::milliseconds(300), "/calendars");
+    backend.respondNext(1, 503, "", "/auth/profile");
+    auto m = model();
+    int changes = 0;
+    QObject::connect(m.get(), &CalendarViewModel::changed, [&] { ++changes; });
+    ASSERT_TRUE(waitUntil([&] { return m->loadFailed(); }));
+    // The late list lands.
+    const int failedAt = changes;
+    ASSERT_TRUE(waitUntil([&] { return changes > failedAt; }));
+    ASSERT_TRUE(settled(*m));
+
+    backend.respondNext(1, 503, "", "/calendars");
+    m->refresh();
+    ASSERT_TRUE(waitUntil([&] { return requests("/calendars").size() == 2; }));
+    EXPECT_TRUE(settled(*m));
+    EXPECT_TRUE(m->loadFailed());
+
+    m->refresh();
+    ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 2; }));
+    EXPECT_TRUE(settled(*m));
+}
+
 TEST_F(CalendarAccountsTest, SignedOutTheLoadFailsAtOnceAndConnectOpensNothing) {
     auto m = model();
     EXPECT_TRUE(m->loadFailed());

@@ -80,6 +80,26 @@ TEST_F(CalendarPage, ShowsAccountsInOrderWithTheirRowsAndTheUnreadableOnesNotice
     EXPECT_EQ(view->nextButton(), nullptr);
 }
 
+TEST_F(CalendarPage, ALongAddressEndsBeforeDisconnectWithAnEllipsis) {
+    signIn();
+    auto accounts = oneAccountNothingSubscribed();
+    auto account = accounts[0].toObject();
+    const QString address = QStringLiteral("ada.lindqvist.of.the.platform.team.in.stockholm@example.com");
+    account["providerAccountId"] = address;
+    accounts[0] = account;
+    backend.useCalendarAccounts(accounts);
+    auto view = page();
+    ASSERT_TRUE(loaded(*view, 1));
+    QCoreApplication::processEvents();
+    auto* line = view->accountCards()[0]->findChild<TextLine*>("accountAddress");
+    auto* disconnect = view->accountCards()[0]->findChild<QWidget*>("disconnect");
+    ASSERT_TRUE(line && disconnect);
+    EXPECT_LE(line->geometry().right(), disconnect->geometry().left());
+    EXPECT_LT(line->width(), line->sizeHint().width()) << "the address is longer than its place";
+    EXPECT_EQ(line->text(), address);
+    EXPECT_EQ(line->toolTip(), address);
+}
+
 TEST_F(CalendarPage, WhileARequestRunsEveryRowIsDisabledAndOnlyItsOwnSpins) {
     signIn();
     auto view = page();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "account/UserProfile.h"
+#include "account/UserServiceConfig.h"
+#include "platform/Reactive.h"
+#include "settings/SettingsUpdateSending.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace kavri {
+
+class HTTPServicing;
+class UserProfileManagement;
+
+// The server-side list of shown event kinds that the six flags stand for.
+std::vector<EventStatus> shownEventKinds(const EventDisplayPreferences& flags);
+
+class SettingsUpdateSender final : public SettingsUpdateSending {
+public:
+    SettingsUpdateSender(std::shared_ptr<HTTPServicing> http, std::shared_ptr<UserProfileManagement> users);
+
+    void sendShowEvents(const EventDisplayPreferences& flags) override;
+    void sendEventNotificationTime(qint64 seconds) override;
+    std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override;
+
+private:
+    struct Change {
+        UserServiceConfig request;
+        std::optional<EventDisplayPreferences> showEvents;
+    };
+    void enqueue(Change change);
+    void sendNext();
+    void finished(const std::optional<UserProfile>& answer);
+
+    std::shared_ptr<HTTPServicing> http_;
+    std::shared_ptr<UserProfileManagement> users_;
+    // The front one is on its way while `sending_`.
+    std::deque<Change> changes_;
+    bool sending_ = false;
+    AnyCancellable request_;
+};
+
+} // namespace kavri

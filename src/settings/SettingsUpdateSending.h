@@ -1,0 +1,25 @@
+#pragma once
+
+#include "account/SettingsResponse.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kavri {
+
+// Changes of the server-side settings, owned by the process rather than by a page: they go one at
+// a time, in the order made, each as soon as the one before was answered or failed, so an older
+// answer never overtakes a newer change and a page rebuilt meanwhile loses none.
+class SettingsUpdateSending {
+public:
+    virtual ~SettingsUpdateSending() = default;
+    // All six flags of the event list.
+    virtual void sendShowEvents(const EventDisplayPreferences& flags) = 0;
+    // The meeting reminder's lead time.
+    virtual void sendEventNotificationTime(qint64 seconds) = 0;
+    // The flags of the newest flag change not yet answered or failed; none when none is on its way.
+    virtual std::optional<EventDisplayPreferences> showEventsOnTheirWay() const = 0;
+};
+
+} // namespace kavri

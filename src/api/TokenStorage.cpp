@@ -216,4 +216,22 @@ Publisher<Unit, TokenStoreError> TokenStorage::saveTokens(const QString& accessT
         .publisher();
 }
 
+Publisher<Unit, TokenStoreError> TokenStorage::checkWritable() {
+    Future<Unit, TokenStoreError> outcome;
+    std::weak_ptr<State> weak = state_;
+    state_->enqueue([weak, outcome](std::function<void()> next) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->keychain->checkUsable([outcome, next](const KeychainStatus& status) {
+            if (status.isOk())
+                outcome.resolve(Unit{});
+            else
+                outcome.reject(status);
+            next();
+        });
+    });
+    return outcome.publisher();
+}
+
 } // namespace kavri

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <qt6keychain/keychain.h>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -119,4 +120,38 @@ TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
                 {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=SecretServiceLocked.*"});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+// Tokens stored by the builds that went through QtKeychain are found, and what we store now
+// reads back through QtKeychain: the same item, attributes and encoding.
+TEST_F(SecretServiceTest, ItemsAreSharedWithWhatQtKeychainStores) {
+    const QString account = QStringLiteral("kavri-test-%1").arg(QCoreApplication::applicationPid());
+    auto* write = new QKeychain::WritePasswordJob(TokenStorage::keychainAuthService);
+    write->setKey(account);
+    write->setInsecureFallback(false);
+    write->setBinaryData(R"({"accessToken":"at-old","refreshToken":"rt-old"})");
+    bool written = false;
+    QObject::connect(write, &QKeychain::Job::finished,
+                     [&] { written = write->error() == QKeychain::NoError; });
+    write->start();
+    ASSERT_TRUE(waitUntil([&] { return written; }));
+
+    TokenStorage storage(keychain);
+    ASSERT_TRUE(waitUntil([&] { return storage.isLoaded(); }));
+    EXPECT_EQ(storage.accessToken(), "at-old");
+    EXPECT_EQ(storage.refreshToken(), "rt-old");
+
+    std::optional<KeychainStatus> usable;
+    keychain->checkUsable([&](const KeychainStatus& s) { usable = s; });
+    ASSERT_TRUE(waitUntil([&] { return usable.has_value(); }));
+    EXPECT_TRUE(usable->isOk()) << usable->message.toStdString();
+
+    ASSERT_TRUE(save("\x01binary\xff").isOk());
+    auto* readBack = new QKeychain::ReadPasswordJob(TokenStorage::keychainAuthService);
+    readBack->setKey(account);
+    std::optional<QByteArray> data;
+    QObject::connect(readBack, &QKeychain::Job::finished, [&] { data = readBack->binaryData(); });
+    readBack->start();
+    ASSERT_TRUE(waitUntil([&] { return data.has_value(); }));
+    EXPECT_EQ(*data, QByteArray("\x01binary\xff"));
 }

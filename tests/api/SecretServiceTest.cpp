@@ -4,13 +4,10 @@
 #include "api/TokenStorage.h"
 #include "platform/KeychainOperator.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <qt6keychain/keychain.h>
@@ -101,25 +98,7 @@ TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs dbus-run-session and a Secret Service";
 
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString runtime = scratch.filePath("runtime");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("KAVRI_LOCKED_KEYRING_CHILD", "1");
-    environment.insert("HOME", scratch.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.insert("XDG_DATA_HOME", scratch.filePath("data"));
-
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session",
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=SecretServiceLocked.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    runInChildSession("SecretServiceLocked.*", {{"KAVRI_LOCKED_KEYRING_CHILD", "1"}});
 }
 
 // Tokens stored by the builds that went through QtKeychain are found, and what we store now

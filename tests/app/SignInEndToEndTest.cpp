@@ -19,6 +19,7 @@
 #include "platform/session/MessageBoxAlertPresenter.h"
 #include "platform/session/SingleInstance.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
@@ -101,6 +102,17 @@ protected:
     }
 
     virtual std::shared_ptr<KeychainOperating> keychainForTest() { return keychain; }
+
+    // Signed in, and the back-end then refuses to refresh the session.
+    void startWithASessionTheBackEndForgets() {
+        const auto pair = backend.state().signIn();
+        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                             QString::fromStdString(pair.refreshToken)))
+                        .finished);
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        observer->observe();
+        backend.state().revokeAllRefreshTokens();
+    }
 
     // Hands links to the running application as a second start does.
     void handOver(const QList<QUrl>& links) {
@@ -236,13 +248,7 @@ TEST_F(SignInEndToEndTest, ALinkOpenedTwiceAtOnceSignsInOnceWithoutAFailure) {
 }
 
 TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpiredAlert) {
-    const auto pair = backend.state().signIn();
-    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                         QString::fromStdString(pair.refreshToken)))
-                    .finished);
-    Preferences::set(PreferenceKeys::loggedIn, true);
-    observer->observe();
-    backend.state().revokeAllRefreshTokens();
+    startWithASessionTheBackEndForgets();
 
     // Any signed-in request now meets a 401, and the refresh after it is refused.
     const auto fetched = await(users->fetchProfile("a page of the menu"));
@@ -298,13 +304,7 @@ TEST_F(SignInEndToEndTest, ALinkUsedBeforeSaysSoInsteadOfTheGenericError) {
 // Starting on a back-end that forgot the stored session: the notice blocks nothing, and a
 // sign-in from another window takes it down and leaves no sign-in window behind.
 TEST_F(SignInEndToEndTest, TheExpiredNoticeBlocksNothingAndASignInTakesItDown) {
-    const auto pair = backend.state().signIn();
-    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                         QString::fromStdString(pair.refreshToken)))
-                    .finished);
-    Preferences::set(PreferenceKeys::loggedIn, true);
-    observer->observe();
-    backend.state().revokeAllRefreshTokens();
+    startWithASessionTheBackEndForgets();
     await(users->fetchProfile("a page of the menu"));
     ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
     EXPECT_EQ(alerts->alerts[0].title, "Your session is expired");
@@ -348,15 +348,8 @@ protected:
 
     // Runs this test again in a child on a bus that activates nothing.
     static void runOnPrivateBus(const QString& childMode) {
-        QTemporaryDir scratch;
-        ASSERT_TRUE(scratch.isValid());
-        const QString runtime = scratch.filePath("runtime");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile config(scratch.filePath("bus.conf"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+        runInChildSession("SignInKeyringTest.*", {{"KAVRI_KEYRING_CHILD", childMode}},
+                          R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -369,21 +362,6 @@ protected:
   </policy>
 </busconfig>
 )");
-        config.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
-        environment.insert("KAVRI_KEYRING_CHILD", childMode);
-        environment.insert("HOME", scratch.path());
-        environment.insert("XDG_RUNTIME_DIR", runtime);
-        environment.insert("XDG_DATA_HOME", scratch.filePath("data"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start("dbus-run-session",
-                    {"--config-file=" + config.fileName(), "--", QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=SignInKeyringTest.*"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitCode(), 0) << childMode.toStdString() << "\n" << child.readAll().toStdString();
     }
 };
 

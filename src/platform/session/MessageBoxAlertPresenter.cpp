@@ -21,6 +21,8 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
                                 alert.title, alert.title);
     box->setInformativeText(alert.message);
     box->setObjectName(nameFor(alert.title));
+    // A message box is modal by default (QDialog::setModal): switch that off too.
+    box->setModal(alert.modal);
     box->setWindowModality(alert.modal ? Qt::ApplicationModal : Qt::NonModal);
     QList<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {

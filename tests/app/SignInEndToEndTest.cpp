@@ -394,8 +394,11 @@ TEST_F(SignInKeyringTest, WithoutAUsableKeyringALinkStaysUnspentAndTheAlertSaysW
         return;
     MessageBoxAlertPresenter presenter;
     presenter.present(alerts->alerts[0], nullptr);
-    for (auto* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) {
             EXPECT_TRUE(box->grab().save(QDir(directory).filePath("keyring-" + mode() + ".png")));
+        }
+    }
     presenter.dismiss(alerts->alerts[0].title);
 }

@@ -70,6 +70,27 @@ struct TokenStorage::State : std::enable_shared_from_this<State> {
         });
     }
 
+    using Done = std::function<void(const KeychainStatus&)>;
+
+    // Runs one operation of the Secret Service in turn and tells its outcome.
+    Future<Unit, TokenStoreError> run(std::function<void(KeychainOperating&, Done)> operation) {
+        Future<Unit, TokenStoreError> outcome;
+        std::weak_ptr<State> weak = shared_from_this();
+        enqueue([weak, outcome, operation = std::move(operation)](std::function<void()> next) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            operation(*self->keychain, [outcome, next](const KeychainStatus& status) {
+                if (status.isOk())
+                    outcome.resolve(Unit{});
+                else
+                    outcome.reject(status);
+                next();
+            });
+        });
+        return outcome;
+    }
+
     void setPair(std::optional<QString> access, std::optional<QString> refresh) {
         accessToken = std::move(access);
         refreshToken = std::move(refresh);
@@ -171,20 +192,8 @@ Publisher<Unit> TokenStorage::tokensWipedPublisher() const {
 
 Publisher<Unit, TokenStoreError> TokenStorage::wipeTokens() {
     state_->setPair(std::nullopt, std::nullopt);
-    Future<Unit, TokenStoreError> outcome;
-    std::weak_ptr<State> weak = state_;
-    state_->enqueue([weak, outcome](std::function<void()> next) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->keychain->remove(QString::fromLatin1(keychainAuthService),
-                               [outcome, next](const KeychainStatus& status) {
-                                   if (status.isOk())
-                                       outcome.resolve(Unit{});
-                                   else
-                                       outcome.reject(status);
-                                   next();
-                               });
+    const auto outcome = state_->run([](KeychainOperating& keychain, State::Done done) {
+        keychain.remove(QString::fromLatin1(keychainAuthService), std::move(done));
     });
     state_->wiped.send(Unit{});
     return outcome.publisher();
@@ -213,6 +222,12 @@ Publisher<Unit, TokenStoreError> TokenStorage::saveTokens(const QString& accessT
                     self->load = State::Load::notLoaded;
                     ++self->generation;
                 })
+        .publisher();
+}
+
+Publisher<Unit, TokenStoreError> TokenStorage::checkWritable() {
+    return state_
+        ->run([](KeychainOperating& keychain, State::Done done) { keychain.checkUsable(std::move(done)); })
         .publisher();
 }
 

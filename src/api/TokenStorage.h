@@ -24,6 +24,7 @@ public:
     Publisher<Unit, TokenStoreError> saveAccessToken(const QString& accessToken) override;
     Publisher<Unit, TokenStoreError> saveTokens(const QString& accessToken,
                                                 const QString& refreshToken) override;
+    Publisher<Unit, TokenStoreError> checkWritable() override;
 
 private:
     struct State;

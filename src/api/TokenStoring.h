@@ -46,6 +46,10 @@ public:
     // without its tokens stored.
     virtual Publisher<Unit, TokenStoreError> saveTokens(const QString& accessToken,
                                                         const QString& refreshToken) = 0;
+    // Finishes when a pair could be stored now (the store answers and is unlocked, after asking
+    // the user to unlock it), without storing one; a sign-in asks before it spends its link.
+    // Stores that keep whatever they are given have nothing to check.
+    virtual Publisher<Unit, TokenStoreError> checkWritable() { return just<Unit, TokenStoreError>(Unit{}); }
 };
 
 } // namespace kavri

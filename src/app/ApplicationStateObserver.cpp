@@ -44,6 +44,8 @@ QString describe(const RemoteNotificationPayload& payload) {
              payload.integration ? optionalText(toRaw(*payload.integration)) : QStringLiteral("nil"));
 }
 
+constexpr const char* sessionExpiredTitle = "Your session is expired";
+
 void printLine(const QString& line) {
     QTextStream(stdout) << line << Qt::endl;
 }
@@ -93,6 +95,7 @@ void ApplicationStateObserver::observe() {
     }
     observeLogin();
     observeSessionExpiry();
+    checkStoredSession(false);
 }
 
 void ApplicationStateObserver::decideUpdate() {
@@ -165,57 +168,107 @@ void ApplicationStateObserver::observeLogin() {
     }
 }
 
-// Each token is exchanged on its own; any number of exchanges may be under way. A link works
-// once: the same link opened again while its exchange is under way or after it succeeded is not
-// exchanged again, since the back-end's refusal would read as a failed sign-in. A failure that
-// arrives after another sign-in succeeded meanwhile is stale and leaves that session alone.
+// Links are exchanged one at a time: a link that arrives during an exchange waits, and only the
+// newest waiting one is kept, so a flood of links makes at most one request at a time. A link
+// works once: the same link opened again while it is under way or waiting, or after it
+// succeeded, is not exchanged again, since the back-end's refusal would read as a failed
+// sign-in. A failure that arrives after another sign-in succeeded meanwhile is stale and leaves
+// that session alone.
 void ApplicationStateObserver::signIn(const QString& token) {
-    const auto users = services_.userService;
-    if (!users)
+    if (!services_.userService)
         return;
-    // Only a digest is kept: the token itself is never held beyond its exchange.
+    // Only a digest is kept beyond the exchange.
     const QByteArray key = QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
     if (tokensTaken_.contains(key))
         return;
     tokensTaken_.insert(key);
-    const quint64 succeededBefore = signInsSucceeded_;
+    if (!exchanging_) {
+        exchange(token, key);
+        return;
+    }
+    // Not taken any more: the dropped link may be opened again later.
+    if (waitingLink_)
+        tokensTaken_.remove(waitingLink_->second);
+    waitingLink_ = std::make_pair(token, key);
+}
+
+void ApplicationStateObserver::finishExchange() {
+    exchanging_ = false;
+    if (!waitingLink_)
+        return;
+    const auto [token, key] = *waitingLink_;
+    waitingLink_.reset();
+    exchange(token, key);
+}
+
+void ApplicationStateObserver::exchange(const QString& token, const QByteArray& key) {
+    exchanging_ = true;
+    const auto users = services_.userService;
     std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
-    sinkUntilDone<RequestResult<AuthenticationResponse>, Never>(
-        users->authenticate(token),
-        [weak, users, key, succeededBefore](const RequestResult<AuthenticationResponse>& exchange) {
-            if (exchange.isFailure()) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                // Not taken: the same link may be tried again (a network failure, say).
-                self->tokensTaken_.remove(key);
-                // The stored session, if any, is kept: only a link that works replaces it.
-                if (self->signInsSucceeded_ == succeededBefore)
-                    self->handleSignInFailure(exchange.error(), false);
-                return;
-            }
-            sinkUntilDone<RequestResult<UserProfile>, Never>(
-                users->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
-                [weak, succeededBefore](const RequestResult<UserProfile>& profile) {
+    const quint64 succeededBefore = signInsSucceeded_;
+    auto exchangeToken = [weak, users, token, key, succeededBefore] {
+        sinkUntilDone<RequestResult<AuthenticationResponse>, Never>(
+            users->authenticate(token),
+            [weak, users, key, succeededBefore](const RequestResult<AuthenticationResponse>& exchange) {
+                if (exchange.isFailure()) {
                     auto self = weak.lock();
                     if (!self)
                         return;
-                    if (profile.isSuccess())
-                        ++self->signInsSucceeded_;
-                    else if (self->signInsSucceeded_ != succeededBefore)
-                        return;
-                    self->handleSignInProfileResult(profile);
-                });
+                    // Not taken: the same link may be tried again (a network failure, say).
+                    self->tokensTaken_.remove(key);
+                    // The stored session, if any, is kept: only a link that works replaces it.
+                    if (self->signInsSucceeded_ == succeededBefore)
+                        self->handleSignInFailure(exchange.error(), false,
+                                                  !exchange.error().clientError.has_value());
+                    self->finishExchange();
+                    return;
+                }
+                sinkUntilDone<RequestResult<UserProfile>, Never>(
+                    users->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
+                    [weak, succeededBefore](const RequestResult<UserProfile>& profile) {
+                        auto self = weak.lock();
+                        if (!self)
+                            return;
+                        if (profile.isSuccess())
+                            ++self->signInsSucceeded_;
+                        if (profile.isSuccess() || self->signInsSucceeded_ == succeededBefore)
+                            self->handleSignInProfileResult(profile);
+                        self->finishExchange();
+                    });
+            });
+    };
+    if (!services_.tokenStorage) {
+        exchangeToken();
+        return;
+    }
+    // The exchange spends the link: first make sure the new session can be kept.
+    sinkUntilDone<Unit, TokenStoreError>(
+        services_.tokenStorage->checkWritable(), nullptr,
+        [weak, key, exchangeToken](const Completion<TokenStoreError>& completion) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (completion.isFinished()) {
+                exchangeToken();
+                return;
+            }
+            self->tokensTaken_.remove(key);
+            self->handleUnusableTokenStore(completion.error());
+            self->finishExchange();
         });
 }
 
 void ApplicationStateObserver::handleSignInProfileResult(const RequestResult<UserProfile>& result) {
     if (result.isFailure()) {
-        handleSignInFailure(result.error(), true);
+        handleSignInFailure(result.error(), true, false);
         return;
     }
-    if (services_.eventsAggregator)
-        services_.eventsAggregator->refreshEvents(false, false);
+    // A notice that the session expired is settled by this sign-in.
+    if (services_.alerts)
+        services_.alerts->dismiss(QLatin1String(sessionExpiredTitle));
+    if (services_.loginRouter)
+        services_.loginRouter->closeLoginWindow();
+    loadSignedInData(false);
     if (services_.metaService && services_.pushToken && services_.pushToken->current()) {
         sinkUntilDone<EmptyResponse, NetworkingError>(
             services_.metaService->registerPushToken(*services_.pushToken->current()), nullptr);
@@ -240,26 +293,107 @@ void ApplicationStateObserver::handleSignInProfileResult(const RequestResult<Use
 
 // `endSession`: the exchange worked but the profile did not come: the new session is dropped
 // and the user asked to log in again. Otherwise a signed-in user stays signed in.
-void ApplicationStateObserver::handleSignInFailure(const NetworkingError& error, bool endSession) {
+// `linkRefused`: the back-end answered that the link cannot be exchanged (used or unknown).
+void ApplicationStateObserver::handleSignInFailure(const NetworkingError& error, bool endSession,
+                                                   bool linkRefused) {
     if (endSession && services_.tokenStorage)
         services_.tokenStorage->wipeTokens();
     if ((endSession || !hasStoredSession()) && services_.loginRouter)
         services_.loginRouter->openLoginWindow();
     std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
-    services_.clock->post([weak, error] {
+    services_.clock->post([weak, error, linkRefused] {
         if (auto self = weak.lock())
-            self->showLoginFailedAlert(error);
+            self->showLoginFailedAlert(error, linkRefused);
     });
     logAnalyticsEvent(QStringLiteral("getAccessTokenFailed"),
                       {{QStringLiteral("value"), errorDescription(error)}});
 }
 
-void ApplicationStateObserver::showLoginFailedAlert(const NetworkingError& error) {
-    if (services_.alerts)
-        services_.alerts->present({QStringLiteral("Login Failed"),
-                                   errorDescription(error),
-                                   {localized(QStringLiteral("general_ok"))}},
-                                  nullptr);
+namespace {
+
+// What to do about a keyring that cannot be used, ending with `then`.
+Alert keyringAlert(const KeychainStatus& status, const QString& then, const QStringList& buttons) {
+    if (status.problem == KeychainStatus::Problem::locked)
+        return {QStringLiteral("Your keyring is locked"),
+                QStringLiteral("Kavri keeps your sign-in in the desktop's keyring, and it stayed locked. "
+                               "Unlock it (in your keyring or password manager, or by accepting its "
+                               "prompt), then %1")
+                    .arg(then),
+                buttons};
+    return {QStringLiteral("A keyring is needed to sign in"),
+            QStringLiteral("Kavri keeps your sign-in in the desktop's keyring (the Secret Service), and "
+                           "none could be used. Install and start one, for example gnome-keyring "
+                           "(\"gnome-keyring-daemon --start --components=secrets\") or KeePassXC with "
+                           "its Secret Service integration switched on, then %1")
+                .arg(then),
+            buttons};
+}
+
+} // namespace
+
+// The link was not exchanged: it still works once the keyring does.
+void ApplicationStateObserver::handleUnusableTokenStore(const KeychainStatus& status) {
+    presentSignInAlert(
+        keyringAlert(status, QStringLiteral("open the sign-in link again. The link has not been used."),
+                     {localized(QStringLiteral("general_ok"))}));
+}
+
+void ApplicationStateObserver::checkStoredSession(bool retry) {
+    const auto tokens = services_.tokenStorage;
+    if (!tokens || !Preferences::get(PreferenceKeys::loggedIn))
+        return;
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    sinkUntilDone<Unit, TokenStoreError>(
+        tokens->load(), nullptr, [weak, retry](const Completion<TokenStoreError>& completion) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (completion.isFinished()) {
+                // The start's loads ran without the session: run them again with it.
+                if (retry)
+                    self->loadSignedInData(true);
+                return;
+            }
+            self->presentSignInAlert(
+                keyringAlert(completion.error(), QStringLiteral("choose Try Again."),
+                             {QStringLiteral("Try Again"), localized(QStringLiteral("general_ok"))}),
+                [weak](int chosen) {
+                    if (auto self = weak.lock(); self && chosen == 0)
+                        self->checkStoredSession(true);
+                });
+        });
+}
+
+void ApplicationStateObserver::loadSignedInData(bool withProfile) {
+    if (withProfile && services_.userService)
+        sinkUntilDone<RequestResult<UserProfile>, Never>(
+            services_.userService->fetchProfile(QStringLiteral("ApplicationStateObserver-observe")), nullptr);
+    if (services_.eventsAggregator)
+        services_.eventsAggregator->refreshEvents(false, false);
+    for (const auto& load : services_.signedInLoads)
+        load();
+}
+
+void ApplicationStateObserver::showLoginFailedAlert(const NetworkingError& error, bool linkRefused) {
+    presentSignInAlert({QStringLiteral("Login Failed"),
+                        linkRefused
+                            ? QStringLiteral("This sign-in link has already been used or is no longer "
+                                             "valid. Ask for a new link in the sign-in window.")
+                            : errorDescription(error),
+                        {localized(QStringLiteral("general_ok"))}});
+}
+
+void ApplicationStateObserver::presentSignInAlert(Alert alert, std::function<void(int chosen)> chosen) {
+    if (!services_.alerts || signInAlertUp_)
+        return;
+    signInAlertUp_ = true;
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    services_.alerts->present(alert, [weak, chosen = std::move(chosen)](int index) {
+        if (auto self = weak.lock())
+            self->signInAlertUp_ = false;
+        if (chosen)
+            chosen(index);
+    });
 }
 
 bool ApplicationStateObserver::hasStoredSession() const {
@@ -279,13 +413,15 @@ void ApplicationStateObserver::observeSessionExpiry() {
                     tokens->wipeTokens();
                     if (!alerts)
                         return;
-                    alerts->present({QStringLiteral("Your session is expired"),
-                                     QStringLiteral("Please login again"),
-                                     {QStringLiteral("Login")}},
-                                    [login](int chosen) {
-                                        if (chosen == 0 && login)
-                                            login->openLoginWindow();
-                                    });
+                    // Not modal: the reminders and the menu stay usable, and a sign-in closes it.
+                    Alert expired{QLatin1String(sessionExpiredTitle),
+                                  QStringLiteral("Please login again"),
+                                  {QStringLiteral("Login")}};
+                    expired.modal = false;
+                    alerts->present(expired, [login](int chosen) {
+                        if (chosen == 0 && login)
+                            login->openLoginWindow();
+                    });
                 });
             })
             .store(cancellables_);

@@ -4,8 +4,14 @@
 #include "core/RemoteNotificationPayload.h"
 #include "platform/Reactive.h"
 
+#include "platform/KeychainOperating.h"
+#include "platform/session/AlertPresenting.h"
+
 #include <QByteArray>
 #include <QSet>
+
+#include <functional>
+#include <vector>
 
 #include <memory>
 #include <optional>
@@ -45,7 +51,8 @@ struct RefreshUserProfileStatus {
 // signs the user out when the session cannot be refreshed or the tokens were wiped.
 //
 // A sign-in link replaces the stored session only once its token has been exchanged; a link
-// that cannot be exchanged leaves a signed-in user signed in.
+// that cannot be exchanged leaves a signed-in user signed in. Links are exchanged one at a time,
+// only once the token store can hold the new session (a link is spent by its exchange).
 class ApplicationStateObserver final : public ApplicationStateObserving,
                                        public std::enable_shared_from_this<ApplicationStateObserver> {
 public:
@@ -68,6 +75,9 @@ public:
         std::shared_ptr<AlertPresenting> alerts;
         std::shared_ptr<PushRegistrationToken> pushToken;
         std::shared_ptr<Clock> clock;
+        // What a start signed in loads besides the profile and the events (the day's goals, ...);
+        // run again after every sign-in.
+        std::vector<std::function<void()>> signedInLoads;
     };
 
     // Runs the update decision once.
@@ -82,16 +92,30 @@ private:
     void observeLogin();
     void observeSessionExpiry();
     void signIn(const QString& token);
+    void exchange(const QString& token, const QByteArray& key);
+    void finishExchange();
     void handleSignInProfileResult(const Result<UserProfile, NetworkingError>& result);
-    void handleSignInFailure(const NetworkingError& error, bool endSession);
-    void showLoginFailedAlert(const NetworkingError& error);
+    void handleSignInFailure(const NetworkingError& error, bool endSession, bool linkRefused);
+    void handleUnusableTokenStore(const KeychainStatus& status);
+    // Signed in before, the stored session must be readable: a keyring that stays locked (or is
+    // gone) is said, with a way to try again, instead of an empty signed-in day.
+    void checkStoredSession(bool retry);
+    // The events and the rest of a signed-in start's loads, and the profile when asked.
+    void loadSignedInData(bool withProfile);
+    void showLoginFailedAlert(const NetworkingError& error, bool linkRefused);
+    // At most one sign-in alert is up at a time; later ones are dropped while it is.
+    void presentSignInAlert(Alert alert, std::function<void(int chosen)> chosen = nullptr);
     bool hasStoredSession() const;
 
     Services services_;
     CancellableSet cancellables_;
-    // Digests of the sign-in tokens under way or exchanged successfully.
+    // Digests of the sign-in tokens under way, waiting or exchanged successfully.
     QSet<QByteArray> tokensTaken_;
     quint64 signInsSucceeded_ = 0;
+    bool exchanging_ = false;
+    // The newest link that arrived during an exchange; older waiting ones are dropped.
+    std::optional<std::pair<QString, QByteArray>> waitingLink_;
+    bool signInAlertUp_ = false;
 };
 
 } // namespace kavri

@@ -30,4 +30,10 @@ void LoginRouter::openLoginWindow() {
     window_->present();
 }
 
+void LoginRouter::closeLoginWindow() {
+    if (window_)
+        window_->hide();
+    window_.reset();
+}
+
 } // namespace kavri

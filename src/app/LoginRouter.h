@@ -20,6 +20,7 @@ public:
     explicit LoginRouter(RootViewFactory makeLoginView, QObject* parent = nullptr);
 
     void openLoginWindow() override;
+    void closeLoginWindow() override;
     RouterWindow* window() const { return window_.get(); }
 
     static WindowLook windowLook();

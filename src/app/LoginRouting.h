@@ -8,6 +8,8 @@ public:
     virtual ~LoginRouting() = default;
     // Closes the login window when one is open and opens a new one.
     virtual void openLoginWindow() = 0;
+    // Closes the login window when one is open: a sign-in that succeeded leaves none behind.
+    virtual void closeLoginWindow() = 0;
 };
 
 } // namespace kavri

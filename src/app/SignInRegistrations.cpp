@@ -23,6 +23,7 @@
 #include "core/UrlOpening.h"
 #include "core/UrlSchemeObserver.h"
 #include "focus/FocusSessionRegistering.h"
+#include "focus/GoalsRepository.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
@@ -131,6 +132,13 @@ void registerSignInAndSession(Container& container) {
             s.alerts = resolveIfRegistered<AlertPresenting>(c);
             s.pushToken = c.resolve<PushRegistrationToken>();
             s.clock = c.resolve<Clock>();
+            // Resolved when a sign-in happens: created before, the repository would fetch
+            // while signed out.
+            Container* owner = &c;
+            s.signedInLoads.push_back([owner] {
+                if (auto goals = resolveIfRegistered<GoalsRepository>(*owner))
+                    goals->fetchGoals();
+            });
             return std::make_shared<ApplicationStateObserver>(std::move(s));
         })
         .as<ApplicationStateObserving>()

@@ -35,6 +35,15 @@ bool hasItemNamed(const std::vector<QueryItem>& items, const QString& name) {
     return std::any_of(items.begin(), items.end(), [&](const QueryItem& item) { return item.name == name; });
 }
 
+bool isPlausibleSignInToken(const QString& token) {
+    if (token.isEmpty() || token.size() > URLSchemeParser::maximumTokenLength)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               QStringView(u"-._~+/=").contains(c);
+    });
+}
+
 } // namespace
 
 std::optional<URLSchemeAction> URLSchemeParser::parse(const QList<QUrl>& urls) const {
@@ -50,8 +59,8 @@ std::optional<URLSchemeAction> URLSchemeParser::parse(const QList<QUrl>& urls) c
         return item.name == QLatin1String("token");
     });
     if (token != items.end() && token->value) {
-        // An empty token can never be exchanged; such a link is ignored as a whole.
-        if (token->value->isEmpty())
+        // Such a token can never be exchanged; the link is ignored as a whole.
+        if (!isPlausibleSignInToken(*token->value))
             return std::nullopt;
         return URLSchemeAction::loggedIn(*token->value);
     }

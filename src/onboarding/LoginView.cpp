@@ -264,6 +264,13 @@ QWidget* LoginView::makeForm() {
     return form;
 }
 
+// The address is what the screen asks for first: typing goes to it at once.
+void LoginView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (emailField_->isVisibleTo(this))
+        emailField_->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget* LoginView::makeSentConfirmation() {
     auto* sent = new QWidget(this);
     auto* layout = column(sent, 8);

@@ -44,6 +44,9 @@ public:
     QWidget* sentContent() const { return sent_; }
     QWidget* failedContent() const { return failed_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     class EmailRow;
 

@@ -19,8 +19,17 @@ struct KeychainStatus {
         // The store could not be asked or refused (locked, absent, denied, other failure).
         unavailable
     };
+    // Why an `unavailable` store cannot be used, for what the user is told.
+    enum class Problem {
+        other,
+        // No Secret Service answers on the session bus, or it has no default keyring.
+        noKeyring,
+        // The keyring is locked and was not unlocked (the prompt was dismissed or failed).
+        locked
+    };
     Kind kind = Kind::ok;
     QString message;
+    Problem problem = Problem::other;
 
     bool isOk() const { return kind == Kind::ok; }
 };
@@ -39,6 +48,9 @@ public:
                       std::function<void(const KeychainStatus&)> done) = 0;
     // Removing an item that does not exist succeeds.
     virtual void remove(const QString& service, std::function<void(const KeychainStatus&)> done) = 0;
+    // Whether an item could be stored now, without storing one: the store answers and its
+    // keyring is unlocked (a locked one is asked to unlock, which may show the desktop's prompt).
+    virtual void checkUsable(std::function<void(const KeychainStatus&)> done) = 0;
 };
 
 } // namespace kavri

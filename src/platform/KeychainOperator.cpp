@@ -1,68 +1,51 @@
 #include "platform/KeychainOperator.h"
 
-#include "platform/SecretCollectionState.h"
-
-#include <qt6keychain/keychain.h>
+#include "platform/secrets/SecretServiceClient.h"
 
 namespace kavri {
 
 namespace {
 
-KeychainStatus statusOf(const QKeychain::Job& job) {
-    switch (job.error()) {
-    case QKeychain::NoError:
-        return {KeychainStatus::Kind::ok, {}};
-    case QKeychain::EntryNotFound: {
-        // A locked collection also reads as "not found": believe it only from an open one.
-        const auto collection = defaultSecretCollectionState();
-        if (!collection.readable)
-            return {KeychainStatus::Kind::unavailable, QString::fromStdString(collection.problem)};
-        return {KeychainStatus::Kind::notFound, job.errorString()};
-    }
-    default:
-        return {KeychainStatus::Kind::unavailable, job.errorString()};
-    }
-}
+// QtKeychain's schema: the item's label and "server" are the service, "user" the account, and
+// "type" says how the secret is written ("base64" for binary data, "plaintext" for text).
+const QString typeKey = QStringLiteral("type");
+const QString base64Type = QStringLiteral("base64");
 
-template <class Job> Job* makeJob(const QString& service, const QString& account) {
-    auto* job = new Job(service);
-    job->setKey(account);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    return job;
+SecretAttributes lookupAttributes(const QString& service, const QString& account) {
+    return {{QStringLiteral("server"), service}, {QStringLiteral("user"), account}};
 }
 
 } // namespace
 
-KeychainOperator::KeychainOperator(QString account)
-    : account_(std::move(account)) {}
+KeychainOperator::KeychainOperator(QString account, QDBusConnection bus)
+    : account_(std::move(account))
+    , client_(std::make_unique<SecretServiceClient>(std::move(bus))) {}
+
+KeychainOperator::~KeychainOperator() = default;
 
 void KeychainOperator::read(const QString& service, std::function<void(const KeychainReadResult&)> done) {
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(service, account_);
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
-        done(KeychainReadResult{statusOf(*job), job->binaryData()});
-    });
-    job->start();
+    client_->find(lookupAttributes(service, account_),
+                  [done = std::move(done)](const KeychainStatus& status, const QByteArray& secret,
+                                           const SecretAttributes& attributes) {
+                      const bool encoded = attributes.value(typeKey) == base64Type;
+                      done(KeychainReadResult{status, encoded ? QByteArray::fromBase64(secret) : secret});
+                  });
 }
 
 void KeychainOperator::save(const QByteArray& data, const QString& service,
                             std::function<void(const KeychainStatus&)> done) {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(service, account_);
-    job->setBinaryData(data);
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [job, done = std::move(done)] { done(statusOf(*job)); });
-    job->start();
+    auto attributes = lookupAttributes(service, account_);
+    attributes.insert(typeKey, base64Type);
+    attributes.insert(QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain"));
+    client_->store(service, attributes, data.toBase64(), std::move(done));
 }
 
 void KeychainOperator::remove(const QString& service, std::function<void(const KeychainStatus&)> done) {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(service, account_);
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, done = std::move(done)] {
-        auto status = statusOf(*job);
-        if (status.kind == KeychainStatus::Kind::notFound)
-            status = {KeychainStatus::Kind::ok, {}};
-        done(status);
-    });
-    job->start();
+    client_->removeAll(lookupAttributes(service, account_), std::move(done));
+}
+
+void KeychainOperator::checkUsable(std::function<void(const KeychainStatus&)> done) {
+    client_->checkUsable(std::move(done));
 }
 
 } // namespace kavri

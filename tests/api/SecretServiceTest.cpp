@@ -4,15 +4,13 @@
 #include "api/TokenStorage.h"
 #include "platform/KeychainOperator.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <qt6keychain/keychain.h>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -100,23 +98,39 @@ TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs dbus-run-session and a Secret Service";
 
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString runtime = scratch.filePath("runtime");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    environment.insert("KAVRI_LOCKED_KEYRING_CHILD", "1");
-    environment.insert("HOME", scratch.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.insert("XDG_DATA_HOME", scratch.filePath("data"));
+    runInChildSession("SecretServiceLocked.*", {{"KAVRI_LOCKED_KEYRING_CHILD", "1"}});
+}
 
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session",
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_filter=SecretServiceLocked.*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+// Tokens stored by the builds that went through QtKeychain are found, and what we store now
+// reads back through QtKeychain: the same item, attributes and encoding.
+TEST_F(SecretServiceTest, ItemsAreSharedWithWhatQtKeychainStores) {
+    const QString account = QStringLiteral("kavri-test-%1").arg(QCoreApplication::applicationPid());
+    auto* write = new QKeychain::WritePasswordJob(TokenStorage::keychainAuthService);
+    write->setKey(account);
+    write->setInsecureFallback(false);
+    write->setBinaryData(R"({"accessToken":"at-old","refreshToken":"rt-old"})");
+    bool written = false;
+    QObject::connect(write, &QKeychain::Job::finished,
+                     [&] { written = write->error() == QKeychain::NoError; });
+    write->start();
+    ASSERT_TRUE(waitUntil([&] { return written; }));
+
+    TokenStorage storage(keychain);
+    ASSERT_TRUE(waitUntil([&] { return storage.isLoaded(); }));
+    EXPECT_EQ(storage.accessToken(), "at-old");
+    EXPECT_EQ(storage.refreshToken(), "rt-old");
+
+    std::optional<KeychainStatus> usable;
+    keychain->checkUsable([&](const KeychainStatus& s) { usable = s; });
+    ASSERT_TRUE(waitUntil([&] { return usable.has_value(); }));
+    EXPECT_TRUE(usable->isOk()) << usable->message.toStdString();
+
+    ASSERT_TRUE(save("\x01binary\xff").isOk());
+    auto* readBack = new QKeychain::ReadPasswordJob(TokenStorage::keychainAuthService);
+    readBack->setKey(account);
+    std::optional<QByteArray> data;
+    QObject::connect(readBack, &QKeychain::Job::finished, [&] { data = readBack->binaryData(); });
+    readBack->start();
+    ASSERT_TRUE(waitUntil([&] { return data.has_value(); }));
+    EXPECT_EQ(*data, QByteArray("\x01binary\xff"));
 }

@@ -191,7 +191,7 @@ TEST_F(ApplicationStateObserverTest, ALinkThatCannotBeExchangedKeepsTheSessionAn
         clock->runPending();
         ASSERT_EQ(alerts->alerts.size(), 1u);
         EXPECT_EQ(alerts->alerts[0].title, "Login Failed");
-        EXPECT_EQ(alerts->alerts[0].message, errorDescription(refused));
+        EXPECT_TRUE(alerts->alerts[0].message.startsWith("This sign-in link has already been used"));
         EXPECT_EQ(alerts->alerts[0].buttons, QStringList{"OK"});
         ASSERT_FALSE(analytics->events.empty());
         EXPECT_EQ(analytics->events.back().name, "getAccessTokenFailed");
@@ -200,13 +200,13 @@ TEST_F(ApplicationStateObserverTest, ALinkThatCannotBeExchangedKeepsTheSessionAn
 }
 
 // A failure alert never follows a success of the same sign-in: the same link opened twice is
-// exchanged once, and a failure that arrives after another sign-in succeeded is stale.
-TEST_F(ApplicationStateObserverTest, NoFailureIsReportedAfterASignInSucceeded) {
+// exchanged once. Links are exchanged one at a time; of those that arrive meanwhile only the
+// newest is exchanged next.
+TEST_F(ApplicationStateObserverTest, LinksAreExchangedOneAtATimeAndOnlyOnce) {
     const auto ok = RequestResult<AuthenticationResponse>::success({"acc", "ref"});
     const auto refused = RequestResult<AuthenticationResponse>::failure(
         NetworkingError(APIErrorCode::unspecified, std::nullopt, QString("already used")));
     const auto profile = RequestResult<UserProfile>::success(profileOf("ada@example.com"));
-    const auto noProfile = RequestResult<UserProfile>::failure(NetworkingError(APIErrorCode::unspecified));
 
     {
         SCOPED_TRACE("one link opened again while its exchange runs, and after it succeeded");
@@ -220,33 +220,24 @@ TEST_F(ApplicationStateObserverTest, NoFailureIsReportedAfterASignInSucceeded) {
         EXPECT_EQ(users->authentications.count(), 1u);
     }
     {
-        SCOPED_TRACE("an exchange that fails after another sign-in succeeded");
+        SCOPED_TRACE("links that arrive during an exchange wait; the newest goes next");
         users = std::make_shared<FakeUserService>();
         auto observer = startObserving();
         openSignInLink("mlt_old");
+        openSignInLink("mlt_between");
         openSignInLink("mlt_new");
-        users->authentications.succeed(1, ok);
-        users->profileFetches.succeed(users->profileFetches.count() - 1, profile);
-        users->authentications.succeed(0, refused);
-    }
-    {
-        SCOPED_TRACE("a profile that fails after another sign-in succeeded");
-        users = std::make_shared<FakeUserService>();
-        auto observer = startObserving();
-        openSignInLink("mlt_old");
-        openSignInLink("mlt_new");
+        ASSERT_EQ(users->authentications.count(), 1u);
         users->authentications.succeed(0, ok);
-        const auto oldProfile = users->profileFetches.count() - 1;
-        users->authentications.succeed(1, ok);
+        EXPECT_EQ(users->authentications.count(), 1u) << "not before the profile came";
         users->profileFetches.succeed(users->profileFetches.count() - 1, profile);
-        users->profileFetches.succeed(oldProfile, noProfile);
-        EXPECT_EQ(tokens->wipes, 0) << "the new session stays";
+        ASSERT_EQ(users->authentications.count(), 2u);
+        EXPECT_EQ(users->authentications.arguments.back(), "mlt_new");
     }
     clock->runPending();
     EXPECT_TRUE(alerts->alerts.empty());
     EXPECT_EQ(std::count(windows->calls.begin(), windows->calls.end(), "openLoginWindow"), 0);
 
-    // A link that failed may be tried again, and a later failure is reported.
+    // A link that failed may be tried again; while its alert is up, no second one stacks on it.
     users = std::make_shared<FakeUserService>();
     auto observer = startObserving();
     openSignInLink("mlt_b");
@@ -254,6 +245,11 @@ TEST_F(ApplicationStateObserverTest, NoFailureIsReportedAfterASignInSucceeded) {
     openSignInLink("mlt_b");
     ASSERT_EQ(users->authentications.count(), 2u);
     users->authentications.succeed(1, refused);
+    clock->runPending();
+    EXPECT_EQ(alerts->alerts.size(), 1u);
+    alerts->choose(0);
+    openSignInLink("mlt_b");
+    users->authentications.succeed(2, refused);
     clock->runPending();
     EXPECT_EQ(alerts->alerts.size(), 2u);
 }

@@ -10,6 +10,7 @@
 #include "app/OnboardingWindowRouting.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
+#include "focus/GoalSettingReminding.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/MenuWrapperView.h"
 #include "onboarding/LoginView.h"
@@ -126,6 +127,22 @@ TEST_F(OnboardingEndToEndTest, AFreshProfileSignsInThroughThePrintedLinkAndLands
     Preferences::set(PreferenceKeys::onboardingCompleted, true);
     router->showOnboardingIfNeeded();
     EXPECT_EQ(router->window(), nullptr);
+}
+
+// The day's goals are held from the start (the goal reminder keeps them) and were fetched then,
+// signed out; a sign-in from the menu fetches them with the rest of a signed-in start's loads.
+TEST_F(OnboardingEndToEndTest, ASignInLoadsTheDaysGoalsAsASignedInStartDoes) {
+    const auto reminder = container.resolve<GoalSettingReminding>();
+    container.resolve<ApplicationStateObserving>()->observe();
+    clock->runPending();
+    ASSERT_TRUE(backend.requests().forPath("/me/goals").empty());
+
+    const auto link = backend.state().createSignInToken(backend.state().email().toStdString());
+    AppDelegate delegate(container);
+    delegate.openURLs({QUrl(QString::fromStdString("kavri://signin?token=" + *link))});
+    ASSERT_TRUE(settleUntil([&] { return !backend.requests().forPath("/me/goals").empty(); }));
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_FALSE(backend.requests().forPath("/auth/profile").empty());
 }
 
 TEST_F(OnboardingEndToEndTest, SignedOutTheMenuShowsTheSignInFormAndItsQuitEndsTheApplication) {

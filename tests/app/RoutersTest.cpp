@@ -60,6 +60,14 @@ TEST_F(RoutersTest, EachLoginWindowReplacesTheLastWithAFreshScreen) {
     EXPECT_EQ(views.built, 2);
     runDeferredDeletes();
     EXPECT_FALSE(first) << "the first window is gone";
+
+    // A sign-in that succeeded leaves no sign-in window behind.
+    QPointer<RouterWindow> second = router.window();
+    router.closeLoginWindow();
+    EXPECT_EQ(router.window(), nullptr);
+    runDeferredDeletes();
+    EXPECT_FALSE(second);
+    router.closeLoginWindow();
 }
 
 TEST_F(RoutersTest, TheForcedUpdateWindowFloatsAndCannotBeClosed) {

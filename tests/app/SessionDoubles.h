@@ -40,10 +40,13 @@ public:
     Calls calls;
     bool menuShown = false;
     bool toastShown = false;
+    int loginWindowClosings = 0;
     std::unique_ptr<QWidget> onboardingWindow;
     std::unique_ptr<QWidget> settingsWindow;
 
     void openLoginWindow() override { calls.push_back("openLoginWindow"); }
+    // Counted apart from `calls`: every sign-in closes it, whether one is open or not.
+    void closeLoginWindow() override { ++loginWindowClosings; }
     void openForceUpdateWindow() override { calls.push_back("openForceUpdateWindow"); }
     void showOnboardingIfNeeded() override { calls.push_back("showOnboardingIfNeeded"); }
     void showOnboarding(std::optional<OnboardingStep>) override { calls.push_back("showOnboarding"); }

@@ -15,8 +15,11 @@
 #include "local-backend/LocalBackend.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
+#include "platform/KeychainOperator.h"
+#include "platform/session/MessageBoxAlertPresenter.h"
 #include "platform/session/SingleInstance.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
@@ -24,9 +27,19 @@
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
 
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -44,13 +57,14 @@ protected:
         ASSERT_GT(backend.start(), 0);
         ApiConfiguration api = apiConfigurationFor(backend);
         api.apiKey = QStringLiteral("end-to-end-key");
-        tokens = std::make_shared<TokenStorage>(keychain);
+        tokens = std::make_shared<TokenStorage>(keychainForTest());
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
         http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
         users = std::make_shared<UserService>(
             http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
-        ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
+        // A store that cannot be read answers too.
+        await(tokens->load());
 
         ApplicationStateObserver::Services s;
         s.eventsAggregator = events;
@@ -86,6 +100,39 @@ protected:
             return condition();
         });
     }
+
+    virtual std::shared_ptr<KeychainOperating> keychainForTest() { return keychain; }
+
+    // Signed in, and the back-end then refuses to refresh the session.
+    void startWithASessionTheBackEndForgets() {
+        const auto pair = backend.state().signIn();
+        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                             QString::fromStdString(pair.refreshToken)))
+                        .finished);
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        observer->observe();
+        backend.state().revokeAllRefreshTokens();
+    }
+
+    // Hands links to the running application as a second start does.
+    void handOver(const QList<QUrl>& links) {
+        Container container([this](Container& c) {
+            c.add<URLSchemeObserver>([o = urlScheme](Container&) { return o; })
+                .as<URLSchemeObserving>()
+                .lifetime(Lifetime::process);
+        });
+        AppDelegate delegate(container);
+        for (const auto& link : links)
+            delegate.openURLs({link});
+    }
+
+    QUrl freshLink() {
+        return QUrl(QString::fromStdString(
+            "kavri://signin?token=" +
+            *backend.state().createSignInToken(backend.state().email().toStdString())));
+    }
+
+    std::size_t exchanges() { return backend.requests().forPath("/magiclink/verify-refresh").size(); }
 
     std::vector<std::string> printedLinks() {
         std::lock_guard lock(linksMutex);
@@ -201,13 +248,7 @@ TEST_F(SignInEndToEndTest, ALinkOpenedTwiceAtOnceSignsInOnceWithoutAFailure) {
 }
 
 TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpiredAlert) {
-    const auto pair = backend.state().signIn();
-    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                         QString::fromStdString(pair.refreshToken)))
-                    .finished);
-    Preferences::set(PreferenceKeys::loggedIn, true);
-    observer->observe();
-    backend.state().revokeAllRefreshTokens();
+    startWithASessionTheBackEndForgets();
 
     // Any signed-in request now meets a 401, and the refresh after it is refused.
     const auto fetched = await(users->fetchProfile("a page of the menu"));
@@ -220,4 +261,144 @@ TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpired
     alerts->choose(0);
     EXPECT_EQ(windows->calls.back(), "openLoginWindow");
     ASSERT_TRUE(settleUntil([] { return !Preferences::get(PreferenceKeys::loggedIn); }));
+}
+
+// 500 links with tokens the back-end never issued, handed over as fast as a script can, and
+// one token far longer than any the back-end issues: one exchange at a time, the newest waiting
+// link after the first, one alert, and the long token never sent.
+TEST_F(SignInEndToEndTest, AFloodOfLinksExchangesOneAtATimeAndShowsOneAlert) {
+    observer->observe();
+    QList<QUrl> links;
+    for (int i = 0; i < 500; ++i)
+        links.append(QUrl(QStringLiteral("kavri://signin?token=sl_unknown%1").arg(i)));
+    links.append(QUrl(QStringLiteral("kavri://signin?token=") + QString(4000, QLatin1Char('a'))));
+    handOver(links);
+    // A good link after them, to know when the flood has run its course.
+    handOver({freshLink()});
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
+    clock->runPending();
+
+    const auto sent = backend.requests().forPath("/magiclink/verify-refresh");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].query.find("token")->second, "sl_unknown0");
+    EXPECT_EQ(sent[1].query.find("token")->second, "sl_unknown499");
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0].title, "Login Failed");
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+}
+
+// The back-end refuses a link that was used already (on another machine, or opened before).
+TEST_F(SignInEndToEndTest, ALinkUsedBeforeSaysSoInsteadOfTheGenericError) {
+    observer->observe();
+    const QUrl link = freshLink();
+    ASSERT_TRUE(
+        backend.state().redeemSignInToken(QUrlQuery(link).queryItemValue("token").toStdString()).has_value());
+    handOver({link});
+    ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
+    EXPECT_EQ(alerts->alerts[0].title, "Login Failed");
+    EXPECT_TRUE(alerts->alerts[0].message.contains("already been used"))
+        << alerts->alerts[0].message.toStdString();
+    EXPECT_FALSE(alerts->alerts[0].message.contains("9000"));
+}
+
+// Starting on a back-end that forgot the stored session: the notice blocks nothing, and a
+// sign-in from another window takes it down and leaves no sign-in window behind.
+TEST_F(SignInEndToEndTest, TheExpiredNoticeBlocksNothingAndASignInTakesItDown) {
+    startWithASessionTheBackEndForgets();
+    await(users->fetchProfile("a page of the menu"));
+    ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
+    EXPECT_EQ(alerts->alerts[0].title, "Your session is expired");
+    EXPECT_FALSE(alerts->alerts[0].modal);
+
+    handOver({freshLink()});
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
+    EXPECT_EQ(alerts->dismissed, std::vector<QString>{"Your session is expired"});
+    EXPECT_GE(windows->loginWindowClosings, 1);
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+}
+
+// The real token store on a session bus of its own: one with no Secret Service at all (no
+// daemon, nothing to activate), one whose keyring is locked and whose unlock prompt cannot be
+// shown. The link must stay unspent and the alert say what is needed.
+class SignInKeyringTest : public SignInEndToEndTest {
+protected:
+    static QString mode() { return qEnvironmentVariable("KAVRI_KEYRING_CHILD"); }
+
+    std::shared_ptr<KeychainOperating> keychainForTest() override {
+        if (mode() == QLatin1String("locked"))
+            startLockedKeyring();
+        return std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-in"));
+    }
+
+    static void startLockedKeyring() {
+        QProcess daemon;
+        daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                     {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        daemon.write("pw");
+        daemon.closeWriteChannel();
+        ASSERT_TRUE(daemon.waitForFinished(20000));
+        auto lock = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        lock << QVariant::fromValue(QList<QDBusObjectPath>{
+            QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+        const auto reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 20000);
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    }
+
+    // Runs this test again in a child on a bus that activates nothing.
+    static void runOnPrivateBus(const QString& childMode) {
+        runInChildSession("SignInKeyringTest.*", {{"KAVRI_KEYRING_CHILD", childMode}},
+                          R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+    }
+};
+
+TEST_F(SignInKeyringTest, WithoutAUsableKeyringALinkStaysUnspentAndTheAlertSaysWhatIsNeeded) {
+    if (mode().isEmpty()) {
+        if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+            QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+            GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
+        runOnPrivateBus(QStringLiteral("none"));
+        runOnPrivateBus(QStringLiteral("locked"));
+        return;
+    }
+    observer->observe();
+    const QUrl link = freshLink();
+    handOver({link});
+    ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
+    const bool locked = mode() == QLatin1String("locked");
+    EXPECT_EQ(alerts->alerts[0].title, locked ? "Your keyring is locked" : "A keyring is needed to sign in");
+    EXPECT_TRUE(alerts->alerts[0].message.contains(locked ? "Unlock it" : "gnome-keyring"));
+    EXPECT_TRUE(alerts->alerts[0].message.contains("The link has not been used"));
+    EXPECT_EQ(exchanges(), 0u);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::loggedIn));
+    // Unspent: the back-end still exchanges it.
+    EXPECT_TRUE(
+        backend.state().redeemSignInToken(QUrlQuery(link).queryItemValue("token").toStdString()).has_value());
+
+    // With KAVRI_SCREENSHOT_DIR set, the alert as the desktop shows it is drawn there.
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        return;
+    MessageBoxAlertPresenter presenter;
+    presenter.present(alerts->alerts[0], nullptr);
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) {
+            EXPECT_TRUE(box->grab().save(QDir(directory).filePath("keyring-" + mode() + ".png")));
+        }
+    }
+    presenter.dismiss(alerts->alerts[0].title);
 }

@@ -39,7 +39,12 @@ TEST(URLSchemeParser, ReadsTheFirstUrlByItsQueryItems) {
         {"kavri://x/y?slackIntegrationSuccessful&token=t1", URLSchemeAction::loggedIn("t1")},
         {"kavri://x/y?Token=abc", std::nullopt},
         {"kavri://x/y?SlackIntegrationSuccessful", std::nullopt},
-        {"kavri://x/y?token=a%20b+c%26d=e", URLSchemeAction::loggedIn("a b+c&d=e")}, // percent-decoding only
+        {"kavri://x/y?token=a%2Bb+c%3D", URLSchemeAction::loggedIn("a+b+c=")}, // percent-decoding only
+        // Tokens the back-end cannot have issued are never sent.
+        {"kavri://x/y?token=a%20b", std::nullopt},
+        {"kavri://x/y?token=a%26b", std::nullopt},
+        {"kavri://x/y?token=%C3%A4", std::nullopt},
+        {"kavri://x/y?token=eyJh.eyJz_-~/x", URLSchemeAction::loggedIn("eyJh.eyJz_-~/x")},
         {"kavri://x/y?tok%65n=decoded-name", URLSchemeAction::loggedIn("decoded-name")},
     };
     for (const auto& c : cases) {
@@ -52,6 +57,13 @@ TEST(URLSchemeParser, LooksOnlyAtTheFirstUrlOfAnOpening) {
     EXPECT_FALSE(parse({"kavri://x/y", "kavri://x/y?token=second"}).has_value());
     EXPECT_EQ(parse({"kavri://x/y?token=first", "kavri://x/y?slackIntegrationSuccessful"})->token, "first");
     EXPECT_FALSE(URLSchemeParser().parse({QUrl("kavri://x y/?token=t")}).has_value()); // invalid URL
+}
+
+TEST(URLSchemeParser, RefusesTokensLongerThanTheBackEndIssues) {
+    const QString longest(URLSchemeParser::maximumTokenLength, QLatin1Char('a'));
+    EXPECT_TRUE(URLSchemeParser().parse({QUrl("kavri://signin?token=" + longest)}).has_value());
+    EXPECT_FALSE(URLSchemeParser().parse({QUrl("kavri://signin?token=" + longest + "a")}).has_value());
+    EXPECT_FALSE(URLSchemeParser().parse({QUrl("kavri://signin?token=" + QString(4000, 'a'))}).has_value());
 }
 
 TEST(URLSchemeObserver, PassesPayloadsOnlyToPresentSubscribersAndResolvesAsOneSharedObserver) {

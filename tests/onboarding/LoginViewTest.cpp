@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +162,21 @@ TEST_F(LoginViewTest, TheWaysOutOpenTheRightPlaces) {
     view->tryAgainClicked();
     Q_EMIT labelContaining(localized("login_screen_privacy_policy_2"))->clicked();
     EXPECT_EQ(urls->opened, (std::vector<QUrl>{shareReferralURL(), privacyPolicyURL()}));
+}
+
+// The screen appears in a window whose focus sat elsewhere (a button of the step before).
+TEST_F(LoginViewTest, TheAddressFieldHasTheKeyboardFocusWhenTheScreenAppears) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* back = new QPushButton(QStringLiteral("Back"), &window);
+    layout->addWidget(back);
+    auto* screen = new LoginView(model, urls, &window);
+    screen->hide();
+    layout->addWidget(screen);
+    window.show();
+    back->setFocus();
+    ASSERT_EQ(window.focusWidget(), back);
+
+    screen->show();
+    EXPECT_EQ(window.focusWidget(), screen->emailField());
 }

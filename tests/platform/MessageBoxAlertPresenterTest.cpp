@@ -68,4 +68,29 @@ TEST(MessageBoxAlertPresenter, EscapeOrCloseDismissesAnAlertWithoutACancellingBu
     EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 1000));
 }
 
+// A notice that another window may settle: it blocks nothing, and taking it down answers -1
+// (not the escape button's index), so its action does not run.
+TEST(MessageBoxAlertPresenter, ANonModalNoticeBlocksNothingAndIsDismissedWithoutItsAction) {
+    MessageBoxAlertPresenter presenter;
+    std::vector<int> answers;
+    Alert notice{"Your session is expired", "Please login again", {"Login"}};
+    notice.modal = false;
+    presenter.present(notice, [&](int chosen) { answers.push_back(chosen); });
+    presenter.present({"Another", "Stays", {"OK"}}, [&](int chosen) { answers.push_back(chosen); });
+    auto* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    QMessageBox* expired = nullptr;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(widget); b && b->text() == "Your session is expired")
+            expired = b;
+    ASSERT_NE(expired, nullptr);
+    EXPECT_EQ(expired->windowModality(), Qt::NonModal);
+
+    presenter.dismiss("Your session is expired");
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownBox() || shownBox()->text() == "Another"; }, 1000));
+    presenter.dismiss("Another");
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1}));
+}
+
 } // namespace

@@ -5,7 +5,8 @@
 namespace kavri::test {
 
 namespace {
-const KeychainStatus kLocked{KeychainStatus::Kind::unavailable, QStringLiteral("The collection is locked")};
+const KeychainStatus kLocked{KeychainStatus::Kind::unavailable, QStringLiteral("The collection is locked"),
+                             KeychainStatus::Problem::locked};
 }
 
 void MemoryKeychain::read(const QString& service, std::function<void(const KeychainReadResult&)> done) {
@@ -38,6 +39,12 @@ void MemoryKeychain::remove(const QString& service, std::function<void(const Key
         status = kLocked;
     else
         items.erase(service);
+    detail::postToMain([done, status] { done(status); });
+}
+
+void MemoryKeychain::checkUsable(std::function<void(const KeychainStatus&)> done) {
+    ++checks;
+    const KeychainStatus status = unavailable ? kLocked : KeychainStatus{};
     detail::postToMain([done, status] { done(status); });
 }
 

@@ -15,6 +15,7 @@ public:
     void save(const QByteArray& data, const QString& service,
               std::function<void(const KeychainStatus&)> done) override;
     void remove(const QString& service, std::function<void(const KeychainStatus&)> done) override;
+    void checkUsable(std::function<void(const KeychainStatus&)> done) override;
 
     std::map<QString, QByteArray> items;
     bool unavailable = false;
@@ -22,6 +23,7 @@ public:
     int reads = 0;
     int saves = 0;
     int removes = 0;
+    int checks = 0;
 };
 
 } // namespace kavri::test

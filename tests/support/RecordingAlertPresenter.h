@@ -14,6 +14,8 @@ public:
         pending.push_back(std::move(chosen));
     }
 
+    void dismiss(const QString& title) override { dismissed.push_back(title); }
+
     // Answers the oldest alert still open.
     void choose(int index) {
         if (pending.empty())
@@ -26,6 +28,7 @@ public:
 
     std::vector<Alert> alerts;
     std::vector<std::function<void(int)>> pending;
+    std::vector<QString> dismissed;
 };
 
 } // namespace kavri::test

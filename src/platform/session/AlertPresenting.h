@@ -7,13 +7,16 @@
 
 namespace kavri {
 
-// A modal question or notice with its buttons, first button first.
+// A question or notice with its buttons, first button first.
 struct Alert {
     QString title;
     QString message;
     QStringList buttons;
     // Every button acts on the user's data (drawn as destructive).
     bool destructive = false;
+    // A modal alert blocks the application's other windows until answered; a notice that
+    // something else may settle (a sign-in in another window) is not modal.
+    bool modal = true;
 };
 
 class AlertPresenting {
@@ -23,6 +26,9 @@ public:
     // later gets the index of the button the user picked, or -1 when the alert went away
     // without one.
     virtual void present(const Alert& alert, std::function<void(int chosen)> chosen) = 0;
+    // Takes down the alerts with this title that are still up, as if they went away without a
+    // button (their `chosen` gets -1).
+    virtual void dismiss(const QString& title) = 0;
 };
 
 } // namespace kavri

@@ -1,5 +1,6 @@
 #include "platform/session/MessageBoxAlertPresenter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,13 +25,22 @@ protected:
     }
 };
 
+constexpr const char* dismissedProperty = "kavriDismissed";
+
+QString nameFor(const QString& title) {
+    return QStringLiteral("alert:") + title;
+}
+
 } // namespace
 
 void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int chosen)> chosen) {
     auto* box = new QMessageBox(alert.destructive ? QMessageBox::Warning : QMessageBox::Information,
                                 alert.title, alert.title);
     box->setInformativeText(alert.message);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->setObjectName(nameFor(alert.title));
+    // A message box is modal by default (QDialog::setModal): switch that off too.
+    box->setModal(alert.modal);
+    box->setWindowModality(alert.modal ? Qt::ApplicationModal : Qt::NonModal);
     QList<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
         const auto role = alert.destructive ? QMessageBox::DestructiveRole
@@ -45,7 +55,10 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
         box->installEventFilter(new DismissWithoutChoice(box));
     // Not exec(): a nested event loop would run other work in the middle of the caller's.
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, chosen = std::move(chosen)] {
-        const auto index = static_cast<int>(buttons.indexOf(box->clickedButton()));
+        // A dismissed box may still name its escape button as clicked.
+        const auto index = box->property(dismissedProperty).toBool()
+                               ? -1
+                               : static_cast<int>(buttons.indexOf(box->clickedButton()));
         box->deleteLater();
         if (chosen)
             chosen(index);
@@ -53,6 +66,14 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
     box->show();
     box->raise();
     box->activateWindow();
+}
+
+void MessageBoxAlertPresenter::dismiss(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->objectName() == nameFor(title)) {
+            box->setProperty(dismissedProperty, true);
+            box->reject();
+        }
 }
 
 } // namespace kavri

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
@@ -264,8 +265,9 @@ TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpired
 }
 
 // 500 links with tokens the back-end never issued, handed over as fast as a script can, and
-// one token far longer than any the back-end issues: one exchange at a time, the newest waiting
-// link after the first, one alert, and the long token never sent.
+// one token far longer than any the back-end issues: one exchange at a time, only the newest
+// waiting link after the first (here the good one handed over last), one alert, and the long
+// token never sent.
 TEST_F(SignInEndToEndTest, AFloodOfLinksExchangesOneAtATimeAndShowsOneAlert) {
     observer->observe();
     QList<QUrl> links;
@@ -274,14 +276,15 @@ TEST_F(SignInEndToEndTest, AFloodOfLinksExchangesOneAtATimeAndShowsOneAlert) {
     links.append(QUrl(QStringLiteral("kavri://signin?token=") + QString(4000, QLatin1Char('a'))));
     handOver(links);
     // A good link after them, to know when the flood has run its course.
-    handOver({freshLink()});
+    const QUrl good = freshLink();
+    handOver({good});
     ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
     clock->runPending();
 
     const auto sent = backend.requests().forPath("/magiclink/verify-refresh");
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].query.find("token")->second, "sl_unknown0");
-    EXPECT_EQ(sent[1].query.find("token")->second, "sl_unknown499");
+    EXPECT_EQ(sent[1].query.find("token")->second, QUrlQuery(good).queryItemValue("token").toStdString());
     ASSERT_EQ(alerts->alerts.size(), 1u);
     EXPECT_EQ(alerts->alerts[0].title, "Login Failed");
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
@@ -337,6 +340,13 @@ protected:
         daemon.write("pw");
         daemon.closeWriteChannel();
         ASSERT_TRUE(daemon.waitForFinished(20000));
+        // The daemon forks and takes its name on the bus a moment after the starter returns.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                    QStringLiteral("org.freedesktop.secrets"));
+            },
+            20000));
         auto lock = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
             QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));

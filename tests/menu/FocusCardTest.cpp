@@ -189,7 +189,7 @@ TEST_F(FocusCardTest, HoverAndBreakFillRules) {
         EXPECT_TRUE(control->text().isEmpty());
         const QImage image = control->grab().toImage();
         EXPECT_EQ(image.pixelColor(image.width() / 2 - 6, image.height() / 2).rgb(),
-                  namedColor(NamedColor::brandPrimaryPurple, view).rgb())
+                  namedColor(NamedColor::brandPrimaryPurple, view.get()).rgb())
             << "purple around the symbol";
         EXPECT_GT(image.pixelColor(image.width() / 2 - 2, image.height() / 2).lightness(), 200)
             << "a white symbol";

@@ -50,9 +50,12 @@ protected:
     }
 };
 
+// The faint border frames the button; the icon itself must read, so it takes a text colour.
 std::shared_ptr<ButtonStyle> iconStyle() {
-    return std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
-                                             ButtonStyleFont::major, BorderType::roundedRectangle, 4);
+    auto style = std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
+                                                   ButtonStyleFont::major, BorderType::roundedRectangle, 4);
+    style->setLabelColor(NamedColor::textSecondary);
+    return style;
 }
 
 StyledButton* iconButton(const QString& name, const QString& image, QSize imageSize, int padding) {

@@ -7,6 +7,7 @@
 #include "design/controls/ColoredToggle.h"
 #include "design/controls/DropdownRow.h"
 #include "design/controls/DropdownView.h"
+#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ OutlinedFieldRow::OutlinedFieldRow(const QString& placeholder, QWidget* parent)
     field_->setPlaceholderText(placeholder);
     field_->setTextMargins(8, 0, 0, 0);
     styleText(field_, Typography::body(), NamedColor::textSecondary);
+    keepPlaceholderColor(field_);
     // The row draws the field's background.
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

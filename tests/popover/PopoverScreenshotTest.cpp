@@ -5,7 +5,9 @@
 
 #include "calendar/EventsAggregating.h"
 #include "design/tokens/ColorScheme.h"
+#include "menu/day/list/DayView.h"
 #include "menu/day/list/EventView.h"
+#include "menu/shell/ChildPopover.h"
 
 #include <QPainter>
 
@@ -63,20 +65,26 @@ TEST_F(PopoverScreenshots, TheDayInLightAndDark) {
     ASSERT_TRUE(menuWindow()->grab().save(directory + "/popover-day-dark.png"));
 }
 
-TEST_F(PopoverScreenshots, ThePlanningMeetingsDetail) {
+TEST_F(PopoverScreenshots, ThePlanningMeetingsDetailInLightAndDark) {
     serve("popover-day.json");
     signIn();
     const auto events = container.resolve<EventsAggregating>();
-    MenuWrapperView* root = open();
-    for (auto* row : root->dayView()->eventRows())
-        if (row->event()->title() == "Q2 planning")
-            events->fetchEventSnapshot(row->event());
-    ASSERT_TRUE(waitUntil([&] { return !events->inMemoryEventSnapshots().value().empty(); }));
-    for (auto* row : root->dayView()->eventRows())
-        if (row->event()->title() == "Q2 planning")
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
-    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
-    settle();
-    ASSERT_TRUE(composed({menuWindow(), root->dayView()->detailPopover()})
-                    .save(directory + "/popover-detail-light.png"));
+    for (const auto& [scheme, suffix] :
+         {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        setApplicationColorScheme(scheme);
+        MenuWrapperView* root = open();
+        for (auto* row : root->dayView()->eventRows())
+            if (row->event()->title() == "Q2 planning")
+                events->fetchEventSnapshot(row->event());
+        ASSERT_TRUE(waitUntil([&] { return !events->inMemoryEventSnapshots().value().empty(); }));
+        for (auto* row : root->dayView()->eventRows())
+            if (row->event()->title() == "Q2 planning")
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+        ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
+        settle();
+        ASSERT_TRUE(composed({menuWindow(), root->dayView()->detailPopover()})
+                        .save(directory + QStringLiteral("/popover-detail-%1.png").arg(suffix)));
+        root->dayView()->detailPopover()->closeQuietly();
+        close();
+    }
 }

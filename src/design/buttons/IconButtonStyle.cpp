@@ -21,10 +21,13 @@ std::optional<QFont> IconButtonStyle::labelFont() const {
 }
 
 IconButtonStyle::Look IconButtonStyle::look(const ButtonState& state) const {
-    const QColor color =
-        disabled_ ? namedColor(NamedColor::textDisabled, state.scheme) : color_.resolved(state.scheme);
+    const auto resolved = [&](const ThemeColor& color) {
+        return disabled_ ? namedColor(NamedColor::textDisabled, state.scheme) : color.resolved(state.scheme);
+    };
+    const QColor border = resolved(color_);
     const bool bordered = borderType_ != BorderType::none;
-    return Look{color, bordered ? color : QColor(Qt::transparent), bordered && state.isHovering ? 0.38 : 0.0};
+    return Look{resolved(labelColor_.value_or(color_)), bordered ? border : QColor(Qt::transparent),
+                bordered && state.isHovering ? 0.38 : 0.0};
 }
 
 QPainterPath IconButtonStyle::borderPath(const QRectF& bounds) const {

@@ -6,6 +6,8 @@
 #include "design/buttons/ButtonStyle.h"
 #include "design/tokens/NamedColor.h"
 
+#include <optional>
+
 namespace kavri {
 
 enum class BorderType { circle, roundedRectangle, none };
@@ -24,6 +26,10 @@ public:
     };
     Look look(const ButtonState& state) const;
 
+    // Draws the label in `color` while the border keeps the style's colour: for icons the user
+    // must read on a border too faint to carry them.
+    void setLabelColor(ThemeColor color) { labelColor_ = std::move(color); }
+
     // The border's centre line in a button of `bounds`; empty for BorderType::none.
     QPainterPath borderPath(const QRectF& bounds) const;
     static constexpr qreal borderWidth = 1.0;
@@ -35,6 +41,7 @@ public:
 
 private:
     ThemeColor color_;
+    std::optional<ThemeColor> labelColor_;
     bool disabled_;
     QMargins padding_;
     ButtonStyleFont fontStyle_;

@@ -4,6 +4,7 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/GoalRowParts.h"
@@ -147,7 +148,7 @@ QWidget* InviteFriendView::makeEmailPage() {
     QPalette transparent = field_->palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
-    keepPlaceholderColor(field_);
+    keepPlaceholderColor(field_, goalPlaceholderOpacity);
     field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     fieldRow->addWidget(field_, 1);
     warning_ = new ImageView(QStringLiteral("alertSign"), QSize(16, 16));

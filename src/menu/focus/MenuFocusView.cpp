@@ -12,6 +12,7 @@
 #include "design/drawing/RoundedCornersShape.h"
 #include "design/drawing/Shadow.h"
 #include "design/tokens/NamedColor.h"
+#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
@@ -281,6 +282,7 @@ QWidget* MenuFocusView::makeGoalRow() {
     goal_->setFrame(false);
     goal_->setPlaceholderText(localized(QStringLiteral("menu_focus_view_set_a_goal")));
     styleText(goal_, Typography::bodyLarge(), NamedColor::textSecondary);
+    keepPlaceholderColor(goal_);
     QPalette clear = goal_->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     goal_->setPalette(clear);

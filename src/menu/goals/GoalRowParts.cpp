@@ -5,9 +5,7 @@
 
 #include "design/tokens/ColorScheme.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -99,34 +97,7 @@ private:
     QString resource_;
 };
 
-class PlaceholderColorKeeper final : public QObject {
-public:
-    explicit PlaceholderColorKeeper(QLineEdit* field)
-        : QObject(field) {
-        field->installEventFilter(this);
-        apply(field);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == colorSchemeChangeEventType() || event->type() == QEvent::ParentChange)
-            apply(static_cast<QLineEdit*>(watched));
-        return false;
-    }
-
-private:
-    static void apply(QLineEdit* field) {
-        QColor color = namedColor(NamedColor::textTertiary, colorSchemeAt(field));
-        color.setAlphaF(0.6);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::PlaceholderText, color);
-        field->setPalette(palette);
-    }
-};
-
 } // namespace
-
-void keepPlaceholderColor(QLineEdit* field) {
-    new PlaceholderColorKeeper(field);
-}
 
 StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
     return new GoalCheckBox(checked, parent);

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QLineEdit;
 
 namespace kavri {
 
@@ -37,9 +36,8 @@ private:
 // The check box: "check" on "brandPrimaryPurple" when checked, empty otherwise.
 StyledButton* makeGoalCheckBox(bool checked, QWidget* parent = nullptr);
 
-// The field's placeholder in a faded "textTertiary" of the scheme the field sits in, following
-// scheme changes (Qt's own is derived from the light palette).
-void keepPlaceholderColor(QLineEdit* field);
+// Goal fields fade their placeholder a little further than other fields.
+constexpr qreal goalPlaceholderOpacity = 0.6;
 
 // A fixed-size image from the resources, scaled smoothly.
 QWidget* makeGoalIcon(const QString& resource, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/StrikeThroughBar.h"
+#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
@@ -54,7 +55,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
     field_->setText(goal_);
-    keepPlaceholderColor(field_);
+    keepPlaceholderColor(field_, goalPlaceholderOpacity);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);

@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
+#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/NewGoalViewModel.h"
@@ -45,7 +46,7 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     QPalette transparent = field_->palette();
     transparent.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(transparent);
-    keepPlaceholderColor(field_);
+    keepPlaceholderColor(field_, goalPlaceholderOpacity);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);

@@ -157,7 +157,6 @@ QWidget* EventDetailView::makeMiddle() {
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -201,6 +200,9 @@ QWidget* EventDetailView::makeMiddle() {
         stack->addWidget(block);
     }
     scroll_->setWidget(content);
+    // setWidget turns on filling with Qt's palette, a fixed light grey: the card's own colour
+    // must show through in both schemes.
+    content->setAutoFillBackground(false);
     view::readSize(content, [this](QSizeF size) { storeContentSize(size.toSize()); });
     return scroll_;
 }

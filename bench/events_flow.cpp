@@ -54,6 +54,7 @@ struct Keychain final : KeychainOperating {
         data.clear();
         done({});
     }
+    void checkUsable(std::function<void(const KeychainStatus&)> done) override { done({}); }
     QByteArray data;
 };
 

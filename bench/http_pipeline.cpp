@@ -73,6 +73,7 @@ struct MemoryKeychain final : KeychainOperating {
         data.clear();
         done({});
     }
+    void checkUsable(std::function<void(const KeychainStatus&)> done) override { done({}); }
     QByteArray data;
 };
 

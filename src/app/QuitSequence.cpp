@@ -4,6 +4,7 @@
 #include "platform/dnd/DoNotDisturbSwitching.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -40,18 +41,14 @@ void runQuitSequence(const QString& page, const std::shared_ptr<FocusSessionRegi
 
 void undoDoNotDisturbBeforeLeaving(DoNotDisturbSwitching& doNotDisturb, std::chrono::milliseconds bound) {
     doNotDisturb.setSilenced(false);
-    if (!doNotDisturb.isBusy())
-        return;
-    QEventLoop loop;
-    auto open = std::make_shared<bool>(true);
-    doNotDisturb.whenIdle([open, &loop] {
-        if (*open)
-            loop.quit();
-    });
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    if (doNotDisturb.isBusy())
-        loop.exec();
-    *open = false;
+    // Events are handled directly rather than in a nested loop: once the application's loop
+    // was told to exit, a nested loop would return at once.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(std::chrono::milliseconds(20));
+    while (doNotDisturb.isBusy() && elapsed.elapsed() < bound.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 namespace {

@@ -132,7 +132,8 @@ TEST_F(SignOutEndToEndTest, LogoutCompletesAfterThePageWentAwayMidRequest) {
     EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
     // Gone from the store, not only from memory.
     TokenStorage reread(keychain);
-    ASSERT_TRUE(await(reread.load()).finished);
+    const auto reread_ = await(reread.load());
+    ASSERT_TRUE(reread_.finished) << (reread_.error ? reread_.error->message.toStdString() : "no answer");
     EXPECT_FALSE(reread.refreshToken().has_value());
     EXPECT_TRUE(alerts->alerts.empty());
     // The back-end no longer takes the refresh token.

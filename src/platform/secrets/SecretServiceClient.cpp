@@ -119,6 +119,13 @@ SecretServiceClient::SecretServiceClient(QDBusConnection bus, QObject* parent)
 }
 
 KeychainStatus SecretServiceClient::failure(const QString& name, const QString& message) {
+    // An item found by a search can be deleted before it is read: that is no item, not a
+    // broken keyring.
+    if (name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+        return {KeychainStatus::Kind::notFound, QStringLiteral("no such item"),
+                KeychainStatus::Problem::other};
     // A dropped session (the service restarted) is opened again by the next operation.
     session_ = QDBusObjectPath();
     const bool absent = name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||

@@ -81,7 +81,8 @@ TEST(MessageBoxAlertPresenter, ANonModalNoticeBlocksNothingAndIsDismissedWithout
     ASSERT_NE(box, nullptr);
     QMessageBox* expired = nullptr;
     for (auto* widget : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(widget); b && b->text() == "Your session is expired")
+        if (auto* b = qobject_cast<QMessageBox*>(widget);
+            b && b->isVisible() && b->text() == "Your session is expired")
             expired = b;
     ASSERT_NE(expired, nullptr);
     EXPECT_EQ(expired->windowModality(), Qt::NonModal);

@@ -70,7 +70,9 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
 
 void MessageBoxAlertPresenter::dismiss(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->objectName() == nameFor(title)) {
+        // A box that already answered is hidden and waits for deletion: it answers once.
+        if (auto* box = qobject_cast<QMessageBox*>(window);
+            box && box->isVisible() && box->objectName() == nameFor(title)) {
             box->setProperty(dismissedProperty, true);
             box->reject();
         }

@@ -115,7 +115,10 @@ TEST_F(PortalTest, FallsBackToReadOnOlderPortals) {
     servePortal();
     PortalDesktopAppearance desktop;
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isDark(); }, 5000));
-    EXPECT_EQ(settings.reads, 2);
+    // Each ask is a refused ReadOne and then a Read; the portal's arrival on the bus may be
+    // seen after the first ask and ask once more.
+    EXPECT_GE(settings.reads, 2);
+    EXPECT_EQ(settings.reads % 2, 0);
 }
 
 TEST_F(PortalTest, WithoutAPortalThePaletteDecidesUntilThePortalArrives) {

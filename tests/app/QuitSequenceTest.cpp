@@ -11,6 +11,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/XfconfReader.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -32,19 +33,6 @@ QString showBanners() {
     process.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.notifications", "show-banners"});
     process.waitForFinished(5000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Read from a connection of its own, as another client of xfconfd would.
-std::optional<bool> xfceDoNotDisturb() {
-    auto other =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("quit-xfconf-reader"));
-    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
-                                                       "org.xfce.Xfconf", "GetProperty");
-    call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb");
-    const QDBusMessage reply = other.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 class QuitSequenceTest : public test::PipelineTest {
@@ -152,7 +140,7 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
     QProcess::execute(QStringLiteral("gsettings"),
                       {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
     const auto silenced = [](const QString& names) {
-        return names == QLatin1String("GNOME") ? showBanners() == "false" : xfceDoNotDisturb() == true;
+        return names == QLatin1String("GNOME") ? showBanners() == "false" : test::xfceDoNotDisturb() == true;
     };
     for (const QString names : {"GNOME", "XFCE"}) {
         for (const QString road : {"settingssidemenu", "menuLogin", "SIGTERM", "meeting"}) {
@@ -192,7 +180,7 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
         }
     }
     EXPECT_EQ(showBanners(), "true");
-    EXPECT_EQ(xfceDoNotDisturb(), false);
+    EXPECT_EQ(test::xfceDoNotDisturb(), false);
 }
 
 TEST_F(QuitSequenceTest, LeavingWaitsForAHangingSwitchOffTwoSecondsAtMost) {

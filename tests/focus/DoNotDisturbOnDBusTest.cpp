@@ -9,6 +9,7 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/Await.h"
 #include "support/PlasmaNotificationServer.h"
+#include "support/XfconfReader.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -46,18 +47,6 @@ QString showBanners() {
 
 void setShowBanners(bool value) {
     gsettings({"set", "org.gnome.desktop.notifications", "show-banners", value ? "true" : "false"});
-}
-
-// Read from a connection of its own, as another client of xfconfd would.
-std::optional<bool> xfceDoNotDisturb() {
-    auto other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("xfconf-reader"));
-    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
-                                                       "org.xfce.Xfconf", "GetProperty");
-    call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb");
-    const QDBusMessage reply = other.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return std::nullopt;
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 class DoNotDisturbOnDBusTest : public ::testing::Test {
@@ -267,11 +256,11 @@ TEST_F(DoNotDisturbOnDBusTest, XfceSwitchesXfconfd) {
     ASSERT_EQ(switcher->desktop(), "xfce");
     helper->turnOn();
     ASSERT_TRUE(settle(switcher));
-    EXPECT_EQ(xfceDoNotDisturb(), true);
+    EXPECT_EQ(test::xfceDoNotDisturb(), true);
     EXPECT_EQ(QFile(dir.filePath("dnd-switched")).exists(), true);
     helper->turnOff();
     ASSERT_TRUE(settle(switcher));
-    EXPECT_EQ(xfceDoNotDisturb(), false);
+    EXPECT_EQ(test::xfceDoNotDisturb(), false);
 }
 
 TEST_F(DoNotDisturbOnDBusTest, PlasmaHoldsOneInhibitionAtMost) {

@@ -9,12 +9,12 @@
 // and the stored profile are the state. Create it with std::make_shared: the side effects of
 // the publishers it returns hold it weakly.
 
+#include "account/FocusSessionRegistering.h"
 #include "account/UserServiceConfig.h"
 #include "account/UserServiceHTTPHandling.h"
 #include "api/HTTPServicing.h"
 #include "api/TokenStoring.h"
 #include "core/NonFatalError.h"
-#include "focus/FocusSessionRegistering.h"
 #include "platform/Clock.h"
 #include "platform/Reactive.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppUpdateHandling.h"
+#include "core/routing/AppUpdateHandling.h"
 
 #include <QUrl>
 

@@ -1,10 +1,10 @@
 #include "app/ForceUpdateView.h"
 
-#include "app/AppUpdateHandling.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/MailComposing.h"
 #include "core/WebAddresses.h"
+#include "core/routing/AppUpdateHandling.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"

@@ -1,7 +1,7 @@
 #include "app/MainRouter.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "app/StatusBarController.h"
-#include "focus/FocusSessionRegistering.h"
 
 namespace kavri {
 

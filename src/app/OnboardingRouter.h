@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/OnboardingWindowRouting.h"
 #include "app/RouterWindow.h"
+#include "core/routing/OnboardingWindowRouting.h"
 
 #include <QObject>
 

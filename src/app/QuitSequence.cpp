@@ -1,6 +1,6 @@
 #include "app/QuitSequence.h"
 
-#include "focus/FocusSessionRegistering.h"
+#include "account/FocusSessionRegistering.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
 
 #include <QCoreApplication>

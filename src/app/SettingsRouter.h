@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/RouterWindow.h"
-#include "app/SettingsWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 
 #include <QObject>
 

@@ -1,5 +1,6 @@
 #include "app/SignInRegistrations.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "account/MetaServicing.h"
 #include "account/UserServiceHTTPHandling.h"
 #include "api/TokenRefreshing.h"
@@ -14,7 +15,6 @@
 #include "app/OnboardingRouter.h"
 #include "app/PushRegistrationToken.h"
 #include "app/QuitSequence.h"
-#include "app/StatusBarControlling.h"
 #include "calendar/EventsAggregating.h"
 #include "core/MailComposing.h"
 #include "core/NonFatalError.h"
@@ -22,7 +22,7 @@
 #include "core/TimerScheduling.h"
 #include "core/UrlOpening.h"
 #include "core/UrlSchemeObserver.h"
-#include "focus/FocusSessionRegistering.h"
+#include "core/routing/StatusBarControlling.h"
 #include "focus/GoalsRepository.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"

@@ -1,13 +1,13 @@
 #include "app/StatusBarController.h"
 
 #include "app/FocusPopupRouting.h"
-#include "app/OnboardingWindowRouting.h"
-#include "app/SettingsWindowRouting.h"
 #include "app/StatusBarImages.h"
 #include "app/StatusBarViewModel.h"
+#include "calendar/contracts/ReflectionReminding.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
-#include "review/ReflectionReminding.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/StatusBarControlling.h"
 #include "app/StatusBarItemElements.h"
 #include "core/Analytics.h"
+#include "core/routing/StatusBarControlling.h"
 #include "platform/Reactive.h"
 #include "platform/tray/StatusItem.h"
 

@@ -1,20 +1,21 @@
 #include "app/StatusBarRegistrations.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "account/UserPreferenceObserving.h"
 #include "account/UserProfileManagement.h"
 #include "app/FocusPopupRouting.h"
 #include "app/MainRouter.h"
-#include "app/OnboardingWindowRouting.h"
-#include "app/SettingsWindowRouting.h"
 #include "app/StatusBarController.h"
 #include "app/StatusBarViewModel.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/MeetingLinkRouting.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/events/EventInfoExtracting.h"
 #include "core/Internationalizing.h"
 #include "core/Localization.h"
 #include "core/ShortcutObservable.h"
-#include "focus/FocusSessionRegistering.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "focus/FocusStatusBarTitling.h"
 #include "menu/MenuViewRegistrations.h"
 #include "menu/MenuWrapperView.h"
@@ -24,7 +25,6 @@
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 #include "platform/tray/StatusNotifierItem.h"
-#include "review/ReflectionReminding.h"
 
 namespace kavri {
 

@@ -1,7 +1,6 @@
 #include "app/StatusBarViewModel.h"
 
 #include "account/UserProfileManagement.h"
-#include "app/OnboardingWindowRouting.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/MeetingLinkRouting.h"
 #include "calendar/events/EventInfoExtracting.h"
@@ -10,6 +9,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/ShortcutNames.h"
 #include "core/ShortcutObservable.h"
+#include "core/routing/OnboardingWindowRouting.h"
 #include "focus/FocusStatusBarTitling.h"
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"

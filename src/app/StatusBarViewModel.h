@@ -1,10 +1,10 @@
 #pragma once
 
+#include "account/FocusSessionRegistering.h"
 #include "account/UserPreferenceObserving.h"
 #include "app/StatusBarItemElements.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/Analytics.h"
-#include "focus/FocusSessionRegistering.h"
 #include "platform/Reactive.h"
 
 #include <QObject>

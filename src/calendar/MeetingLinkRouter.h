@@ -3,7 +3,7 @@
 #include "calendar/MeetingLinkRouting.h"
 #include "core/UrlOpening.h"
 #include "core/UserNotificationsHandling.h"
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "platform/Clock.h"
 
 #include <functional>

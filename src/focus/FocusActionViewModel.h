@@ -1,10 +1,10 @@
 #pragma once
 
+#include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/EventInfoExtracting.h"
 #include "core/UserNotificationsHandling.h"
 #include "focus/FocusBreakSkipping.h"
-#include "focus/FocusSessionRegistering.h"
 #include "focus/FocusStatusBarTitling.h"
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "focus/FocusDNDHandling.h"
+#include "account/FocusSessionRegistering.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusServicing.h"
-#include "focus/FocusSessionRegistering.h"
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 

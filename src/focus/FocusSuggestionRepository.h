@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/UserProfile.h"
+#include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "calendar/workday/WorkDayOperating.h"
-#include "focus/FocusSuggestionRegistering.h"
 #include "platform/Clock.h"
 
 #include <QTimeZone>

@@ -1,8 +1,8 @@
 #include "focus/FocusSuggestionViewModels.h"
 
+#include "account/FocusPlan.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/PreferenceKeys.h"
-#include "focus/FocusPlan.h"
 #include "focus/FocusSuggestionRepository.h"
 #include "platform/Preferences.h"
 

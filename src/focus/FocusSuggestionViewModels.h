@@ -1,9 +1,9 @@
 #pragma once
 
+#include "account/FocusSessionRegistering.h"
+#include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
-#include "focus/FocusSessionRegistering.h"
-#include "focus/FocusSuggestionRegistering.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "calendar/contracts/ToastDispatching.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
 #include "focus/GoalSettingReminding.h"
 #include "focus/GoalsAggregating.h"
-#include "notifications/ToastDispatching.h"
 #include "platform/Clock.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/MenuStateObservable.h"
+#include "core/contracts/MenuStateObservable.h"
 
 #include <chrono>
 #include <memory>

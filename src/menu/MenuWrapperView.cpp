@@ -1,6 +1,7 @@
 #include "menu/MenuWrapperView.h"
 
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
@@ -15,7 +16,6 @@
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
-#include "review/ReflectionReminding.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

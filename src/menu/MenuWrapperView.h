@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/contracts/SummaryVariation.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/list/DayView.h"
 #include "platform/Container.h"
 #include "platform/Reactive.h"
-#include "review/SummaryVariation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "notifications/EventReminderUpdatesView.h"
 
 #include "core/Localization.h"
+#include "core/contracts/MenuStateObservable.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
-#include "menu/MenuStateObservable.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
 #include "notifications/ReminderInsightsList.h"
 

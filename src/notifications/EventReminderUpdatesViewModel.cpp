@@ -2,9 +2,9 @@
 
 #include "calendar/CalendarServicing.h"
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ToastDispatching.h"
 #include "core/Localization.h"
 #include "core/UserNotificationsHandling.h"
-#include "notifications/ToastDispatching.h"
 
 namespace kavri {
 

@@ -3,8 +3,8 @@
 // Shows the meeting's reminder toast at start − lead, closes it ten minutes later, and joins the
 // meeting from its buttons: at once, or by itself at the start.
 
+#include "calendar/contracts/ToastDispatching.h"
 #include "notifications/MeetingReminding.h"
-#include "notifications/ToastDispatching.h"
 #include "platform/Reactive.h"
 
 #include <QMap>

@@ -3,7 +3,7 @@
 // The one toast window: a frameless, never-activated window at the top right of the primary
 // screen's work area. Each show makes a new window and closes the one that was up.
 
-#include "notifications/ToastDispatching.h"
+#include "calendar/contracts/ToastDispatching.h"
 #include "platform/Reactive.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "onboarding/EventsWalkthroughViewModel.h"
 
-#include "app/StatusBarControlling.h"
 #include "core/PreferenceKeys.h"
 #include "core/ShortcutNames.h"
 #include "core/ShortcutObservable.h"
 #include "core/UrlOpening.h"
+#include "core/routing/StatusBarControlling.h"
 
 namespace kavri {
 

@@ -1,10 +1,10 @@
 #include "onboarding/OnboardingCommunityViewModel.h"
 
-#include "app/OnboardingWindowRouting.h"
-#include "app/StatusBarControlling.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "core/routing/StatusBarControlling.h"
 
 namespace kavri {
 

@@ -1,9 +1,9 @@
 #include "onboarding/OnboardingViewModel.h"
 
-#include "app/OnboardingWindowRouting.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "core/routing/OnboardingWindowRouting.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Analytics.h"
-#include "onboarding/OnboardingStep.h"
+#include "core/routing/OnboardingStep.h"
 #include "platform/Reactive.h"
 
 #include <QObject>

@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "core/routing/OnboardingStep.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/SvgImage.h"
@@ -10,7 +11,6 @@
 #include "design/tokens/TextStyling.h"
 #include "menu/shell/MenuWidgets.h"
 #include "onboarding/OnboardingParts.h"
-#include "onboarding/OnboardingStep.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

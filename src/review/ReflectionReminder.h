@@ -1,11 +1,11 @@
 #pragma once
 
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/contracts/ToastDispatching.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Internationalizing.h"
-#include "notifications/ToastDispatching.h"
 #include "platform/Clock.h"
-#include "review/ReflectionReminding.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
 #include "review/ReviewCards.h"
 
+#include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Localization.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
-#include "review/ReflectionReminding.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "review/SummaryVariation.h"
+#include "core/contracts/SummaryVariation.h"
 
 #include <QJsonValue>
 #include <QString>

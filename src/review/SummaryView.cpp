@@ -1,5 +1,6 @@
 #include "review/SummaryView.h"
 
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/IconButtonStyle.h"
@@ -10,7 +11,6 @@
 #include "focus/GoalsAggregating.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
-#include "review/ReflectionReminding.h"
 #include "review/ReflectionSection.h"
 #include "review/SummaryViewModel.h"
 

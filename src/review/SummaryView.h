@@ -5,7 +5,7 @@
 // section. The popover builds it while ReflectionReminding::shouldShowSummary() holds.
 
 #include "core/StoredRecords.h"
-#include "review/SummaryVariation.h"
+#include "core/contracts/SummaryVariation.h"
 
 #include <QWidget>
 

@@ -5,6 +5,8 @@
 // support.
 
 #include "account/MetaServicing.h"
+#include "calendar/contracts/ReflectionJustSentHandling.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/DateConverting.h"
 #include "core/Internationalizing.h"
 #include "core/MailComposing.h"
@@ -16,8 +18,6 @@
 #include "review/MoodTrackingServicing.h"
 #include "review/ReflectionDraft.h"
 #include "review/ReflectionInputState.h"
-#include "review/ReflectionJustSentHandling.h"
-#include "review/ReflectionReminding.h"
 #include "review/SummaryServicing.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "account/UserProfileManagement.h"
 #include "core/PreferenceKeys.h"
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "platform/Preferences.h"
 
 namespace kavri {

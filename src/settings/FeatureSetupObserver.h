@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/FeatureSetupObserving.h"
+#include "core/contracts/FeatureSetupObserving.h"
 
 #include <functional>
 #include <memory>

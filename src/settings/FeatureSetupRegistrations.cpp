@@ -2,10 +2,10 @@
 
 #include "account/UserProfileManagement.h"
 #include "api/TokenStoring.h"
-#include "app/AppUpdateHandling.h"
-#include "app/SettingsWindowRouting.h"
 #include "core/UrlOpening.h"
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
+#include "core/routing/AppUpdateHandling.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "menu/focus/InviteFriendView.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "account/UserProfilePreference.h"
 #include "core/PreferenceKeys.h"
-#include "settings/FeatureSetupObserving.h"
+#include "core/contracts/FeatureSetupObserving.h"
 
 namespace kavri {
 

@@ -1,14 +1,14 @@
 #include "settings/FeatureSetupViewModel.h"
 
 #include "api/TokenStoring.h"
-#include "app/AppUpdateHandling.h"
-#include "app/SettingsWindowRouting.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
 #include "core/WebAddresses.h"
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
+#include "core/routing/AppUpdateHandling.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/contracts/FeatureSetupObserving.h"
 #include "platform/Reactive.h"
-#include "settings/FeatureSetupObserving.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "settings/FocusSettingsViewModel.h"
 
-#include "app/SettingsWindowRouting.h"
+#include "account/FocusPlan.h"
 #include "core/Analytics.h"
 #include "core/Constants.h"
 #include "core/PreferenceKeys.h"
-#include "focus/FocusPlan.h"
+#include "core/routing/SettingsWindowRouting.h"
 
 #include <QPointer>
 

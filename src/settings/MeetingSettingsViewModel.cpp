@@ -1,8 +1,8 @@
 #include "settings/MeetingSettingsViewModel.h"
 
-#include "app/SettingsWindowRouting.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "platform/Clock.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "settings/PreferencesSettingsView.h"
 
-#include "app/AppUpdateHandling.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/AppUpdateHandling.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ColoredToggle.h"
 #include "design/tokens/TextStyling.h"

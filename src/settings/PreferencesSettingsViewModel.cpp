@@ -3,10 +3,10 @@
 #include "account/MetaServicing.h"
 #include "api/NetworkingError.h"
 #include "api/TokenStoring.h"
-#include "app/ActivationPolicySetting.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "core/routing/ActivationPolicySetting.h"
 #include "settings/SignedWebPage.h"
 #include "settings/SigningOut.h"
 

@@ -4,7 +4,7 @@
 // and the two check boxes, which take the stored flags once, when the model is made.
 
 #include "core/StoredRecords.h"
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "platform/Reactive.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 // The left column of the settings window: one entry per page under the product header (the
 // integration pages under their own), the shown page marked, and the quit entry at the bottom.
 
-#include "settings/SettingsElement.h"
+#include "core/routing/SettingsElement.h"
 
 #include <QWidget>
 

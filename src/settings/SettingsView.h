@@ -3,7 +3,7 @@
 // The settings window's content: the side menu and, beside it, the page of the selection. Every
 // published selection builds the page (and its model) anew, also when it names the page shown.
 
-#include "settings/SettingsElement.h"
+#include "core/routing/SettingsElement.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 #include "settings/SignOutService.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "account/UserServiceHTTPHandling.h"
 #include "api/TokenStoring.h"
-#include "app/SettingsWindowRouting.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
-#include "focus/FocusSessionRegistering.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "platform/session/AlertPresenting.h"
 
 #include <QWidget>

@@ -1,5 +1,4 @@
 #include "app/SignInRegistrations.h"
-#include "app/AppUpdateHandling.h"
 #include "app/ApplicationStateObserving.h"
 #include "app/FocusPopupRouting.h"
 #include "app/ForceUpdateRouter.h"
@@ -9,6 +8,7 @@
 #include "core/CoreRegistrations.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlSchemeRegistrations.h"
+#include "core/routing/AppUpdateHandling.h"
 #include "menu/MenuViewRegistrations.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/OnboardingRegistrations.h"

@@ -4,24 +4,24 @@
 
 // Fakes of what the status bar reads, and a day of events built from their JSON.
 
+#include "account/FocusSessionRegistering.h"
 #include "account/UserPreferenceObserving.h"
 #include "account/UserProfileManagement.h"
 #include "app/FocusPopupRouting.h"
-#include "app/OnboardingWindowRouting.h"
-#include "app/SettingsWindowRouting.h"
 #include "app/StatusBarViewModel.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/MeetingLinkRouting.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/events/EventUtility.h"
 #include "core/DateConverter.h"
 #include "core/Internationalizing.h"
 #include "core/NonFatalError.h"
 #include "core/ShortcutObservable.h"
-#include "focus/FocusSessionRegistering.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "focus/FocusStatusBarTitling.h"
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"
-#include "review/ReflectionReminding.h"
 #include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 

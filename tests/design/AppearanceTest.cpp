@@ -2,7 +2,6 @@
 
 #include "design/Appearance.h"
 #include "design/DesignRegistrations.h"
-#include "design/bridges/AppearanceModifier.h"
 #include "design/controls/CheckBox.h"
 #include "support/FakeDesktopAppearance.h"
 
@@ -79,18 +78,6 @@ TEST_F(AppearanceTest, RegisteredForTheLifeOfTheProcess) {
     ASSERT_NE(appearance, nullptr);
     EXPECT_EQ(container.resolve<Appearance>(), appearance);
     EXPECT_NE(container.resolve<DesktopAppearance>(), nullptr);
-}
-
-TEST_F(AppearanceTest, TheModifierMakesATreeFollowTheChoice) {
-    Preferences::set(PreferenceKeys::selectedAppearanceScheme, AppearanceScheme::dark);
-    Appearance appearance(std::make_shared<FakeDesktopAppearance>(false));
-    QWidget root;
-    overrideColorScheme(&root, ColorScheme::light); // pinned by someone before
-    auto* inside = new QLabel(&root);
-    new AppearanceModifier(&root, appearance);
-    EXPECT_EQ(colorSchemeAt(inside), ColorScheme::dark);
-    Preferences::set(PreferenceKeys::selectedAppearanceScheme, AppearanceScheme::light);
-    EXPECT_EQ(colorSchemeAt(inside), ColorScheme::light);
 }
 
 } // namespace

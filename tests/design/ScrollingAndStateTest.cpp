@@ -86,18 +86,5 @@ TEST(ControlActiveStateObserverTest, RunsTheActionOfEachNewState) {
     EXPECT_EQ(ran, (QStringList{QStringLiteral("active"), QStringLiteral("key")}));
 }
 
-TEST(ViewHelpers, SubmitAndEnumeratedForEach) {
-    QLineEdit field;
-    int submitted = 0;
-    view::onSubmitIfAvailable(&field, [&] { ++submitted; });
-    QTest::keyClick(&field, Qt::Key_Return);
-    EXPECT_EQ(submitted, 1);
-
-    QStringList seen;
-    view::enumeratedForEach(std::vector<QString>{QStringLiteral("a"), QStringLiteral("a")},
-                            [&](int i, const QString& s) { seen << QStringLiteral("%1%2").arg(i).arg(s); });
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("0a"), QStringLiteral("1a")}));
-}
-
 } // namespace
 } // namespace kavri::test

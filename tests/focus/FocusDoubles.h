@@ -1,6 +1,6 @@
 #pragma once
 
-#include "focus/FocusDNDHandling.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "platform/sound/SoundPlaying.h"
 
 #include <QStringList>

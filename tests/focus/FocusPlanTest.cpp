@@ -1,4 +1,4 @@
-#include "focus/FocusPlan.h"
+#include "account/FocusPlan.h"
 
 #include "core/PreferenceKeys.h"
 #include "platform/PreferenceStore.h"

@@ -1,7 +1,7 @@
 #include "focus/FocusRegistrations.h"
 #include "api/HTTPServicing.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusActionViewModel.h"
-#include "focus/FocusDNDHandling.h"
 #include "platform/Container.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"

@@ -4,8 +4,8 @@
 // on a record that does not come back equal after encoding and decoding again.
 
 #include "FuzzRules.h"
+#include "account/FocusPlan.h"
 #include "account/ProfileFocusSession.h"
-#include "focus/FocusPlan.h"
 
 #include <QDateTime>
 #include <QJsonArray>

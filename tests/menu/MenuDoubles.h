@@ -6,10 +6,10 @@
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "calendar/fakes/FlowDoubles.h"
+#include "core/contracts/FeatureSetupObserving.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/day/action/ActionViewStateObserver.h"
 #include "platform/Preferences.h"
-#include "settings/FeatureSetupObserving.h"
 #include "support/InertFocusSessions.h"
 
 #include <QRandomGenerator>

@@ -3,8 +3,8 @@
 
 #include "calendar/EventsAggregating.h"
 #include "calendar/fakes/CalendarBackendFixture.h"
+#include "core/contracts/MenuStateObservable.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/MenuStateObservable.h"
 #include "notifications/EventReminderUpdatesView.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
 #include "notifications/ReminderInsightsList.h"

@@ -2,10 +2,10 @@
 // one toast window for the process, and the focus engine's skip rule found when it is there.
 
 #include "notifications/NotificationsRegistrations.h"
+#include "calendar/contracts/ToastDispatching.h"
 #include "core/UserNotificationsHandling.h"
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"
-#include "notifications/ToastDispatching.h"
 #include "notifications/UserNotificationsEventPrompting.h"
 #include "notifications/UserNotificationsFocusPrompting.h"
 #include "platform/Clock.h"

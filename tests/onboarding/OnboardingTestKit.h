@@ -4,11 +4,11 @@
 // of the router, the menu, the browser and analytics, and the hot-key service on a recording
 // grabber.
 
-#include "app/OnboardingWindowRouting.h"
-#include "app/StatusBarControlling.h"
 #include "core/KeyboardShortcutObserver.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "core/routing/StatusBarControlling.h"
 #include "design/buttons/StyledButton.h"
 #include "menu/MenuViewRegistrations.h"
 #include "onboarding/LoginViewModel.h"

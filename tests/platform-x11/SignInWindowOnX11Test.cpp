@@ -4,8 +4,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/OnboardingRouter.h"
-#include "app/StatusBarControlling.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/StatusBarControlling.h"
 #include "menu/shell/MenuWidgets.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"

@@ -3,7 +3,7 @@
 
 #include "PopoverWorld.h"
 
-#include "app/SettingsWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/buttons/StyledButton.h"
 #include "local-backend/CalendarStore.h"
 #include "settings/SettingsView.h"

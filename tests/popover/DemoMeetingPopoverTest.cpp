@@ -4,9 +4,9 @@
 
 #include "PopoverWorld.h"
 
-#include "app/OnboardingWindowRouting.h"
 #include "calendar/EventsAggregating.h"
 #include "core/ShortcutObservable.h"
+#include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"

@@ -5,15 +5,15 @@
 
 #include "PopoverWorld.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "account/SlackServicing.h"
 #include "account/UserService.h"
 #include "api/TokenStoring.h"
-#include "app/OnboardingWindowRouting.h"
 #include "core/Localization.h"
 #include "core/UrlOpener.h"
+#include "core/routing/OnboardingWindowRouting.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
-#include "focus/FocusSessionRegistering.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/MenuActionView.h"

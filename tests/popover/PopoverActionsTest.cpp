@@ -3,7 +3,7 @@
 
 #include "PopoverWorld.h"
 
-#include "app/SettingsWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/NamedColor.h"

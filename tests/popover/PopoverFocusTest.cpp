@@ -4,10 +4,10 @@
 
 #include "PopoverWorld.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "app/FocusPopupRouting.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/ColorScheme.h"
-#include "focus/FocusSessionRegistering.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusActionWrapperView.h"

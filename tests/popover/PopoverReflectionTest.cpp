@@ -5,6 +5,7 @@
 
 #include "PopoverWorld.h"
 
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
@@ -15,7 +16,6 @@
 #include "menu/goals/GoalView.h"
 #include "review/MoodChecker.h"
 #include "review/ReflectionReminderView.h"
-#include "review/ReflectionReminding.h"
 #include "review/ReflectionSection.h"
 #include "review/ReviewCards.h"
 #include "review/SummaryView.h"

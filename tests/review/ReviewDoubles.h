@@ -1,10 +1,10 @@
 #pragma once
 
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ToastDispatching.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
 #include "core/Internationalizing.h"
-#include "notifications/ToastDispatching.h"
 #include "support/ManualClock.h"
 
 #include <QWidget>

@@ -4,10 +4,10 @@
 
 #include "SettingsPagesKit.h"
 #include "account/AccountServiceFixture.h"
+#include "account/FocusPlan.h"
 #include "account/SlackService.h"
 #include "calendar/CalendarService.h"
 #include "design/tokens/ColorScheme.h"
-#include "focus/FocusPlan.h"
 #include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "settings/FocusCalendarBlockerView.h"
 #include "settings/FocusSettingsView.h"

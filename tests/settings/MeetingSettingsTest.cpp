@@ -1,7 +1,7 @@
 #include "SettingsTestKit.h"
 
-#include "app/SettingsWindowRouting.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
 #include "settings/MeetingSettingsView.h"

@@ -4,8 +4,8 @@
 #include "SettingsPagesKit.h"
 
 #include "core/ShortcutNames.h"
+#include "core/contracts/FocusDNDHandling.h"
 #include "design/tokens/ColorScheme.h"
-#include "focus/FocusDNDHandling.h"
 #include "platform/hotkeys/HotKeyService.h"
 #include "platform/hotkeys/KeyCodes.h"
 #include "settings/FeatureSetupView.h"

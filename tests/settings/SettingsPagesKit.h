@@ -4,8 +4,8 @@
 
 #include "SettingsTestKit.h"
 
-#include "app/SettingsWindowRouting.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "settings/FeedbackSettingsView.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MeetingSettingsViewModel.h"

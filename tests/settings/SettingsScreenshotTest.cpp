@@ -3,8 +3,8 @@
 
 #include "SettingsPagesKit.h"
 
-#include "app/SettingsWindowRouting.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/tokens/ColorScheme.h"
 #include "settings/FeedbackSettingsView.h"
 #include "settings/MeetingSettingsView.h"

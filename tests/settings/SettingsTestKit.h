@@ -4,10 +4,10 @@
 
 #include "account/MetaServicing.h"
 #include "api/TokenStoring.h"
-#include "app/ActivationPolicySetting.h"
-#include "app/AppUpdateHandling.h"
 #include "core/Analytics.h"
 #include "core/ClipboardAccess.h"
+#include "core/routing/ActivationPolicySetting.h"
+#include "core/routing/AppUpdateHandling.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "settings/SettingsUpdateSending.h"

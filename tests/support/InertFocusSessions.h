@@ -3,7 +3,7 @@
 // A focus-session owner that holds no session and sends nothing; doubles derive from it and
 // override what their test watches.
 
-#include "focus/FocusSessionRegistering.h"
+#include "account/FocusSessionRegistering.h"
 
 namespace kavri::test {
 

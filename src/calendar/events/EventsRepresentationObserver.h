@@ -2,13 +2,13 @@
 
 #include "account/UserProfileManagement.h"
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ActionViewStateObservable.h"
+#include "calendar/contracts/FocusSuggestionRegistering.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Internationalizing.h"
-#include "focus/FocusSuggestionRegistering.h"
-#include "menu/ActionViewStateObservable.h"
 #include "platform/Clock.h"
-#include "review/ReflectionReminding.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/events/EventInfoExtracting.h"
+#include "core/contracts/SummaryVariation.h"
 #include "platform/Reactive.h"
-#include "review/SummaryVariation.h"
 
 #include <vector>
 

@@ -138,11 +138,4 @@ void frontmostInZStack(QWidget* view) {
     new FrontKeeper(view);
 }
 
-void onSubmitIfAvailable(QLineEdit* field, std::function<void()> action) {
-    QObject::connect(field, &QLineEdit::returnPressed, field, [action = std::move(action)] {
-        if (action)
-            action();
-    });
-}
-
 } // namespace kavri::view

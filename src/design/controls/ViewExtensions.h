@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -30,16 +29,5 @@ void frontmostInZStack(QWidget* view);
 // live in the window and follow a view use it. Deleting the returned watcher stops it; it dies
 // with the view.
 QObject* onPlacementChange(QWidget* view, std::function<void()> onChange);
-
-// Runs `action` when the user submits the field (Return).
-void onSubmitIfAvailable(QLineEdit* field, std::function<void()> action);
-
-// Calls `content(position, element)` for each element of `data`, in order; what it builds
-// belongs to the caller (typically added to a layout). Views stay with their positions.
-template <class Data, class Content> void enumeratedForEach(const Data& data, Content content) {
-    int position = 0;
-    for (const auto& element : data)
-        content(position++, element);
-}
 
 } // namespace kavri::view

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu/focus/FocusActionViewType.h"
+#include "calendar/contracts/FocusActionViewType.h"
 
 #include <QWidget>
 

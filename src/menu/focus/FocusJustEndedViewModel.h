@@ -1,6 +1,6 @@
 #pragma once
 
-#include "focus/FocusSessionRegistering.h"
+#include "account/FocusSessionRegistering.h"
 
 #include <QObject>
 

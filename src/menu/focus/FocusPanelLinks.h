@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsElement.h"
+#include "core/routing/SettingsElement.h"
 
 #include <functional>
 

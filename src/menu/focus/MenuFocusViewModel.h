@@ -1,9 +1,9 @@
 #pragma once
 
+#include "account/FocusPlan.h"
+#include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/EventInfoExtracting.h"
-#include "focus/FocusPlan.h"
-#include "focus/FocusSessionRegistering.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "menu/review/ReviewViewRegistrations.h"
 
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/Analytics.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/goals/GoalView.h"
@@ -9,7 +10,6 @@
 #include "platform/BuildConfig.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
-#include "review/ReflectionReminding.h"
 #include "review/ReviewCards.h"
 #include "review/SummaryView.h"
 #include "review/SummaryViewModel.h"

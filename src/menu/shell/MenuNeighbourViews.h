@@ -1,8 +1,8 @@
 #pragma once
 
-#include "menu/focus/FocusActionViewType.h"
-#include "review/SummaryVariation.h"
-#include "settings/FeatureSetupObserving.h"
+#include "calendar/contracts/FocusActionViewType.h"
+#include "core/contracts/FeatureSetupObserving.h"
+#include "core/contracts/SummaryVariation.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/routing/SettingsElement.h"
 #include "platform/Reactive.h"
-#include "settings/SettingsElement.h"
 
 class QWidget;
 

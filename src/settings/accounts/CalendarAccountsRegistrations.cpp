@@ -1,6 +1,6 @@
 #include "settings/accounts/CalendarAccountsRegistrations.h"
 
-#include "app/SettingsWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 #include "platform/Container.h"
 #include "settings/accounts/CalendarSetupView.h"

@@ -1,7 +1,7 @@
 #include "settings/accounts/CalendarSetupView.h"
 
-#include "app/SettingsWindowRouting.h"
 #include "core/Localization.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"

@@ -1,9 +1,9 @@
 #include "settings/accounts/CalendarViewModel.h"
 
+#include "calendar/contracts/ActionViewStateObservable.h"
 #include "core/HexColor.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
-#include "menu/ActionViewStateObservable.h"
 #include "platform/Container.h"
 #include "platform/Preferences.h"
 

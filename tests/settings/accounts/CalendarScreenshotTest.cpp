@@ -4,7 +4,7 @@
 
 #include "CalendarAccountsKit.h"
 
-#include "app/SettingsWindowRouting.h"
+#include "core/routing/SettingsWindowRouting.h"
 #include "design/tokens/ColorScheme.h"
 #include "menu/shell/MenuWidgets.h"
 #include "settings/SettingsSideMenuView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "focus/FocusSessionRegistering.h"
-#include "focus/FocusSuggestionRegistering.h"
-#include "menu/ActionViewStateObservable.h"
+#include "account/FocusSessionRegistering.h"
+#include "calendar/contracts/ActionViewStateObservable.h"
+#include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "platform/Clock.h"
 
 #include <chrono>

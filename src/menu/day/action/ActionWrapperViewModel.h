@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/UserProfileManagement.h"
+#include "calendar/contracts/ActionViewStateObservable.h"
 #include "calendar/events/EventsRepresentationObserving.h"
-#include "menu/ActionViewStateObservable.h"
 
 #include <QObject>
 

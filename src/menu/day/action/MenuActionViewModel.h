@@ -1,9 +1,9 @@
 #pragma once
 
 #include "calendar/MeetingLinkRouting.h"
+#include "calendar/contracts/ActionViewStateObservable.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/MailComposing.h"
-#include "menu/ActionViewStateObservable.h"
 #include "menu/shell/MenuRouting.h"
 #include "platform/Clock.h"
 

@@ -3,7 +3,7 @@
 #include "calendar/CalendarServicing.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/AnyEvent.h"
-#include "menu/MenuStateObservable.h"
+#include "core/contracts/MenuStateObservable.h"
 
 #include <QObject>
 

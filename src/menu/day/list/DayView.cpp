@@ -1,5 +1,6 @@
 #include "menu/day/list/DayView.h"
 
+#include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
@@ -16,7 +17,6 @@
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
-#include "review/ReflectionReminding.h"
 #include "review/ReviewCards.h"
 
 #include <QHBoxLayout>

@@ -7,8 +7,8 @@
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "core/DateConverting.h"
+#include "core/contracts/MenuStateObservable.h"
 #include "focus/GoalsAggregating.h"
-#include "menu/MenuStateObservable.h"
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "calendar/contracts/FocusActionViewType.h"
 #include "calendar/events/EventInfoExtracting.h"
-#include "menu/focus/FocusActionViewType.h"
-#include "settings/FeatureSetupObserving.h"
+#include "core/contracts/FeatureSetupObserving.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "onboarding/OnboardingStep.h"
+#include "core/routing/OnboardingStep.h"
 
 namespace kavri {
 

@@ -1,4 +1,4 @@
-#include "settings/SettingsElement.h"
+#include "core/routing/SettingsElement.h"
 
 #include "core/Localization.h"
 

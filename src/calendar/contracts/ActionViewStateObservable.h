@@ -1,12 +1,12 @@
 #pragma once
 
 #include "account/ProfileFocusSession.h"
+#include "calendar/contracts/ActionViewType.h"
+#include "calendar/contracts/FocusSuggestion.h"
+#include "calendar/contracts/ReflectionJustSentHandling.h"
 #include "calendar/events/EventInfoExtracting.h"
-#include "focus/FocusSuggestion.h"
-#include "menu/day/action/ActionViewType.h"
+#include "core/contracts/FeatureSetupObserving.h"
 #include "platform/Reactive.h"
-#include "review/ReflectionJustSentHandling.h"
-#include "settings/FeatureSetupObserving.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/OnboardingStep.h"
+#include "core/routing/OnboardingStep.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calendar/contracts/FocusSuggestion.h"
 #include "calendar/events/EventInfoExtracting.h"
-#include "focus/FocusSuggestion.h"
 #include "platform/Reactive.h"
 
 namespace kavri {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "account/FocusPlan.h"
 #include "account/ProfileFocusSession.h"
 #include "api/NetworkingError.h"
-#include "focus/FocusPlan.h"
 #include "platform/Reactive.h"
 
 #include <QtGlobal>

@@ -6,13 +6,17 @@
 //   detail_card_bench [--runs N [CASE]] the figures (median and maximum of N runs, default 5);
 //                                     CASE "notes", "title" or "attendees" runs that one alone
 //   detail_card_bench --hostile DIR   opens a card whose notes name files, a pipe and /dev/zero
-//                                     in DIR and exits: run it under strace -e trace=openat
+//                                     in DIR, and a goal row holding the same text, prints the
+//                                     resident growth and exits: run it under strace -e trace=openat
 
 #include "calendar/fakes/EventTestKit.h"
 #include "design/buttons/StyledButton.h"
+#include "focus/GoalsAggregating.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
+#include "menu/goals/GoalView.h"
+#include "menu/goals/GoalViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/AppOnLocalBackend.h"
@@ -98,8 +102,18 @@ int main(int argc, char** argv) {
                                              "<img src=\"x.png\"><img src=\"file://%1/pipe\">"
                                              "<img src=\"%1/secret.png\">")
                                   .arg(dir);
+        const long before = residentKb();
         const double ms = openCard(container, world.make(withNotes(eventRecord(), notes)), card);
-        std::printf("hostile notes opened in %.2f ms\n", ms);
+        // A goal holding the same text is drawn as the text itself.
+        auto goal = std::make_shared<GoalViewModel>(
+            GoalViewModel::Dependencies{container.resolve<GoalsAggregating>(), world.clock, nullptr},
+            GoalResponse{"g1", "2024-03-07", notes, false, std::nullopt});
+        GoalView row({goal, world.clock, nullptr}, true);
+        row.show();
+        QCoreApplication::processEvents();
+        row.repaint();
+        std::printf("hostile notes opened in %.2f ms, card and goal row resident %+ld kB\n", ms,
+                    residentKb() - before);
         return 0;
     }
     const int runs =

@@ -14,9 +14,11 @@
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/DropdownView.h"
 #include "menu/MenuFooterView.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/MenuActionView.h"
+#include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 #include "menu/shell/MenuRouting.h"
@@ -28,6 +30,8 @@
 #include "menu/tour/JoinDemoMeetingToolTip.h"
 #include "onboarding/FocusWalkthroughView.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
+#include "settings/FocusCalendarBlockerView.h"
+#include "settings/FocusSettingsPages.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/XdgSandbox.h"
 
@@ -250,6 +254,43 @@ TEST_F(FocusTourPopover, TheFocusPageButtonOpensTheMenuAndStartsTheTour) {
     EXPECT_FALSE(tour->showTooltips());
     tour->next();
     EXPECT_TRUE(waitUntil([&] { return !presenter(root)->popup(); }));
+}
+
+TEST_F(FocusTourPopover, TheFocusPageEmbedsTheSettingsPickerAndBothShowOneChoice) {
+    startDay();
+    std::unique_ptr<QWidget> page(makeFocusWalkthroughPage(container));
+    std::unique_ptr<FocusCalendarBlockerView> settingsPicker(makeFocusCalendarBlockerView(container));
+    auto* picker = page->findChild<FocusCalendarBlockerView*>();
+    ASSERT_TRUE(picker) << "the walkthrough shows the settings page's picker";
+    EXPECT_EQ(&picker->viewModel(), &settingsPicker->viewModel()) << "over the one shared model";
+    page->resize(560, 520);
+    page->show();
+    settingsPicker->show();
+    const auto& model = picker->viewModel();
+    ASSERT_TRUE(waitUntil([&] { return model.focusCalendarDropdownSource().titles.size() >= 2; }));
+    const auto titles = model.focusCalendarDropdownSource().titles;
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto choose = [&](int row) {
+        click(picker->dropdown()->boxRow());
+        const auto rows = picker->dropdown()->listRows();
+        ASSERT_EQ(rows.size(), int(titles.size()) + 1) << "the calendars and the clearing row";
+        click(rows.at(row));
+    };
+    const auto saves = [&] { return backend.requests().forPath("/me/settings").size(); };
+
+    choose(1);
+    ASSERT_TRUE(waitUntil([&] { return saves() == 1; }));
+    EXPECT_EQ(picker->dropdown()->boxTitle(), titles.at(1));
+    EXPECT_EQ(settingsPicker->dropdown()->boxTitle(), titles.at(1)) << "the other picker follows";
+
+    // A refused save says so and both pickers go back to the stored choice.
+    backend.addFault({backend::Fault::Kind::respond, 1, 500, R"({"message":""})", "application/json",
+                      std::chrono::milliseconds(0), "/me/settings"});
+    choose(0);
+    ASSERT_TRUE(waitUntil([&] { return !model.saveError().isEmpty(); }));
+    EXPECT_TRUE(picker->saveError()->isVisible());
+    EXPECT_EQ(picker->dropdown()->boxTitle(), titles.at(1));
+    EXPECT_EQ(settingsPicker->dropdown()->boxTitle(), titles.at(1));
 }
 
 TEST_F(FocusTourPopover, TheDemoToolTipShowsTheJoinKeyAndSkipsToTheFocusPageWithoutAWindow) {

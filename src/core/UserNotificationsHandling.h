@@ -24,6 +24,16 @@ struct UserNotificationMetadata {
     bool operator==(const UserNotificationMetadata&) const = default;
 };
 
+// A focus-break notification: the category of the skip action, filed with the app's other
+// notifications, the desktop's default sound, and a new identifier each time.
+inline UserNotificationMetadata focusNotificationMetadata() {
+    UserNotificationMetadata metadata;
+    metadata.categoryIdentifier = QStringLiteral("FOCUS");
+    metadata.sound = UserNotificationSound::defaultSound;
+    metadata.threadIdentifier = QStringLiteral("kavri");
+    return metadata;
+}
+
 // Sends the user a desktop notification. Without metadata and with notifications switched off
 // the user sees an alert with the title and the body instead, so failure notices always show.
 class UserNotificationsHandling {

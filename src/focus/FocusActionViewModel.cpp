@@ -226,9 +226,10 @@ bool FocusActionViewModel::sessionSilencesDesktop() {
 
 void FocusActionViewModel::deliverBreakNotice(bool start) {
     if (start) {
-        UserNotificationMetadata metadata;
-        metadata.categoryIdentifier = QStringLiteral("FOCUS");
-        metadata.threadIdentifier = QStringLiteral("kavri");
+        auto metadata = focusNotificationMetadata();
+        // The session's own break chime plays at this moment: one sound, not two.
+        if (Preferences::get(PreferenceKeys::playsound))
+            metadata.sound = UserNotificationSound::none;
         // The session's last break ends it: nothing goes on after it.
         const auto index = currentTimeFrameIndex();
         const bool last = index && std::size_t(*index) + 1 == timeFrames_.size();

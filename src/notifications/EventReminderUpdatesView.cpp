@@ -8,7 +8,7 @@
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
-#include "notifications/ReminderInsightsList.h"
+#include "notifications/EventUpdatesView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,9 @@ EventReminderUpdatesView::EventReminderUpdatesView(Dependencies dependencies, QW
                            box_))
     , scroll_(new QScrollArea(box_)) {
     std::weak_ptr<EventReminderUpdatesViewModel> weak = d_.viewModel;
-    list_ = new ReminderInsightsList(
+    list_ = new EventUpdatesView(
+        d_.viewModel ? d_.viewModel->insights() : std::make_shared<EventUpdatesViewModel>(nullptr, nullptr),
+        true,
         [weak] {
             if (auto model = weak.lock())
                 model->acceptEvent();
@@ -69,6 +71,7 @@ EventReminderUpdatesView::EventReminderUpdatesView(Dependencies dependencies, QW
     column->addLayout(listRow);
 
     connect(seeDetails_, &QAbstractButton::clicked, this, &EventReminderUpdatesView::seeDetails);
+    connect(list_, &EventUpdatesView::rendered, this, &EventReminderUpdatesView::fitList);
     if (d_.viewModel)
         connect(d_.viewModel.get(), &EventReminderUpdatesViewModel::allUpdatesChanged, this,
                 &EventReminderUpdatesView::refresh);
@@ -86,7 +89,10 @@ void EventReminderUpdatesView::refresh() {
     count_->setText(localizedWithCount(count == 1 ? QStringLiteral("notifications_event_insight")
                                                   : QStringLiteral("notifications_event_insights"),
                                        count));
-    list_->setUpdates(updates);
+    fitList();
+}
+
+void EventReminderUpdatesView::fitList() {
     // The list grows with its rows up to the limit and scrolls beyond it.
     list_->adjustSize();
     scroll_->setFixedHeight(std::min(maximumListHeight, list_->sizeHint().height()));

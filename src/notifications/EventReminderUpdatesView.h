@@ -15,8 +15,8 @@ class QScrollArea;
 namespace kavri {
 
 class EventReminderUpdatesViewModel;
+class EventUpdatesView;
 class MenuStateObservable;
-class ReminderInsightsList;
 class StyledButton;
 
 class EventReminderUpdatesView final : public QWidget {
@@ -37,7 +37,8 @@ public:
     QLabel* countLabel() const { return count_; }
     StyledButton* seeDetailsButton() const { return seeDetails_; }
     QScrollArea* listArea() const { return scroll_; }
-    ReminderInsightsList* list() const { return list_; }
+    // The insights block in its reminder form.
+    EventUpdatesView* list() const { return list_; }
     void seeDetails();
 
 protected:
@@ -45,13 +46,14 @@ protected:
 
 private:
     void refresh();
+    void fitList();
 
     Dependencies d_;
     QWidget* box_;
     QLabel* count_;
     StyledButton* seeDetails_;
     QScrollArea* scroll_;
-    ReminderInsightsList* list_;
+    EventUpdatesView* list_;
 };
 
 } // namespace kavri

@@ -10,49 +10,17 @@ namespace kavri {
 
 std::shared_ptr<EventReminderUpdatesViewModel>
 EventReminderUpdatesViewModel::make(const AnyEventPtr& event, Dependencies dependencies) {
-    std::shared_ptr<EventReminderUpdatesViewModel> model(
+    return std::shared_ptr<EventReminderUpdatesViewModel>(
         new EventReminderUpdatesViewModel(event, std::move(dependencies)));
-    model->start();
-    return model;
 }
 
 EventReminderUpdatesViewModel::EventReminderUpdatesViewModel(const AnyEventPtr& event,
                                                              Dependencies dependencies)
     : d_(std::move(dependencies))
-    , initialEvent_(event)
-    , event_(event) {}
-
-void EventReminderUpdatesViewModel::start() {
-    if (initialEvent_)
-        allUpdates_ = initialEvent_->updates();
-    if (!d_.eventsRepository)
-        return;
-    std::weak_ptr<EventReminderUpdatesViewModel> weak = weak_from_this();
-    snapshots_ = d_.eventsRepository->inMemoryEventSnapshots().publisher().sink(
-        [weak](const std::vector<EventSnapshot>& snapshots) {
-            if (auto self = weak.lock())
-                self->applySnapshots(snapshots);
-        });
-}
-
-void EventReminderUpdatesViewModel::applySnapshots(const std::vector<EventSnapshot>& snapshots) {
-    if (!initialEvent_)
-        return;
-    const auto match = std::find_if(snapshots.begin(), snapshots.end(), [this](const EventSnapshot& s) {
-        return s.snapshot.eventIdentifier == initialEvent_->identifier();
-    });
-    allUpdates_ =
-        match != snapshots.end() ? initialEvent_->allUpdates(match->snapshot) : initialEvent_->updates();
-    dropAnsweredInvitation();
-    Q_EMIT allUpdatesChanged();
-}
-
-void EventReminderUpdatesViewModel::dropAnsweredInvitation() {
-    // A reply the back-end took answers the invitation: its insight, with the buttons, goes.
-    if (replied_)
-        std::erase_if(allUpdates_, [](const EventUpdate& update) {
-            return update.type.kind == EventChangeType::Kind::eventNotRespondedYet;
-        });
+    , event_(event)
+    , insights_(std::make_shared<EventUpdatesViewModel>(event, d_.eventsRepository)) {
+    connect(insights_.get(), &EventUpdatesViewModel::allUpdatesChanged, this,
+            &EventReminderUpdatesViewModel::allUpdatesChanged);
 }
 
 void EventReminderUpdatesViewModel::acceptEvent() {
@@ -101,9 +69,8 @@ void EventReminderUpdatesViewModel::respond(const QString& status) {
                         self->d_.eventsRepository->updateEvent(updated);
                     self->event_ = updated;
                     Q_EMIT self->eventChanged();
-                    self->replied_ = true;
-                    self->dropAnsweredInvitation();
-                    Q_EMIT self->allUpdatesChanged();
+                    // The invitation is answered: its insight, with the buttons, goes.
+                    self->insights_->invitationAnswered();
                 } else if (self->d_.notifications) {
                     // A decline has closed the toast already: without this the failure
                     // would look like success.

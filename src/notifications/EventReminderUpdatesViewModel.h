@@ -5,6 +5,7 @@
 
 #include "calendar/events/AnyEvent.h"
 #include "calendar/events/EventUpdate.h"
+#include "notifications/EventUpdatesViewModel.h"
 #include "platform/Reactive.h"
 
 #include <QMap>
@@ -42,7 +43,9 @@ public:
     bool requestInProgress() const { return requestInProgress_; }
     const AnyEventPtr& event() const { return event_; }
     // Always derived from the event given at creation.
-    const std::vector<EventUpdate>& allUpdates() const { return allUpdates_; }
+    const std::vector<EventUpdate>& allUpdates() const { return insights_->allUpdates(); }
+    // The insights block's model: the count here and the block's rows are one list.
+    const std::shared_ptr<EventUpdatesViewModel>& insights() const { return insights_; }
 
     void acceptEvent();
     void declineEvent();
@@ -54,19 +57,13 @@ Q_SIGNALS:
 
 private:
     EventReminderUpdatesViewModel(const AnyEventPtr& event, Dependencies dependencies);
-    void start();
     void respond(const QString& status);
-    void applySnapshots(const std::vector<EventSnapshot>& snapshots);
-    void dropAnsweredInvitation();
     void setRequestInProgress(bool value);
 
     Dependencies d_;
-    AnyEventPtr initialEvent_;
     AnyEventPtr event_;
-    bool replied_ = false;
-    std::vector<EventUpdate> allUpdates_;
+    std::shared_ptr<EventUpdatesViewModel> insights_;
     bool requestInProgress_ = false;
-    AnyCancellable snapshots_;
     AnyCancellable reply_;
     // Holds the model while a reply is in flight, so the answer lands after the toast closed.
     std::shared_ptr<EventReminderUpdatesViewModel> keepAlive_;

@@ -38,14 +38,6 @@ void UserNotificationCenter::start() {
     }));
 }
 
-UserNotificationMetadata UserNotificationCenter::focusMetadata() {
-    UserNotificationMetadata metadata;
-    metadata.categoryIdentifier = focusCategory;
-    metadata.sound = UserNotificationSound::defaultSound;
-    metadata.threadIdentifier = QStringLiteral("kavri");
-    return metadata;
-}
-
 void UserNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
     getNotificationSettings(std::move(completion));
 }
@@ -170,7 +162,7 @@ void UserNotificationCenter::registerFocusCategory() {
 
 void UserNotificationCenter::sendFocusNotification(const QString& title, const QString& body,
                                                    std::function<void()> completion) {
-    send(title, body, focusMetadata(), std::move(completion));
+    send(title, body, focusNotificationMetadata(), std::move(completion));
 }
 
 } // namespace kavri

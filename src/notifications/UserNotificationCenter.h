@@ -61,8 +61,6 @@ public:
 
     void removeMeetingNotifications() override;
 
-    static UserNotificationMetadata focusMetadata();
-
 private:
     struct Category {
         QString actionIdentifier;

@@ -5,11 +5,17 @@
 #include "FocusDoubles.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "notifications/UserNotificationCenter.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "platform/notifications/FreedesktopNotificationCenter.h"
+#include "support/Await.h"
 #include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
+#include "support/TestNotificationServer.h"
+
+#include <QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +207,50 @@ TEST_F(FocusActionViewModelTest, BreakNoticesReachTheUserWithoutAServerAndThroug
         clock->runPending();
         EXPECT_EQ(notifications->sent, c.sent) << c.why;
         EXPECT_EQ(menusShown, c.menus) << c.why;
+    }
+}
+
+// The break's notification as the desktop's notification server receives it: the focus
+// notification with its skip action, and one sound at the break's start, not two.
+TEST_F(FocusActionViewModelTest, BreakStartReachesTheServerAsTheFocusNotificationWithOneSound) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private session bus (scripts/test)";
+    struct Case {
+        bool playsound;
+        QStringList chimes;
+        bool desktopSound;
+        const char* why;
+    };
+    const std::vector<Case> cases{
+        {false, {}, true, "no chime of ours: the desktop's default sound"},
+        {true, {"break_chime"}, false, "our chime plays at that moment: the notification stays silent"},
+    };
+    for (const auto& c : cases) {
+        // The server owns the name before the first call, so no installed daemon starts.
+        test::TestNotificationServer server;
+        ASSERT_TRUE(server.registered());
+        auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
+            std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(),
+                                                            QStringLiteral("org.freedesktop.Notifications")),
+            clock, nullptr, nullptr, nullptr});
+        center->start();
+        center->registerFocusCategory();
+        Preferences::set(PreferenceKeys::playsound, c.playsound);
+        sound->played.clear();
+        auto model = std::make_unique<FocusActionViewModel>(FocusActionViewModel::Dependencies{
+            sessions, nullptr, nullptr, center, sound, clock, [this] { ++menusShown; }});
+        sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
+        sessions->tick(2100); // the first break
+        clock->runPending();
+        ASSERT_TRUE(test::waitUntil([&] { return !server.notifications.empty(); }, std::chrono::seconds(5)))
+            << c.why;
+        const auto& sent = server.notifications.front();
+        EXPECT_EQ(sent.summary, localized("focus_break_start_notification_title"));
+        EXPECT_EQ(sent.actions, (QStringList{"FOCUS_JOIN_ACTION", "Skip break"})) << c.why;
+        EXPECT_EQ(sent.hints.value("desktop-entry").toString(), "kavri");
+        EXPECT_EQ(sent.hints.contains("sound-name"), c.desktopSound) << c.why;
+        EXPECT_EQ(sent.hints.value("suppress-sound").toBool(), !c.desktopSound) << c.why;
+        EXPECT_EQ(sound->played, c.chimes) << c.why;
     }
 }
 

@@ -11,14 +11,16 @@
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/detail/EventDetailViewModel.h"
 #include "menu/day/detail/EventNotesLocationView.h"
-#include "menu/day/detail/EventUpdatesView.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuWidgets.h"
+#include "notifications/EventUpdatesView.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/Await.h"
 #include "support/CoreDoubles.h"
 #include "support/RecordingMailComposer.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 

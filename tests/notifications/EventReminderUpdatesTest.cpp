@@ -3,11 +3,12 @@
 
 #include "calendar/EventsAggregating.h"
 #include "calendar/fakes/CalendarBackendFixture.h"
+#include "core/Localization.h"
 #include "core/contracts/MenuStateObservable.h"
 #include "design/buttons/StyledButton.h"
 #include "notifications/EventReminderUpdatesView.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
-#include "notifications/ReminderInsightsList.h"
+#include "notifications/EventUpdatesView.h"
 #include "notifications/ToastDispatcher.h"
 #include "support/CoreDoubles.h"
 #include "support/RecordingSoundPlayer.h"
@@ -70,8 +71,10 @@ protected:
         ASSERT_FALSE(day.values.empty());
         ASSERT_TRUE(day.values[0].isSuccess());
         for (const auto& record : day.values[0].value())
-            if (record.eventIdentifier == QLatin1String("reminded"))
+            if (record.eventIdentifier == QLatin1String("reminded")) {
+                remindedRecord = record;
                 event = world.make(record);
+            }
         ASSERT_TRUE(event);
         const auto snapshot =
             await(calendarService->eventSnaphot(event->kavriCalendarSubscriptionId(), "reminded"));
@@ -98,6 +101,7 @@ protected:
         return backend.requests().forPath("/calendars/update-participation");
     }
 
+    CalendarEvent remindedRecord;
     AnyEventPtr event;
     EventSnapshot fetchedSnapshot;
     std::shared_ptr<RecordingEventsRepository> repository = std::make_shared<RecordingEventsRepository>();
@@ -175,7 +179,22 @@ TEST_F(EventReminderUpdatesTest, FailedReplyChangesNothingAndTellsTheUser) {
     EXPECT_FALSE(notices->notices[0].metadata.has_value());
 }
 
-TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
+// Buttons of the view that the user can see, by their text.
+std::vector<StyledButton*> shownButtons(const QWidget& view, const QString& text) {
+    std::vector<StyledButton*> found;
+    for (auto* button : view.findChildren<StyledButton*>())
+        if (button->text() == text && button->isVisibleTo(&view))
+            found.push_back(button);
+    return found;
+}
+
+TEST_F(EventReminderUpdatesTest, ViewShowsTheInsightsBlockInItsReminderForm) {
+    // Without an agenda the meeting has one insight more, enough for "view more" once the
+    // snapshot adds its own.
+    CalendarEvent withoutAgenda = remindedRecord;
+    withoutAgenda.notes = QString();
+    withoutAgenda.hasNotes = false;
+    event = world.make(withoutAgenda);
     model = makeModel();
     auto menu = std::make_shared<RecordingMenuState>();
     int menus = 0;
@@ -186,26 +205,47 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheCountAcceptAndSeeDetails) {
     const auto count = model->allUpdates().size();
     EXPECT_EQ(view.countLabel()->text(),
               count == 1 ? QString("1 insight") : QString("%1 insights").arg(count));
+    ASSERT_NE(view.list(), nullptr);
+    EXPECT_EQ(view.list()->title(), nullptr) << "the reminder form has no title";
     ASSERT_NE(view.list()->acceptButton(), nullptr);
+    EXPECT_EQ(view.list()->acceptButton()->text(), localized("event_reminder_accept_invite_cta"));
+    EXPECT_EQ(view.list()->declineButton()->text(), localized("event_reminder_decline_invite_cta"));
+    EXPECT_FALSE(view.list()->viewMore()->isVisibleTo(&view));
     EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
 
     repository->snapshots.send({fetchedSnapshot});
-    EXPECT_EQ(view.countLabel()->text(), QString("%1 insights").arg(model->allUpdates().size()));
-    EXPECT_GT(model->allUpdates().size(), count);
+    const auto all = model->allUpdates().size();
+    EXPECT_EQ(view.countLabel()->text(), QString("%1 insights").arg(all));
+    ASSERT_GT(all, std::size_t(EventUpdatesView::shownRows)) << "the fixture's snapshot adds insights";
+    EXPECT_EQ(view.list()->shownTexts().size(), EventUpdatesView::shownRows);
+    ASSERT_TRUE(view.list()->viewMore()->isVisibleTo(&view));
+    EXPECT_EQ(view.list()->viewMore()->text(),
+              localizedWithCount("menu_daily_view_event_updates_view_more", qint64(all)));
+    const int collapsed = view.listArea()->height();
+    view.list()->viewMore()->click();
+    EXPECT_EQ(view.list()->shownTexts().size(), qsizetype(all));
+    EXPECT_GE(view.listArea()->height(), collapsed) << "the area follows the expanded list";
+    EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
 
     QTest::mouseClick(view.seeDetailsButton(), Qt::LeftButton);
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(menu->detail.value(), event->calendarItemIdentifier());
     EXPECT_EQ(viewEvents, std::vector<QString>{"seeUpdatesClickedCustomNotification"});
 
-    QTest::mouseClick(view.list()->acceptButton(), Qt::LeftButton);
+    const QString accept = localized("event_reminder_accept_invite_cta");
+    const QString decline = localized("event_reminder_decline_invite_cta");
+    ASSERT_EQ(shownButtons(view, accept).size(), 1u);
+    view.list()->acceptButton()->click();
     EXPECT_TRUE(model->requestInProgress());
     ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); }));
-    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "a reply that succeeded removes its buttons";
+    EXPECT_TRUE(shownButtons(view, accept).empty()) << "a reply that succeeded removes its buttons";
+    EXPECT_TRUE(shownButtons(view, decline).empty());
     repository->snapshots.send({fetchedSnapshot});
-    EXPECT_EQ(view.list()->acceptButton(), nullptr) << "also when the insights are worked out again";
+    EXPECT_TRUE(shownButtons(view, accept).empty()) << "also when the insights are worked out again";
     const auto left = qint64(model->allUpdates().size());
+    EXPECT_EQ(left, qint64(all) - 1);
     EXPECT_EQ(view.countLabel()->text(), QString("%1 insight%2").arg(left).arg(left == 1 ? "" : "s"));
+    EXPECT_EQ(view.list()->shownTexts().size(), left) << "the header and the block list the same";
 }
 
 TEST_F(EventReminderUpdatesTest, NoInsightsNoBox) {

@@ -217,8 +217,9 @@ TEST_F(UserNotificationsOnDBus, TriggerDeliversOnTheClockAndRemovalCancelsIt) {
     EXPECT_TRUE(server->notifications.empty());
 
     clock->advance(std::chrono::minutes(5));
-    ASSERT_TRUE(waitUntil([&] { return done; }, std::chrono::seconds(5)));
-    EXPECT_EQ(server->notifications.size(), 2u);
+    // The two answers may come back in either order.
+    ASSERT_TRUE(
+        waitUntil([&] { return done && server->notifications.size() == 2; }, std::chrono::seconds(5)));
 
     center->send(QStringLiteral("never"), QStringLiteral("body"), metadata, [] {});
     waitUntil([] { return false; }, std::chrono::milliseconds(300));

@@ -8,9 +8,9 @@
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
-#include "menu/day/detail/EventUpdatesView.h"
 #include "menu/day/list/EventView.h"
 #include "menu/shell/MenuWidgets.h"
+#include "notifications/EventUpdatesView.h"
 
 #include <QPointer>
 #include <QTest>

@@ -11,9 +11,9 @@
 #include "design/controls/ViewExtensions.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
-#include "menu/day/detail/EventUpdatesView.h"
 #include "menu/shell/MenuServices.h"
 #include "menu/shell/MenuWidgets.h"
+#include "notifications/EventUpdatesView.h"
 #include "platform/Preferences.h"
 
 #include <QHBoxLayout>

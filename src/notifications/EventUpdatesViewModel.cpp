@@ -1,4 +1,4 @@
-#include "menu/day/detail/EventUpdatesViewModel.h"
+#include "notifications/EventUpdatesViewModel.h"
 
 #include <QPointer>
 
@@ -10,6 +10,11 @@ EventUpdatesViewModel::EventUpdatesViewModel(AnyEventPtr event,
     : QObject(parent)
     , event_(std::move(event))
     , eventsRepository_(std::move(eventsRepository)) {
+    if (!eventsRepository_) {
+        if (event_)
+            allUpdates_ = event_->updates();
+        return;
+    }
     QPointer<EventUpdatesViewModel> self(this);
     subscription_ =
         eventsRepository_->inMemoryEventSnapshots().sink([self](const std::vector<EventSnapshot>& list) {
@@ -19,11 +24,27 @@ EventUpdatesViewModel::EventUpdatesViewModel(AnyEventPtr event,
 }
 
 void EventUpdatesViewModel::apply(const std::vector<EventSnapshot>& snapshots) {
+    if (!event_)
+        return;
     const auto first = std::find_if(snapshots.begin(), snapshots.end(), [this](const EventSnapshot& s) {
         return s.snapshot.eventIdentifier == event_->identifier();
     });
     allUpdates_ = first != snapshots.end() ? event_->allUpdates(first->snapshot) : event_->updates();
+    dropAnsweredInvitation();
     Q_EMIT allUpdatesChanged();
+}
+
+void EventUpdatesViewModel::invitationAnswered() {
+    answered_ = true;
+    dropAnsweredInvitation();
+    Q_EMIT allUpdatesChanged();
+}
+
+void EventUpdatesViewModel::dropAnsweredInvitation() {
+    if (answered_)
+        std::erase_if(allUpdates_, [](const EventUpdate& update) {
+            return update.type.kind == EventChangeType::Kind::eventNotRespondedYet;
+        });
 }
 
 } // namespace kavri

@@ -1,17 +1,62 @@
-#include "menu/day/detail/EventUpdatesView.h"
+#include "notifications/EventUpdatesView.h"
 
 #include "core/Localization.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/TintedImage.h"
+#include "design/tokens/TextStyling.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTransform>
 #include <QVBoxLayout>
 
 namespace kavri {
 
 namespace {
+
+const QString acceptName = QStringLiteral("insightAccept");
+const QString declineName = QStringLiteral("insightDecline");
+
+// Drawn at the sizes the buttons paint at, so nothing is scaled and cached per icon; the buttons
+// draw it in their label's colour.
+QIcon templateImage(const QString& name, QSize size, qreal turn = 0) {
+    QIcon icon;
+    QTransform rotation;
+    rotation.rotate(turn);
+    for (const qreal scale : {1.0, 2.0}) {
+        auto pixmap = QPixmap::fromImage(
+            tintedImage(QStringLiteral(":/images/%1.svg").arg(name), QSizeF(size), scale, Qt::black)
+                .transformed(rotation));
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QLabel* textLabel(const QString& text, const TextStyle& style, NamedColor color) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    styleText(label, style, color);
+    return label;
+}
+
+QFrame* divider(NamedColor color, QSize fixedSize = {}) {
+    auto* line = new QFrame;
+    line->setFrameShape(fixedSize.isValid() ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    // A plain line draws in the text colour, which follows the scheme.
+    styleText(line, Typography::caption(), color);
+    if (fixedSize.isValid())
+        line->setFixedSize(fixedSize);
+    else
+        line->setFixedHeight(1);
+    return line;
+}
 
 QWidget* replyRow(const std::function<void()>& accept, const std::function<void()>& decline) {
     auto* holder = new QWidget;
@@ -23,7 +68,9 @@ QWidget* replyRow(const std::function<void()>& accept, const std::function<void(
         new StyledButton(localized(QStringLiteral("event_reminder_accept_invite_cta")),
                          std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor, NamedColor::textLink,
                                                                false, true, QMargins(0, 4, 5, 4)));
-    acceptButton->setIcon(menuIcon(QStringLiteral("check"), QSize(12, 12)));
+    acceptButton->setObjectName(acceptName);
+    acceptButton->setIcon(templateImage(QStringLiteral("check"), QSize(12, 12)));
+    acceptButton->setIconSize(QSize(12, 12));
     QObject::connect(acceptButton, &QAbstractButton::clicked, holder, [accept] {
         if (accept)
             accept();
@@ -32,15 +79,15 @@ QWidget* replyRow(const std::function<void()>& accept, const std::function<void(
         localized(QStringLiteral("event_reminder_decline_invite_cta")),
         std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor, NamedColor::textTertiary, false, false,
                                               QMargins(2, 4, 5, 4)));
-    declineButton->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));
+    declineButton->setObjectName(declineName);
+    declineButton->setIcon(templateImage(QStringLiteral("close"), QSize(16, 16)));
+    declineButton->setIconSize(QSize(16, 16));
     QObject::connect(declineButton, &QAbstractButton::clicked, holder, [decline] {
         if (decline)
             decline();
     });
     row->addWidget(acceptButton);
-    auto* bar = new Divider(NamedColor::strokePrimary);
-    bar->setFixedSize(1, 14);
-    row->addWidget(bar);
+    row->addWidget(divider(NamedColor::strokePrimary, QSize(1, 14)));
     row->addWidget(declineButton);
     row->addStretch(1);
     return holder;
@@ -60,7 +107,7 @@ EventUpdatesView::EventUpdatesView(std::shared_ptr<EventUpdatesViewModel> viewMo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (!isReminder_) {
-        title_ = new TextLine(QString(), Typography::captionEmphasized(), NamedColor::textPrimary);
+        title_ = textLabel(QString(), Typography::captionEmphasized(), NamedColor::textPrimary);
         title_->setContentsMargins(0, 8, 0, 8);
         layout->addWidget(title_);
     }
@@ -87,9 +134,17 @@ void EventUpdatesView::toggleExpanded() {
 
 QStringList EventUpdatesView::shownTexts() const {
     QStringList texts;
-    for (auto* line : findChildren<TextLine*>(QStringLiteral("insightText")))
+    for (auto* line : findChildren<QLabel*>(QStringLiteral("insightText")))
         texts << line->text();
     return texts;
+}
+
+StyledButton* EventUpdatesView::acceptButton() const {
+    return findChild<StyledButton*>(acceptName);
+}
+
+StyledButton* EventUpdatesView::declineButton() const {
+    return findChild<StyledButton*>(declineName);
 }
 
 void EventUpdatesView::render() {
@@ -100,7 +155,12 @@ void EventUpdatesView::render() {
                         QStringLiteral(" (%1)").arg(count));
     QLayoutItem* item;
     while ((item = rows_->takeAt(0)) != nullptr) {
-        delete item->widget();
+        // A reply button may be the one whose click led here: gone from view now, deleted later.
+        if (auto* old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < count; ++i) {
@@ -111,37 +171,35 @@ void EventUpdatesView::render() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setAlignment(Qt::AlignTop);
-        auto* emoji = new TextLine(type.emoji(), Typography::caption(), std::nullopt);
+        auto* emoji = textLabel(type.emoji(), Typography::caption(), NamedColor::textPrimary);
         emoji->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         line->addWidget(emoji, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        auto* text = new TextLine(type.localizedText(), Typography::caption(), NamedColor::textPrimary);
+        auto* text = textLabel(type.localizedText(), Typography::caption(), NamedColor::textPrimary);
         text->setObjectName(QStringLiteral("insightText"));
-        text->setMaximumLines(3);
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        text->setWordWrap(true);
         texts->addWidget(text);
         if (isReminder_ && type.kind == EventChangeType::Kind::eventNotRespondedYet)
             texts->addWidget(replyRow(acceptCTA_, declineCTA_));
         line->addLayout(texts, 1);
         rows_->addWidget(row);
+        // Shown now, not on the next turn, so the size that follows this render counts it.
+        row->show();
         if (i != count - 1 && !expanded_ && i != shownRows - 1) {
-            auto* divider = new Divider(NamedColor::strokeTertiary);
-            divider->setContentsMargins(18, 0, 0, 0);
             auto* indented = new QWidget;
             auto* indent = new QHBoxLayout(indented);
             indent->setContentsMargins(18, 0, 0, 0);
-            indent->addWidget(divider);
+            indent->addWidget(divider(NamedColor::strokeTertiary));
             rows_->addWidget(indented);
+            indented->show();
         }
     }
     viewMore_->setVisible(count > shownRows);
     viewMore_->setText(
         expanded_ ? localized(QStringLiteral("menu_daily_view_event_updates_view_less"))
                   : localizedWithCount(QStringLiteral("menu_daily_view_event_updates_view_more"), count));
-    QTransform turn;
-    turn.rotate(expanded_ ? -90 : 90);
-    viewMore_->setIcon(
-        QIcon(menuIcon(QStringLiteral("arrowRight"), QSize(12, 12)).pixmap(24, 24).transformed(turn)));
+    viewMore_->setIcon(templateImage(QStringLiteral("arrowRight"), QSize(12, 12), expanded_ ? -90 : 90));
+    Q_EMIT rendered();
 }
 
 } // namespace kavri

@@ -14,20 +14,26 @@ namespace kavri {
 class EventUpdatesViewModel final : public QObject {
     Q_OBJECT
 public:
+    // Without a repository the event's own insights are all there is.
     EventUpdatesViewModel(AnyEventPtr event, std::shared_ptr<EventsAggregating> eventsRepository,
                           QObject* parent = nullptr);
 
     const std::vector<EventUpdate>& allUpdates() const { return allUpdates_; }
+    // The back-end took the user's reply: the unanswered-invitation insight, and with it the
+    // reply buttons, goes now and stays gone when the insights are worked out again.
+    void invitationAnswered();
 
 Q_SIGNALS:
     void allUpdatesChanged();
 
 private:
     void apply(const std::vector<EventSnapshot>& snapshots);
+    void dropAnsweredInvitation();
 
     AnyEventPtr event_;
     std::shared_ptr<EventsAggregating> eventsRepository_;
     std::vector<EventUpdate> allUpdates_;
+    bool answered_ = false;
     AnyCancellable subscription_;
 };
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "menu/day/detail/EventUpdatesViewModel.h"
+#include "notifications/EventUpdatesViewModel.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kavri {
 
 class StyledButton;
-class TextLine;
 
 // The insights block: a title with their number (not in the reminder), then at most three
 // insights until "view more" shows all; in the reminder, the missing-reply insight carries
@@ -31,7 +31,14 @@ public:
     // The texts of the insights that show, in order.
     QStringList shownTexts() const;
     StyledButton* viewMore() const { return viewMore_; }
-    TextLine* title() const { return title_; }
+    QLabel* title() const { return title_; }
+    // Present only while the reminder lists an unanswered invitation.
+    StyledButton* acceptButton() const;
+    StyledButton* declineButton() const;
+
+Q_SIGNALS:
+    // The rows were laid out again: their number, the expansion or the insights changed.
+    void rendered();
 
 private:
     void render();
@@ -41,7 +48,7 @@ private:
     std::function<void()> acceptCTA_;
     std::function<void()> declineCTA_;
     bool expanded_ = false;
-    TextLine* title_ = nullptr;
+    QLabel* title_ = nullptr;
     QVBoxLayout* rows_;
     StyledButton* viewMore_;
 };

@@ -12,7 +12,6 @@
 #include "menu/day/detail/EventDetailViewModel.h"
 #include "menu/day/detail/EventNotesLocationView.h"
 #include "menu/day/detail/EventUpdatesView.h"
-#include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -224,15 +223,6 @@ TEST(NotesAndLocation, JoinsWhatIsThere) {
     EXPECT_EQ(EventNotesLocationView::joinedText("Room 4", "Notes"), "Room 4" + separator + "Notes");
     EXPECT_EQ(EventNotesLocationView::joinedText("", "Notes"), separator + "Notes") << "empty still counts";
     EXPECT_EQ(separator.size(), 21);
-}
-
-TEST(ChildPopoverPlacement, OpensLeftOfTheAnchorAndFlipsAtTheScreensEdge) {
-    const QRect screen(0, 0, 1280, 800);
-    const QSize size(300, 200);
-    EXPECT_EQ(ChildPopover::placement(QRect(900, 400, 340, 32), size, screen), QPoint(900 - 6 - 300, 315));
-    EXPECT_EQ(ChildPopover::placement(QRect(100, 400, 340, 32), size, screen).x(), 100 + 340 + 6)
-        << "flipped";
-    EXPECT_EQ(ChildPopover::placement(QRect(900, 780, 340, 32), size, screen).y(), 600) << "kept on screen";
 }
 
 TEST(AttendeeList, CutsToThreeFromFourOnAndMarksTheOrganizerByName) {

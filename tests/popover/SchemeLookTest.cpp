@@ -10,8 +10,11 @@
 #include "menu/shell/ChildPopover.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
+#include <map>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -47,6 +50,14 @@ protected:
         PopoverWorld::SetUp();
         setApplicationColorScheme(GetParam());
     }
+    void TearDown() override {
+        setApplicationColorScheme(ColorScheme::light);
+        PopoverWorld::TearDown();
+    }
+};
+
+class SchemeLookSwitch : public PopoverWorld {
+protected:
     void TearDown() override {
         setApplicationColorScheme(ColorScheme::light);
         PopoverWorld::TearDown();
@@ -96,6 +107,40 @@ TEST_P(SchemeLook, TheDetailCardsAttendeesSitOnTheCardsColour) {
     const QColor background = image.pixelColor(margin);
     EXPECT_GE(contrast(namedColor(NamedColor::textPrimary, GetParam()), background), 3.0)
         << qPrintable(background.name());
+}
+
+// The detail card's scroll bar draws in the card's scheme: its track is the card's own colour
+// and its handle changes with the scheme (the platform's bar stays light on a dark card).
+TEST_F(SchemeLookSwitch, TheDetailCardsScrollBarFollowsTheScheme) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    for (auto* row : root->dayView()->eventRows())
+        if (row->event()->title() == "Q2 planning")
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
+    ChildPopover* card = root->dayView()->detailPopover();
+    auto* area = card->findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    // The card grows to its content once that is laid out; the long notes scroll.
+    ASSERT_TRUE(waitUntil([&] {
+        return bar->isVisible() && card->geometry().contains(QRect(bar->mapToGlobal(QPoint()), bar->size()));
+    }));
+    std::map<ColorScheme, QColor> handles;
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        setApplicationColorScheme(scheme);
+        const QImage image = card->grab().toImage().scaled(card->size());
+        const QRect barRect(bar->mapTo(card, QPoint()), bar->size());
+
+        const QColor track = image.pixelColor(barRect.center().x(), barRect.bottom() - 4);
+        handles[scheme] = image.pixelColor(barRect.center().x(), barRect.top() + 12);
+        const QColor cardColour = namedColor(NamedColor::backgroundSecondary, scheme);
+        EXPECT_EQ(track, cardColour) << (scheme == ColorScheme::dark ? "dark" : "light");
+        EXPECT_GE(contrast(handles[scheme], track), 1.5) << (scheme == ColorScheme::dark ? "dark" : "light");
+    }
+    EXPECT_NE(handles[ColorScheme::light], handles[ColorScheme::dark]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, SchemeLook, ::testing::Values(ColorScheme::light, ColorScheme::dark),

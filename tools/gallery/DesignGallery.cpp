@@ -526,20 +526,23 @@ std::unique_ptr<QWidget> makeDesignGallery(ColorScheme scheme) {
 }
 
 QImage grabDesignGallery(ColorScheme scheme, qreal scale) {
-    auto gallery = makeDesignGallery(scheme);
-    gallery->setAttribute(Qt::WA_DontShowOnScreen);
-    gallery->show();
-    gallery->adjustSize();
+    return grabGalleryPage(*makeDesignGallery(scheme), scale);
+}
+
+QImage grabGalleryPage(QWidget& page, qreal scale) {
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    page.adjustSize();
     // Pressed looks add their shadows after the first paint; let that settle.
     for (int pass = 0; pass < 2; ++pass) {
-        QImage settle(gallery->size(), QImage::Format_ARGB32_Premultiplied);
-        gallery->render(&settle);
+        QImage settle(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&settle);
         QCoreApplication::processEvents();
     }
-    QImage image((QSizeF(gallery->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(page.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
-    gallery->render(&image);
+    page.render(&image);
     return image;
 }
 

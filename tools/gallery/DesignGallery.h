@@ -16,5 +16,7 @@ std::unique_ptr<QWidget> makeDesignGallery(ColorScheme scheme);
 // The gallery drawn off screen at `scale` device pixels per point, hover and press states
 // settled.
 QImage grabDesignGallery(ColorScheme scheme, qreal scale = 1.0);
+// Any gallery page drawn the same way.
+QImage grabGalleryPage(QWidget& page, qreal scale);
 
 } // namespace kavri

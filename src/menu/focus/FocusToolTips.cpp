@@ -5,9 +5,9 @@
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
+#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -160,8 +160,8 @@ FocusErrorToolTip::FocusErrorToolTip(const IntegrationStatusReading& integration
     column->setContentsMargins(16, 16, 16, 16);
     for (const FocusErrorRow& row : focusErrorRows(integrations, meetingConflict, noMeetingConflict)) {
         if (row.kind == FocusErrorRow::Kind::divider) {
-            auto* line = new QFrame(this);
-            line->setFrameShape(QFrame::HLine);
+            // A line in the scheme's stroke colour (a frame's line is black in both schemes).
+            auto* line = new Divider(NamedColor::strokePrimary, this);
             line->setObjectName(QStringLiteral("divider"));
             column->addWidget(line);
             continue;

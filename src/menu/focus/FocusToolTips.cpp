@@ -27,12 +27,13 @@ QLabel* textLabel(const QString& text, const TextStyle& style, NamedColor color,
     return label;
 }
 
-// A link-coloured text that runs `onClick` when clicked.
-QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<void()> onClick,
-                  QWidget* parent) {
+// A text in `color` (the link colour unless the card sets its own) that runs `onClick` when
+// clicked.
+QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<void()> onClick, QWidget* parent,
+                  NamedColor color = NamedColor::textLink) {
     auto* label = textLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;text-decoration:none\">%2</a>")
-                                .arg(namedColor(NamedColor::textLink, parent).name(), text.toHtmlEscaped()),
-                            style, NamedColor::textLink, parent);
+                                .arg(namedColor(color, parent).name(), text.toHtmlEscaped()),
+                            style, color, parent);
     label->setTextFormat(Qt::RichText);
     QObject::connect(label, &QLabel::linkActivated, label, [onClick] { onClick(); });
     return label;
@@ -94,7 +95,7 @@ FocusBreakToolTip::FocusBreakToolTip(SettingsPageOpener openSettings, QWidget* p
             if (openSettings)
                 openSettings(SettingsElement::focus);
         },
-        this);
+        this, NamedColor::textWhite); // the purple card's foreground: the link colour would vanish on it
     column->addWidget(link_);
     setSelectedCycle(SelectedCycle::singleCycle);
 }

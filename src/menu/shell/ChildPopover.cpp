@@ -15,4 +15,8 @@ QColor ChildPopover::fillColor() const {
     return namedColor(fill_, this);
 }
 
+QColor ChildPopover::outlineColor() const {
+    return namedColor(NamedColor::strokePrimary, this);
+}
+
 } // namespace kavri

@@ -6,7 +6,8 @@
 namespace kavri {
 
 // A pop-up beside a control of the menu (an event's detail, a warning, a tool-tip card): its
-// arrow points at the control, it is filled with a named colour of the scheme in effect, takes
+// arrow points at the control, it is filled with a named colour of the scheme in effect and
+// outlined in its stroke colour (it often opens over the menu's own background), takes
 // the activation while open and gives it back to the menu's window when it closes.
 class ChildPopover final : public ArrowPopup {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
 
 protected:
     QColor fillColor() const override;
+    QColor outlineColor() const override;
 
 private:
     NamedColor fill_;

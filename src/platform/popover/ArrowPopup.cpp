@@ -168,12 +168,18 @@ void ArrowPopup::applyPlacement() {
     }
     shape.addPolygon(arrow);
     shape.setFillRule(Qt::WindingFill);
+    shape_ = shape.simplified();
     setMask(QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 void ArrowPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), fillColor());
+    if (const QColor outline = outlineColor(); outline.isValid()) {
+        // The mask cuts the outer half of the line: two pixels wide leaves one.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.strokePath(shape_, QPen(outline, 2));
+    }
 }
 
 void ArrowPopup::closeQuietly() {

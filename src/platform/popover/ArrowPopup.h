@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -47,6 +48,9 @@ Q_SIGNALS:
 protected:
     // The colour of the whole pop-up, looked up at every paint.
     virtual QColor fillColor() const { return fill_; }
+    // A line along the pop-up's edge, arrow included, so that a pop-up in the colour of what lies
+    // behind it still shows its shape; none when invalid.
+    virtual QColor outlineColor() const { return {}; }
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,7 @@ private:
     void applyPlacement();
 
     QRect anchor_;
+    QPainterPath shape_;
     QPointer<QWidget> content_;
     QPointer<QWidget> returnTo_;
     Qt::Edge edge_;

@@ -44,7 +44,25 @@ double strongestContrast(const QImage& image, QColor background) {
     return best;
 }
 
-class SchemeLook : public PopoverWorld, public ::testing::WithParamInterface<ColorScheme> {
+class DetailCardWorld : public PopoverWorld {
+protected:
+    // The menu of the fixture day with the planning meeting's detail card open (null when it
+    // did not open).
+    ChildPopover* openPlanningDetail() {
+        serve("popover-day.json");
+        signIn();
+        MenuWrapperView* root = open();
+        if (!root)
+            return nullptr;
+        for (auto* row : root->dayView()->eventRows())
+            if (row->event()->title() == "Q2 planning")
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+        waitUntil([&] { return root->dayView()->detailPopover() != nullptr; });
+        return root->dayView()->detailPopover();
+    }
+};
+
+class SchemeLook : public DetailCardWorld, public ::testing::WithParamInterface<ColorScheme> {
 protected:
     void SetUp() override {
         PopoverWorld::SetUp();
@@ -56,7 +74,7 @@ protected:
     }
 };
 
-class SchemeLookSwitch : public PopoverWorld {
+class SchemeLookSwitch : public DetailCardWorld {
 protected:
     void TearDown() override {
         setApplicationColorScheme(ColorScheme::light);
@@ -90,15 +108,8 @@ TEST_P(SchemeLook, FooterIconsReadAgainstTheirBackground) {
 }
 
 TEST_P(SchemeLook, TheDetailCardsAttendeesSitOnTheCardsColour) {
-    serve("popover-day.json");
-    signIn();
-    MenuWrapperView* root = open();
-    ASSERT_TRUE(root);
-    for (auto* row : root->dayView()->eventRows())
-        if (row->event()->title() == "Q2 planning")
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
-    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
-    ChildPopover* card = root->dayView()->detailPopover();
+    ChildPopover* card = openPlanningDetail();
+    ASSERT_TRUE(card);
     auto* summary = card->findChild<QWidget*>(QStringLiteral("attendeesSummary"));
     ASSERT_TRUE(summary);
     const QImage image = card->grab().toImage().scaled(card->size());
@@ -112,15 +123,8 @@ TEST_P(SchemeLook, TheDetailCardsAttendeesSitOnTheCardsColour) {
 // The detail card's scroll bar draws in the card's scheme: its track is the card's own colour
 // and its handle changes with the scheme (the platform's bar stays light on a dark card).
 TEST_F(SchemeLookSwitch, TheDetailCardsScrollBarFollowsTheScheme) {
-    serve("popover-day.json");
-    signIn();
-    MenuWrapperView* root = open();
-    ASSERT_TRUE(root);
-    for (auto* row : root->dayView()->eventRows())
-        if (row->event()->title() == "Q2 planning")
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
-    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
-    ChildPopover* card = root->dayView()->detailPopover();
+    ChildPopover* card = openPlanningDetail();
+    ASSERT_TRUE(card);
     auto* area = card->findChild<QScrollArea*>();
     ASSERT_TRUE(area);
     QScrollBar* bar = area->verticalScrollBar();

@@ -38,6 +38,22 @@
 
 namespace kavri {
 
+QLabel* text(const QString& content, const TextStyle& style, NamedColor color) {
+    auto* label = new QLabel(content);
+    styleText(label, style, color);
+    return label;
+}
+
+QWidget* captioned(QWidget* control, const QString& caption) {
+    auto* cell = new QWidget;
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(text(caption, Typography::caption(), NamedColor::textTertiary), 0, Qt::AlignLeft);
+    return cell;
+}
+
 namespace {
 
 enum class Shown { normal, hovered, pressed };
@@ -66,12 +82,6 @@ private:
     std::optional<NamedColor> border_;
 };
 
-QLabel* text(const QString& content, const TextStyle& style, NamedColor color) {
-    auto* label = new QLabel(content);
-    styleText(label, style, color);
-    return label;
-}
-
 QIcon plusIcon() {
     QPixmap pixmap(32, 32);
     pixmap.setDevicePixelRatio(2);
@@ -93,16 +103,6 @@ StyledButton* inState(StyledButton* button, Shown shown) {
     if (shown == Shown::pressed)
         button->setDown(true);
     return button;
-}
-
-QWidget* captioned(QWidget* control, const QString& caption) {
-    auto* cell = new QWidget;
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(text(caption, Typography::caption(), NamedColor::textTertiary), 0, Qt::AlignLeft);
-    return cell;
 }
 
 class Page {

@@ -1,5 +1,7 @@
 #include "MenuCardsGallery.h"
 
+#include "DesignGallery.h"
+
 #include "account/UserServiceHTTPHandling.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
@@ -121,22 +123,6 @@ protected:
 private:
     Look look_;
 };
-
-QLabel* text(const QString& content, const TextStyle& style, NamedColor color) {
-    auto* label = new QLabel(content);
-    styleText(label, style, color);
-    return label;
-}
-
-QWidget* captioned(QWidget* shown, const QString& caption) {
-    auto* cell = new QWidget;
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(shown, 0, Qt::AlignLeft | Qt::AlignBottom);
-    layout->addWidget(text(caption, Typography::caption(), NamedColor::textTertiary), 0, Qt::AlignLeft);
-    return cell;
-}
 
 void addRow(QVBoxLayout* column, std::initializer_list<QWidget*> cells) {
     auto* row = new QHBoxLayout;

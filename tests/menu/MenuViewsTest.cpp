@@ -12,6 +12,7 @@
 #include "menu/day/detail/EventDetailViewModel.h"
 #include "menu/day/detail/EventNotesLocationView.h"
 #include "menu/day/detail/EventUpdatesView.h"
+#include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"

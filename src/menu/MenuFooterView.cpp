@@ -201,7 +201,8 @@ void MenuFooterView::renderStatsToolTip() {
     }
     if (statsToolTip_ || !statsButton_->isVisible())
         return;
-    statsToolTip_ = new ChildPopover(statsToolTipCard(), router_->menuWindow());
+    statsToolTip_ = new ChildPopover(statsToolTipCard(), Qt::LeftEdge, NamedColor::brandPrimaryPurple,
+                                     router_->menuWindow());
     connect(statsToolTip_, &ChildPopover::dismissed, this,
             [this] { viewModel_->setShowStatsTooltip(false); });
     statsToolTip_->showBeside(QRect(statsButton_->mapToGlobal(QPoint(0, 0)), statsButton_->size()));

@@ -49,22 +49,26 @@ TEST(StatusBarImagesTest, ThePlainIconReadsOnLightAndDarkPanelsAlike) {
               icon.forDarkPanel.pixmap(statusBarImageSize, 1.0).toImage());
     EXPECT_EQ(icon.symbolicName, "kavri-symbolic");
 
-    // Both variants on Xfce's light panel and on a dark one, four times enlarged, for a look.
+    // The icon as each panel shows it, on Xfce's light panel and on a dark one, four times
+    // enlarged, for a look.
     if (const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !directory.isEmpty()) {
-        QImage strip(QSize(4 * 24, 2 * 24) * 4, QImage::Format_ARGB32);
-        QPainter painter(&strip);
-        painter.scale(4, 4);
-        const QColor panels[] = {QColor(0xf5, 0xf5, 0xf5), QColor(0x2b, 0x2b, 0x2b)};
-        for (int row = 0; row < 2; ++row) {
-            painter.fillRect(QRect(0, row * 24, 96, 24), panels[row]);
-            int x = 4;
-            for (const QIcon* variant : {&icon.forLightPanel, &icon.forDarkPanel}) {
-                painter.drawPixmap(x, row * 24 + 4, variant->pixmap(statusBarImageSize, 1.0));
-                x += 48;
-            }
+        const struct {
+            const char* name;
+            QColor panel;
+            const QIcon& variant;
+        } panels[] = {{"tray-icon-light.png", QColor(0xf5, 0xf5, 0xf5), icon.forLightPanel},
+                      {"tray-icon-dark.png", QColor(0x2b, 0x2b, 0x2b), icon.forDarkPanel}};
+        for (const auto& p : panels) {
+            QImage panel(QSize(72, 24) * 4, QImage::Format_ARGB32);
+            QPainter painter(&panel);
+            painter.scale(4, 4);
+            painter.fillRect(QRect(0, 0, 72, 24), p.panel);
+            painter.drawPixmap(24 + (24 - statusBarImageSize.width()) / 2,
+                               (24 - statusBarImageSize.height()) / 2,
+                               p.variant.pixmap(statusBarImageSize, 4.0));
+            painter.end();
+            EXPECT_TRUE(panel.save(QDir(directory).filePath(QString::fromLatin1(p.name))));
         }
-        painter.end();
-        strip.save(QDir(directory).filePath("tray-icon-on-light-and-dark-panels.png"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/SvgImage.h"
+#include "design/tokens/NamedColor.h"
 #include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
 #include "menu/focus/FocusToolTips.h"
@@ -102,6 +103,20 @@ TEST(FocusBreakToolTipTest, DescribesTheStoredPlanBreakFirst) {
               "Breaks are planned to fit the time left before your next meeting.");
     EXPECT_FALSE(FocusBreakToolTip::showsSettingsLink(SelectedCycle::untilNextMeeting));
     EXPECT_TRUE(FocusBreakToolTip::showsSettingsLink(SelectedCycle::singleCycle));
+}
+
+// The settings link is the purple card's white foreground: the usual link colour is a purple
+// that all but vanishes on it.
+TEST(FocusBreakToolTipTest, ItsSettingsLinkIsWhiteOnThePurpleCard) {
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    FocusBreakToolTip tip(nullptr);
+    QLabel* link = nullptr;
+    for (auto* label : tip.findChildren<QLabel*>())
+        if (label->textFormat() == Qt::RichText)
+            link = label;
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->text().contains(namedColor(NamedColor::textWhite, &tip).name()))
+        << link->text().toStdString();
 }
 
 TEST(FocusJustEndedTest, FinishedLengthTexts) {

@@ -228,15 +228,6 @@ TEST(NotesAndLocation, JoinsWhatIsThere) {
     EXPECT_EQ(separator.size(), 21);
 }
 
-TEST(ChildPopoverPlacement, OpensLeftOfTheAnchorAndFlipsAtTheScreensEdge) {
-    const QRect screen(0, 0, 1280, 800);
-    const QSize size(300, 200);
-    EXPECT_EQ(ChildPopover::placement(QRect(900, 400, 340, 32), size, screen), QPoint(900 - 6 - 300, 315));
-    EXPECT_EQ(ChildPopover::placement(QRect(100, 400, 340, 32), size, screen).x(), 100 + 340 + 6)
-        << "flipped";
-    EXPECT_EQ(ChildPopover::placement(QRect(900, 780, 340, 32), size, screen).y(), 600) << "kept on screen";
-}
-
 TEST(AttendeeList, CutsToThreeFromFourOnAndMarksTheOrganizerByName) {
     EventAttendeesView three({attendee("A"), attendee("B"), attendee("C")}, std::nullopt);
     EXPECT_EQ(three.shownNames().size(), 3);

@@ -4,6 +4,7 @@
 #include "PopoverWorld.h"
 
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
 #include "menu/MenuFooterView.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/ChildPopover.h"
@@ -22,7 +23,7 @@ TEST(ChildPopoverOnScreen, ACardThatGrowsOnceShownStaysOnTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     auto* content = new QWidget;
     content->setFixedSize(300, 120);
-    auto* card = new ChildPopover(content, nullptr);
+    auto* card = new ChildPopover(content, Qt::LeftEdge, NamedColor::backgroundPrimary, nullptr);
     const QRect anchor(area.right() - 400, area.bottom() - 120, 340, 32);
     card->showBeside(anchor);
     ASSERT_TRUE(card->isVisible());
@@ -33,6 +34,52 @@ TEST(ChildPopoverOnScreen, ACardThatGrowsOnceShownStaysOnTheScreen) {
     EXPECT_EQ(card->height(), content->height());
     EXPECT_TRUE(area.contains(card->geometry())) << card->geometry().bottom() << " below " << area.bottom();
     card->closeQuietly();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A pop-up beside the menu points at its control: the arrow's tip lies on the control's centre
+// line next to it, in the pop-up's own colour, on whichever side the pop-up ends up.
+TEST(ChildPopoverOnScreen, ItsArrowPointsAtItsControlInItsOwnColour) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint middle = area.center();
+    struct Case {
+        const char* name;
+        QRect anchor;
+        Qt::Edge asked;
+        Qt::Edge side;
+    };
+    const Case cases[] = {
+        {"left of an event row", QRect(middle.x(), middle.y(), 340, 32), Qt::LeftEdge, Qt::LeftEdge},
+        {"right of a badge", QRect(area.left() + 100, middle.y() - 60, 16, 16), Qt::RightEdge, Qt::RightEdge},
+        {"a row at the screen's left edge: flips right", QRect(area.left() + 20, area.bottom() - 40, 340, 32),
+         Qt::LeftEdge, Qt::RightEdge},
+    };
+    for (const Case& c : cases) {
+        auto* content = new QWidget;
+        content->setFixedSize(240, 120);
+        auto* popover = new ChildPopover(content, c.asked, NamedColor::brandPrimaryPurple, nullptr);
+        popover->showBeside(c.anchor);
+        ASSERT_EQ(popover->currentPlacement().edge, c.side) << c.name;
+        const QRect g = popover->geometry();
+        EXPECT_TRUE(area.contains(g)) << c.name;
+        const bool left = c.side == Qt::LeftEdge;
+        const int gap = left ? c.anchor.left() - (g.right() + 1) : g.left() - (c.anchor.right() + 1);
+        EXPECT_TRUE(gap >= 0 && gap <= 4) << c.name << ": " << gap << " px from its control";
+
+        // Two pixels in from the tip, on the control's centre line: inside the arrow; four
+        // pixels above and below: outside it.
+        const QPoint nearTip(left ? g.width() - 3 : 2, c.anchor.center().y() - g.top());
+        const QRegion shape = popover->mask();
+        EXPECT_TRUE(shape.contains(nearTip)) << c.name;
+        EXPECT_FALSE(shape.contains(nearTip + QPoint(0, 4))) << c.name;
+        EXPECT_FALSE(shape.contains(nearTip - QPoint(0, 4))) << c.name;
+        const QPoint inArrow(left ? g.width() - ArrowPopup::arrowDepth / 2 : ArrowPopup::arrowDepth / 2,
+                             nearTip.y());
+        EXPECT_EQ(popover->grab().toImage().scaled(g.size()).pixelColor(inArrow),
+                  namedColor(NamedColor::brandPrimaryPurple, applicationColorScheme()))
+            << c.name;
+        popover->closeQuietly();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

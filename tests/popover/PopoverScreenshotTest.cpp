@@ -7,6 +7,8 @@
 #include "design/tokens/ColorScheme.h"
 #include "menu/day/list/DayView.h"
 #include "menu/day/list/EventView.h"
+#include "menu/focus/MenuFocusView.h"
+#include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/ChildPopover.h"
 
 #include <QPainter>
@@ -33,7 +35,8 @@ protected:
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
 
-    // The windows as they lie on the screen, later ones on top, on a neutral ground.
+    // The windows as they lie on the screen, later ones on top, each in its shape (a pop-up
+    // with its arrow), on a neutral ground.
     static QImage composed(const std::vector<QWidget*>& windows) {
         QRect all;
         for (auto* w : windows)
@@ -42,8 +45,14 @@ protected:
         QImage image(all.size(), QImage::Format_ARGB32);
         image.fill(QColor(0x5f, 0x63, 0x68));
         QPainter painter(&image);
-        for (auto* w : windows)
-            painter.drawPixmap(w->frameGeometry().topLeft() - all.topLeft(), w->grab());
+        for (auto* w : windows) {
+            const QPoint at = w->frameGeometry().topLeft() - all.topLeft();
+            if (w->mask().isEmpty())
+                painter.setClipping(false);
+            else
+                painter.setClipRegion(w->mask().translated(at));
+            painter.drawPixmap(at, w->grab());
+        }
         return image;
     }
 
@@ -85,6 +94,30 @@ TEST_F(PopoverScreenshots, ThePlanningMeetingsDetailInLightAndDark) {
         ASSERT_TRUE(composed({menuWindow(), root->dayView()->detailPopover()})
                         .save(directory + QStringLiteral("/popover-detail-%1.png").arg(suffix)));
         root->dayView()->detailPopover()->closeQuietly();
+        close();
+    }
+}
+
+TEST_F(PopoverScreenshots, TheBreakToolTipBesideTheFocusPanelInLightAndDark) {
+    serve("popover-day.json");
+    signIn();
+    const auto panel = container.resolve<MenuFocusViewModel>();
+    for (const auto& [scheme, suffix] :
+         {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        setApplicationColorScheme(scheme);
+        MenuWrapperView* root = open();
+        panel->setFocusViewState(FocusMenuViewState::show());
+        auto* focus = root->findChild<MenuFocusView*>();
+        ASSERT_TRUE(focus);
+        ASSERT_TRUE(waitUntil([&] { return focus->isVisible(); }));
+        settle();
+        panel->setBreakToolTipShown(true);
+        ASSERT_TRUE(waitUntil([&] { return focus->breakToolTipPopover() != nullptr; }));
+        settle();
+        ASSERT_TRUE(composed({menuWindow(), focus->breakToolTipPopover()})
+                        .save(directory + QStringLiteral("/popover-break-tooltip-%1.png").arg(suffix)));
+        panel->setBreakToolTipShown(false);
+        panel->setFocusViewState(FocusMenuViewState::hidden());
         close();
     }
 }

@@ -10,8 +10,11 @@
 #include "menu/shell/ChildPopover.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
+#include <map>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -41,12 +44,38 @@ double strongestContrast(const QImage& image, QColor background) {
     return best;
 }
 
-class SchemeLook : public PopoverWorld, public ::testing::WithParamInterface<ColorScheme> {
+class DetailCardWorld : public PopoverWorld {
+protected:
+    // The menu of the fixture day with the planning meeting's detail card open (null when it
+    // did not open).
+    ChildPopover* openPlanningDetail() {
+        serve("popover-day.json");
+        signIn();
+        MenuWrapperView* root = open();
+        if (!root)
+            return nullptr;
+        for (auto* row : root->dayView()->eventRows())
+            if (row->event()->title() == "Q2 planning")
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
+        waitUntil([&] { return root->dayView()->detailPopover() != nullptr; });
+        return root->dayView()->detailPopover();
+    }
+};
+
+class SchemeLook : public DetailCardWorld, public ::testing::WithParamInterface<ColorScheme> {
 protected:
     void SetUp() override {
         PopoverWorld::SetUp();
         setApplicationColorScheme(GetParam());
     }
+    void TearDown() override {
+        setApplicationColorScheme(ColorScheme::light);
+        PopoverWorld::TearDown();
+    }
+};
+
+class SchemeLookSwitch : public DetailCardWorld {
+protected:
     void TearDown() override {
         setApplicationColorScheme(ColorScheme::light);
         PopoverWorld::TearDown();
@@ -79,15 +108,8 @@ TEST_P(SchemeLook, FooterIconsReadAgainstTheirBackground) {
 }
 
 TEST_P(SchemeLook, TheDetailCardsAttendeesSitOnTheCardsColour) {
-    serve("popover-day.json");
-    signIn();
-    MenuWrapperView* root = open();
-    ASSERT_TRUE(root);
-    for (auto* row : root->dayView()->eventRows())
-        if (row->event()->title() == "Q2 planning")
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 16));
-    ASSERT_TRUE(waitUntil([&] { return root->dayView()->detailPopover() != nullptr; }));
-    ChildPopover* card = root->dayView()->detailPopover();
+    ChildPopover* card = openPlanningDetail();
+    ASSERT_TRUE(card);
     auto* summary = card->findChild<QWidget*>(QStringLiteral("attendeesSummary"));
     ASSERT_TRUE(summary);
     const QImage image = card->grab().toImage().scaled(card->size());
@@ -96,6 +118,33 @@ TEST_P(SchemeLook, TheDetailCardsAttendeesSitOnTheCardsColour) {
     const QColor background = image.pixelColor(margin);
     EXPECT_GE(contrast(namedColor(NamedColor::textPrimary, GetParam()), background), 3.0)
         << qPrintable(background.name());
+}
+
+// The detail card's scroll bar draws in the card's scheme: its track is the card's own colour
+// and its handle changes with the scheme (the platform's bar stays light on a dark card).
+TEST_F(SchemeLookSwitch, TheDetailCardsScrollBarFollowsTheScheme) {
+    ChildPopover* card = openPlanningDetail();
+    ASSERT_TRUE(card);
+    auto* area = card->findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    // The card grows to its content once that is laid out; the long notes scroll.
+    ASSERT_TRUE(waitUntil([&] {
+        return bar->isVisible() && card->geometry().contains(QRect(bar->mapToGlobal(QPoint()), bar->size()));
+    }));
+    std::map<ColorScheme, QColor> handles;
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        setApplicationColorScheme(scheme);
+        const QImage image = card->grab().toImage().scaled(card->size());
+        const QRect barRect(bar->mapTo(card, QPoint()), bar->size());
+
+        const QColor track = image.pixelColor(barRect.center().x(), barRect.bottom() - 4);
+        handles[scheme] = image.pixelColor(barRect.center().x(), barRect.top() + 12);
+        const QColor cardColour = namedColor(NamedColor::backgroundSecondary, scheme);
+        EXPECT_EQ(track, cardColour) << (scheme == ColorScheme::dark ? "dark" : "light");
+        EXPECT_GE(contrast(handles[scheme], track), 1.5) << (scheme == ColorScheme::dark ? "dark" : "light");
+    }
+    EXPECT_NE(handles[ColorScheme::light], handles[ColorScheme::dark]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSchemes, SchemeLook, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -38,6 +38,22 @@
 
 namespace kavri {
 
+QLabel* text(const QString& content, const TextStyle& style, NamedColor color) {
+    auto* label = new QLabel(content);
+    styleText(label, style, color);
+    return label;
+}
+
+QWidget* captioned(QWidget* control, const QString& caption) {
+    auto* cell = new QWidget;
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(text(caption, Typography::caption(), NamedColor::textTertiary), 0, Qt::AlignLeft);
+    return cell;
+}
+
 namespace {
 
 enum class Shown { normal, hovered, pressed };
@@ -66,12 +82,6 @@ private:
     std::optional<NamedColor> border_;
 };
 
-QLabel* text(const QString& content, const TextStyle& style, NamedColor color) {
-    auto* label = new QLabel(content);
-    styleText(label, style, color);
-    return label;
-}
-
 QIcon plusIcon() {
     QPixmap pixmap(32, 32);
     pixmap.setDevicePixelRatio(2);
@@ -93,16 +103,6 @@ StyledButton* inState(StyledButton* button, Shown shown) {
     if (shown == Shown::pressed)
         button->setDown(true);
     return button;
-}
-
-QWidget* captioned(QWidget* control, const QString& caption) {
-    auto* cell = new QWidget;
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(text(caption, Typography::caption(), NamedColor::textTertiary), 0, Qt::AlignLeft);
-    return cell;
 }
 
 class Page {
@@ -526,20 +526,23 @@ std::unique_ptr<QWidget> makeDesignGallery(ColorScheme scheme) {
 }
 
 QImage grabDesignGallery(ColorScheme scheme, qreal scale) {
-    auto gallery = makeDesignGallery(scheme);
-    gallery->setAttribute(Qt::WA_DontShowOnScreen);
-    gallery->show();
-    gallery->adjustSize();
+    return grabGalleryPage(*makeDesignGallery(scheme), scale);
+}
+
+QImage grabGalleryPage(QWidget& page, qreal scale) {
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    page.adjustSize();
     // Pressed looks add their shadows after the first paint; let that settle.
     for (int pass = 0; pass < 2; ++pass) {
-        QImage settle(gallery->size(), QImage::Format_ARGB32_Premultiplied);
-        gallery->render(&settle);
+        QImage settle(page.size(), QImage::Format_ARGB32_Premultiplied);
+        page.render(&settle);
         QCoreApplication::processEvents();
     }
-    QImage image((QSizeF(gallery->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(page.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
-    gallery->render(&image);
+    page.render(&image);
     return image;
 }
 

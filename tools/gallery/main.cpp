@@ -1,5 +1,5 @@
-// Shows the design system's controls in light and dark side by side; with --grab DIR it writes
-// the two pages as PNG files instead.
+// Shows the design system's controls and the menu's cards and images in light and dark side by
+// side; with --grab DIR it writes the pages as PNG files instead.
 
 #include "DesignGallery.h"
 #include "MenuCardsGallery.h"
@@ -19,11 +19,15 @@ int main(int argc, char** argv) {
     const qsizetype grab = arguments.indexOf(QStringLiteral("--grab"));
     if (grab >= 0) {
         const QDir dir(arguments.value(grab + 1, QStringLiteral(".")));
-        const bool light = kavri::grabDesignGallery(kavri::ColorScheme::light, 2)
-                               .save(dir.filePath(QStringLiteral("design-gallery-light.png")));
-        const bool dark = kavri::grabDesignGallery(kavri::ColorScheme::dark, 2)
-                              .save(dir.filePath(QStringLiteral("design-gallery-dark.png")));
-        return light && dark ? 0 : 1;
+        bool saved = true;
+        for (const auto& [scheme, suffix] : {std::pair{kavri::ColorScheme::light, QStringLiteral("light")},
+                                             std::pair{kavri::ColorScheme::dark, QStringLiteral("dark")}}) {
+            saved &= kavri::grabDesignGallery(scheme, 2).save(
+                dir.filePath(QStringLiteral("design-gallery-%1.png").arg(suffix)));
+            saved &= kavri::grabGalleryPage(*kavri::makeMenuCardsGallery(scheme), 2)
+                         .save(dir.filePath(QStringLiteral("menu-cards-gallery-%1.png").arg(suffix)));
+        }
+        return saved ? 0 : 1;
     }
     QWidget window;
     auto* layout = new QHBoxLayout(&window);

@@ -11,6 +11,7 @@
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
+#include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuWidgets.h"
 
 #include <QEvent>
@@ -225,7 +226,10 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     refresh();
 }
 
-FocusActionView::~FocusActionView() = default;
+FocusActionView::~FocusActionView() {
+    if (errorPopup_)
+        errorPopup_->closeQuietly();
+}
 
 FocusActionView::Controls FocusActionView::controls() const {
     const auto& vm = *d_.viewModel;
@@ -429,23 +433,21 @@ void FocusActionView::refresh() {
             bool showErrorToolTip() const override { return false; }
             bool shouldSubscribeAgain() const override { return false; }
         } none;
-        auto* popup = new FocusErrorToolTip(
+        auto* tip = new FocusErrorToolTip(
             d_.integrations ? *d_.integrations : static_cast<const IntegrationStatusReading&>(none),
-            vm.meetingConflict(), vm.noMeetingConflict(), d_.openSettings, this);
-        popup->setWindowFlags(Qt::Popup);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        QWidget* anchor = badge_->isVisible() ? badge_ : captionBadge_;
-        popup->adjustSize();
-        popup->move(anchor->mapToGlobal(QPoint(anchor->width() + 4, -popup->height() / 2)));
+            vm.meetingConflict(), vm.noMeetingConflict(), d_.openSettings);
+        errorPopup_ = new ChildPopover(tip, Qt::RightEdge, NamedColor::backgroundSecondary, window());
+        // A click on the badge closes the pop-up and must not open it again.
+        errorPopup_->setAttribute(Qt::WA_NoMouseReplay);
         QPointer<FocusActionViewModel> model(d_.viewModel.get());
-        connect(popup, &QObject::destroyed, this, [model] {
+        connect(errorPopup_, &ChildPopover::dismissed, this, [model] {
             if (model && model->isErrorToolTipShown())
                 model->setErrorToolTipShown(false);
         });
-        errorPopup_ = popup;
-        popup->show();
+        QWidget* anchor = badge_->isVisible() ? badge_ : captionBadge_;
+        errorPopup_->showBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
     } else if (!vm.isErrorToolTipShown() && errorPopup_) {
-        errorPopup_->close();
+        errorPopup_->closeQuietly();
     }
     update();
 }

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace kavri {
 
+class ChildPopover;
 class FocusProgressBar;
 class HoverShortcutTooltip;
 class KeyButton;
@@ -97,7 +98,7 @@ private:
     bool hoverPause_ = false;
     bool hoverResume_ = false;
     bool hoverEnd_ = false;
-    QPointer<QWidget> errorPopup_;
+    QPointer<ChildPopover> errorPopup_;
     bool stale_ = false;
     bool negativeBadge_ = false;
 };

@@ -5,9 +5,9 @@
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
+#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,12 +27,13 @@ QLabel* textLabel(const QString& text, const TextStyle& style, NamedColor color,
     return label;
 }
 
-// A link-coloured text that runs `onClick` when clicked.
-QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<void()> onClick,
-                  QWidget* parent) {
+// A text in `color` (the link colour unless the card sets its own) that runs `onClick` when
+// clicked.
+QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<void()> onClick, QWidget* parent,
+                  NamedColor color = NamedColor::textLink) {
     auto* label = textLabel(QStringLiteral("<a href=\"#\" style=\"color:%1;text-decoration:none\">%2</a>")
-                                .arg(namedColor(NamedColor::textLink, parent).name(), text.toHtmlEscaped()),
-                            style, NamedColor::textLink, parent);
+                                .arg(namedColor(color, parent).name(), text.toHtmlEscaped()),
+                            style, color, parent);
     label->setTextFormat(Qt::RichText);
     QObject::connect(label, &QLabel::linkActivated, label, [onClick] { onClick(); });
     return label;
@@ -94,7 +95,7 @@ FocusBreakToolTip::FocusBreakToolTip(SettingsPageOpener openSettings, QWidget* p
             if (openSettings)
                 openSettings(SettingsElement::focus);
         },
-        this);
+        this, NamedColor::textWhite); // the purple card's foreground: the link colour would vanish on it
     column->addWidget(link_);
     setSelectedCycle(SelectedCycle::singleCycle);
 }
@@ -160,8 +161,8 @@ FocusErrorToolTip::FocusErrorToolTip(const IntegrationStatusReading& integration
     column->setContentsMargins(16, 16, 16, 16);
     for (const FocusErrorRow& row : focusErrorRows(integrations, meetingConflict, noMeetingConflict)) {
         if (row.kind == FocusErrorRow::Kind::divider) {
-            auto* line = new QFrame(this);
-            line->setFrameShape(QFrame::HLine);
+            // A line in the scheme's stroke colour (a frame's line is black in both schemes).
+            auto* line = new Divider(NamedColor::strokePrimary, this);
             line->setObjectName(QStringLiteral("divider"));
             column->addWidget(line);
             continue;

@@ -347,7 +347,7 @@ void MenuFocusView::syncPopovers() {
         auto* layout = new QVBoxLayout(card);
         layout->setContentsMargins(8, 8, 8, 8);
         layout->addWidget(new FocusWarning(m.meetingConflict().first, m.meetingConflict().second, card));
-        warningPopover_ = new ChildPopover(card, window());
+        warningPopover_ = new ChildPopover(card, Qt::RightEdge, NamedColor::backgroundSecondary, window());
         // A click on the warning button closes the pop-up and must not open it again.
         warningPopover_->setAttribute(Qt::WA_NoMouseReplay);
         connect(warningPopover_, &ChildPopover::dismissed, this,
@@ -363,7 +363,7 @@ void MenuFocusView::syncPopovers() {
         breakToolTip_ = new FocusBreakToolTip(d_.openSettings, card);
         breakToolTip_->setSelectedCycle(m.selectedCycle());
         layout->addWidget(breakToolTip_);
-        breakPopover_ = new ChildPopover(card, window());
+        breakPopover_ = new ChildPopover(card, Qt::RightEdge, NamedColor::brandPrimaryPurple, window());
         breakPopover_->setAttribute(Qt::WA_NoMouseReplay);
         connect(breakPopover_, &ChildPopover::dismissed, this,
                 [this] { d_.viewModel->setBreakToolTipShown(false); });

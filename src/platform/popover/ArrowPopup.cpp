@@ -97,16 +97,32 @@ ArrowPopup::ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWid
 }
 
 void ArrowPopup::showAt(const QRect& anchor) {
-    content_->adjustSize();
-    const QSize contentSize = content_->size().expandedTo(content_->minimumSizeHint());
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), contentSize * 4);
-    placement_ = placement(anchor, contentSize, edge_, area);
-    applyPlacement();
+    anchor_ = anchor;
+    place();
     show();
     raise();
+}
+
+void ArrowPopup::place() {
+    content_->adjustSize();
+    const QSize contentSize = content_->size().expandedTo(content_->minimumSizeHint());
+    const QScreen* screen = QGuiApplication::screenAt(anchor_.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(anchor_.topLeft(), contentSize * 4);
+    const Placement wanted = placement(anchor_, contentSize, edge_, area);
+    if (wanted == placement_ && geometry() == wanted.geometry)
+        return;
+    placement_ = wanted;
+    applyPlacement();
+}
+
+bool ArrowPopup::event(QEvent* event) {
+    // Content that grows once shown (attendees unfolded, insights loaded) asks its parent for a
+    // new layout: the pop-up follows, and stays on the screen.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && content_)
+        place();
+    return QWidget::event(event);
 }
 
 void ArrowPopup::applyPlacement() {
@@ -152,12 +168,18 @@ void ArrowPopup::applyPlacement() {
     }
     shape.addPolygon(arrow);
     shape.setFillRule(Qt::WindingFill);
+    shape_ = shape.simplified();
     setMask(QRegion(shape.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
 void ArrowPopup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), fill_);
+    painter.fillRect(rect(), fillColor());
+    if (const QColor outline = outlineColor(); outline.isValid()) {
+        // The mask cuts the outer half of the line: two pixels wide leaves one.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.strokePath(shape_, QPen(outline, 2));
+    }
 }
 
 void ArrowPopup::closeQuietly() {

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 namespace kavri {
 
-// A tool-tip pop-up with an arrow that points at its anchor, filled with one colour, arrow
+// A pop-up beside a control with an arrow that points at it, filled with one colour, arrow
 // included. It opens over another pop-up (the menu) without closing it; a click outside or
-// Escape closes only this one. It deletes itself once closed.
-class ArrowPopup final : public QWidget {
+// Escape closes only this one. It stays wholly on the screen as its content grows, and deletes
+// itself once closed.
+class ArrowPopup : public QWidget {
     Q_OBJECT
 public:
     static constexpr int arrowDepth = 10;
@@ -44,12 +46,21 @@ Q_SIGNALS:
     void dismissed();
 
 protected:
+    // The colour of the whole pop-up, looked up at every paint.
+    virtual QColor fillColor() const { return fill_; }
+    // A line along the pop-up's edge, arrow included, so that a pop-up in the colour of what lies
+    // behind it still shows its shape; none when invalid.
+    virtual QColor outlineColor() const { return {}; }
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void place();
     void applyPlacement();
 
+    QRect anchor_;
+    QPainterPath shape_;
     QPointer<QWidget> content_;
     QPointer<QWidget> returnTo_;
     Qt::Edge edge_;

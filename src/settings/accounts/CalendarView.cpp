@@ -7,6 +7,7 @@
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "design/tokens/TextStyling.h"
 #include "menu/shell/MenuWidgets.h"
 #include "platform/Container.h"
@@ -116,6 +117,7 @@ CalendarView::CalendarView(std::unique_ptr<CalendarViewModel> viewModel, Options
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
+    styleScrollBars(scroll_);
     auto* cards = new QWidget(scroll_);
     cards->setAutoFillBackground(false);
     cardColumn_ = new QVBoxLayout(cards);

@@ -8,6 +8,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "design/controls/ViewExtensions.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
@@ -156,6 +157,7 @@ QWidget* EventDetailView::makeMiddle() {
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
+    styleScrollBars(scroll_);
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -286,8 +286,9 @@ void DayView::followEventDetail() {
     ensureWidgetVisible(row, 0, 0);
     detailRowId_ = *id;
     const auto router = resolveIfRegistered<MenuRouting>(container_);
-    detailPopover_ = new ChildPopover(new EventDetailView(container_, row->event()),
-                                      router ? router->menuWindow() : window());
+    detailPopover_ =
+        new ChildPopover(new EventDetailView(container_, row->event()), Qt::LeftEdge,
+                         NamedColor::backgroundPrimary, router ? router->menuWindow() : window());
     const auto pipeline = viewModel_->menuStateObserver();
     connect(detailPopover_, &ChildPopover::dismissed, this,
             [pipeline] { pipeline->eventDetailIDPipeline().send(std::nullopt); });

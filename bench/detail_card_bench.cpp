@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
                                              "<img src=\"x.png\"><img src=\"file://%1/pipe\">"
                                              "<img src=\"%1/secret.png\">")
                                   .arg(dir);
+        // A plain card first, so what the first card of a process costs is not counted.
+        openCard(container, world.make(withNotes(eventRecord(), QStringLiteral("<p>Agenda</p>"))), card);
+        card.reset();
         const long before = residentKb();
         const double ms = openCard(container, world.make(withNotes(eventRecord(), notes)), card);
         // A goal holding the same text is drawn as the text itself.

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int headerHeight = 45;
 constexpr int statusHeight = 48;
+constexpr int notesInset = 16;
 
 // Delayed closes outlive the card that scheduled them (it goes with the menu).
 std::map<quint64, AnyCancellable>& pendingCloses() {
@@ -192,11 +193,12 @@ QWidget* EventDetailView::makeMiddle() {
         layout->setContentsMargins(0, 0, 0, 8);
         layout->setSpacing(8);
         layout->addWidget(new Divider(NamedColor::strokePrimary));
-        notes_ = new EventNotesLocationView(event_->location(), notes,
-                                            resolveIfRegistered<UrlOpening>(container_));
+        notes_ =
+            new EventNotesLocationView(event_->location(), notes, resolveIfRegistered<UrlOpening>(container_),
+                                       cardWidth - 2 * notesInset);
         auto* inset = new QWidget;
         auto* insetLayout = new QVBoxLayout(inset);
-        insetLayout->setContentsMargins(16, 0, 16, 0);
+        insetLayout->setContentsMargins(notesInset, 0, notesInset, 0);
         insetLayout->addWidget(notes_);
         layout->addWidget(inset);
         stack->addWidget(block);

@@ -146,14 +146,25 @@ QSize LinkTextView::sizeHint() const {
     return {QTextBrowser::sizeHint().width(), measuredHeight_};
 }
 
+void LinkTextView::setExpectedWidth(int width) {
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(width);
+}
+
 void LinkTextView::resizeEvent(QResizeEvent* event) {
     QTextBrowser::resizeEvent(event);
+    // Placed: from now on the text follows the view's own width.
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth && viewport()->width() > 0 &&
+        lineWrapColumnOrWidth() != viewport()->width())
+        setLineWrapColumnOrWidth(viewport()->width());
     // The height is measured at the final width, once the layout settled.
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
 }
 
 void LinkTextView::updateHeight() {
-    document()->setTextWidth(viewport()->width());
+    // Setting the width lays the whole document out again, even at the same width.
+    if (document()->textWidth() != viewport()->width())
+        document()->setTextWidth(viewport()->width());
     const int height = static_cast<int>(std::ceil(document()->size().height()));
     if (height == measuredHeight_)
         return;
@@ -175,7 +186,8 @@ QString EventNotesLocationView::joinedText(const std::optional<QString>& locatio
 
 EventNotesLocationView::EventNotesLocationView(const std::optional<QString>& location,
                                                const std::optional<QString>& notes,
-                                               std::shared_ptr<UrlOpening> urlOpener, QWidget* parent)
+                                               std::shared_ptr<UrlOpening> urlOpener, int expectedWidth,
+                                               QWidget* parent)
     : QWidget(parent)
     , textView_(new LinkTextView(std::move(urlOpener))) {
     auto* layout = new QVBoxLayout(this);
@@ -183,6 +195,8 @@ EventNotesLocationView::EventNotesLocationView(const std::optional<QString>& loc
     layout->setSpacing(0);
     layout->addWidget(textView_);
     textView_->setFixedHeight(0);
+    if (expectedWidth > 0)
+        textView_->setExpectedWidth(expectedWidth);
     textView_->setLinkText(joinedText(location, notes));
 }
 

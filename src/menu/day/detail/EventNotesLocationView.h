@@ -22,6 +22,9 @@ public:
     // Text in which the tag pattern finds a match (matchesHtmlTagPattern) is taken as HTML.
     static bool looksLikeHtml(const QString& text);
     void setLinkText(const QString& text);
+    // Lays text out at this width until the view has a width of its own: a long text is then laid
+    // out once, not first at the default width of a view that is not yet placed.
+    void setExpectedWidth(int width);
     // The addresses the text's links open, in order (a "www." host with "http://", an e-mail
     // address with "mailto:"); a target that opens nothing as written.
     QStringList links() const;
@@ -53,8 +56,10 @@ class EventNotesLocationView final : public QWidget {
 public:
     static QString joinedText(const std::optional<QString>& location, const std::optional<QString>& notes);
 
+    // `expectedWidth`: the width the text will have once placed (0: not known).
     EventNotesLocationView(const std::optional<QString>& location, const std::optional<QString>& notes,
-                           std::shared_ptr<UrlOpening> urlOpener, QWidget* parent = nullptr);
+                           std::shared_ptr<UrlOpening> urlOpener, int expectedWidth = 0,
+                           QWidget* parent = nullptr);
     LinkTextView* textView() const { return textView_; }
 
 private:

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 using namespace kavri;
 
@@ -67,13 +68,29 @@ class FakeSettingsPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     uint colorScheme = 0;
+    // A portal still starting on a loaded machine: its answers wait for answerHeld().
+    bool holdAnswers = false;
+    QList<QDBusMessage> held;
+
+    void answerHeld(QDBusConnection bus) {
+        for (const auto& message : std::exchange(held, {}))
+            bus.send(message.createReply(QVariant::fromValue(QDBusVariant(value()))));
+    }
 
 public Q_SLOTS:
-    QDBusVariant Read(const QString& group, const QString& key) {
+    QDBusVariant Read(const QString& group, const QString& key, const QDBusMessage& message) {
         if (group != "org.freedesktop.appearance" || key != "color-scheme")
             return {};
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme)));
+        if (holdAnswers) {
+            message.setDelayedReply(true);
+            held << message;
+            return {};
+        }
+        return value();
     }
+
+private:
+    QDBusVariant value() const { return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme))); }
 };
 
 class StatusNotifierItemTest : public ::testing::Test {
@@ -298,6 +315,29 @@ TEST_F(StatusNotifierItemTest, IconFollowsTheDesktopsColourScheme) {
                 << QVariant::fromValue(QDBusVariant(1u));
         portalBus.send(changed);
         EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{dark}; }, 5000));
+    }
+    portalBus.unregisterService(portalService);
+    QDBusConnection::disconnectFromBus("kavri-test-portal");
+}
+
+TEST_F(StatusNotifierItemTest, APortalThatAnswersLateStillSetsTheIcon) {
+    auto portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-portal");
+    FakeSettingsPortal portal;
+    portal.colorScheme = 2; // prefers light
+    portal.holdAnswers = true;
+    ASSERT_TRUE(portalBus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(portalBus.registerService(portalService));
+    {
+        StatusNotifierItem item;
+        item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
+        const QByteArray light("\xff\x11\x22\x33", 4), dark("\xff\xee\xdd\xcc", 4);
+        auto exported = [&] { return firstPixels(qdbus_cast<SniPixmapList>(property(item, "IconPixmap"))); };
+        // Until the portal answers, panels count as dark; the question stays open however long
+        // the portal takes (no time limit gives up on it).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !portal.held.isEmpty(); }, 5000));
+        EXPECT_EQ(exported(), std::set<QByteArray>{dark});
+        portal.answerHeld(portalBus);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{light}; }, 5000));
     }
     portalBus.unregisterService(portalService);
     QDBusConnection::disconnectFromBus("kavri-test-portal");

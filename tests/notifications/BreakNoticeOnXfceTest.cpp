@@ -7,11 +7,11 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "platform/notifications/FreedesktopNotificationCenter.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/XfconfReader.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
@@ -43,7 +43,9 @@ QStringList bubbles() {
     return xdotool({"search", "--onlyvisible", "--class", "xfce4-notifyd"}).split('\n', Qt::SkipEmptyParts);
 }
 
-TEST(BreakNoticeOnXfce, DISABLED_ShownWithItsSkipButtonWhileOurSilenceHolds) {
+TEST(BreakNoticeOnXfceChild, ShownWithItsSkipButtonWhileOurSilenceHolds) {
+    if (qEnvironmentVariableIsEmpty("KAVRI_XFCE_CHILD"))
+        GTEST_SKIP() << "runs in the child of the test below";
     QProcess server;
     server.start(notifyd, {});
     auto* bus = QDBusConnection::sessionBus().interface();
@@ -112,19 +114,8 @@ TEST(BreakNoticeOnXfce, ShownWithItsSkipButtonWhileOurSilenceHolds) {
     if (display.isEmpty() || !QFile::exists(notifyd) || QStandardPaths::findExecutable("xdotool").isEmpty() ||
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs xfce4-notifyd, xdotool, dbus-run-session and the test display";
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=BreakNoticeOnXfce.DISABLED_ShownWithItsSkipButtonWhileOurSilenceHolds"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    runInChildSession("BreakNoticeOnXfceChild.*",
+                      {{"KAVRI_XFCE_CHILD", "1"}, {"DISPLAY", display}, {"NO_AT_BRIDGE", "1"}});
 }
 
 } // namespace

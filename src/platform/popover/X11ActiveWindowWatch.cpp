@@ -1,8 +1,8 @@
 #include "platform/popover/X11ActiveWindowWatch.h"
 
+#include "platform/X11Display.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -17,21 +17,16 @@ const char* const activeWindow = "_NET_ACTIVE_WINDOW";
 
 X11ActiveWindowWatch::X11ActiveWindowWatch(QObject* parent)
     : QObject(parent) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection))
+    const auto x11 = x11Root();
+    if (!x11)
         return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     auto* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(activeWindow)), activeWindow),
-        nullptr);
-    if (!screen || !atom) {
-        std::free(atom);
+        x11->connection,
+        xcb_intern_atom(x11->connection, 0, std::uint16_t(std::strlen(activeWindow)), activeWindow), nullptr);
+    if (!atom)
         return;
-    }
-    connection_ = connection;
-    root_ = screen->root;
+    connection_ = x11->connection;
+    root_ = x11->root;
     atom_ = atom->atom;
     std::free(atom);
     // The root's property changes join whatever else this client already hears from it.

@@ -47,6 +47,10 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
   chown nobody:nogroup "$scratch/home" "$scratch/run"
+  "${as_user[@]}" test -x "$build/src/app/kavri" -a -r "$root/tools/desktops/wlpointer.py" || {
+    echo "skip: the user nobody cannot reach $build and $root"
+    exit 77
+  }
 fi
 
 status=0

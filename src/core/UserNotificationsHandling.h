@@ -21,6 +21,8 @@ struct UserNotificationMetadata {
     UserNotificationSound sound = UserNotificationSound::none;
     QMap<QString, QString> userInfo;
     QString threadIdentifier;
+    // Sent with critical urgency, which some servers show through their do-not-disturb.
+    bool critical = false;
     bool operator==(const UserNotificationMetadata&) const = default;
 };
 

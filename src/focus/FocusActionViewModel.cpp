@@ -211,10 +211,14 @@ void FocusActionViewModel::sendBreakNotification(bool start) {
             weak->showMenuSoon();
             return;
         }
-        weak->deliverBreakNotice(start);
-        // Our own do-not-disturb keeps the desktop's banners away during the session: the
-        // notice stays in the server's list, and the menu shows the break now.
-        if (sessionSilencesDesktop())
+        // Our own do-not-disturb keeps the desktop's banners away during the session. Where the
+        // desktop shows critical notices through it, the break notice is one; elsewhere it stays
+        // in the server's list, and the menu shows the break now.
+        const bool silenced = sessionSilencesDesktop();
+        const bool critical =
+            silenced && weak->d_.doNotDisturb && weak->d_.doNotDisturb->showsCriticalWhileSilenced();
+        weak->deliverBreakNotice(start, critical);
+        if (silenced && !critical)
             weak->showMenuSoon();
     });
 }
@@ -224,9 +228,10 @@ bool FocusActionViewModel::sessionSilencesDesktop() {
     return state.focusEnabled && state.meetingEnabled && state.installed;
 }
 
-void FocusActionViewModel::deliverBreakNotice(bool start) {
+void FocusActionViewModel::deliverBreakNotice(bool start, bool critical) {
     if (start) {
         auto metadata = focusNotificationMetadata();
+        metadata.critical = critical;
         // The session's own break chime plays at this moment: one sound, not two.
         if (Preferences::get(PreferenceKeys::playsound))
             metadata.sound = UserNotificationSound::none;
@@ -239,9 +244,12 @@ void FocusActionViewModel::deliverBreakNotice(bool start) {
                            : QStringLiteral("focus_break_start_notification_description")),
             metadata, [] {});
     } else {
+        UserNotificationMetadata metadata;
+        metadata.critical = critical;
         d_.userNotificationsHandler->send(
             localized(QStringLiteral("focus_break_end_notification_title")),
-            localized(QStringLiteral("focus_break_end_notification_description")), std::nullopt, [] {});
+            localized(QStringLiteral("focus_break_end_notification_description")),
+            critical ? std::optional(metadata) : std::nullopt, [] {});
     }
 }
 

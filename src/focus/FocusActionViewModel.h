@@ -7,6 +7,7 @@
 #include "focus/FocusBreakSkipping.h"
 #include "focus/FocusStatusBarTitling.h"
 #include "platform/Clock.h"
+#include "platform/dnd/DoNotDisturbSwitching.h"
 #include "platform/sound/SoundPlaying.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ public:
         std::shared_ptr<Clock> clock;
         // Opens the menu popover, where the break shows when no notification can.
         std::function<void()> showMenu;
+        // The desktop's switch our sessions silence; null when none is registered.
+        std::shared_ptr<DoNotDisturbSwitching> doNotDisturb = nullptr;
     };
 
     explicit FocusActionViewModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -92,7 +95,7 @@ private:
     void setBreakActive(bool value);
     bool checkNoMeetingConflict(const EventsValue& events) const;
     void sendBreakNotification(bool start);
-    void deliverBreakNotice(bool start);
+    void deliverBreakNotice(bool start, bool critical);
     void showMenuSoon();
     static bool sessionSilencesDesktop();
     void play(const QString& name);

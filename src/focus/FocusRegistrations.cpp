@@ -59,10 +59,12 @@ void registerFocus(Container& container, std::function<void(Container&)> showMen
                 c.resolve<FocusSessionRegistering>(), resolveIfRegistered<EventsAggregating>(c),
                 resolveIfRegistered<EventInfoExtracting>(c),
                 resolveIfRegistered<UserNotificationsHandling>(c), resolveIfRegistered<SoundPlaying>(c),
-                c.resolve<Clock>(), [owner, showMenu] {
+                c.resolve<Clock>(),
+                [owner, showMenu] {
                     if (showMenu)
                         showMenu(*owner);
-                }});
+                },
+                resolveIfRegistered<DoNotDisturbSwitching>(c)});
         })
         .as<FocusStatusBarTitling>()
         .as<FocusBreakSkipping>()

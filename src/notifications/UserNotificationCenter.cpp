@@ -101,6 +101,8 @@ void UserNotificationCenter::deliver(const QString& identifier, const QString& t
             request.hints.insert(QStringLiteral("sound-name"), defaultSoundName);
         else
             request.hints.insert(QStringLiteral("suppress-sound"), true);
+        if (metadata && metadata->critical)
+            request.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
         const QString category = metadata ? metadata->categoryIdentifier : QString();
         if (const auto found = self->categories_.find(category);
             found != self->categories_.end() && capabilities.contains(QStringLiteral("actions")))

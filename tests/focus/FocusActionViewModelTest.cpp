@@ -57,8 +57,10 @@ public:
               const std::optional<UserNotificationMetadata>& metadata,
               std::function<void()> completion) override {
         bodies << body;
-        sent << title + (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
-                                  : QString());
+        sent << title +
+                    (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
+                              : QString()) +
+                    (metadata && metadata->critical ? QStringLiteral(" critical") : QString());
         if (completion)
             completion();
     }
@@ -69,6 +71,23 @@ public:
     QStringList sent;
     QStringList bodies;
     bool serverAnswers = true;
+};
+
+// A desktop switch that does or does not show critical notices while silenced.
+class FixedSwitch final : public DoNotDisturbSwitching {
+public:
+    explicit FixedSwitch(bool showsCritical)
+        : showsCritical_(showsCritical) {}
+    void detect(std::function<void(bool)> done) override { done(true); }
+    void redetect(std::function<void(bool)> done) override { done(true); }
+    QString desktop() const override { return QStringLiteral("xfce"); }
+    bool showsCriticalWhileSilenced() const override { return showsCritical_; }
+    void setSilenced(bool) override {}
+    bool isBusy() const override { return false; }
+    void whenIdle(std::function<void()> done) override { done(); }
+
+private:
+    bool showsCritical_;
 };
 
 // An events repository that has not fetched anything yet.
@@ -104,10 +123,11 @@ class FocusActionViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
-    std::unique_ptr<FocusActionViewModel> makeModel(bool withNotifications = true) {
+    std::unique_ptr<FocusActionViewModel>
+    makeModel(bool withNotifications = true, std::shared_ptr<DoNotDisturbSwitching> desktop = nullptr) {
         return std::make_unique<FocusActionViewModel>(FocusActionViewModel::Dependencies{
             sessions, nullptr, nullptr, withNotifications ? notifications : nullptr, sound, clock,
-            [this] { ++menusShown; }});
+            [this] { ++menusShown; }, std::move(desktop)});
     }
 
     std::shared_ptr<ScriptedFocusSessions> sessions = std::make_shared<ScriptedFocusSessions>();
@@ -178,19 +198,35 @@ TEST_F(FocusActionViewModelTest, BreakNoticesReachTheUserWithoutAServerAndThroug
     struct Case {
         bool serverAnswers;
         DNDShortcutState dnd;
+        // Whether the silenced desktop shows critical notices; none when no switch is known.
+        std::optional<bool> showsCritical;
         QStringList sent;
         int menus;
         const char* why;
     };
     const std::vector<Case> cases{
-        {false, {true, true, true}, {}, 2, "no server: both break turns open the menu, no alert"},
+        {false, {true, true, true}, true, {}, 2, "no server: both break turns open the menu, no alert"},
         {true,
          {true, true, true},
+         false,
          {"Time for a break [FOCUS]", "Break is over"},
          2,
-         "our do-not-disturb hides banners: sent for the list, and the menu opens"},
+         "our do-not-disturb hides banners (dunst, mako): sent for the list, and the menu opens"},
+        {true,
+         {true, true, true},
+         std::nullopt,
+         {"Time for a break [FOCUS]", "Break is over"},
+         2,
+         "no switch known: as where banners are hidden"},
+        {true,
+         {true, true, true},
+         true,
+         {"Time for a break [FOCUS] critical", "Break is over [] critical"},
+         0,
+         "the desktop shows critical notices through our silence (Xfce, GNOME, Plasma): no menu"},
         {true,
          {true, false, true},
+         true,
          {"Time for a break [FOCUS]", "Break is over"},
          0,
          "no silence of ours: the banner is enough"},
@@ -200,7 +236,8 @@ TEST_F(FocusActionViewModelTest, BreakNoticesReachTheUserWithoutAServerAndThroug
         notifications->serverAnswers = c.serverAnswers;
         notifications->sent.clear();
         menusShown = 0;
-        auto model = makeModel();
+        auto model =
+            makeModel(true, c.showsCritical ? std::make_shared<FixedSwitch>(*c.showsCritical) : nullptr);
         sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
         sessions->tick(2100); // the first break
         sessions->tick(1800); // the second focus frame

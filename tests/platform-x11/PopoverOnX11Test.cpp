@@ -132,6 +132,52 @@ bool listed(const std::vector<xcb_window_t>& list, WId window) {
     return std::find(list.begin(), list.end(), static_cast<xcb_window_t>(window)) != list.end();
 }
 
+// The root's active window, as a compositor or window manager announces it.
+void announceActiveWindow(xcb_window_t window) {
+    xcb_connection_t* c = xcbConnection();
+    const char* name = "_NET_ACTIVE_WINDOW";
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom->atom, XCB_ATOM_WINDOW, 32, 1, &window);
+    xcb_flush(c);
+    free(atom);
+}
+
+// Under XWayland a click on a native window reaches no X client; only the active window the
+// compositor announces tells that the keyboard went elsewhere.
+TEST(PopoverOnX11, AnotherWindowBecomingActiveClosesIt) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "a window manager announces the active window itself";
+    PopoverWindow popover;
+    popover.setContent(new QPushButton("Join"));
+    QSignalSpy closed(&popover, &PopoverWindow::closed);
+    const struct {
+        const char* what;
+        bool own;
+        xcb_window_t other;
+        bool closes;
+    } cases[] = {
+        {"the menu itself is made active", true, 0, false},
+        {"a native window takes the keyboard (no X window is active)", false, XCB_WINDOW_NONE, true},
+        {"another program's X window is made active", false, 0x7654321, true},
+    };
+    for (const auto& c : cases) {
+        popover.show(QRect(640, 5, 1, 1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << c.what;
+        closed.clear();
+        announceActiveWindow(c.own ? xcb_window_t(popover.window()->winId()) : c.other);
+        if (c.closes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000)) << c.what;
+        } else {
+            QTest::qWait(200);
+            EXPECT_TRUE(popover.isShown()) << c.what;
+        }
+        popover.close();
+    }
+    announceActiveWindow(XCB_WINDOW_NONE);
+}
+
 // Runs under a window manager only (see the test after it).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 using namespace kavri;
 
@@ -67,13 +68,29 @@ class FakeSettingsPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     uint colorScheme = 0;
+    // A portal still starting on a loaded machine: its answers wait for answerHeld().
+    bool holdAnswers = false;
+    QList<QDBusMessage> held;
+
+    void answerHeld(QDBusConnection bus) {
+        for (const auto& message : std::exchange(held, {}))
+            bus.send(message.createReply(QVariant::fromValue(QDBusVariant(value()))));
+    }
 
 public Q_SLOTS:
-    QDBusVariant Read(const QString& group, const QString& key) {
+    QDBusVariant Read(const QString& group, const QString& key, const QDBusMessage& message) {
         if (group != "org.freedesktop.appearance" || key != "color-scheme")
             return {};
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme)));
+        if (holdAnswers) {
+            message.setDelayedReply(true);
+            held << message;
+            return {};
+        }
+        return value();
     }
+
+private:
+    QDBusVariant value() const { return QDBusVariant(QVariant::fromValue(QDBusVariant(colorScheme))); }
 };
 
 class StatusNotifierItemTest : public ::testing::Test {
@@ -107,6 +124,27 @@ protected:
             return {};
         return reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
+
+    // The settings portal, served from a connection of its own as another process would.
+    static QDBusConnection servePortal(FakeSettingsPortal& portal) {
+        auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-portal");
+        EXPECT_TRUE(bus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(bus.registerService(portalService));
+        return bus;
+    }
+    static void stopPortal(QDBusConnection& bus) {
+        bus.unregisterService(portalService);
+        QDBusConnection::disconnectFromBus("kavri-test-portal");
+    }
+    // An item with an icon for each panel, and the first pixel of what it exports.
+    static void giveIcons(StatusNotifierItem& item) {
+        item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
+    }
+    std::set<QByteArray> exportedPixels(const StatusNotifierItem& item) {
+        return firstPixels(qdbus_cast<SniPixmapList>(property(item, "IconPixmap")));
+    }
+    static inline const QByteArray forLightPanel{"\xff\x11\x22\x33", 4};
+    static inline const QByteArray forDarkPanel{"\xff\xee\xdd\xcc", 4};
 
     bool registeredWith(const test::TestStatusNotifierWatcher& watcher, const StatusNotifierItem& item) {
         return QTest::qWaitFor([&] { return watcher.registeredItems().contains(item.serviceName()); }, 5000);
@@ -280,27 +318,39 @@ TEST_F(StatusNotifierItemTest, WithoutAWatcherFallsBackToTheXEmbedTrayUntilOneAp
 }
 
 TEST_F(StatusNotifierItemTest, IconFollowsTheDesktopsColourScheme) {
-    auto portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-portal");
     FakeSettingsPortal portal;
     portal.colorScheme = 2; // prefers light
-    ASSERT_TRUE(portalBus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(portalBus.registerService(portalService));
-
+    auto portalBus = servePortal(portal);
     {
         StatusNotifierItem item;
-        item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});
-        const QByteArray light("\xff\x11\x22\x33", 4), dark("\xff\xee\xdd\xcc", 4);
-        auto exported = [&] { return firstPixels(qdbus_cast<SniPixmapList>(property(item, "IconPixmap"))); };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{light}; }, 5000));
+        giveIcons(item);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exportedPixels(item) == std::set{forLightPanel}; }, 5000));
 
         auto changed = QDBusMessage::createSignal(portalPath, portalInterface, "SettingChanged");
         changed << QString("org.freedesktop.appearance") << QString("color-scheme")
                 << QVariant::fromValue(QDBusVariant(1u));
         portalBus.send(changed);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return exported() == std::set<QByteArray>{dark}; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exportedPixels(item) == std::set{forDarkPanel}; }, 5000));
     }
-    portalBus.unregisterService(portalService);
-    QDBusConnection::disconnectFromBus("kavri-test-portal");
+    stopPortal(portalBus);
+}
+
+TEST_F(StatusNotifierItemTest, APortalThatAnswersLateStillSetsTheIcon) {
+    FakeSettingsPortal portal;
+    portal.colorScheme = 2; // prefers light
+    portal.holdAnswers = true;
+    auto portalBus = servePortal(portal);
+    {
+        StatusNotifierItem item;
+        giveIcons(item);
+        // Until the portal answers, panels count as dark; the question stays open however long
+        // the portal takes (no time limit gives up on it).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !portal.held.isEmpty(); }, 5000));
+        EXPECT_EQ(exportedPixels(item), std::set{forDarkPanel});
+        portal.answerHeld(portalBus);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exportedPixels(item) == std::set{forLightPanel}; }, 5000));
+    }
+    stopPortal(portalBus);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
         real_->redetect(std::move(done));
     }
     QString desktop() const override { return real_->desktop(); }
+    bool showsCriticalWhileSilenced() const override { return real_->showsCriticalWhileSilenced(); }
     void setSilenced(bool silenced) override { real_->setSilenced(silenced); }
     bool isBusy() const override { return real_->isBusy(); }
     void whenIdle(std::function<void()> done) override { real_->whenIdle(std::move(done)); }

@@ -277,6 +277,11 @@ QString DesktopDoNotDisturb::desktop() const {
     return state_->backend ? state_->backend->name() : QString();
 }
 
+bool DesktopDoNotDisturb::showsCriticalWhileSilenced() const {
+    const auto& silencer = state_->holder ? state_->holder : state_->backend;
+    return silencer && silencer->showsCriticalWhileSilenced();
+}
+
 void DesktopDoNotDisturb::setSilenced(bool silenced) {
     state_->desired = silenced;
     if (silenced && !state_->known() && !state_->detecting && !state_->holder)

@@ -32,6 +32,7 @@ public:
     void detect(std::function<void(bool found)> done) override;
     void redetect(std::function<void(bool found)> done) override;
     QString desktop() const override;
+    bool showsCriticalWhileSilenced() const override;
     void setSilenced(bool silenced) override;
     bool isBusy() const override;
     void whenIdle(std::function<void()> done) override;

@@ -28,6 +28,8 @@ public:
     // Whether a switch left behind by an earlier process can be undone (a setting, not a
     // per-connection hold that ends with the process).
     virtual bool outlivesProcess() const = 0;
+    // Whether the desktop still shows notifications of critical urgency while silenced.
+    virtual bool showsCriticalWhileSilenced() const = 0;
 };
 
 // Bounded by this limit: a process run or a D-Bus call.

@@ -19,6 +19,9 @@ public:
     virtual void redetect(std::function<void(bool found)> done) = 0;
     // The desktop found by the last detection ("gnome", "kde", "xfce"), empty for none.
     virtual QString desktop() const = 0;
+    // Whether the switch that silences (or would silence) the desktop still lets notifications
+    // of critical urgency show; false while none is known.
+    virtual bool showsCriticalWhileSilenced() const = 0;
     // Requests are serialised and the last one wins. On uses this desktop's switch, looking for
     // one first when none is known. Off only undoes a switch made here, through the switch that
     // made it, and only while the desktop still holds our value.

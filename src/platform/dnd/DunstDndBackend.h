@@ -13,6 +13,8 @@ public:
     void switchOn(std::function<void(SwitchResult)> done) override;
     void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
+    // A paused dunst holds critical notifications back too.
+    bool showsCriticalWhileSilenced() const override { return false; }
 
 private:
     void change(bool paused, std::function<void(SwitchResult)> done);

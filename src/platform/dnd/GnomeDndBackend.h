@@ -16,6 +16,8 @@ public:
     void switchOn(std::function<void(SwitchResult)> done) override;
     void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
+    // GNOME Shell shows banners of critical notifications whatever show-banners says.
+    bool showsCriticalWhileSilenced() const override { return true; }
 
 private:
     QString program_;

@@ -2,6 +2,8 @@
 
 #include "platform/dnd/DBusCall.h"
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVariantMap>
 
 namespace kavri::dnd {
@@ -20,6 +22,15 @@ const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 
 KdeDndBackend::KdeDndBackend(QDBusConnection bus)
     : bus_(std::move(bus)) {}
+
+bool KdeDndBackend::showsCriticalWhileSilenced() const {
+    const QString file =
+        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("plasmanotifyrc"));
+    if (file.isEmpty())
+        return true;
+    const QSettings settings(file, QSettings::IniFormat);
+    return settings.value(QStringLiteral("Notifications/CriticalInDndMode"), true).toBool();
+}
 
 void KdeDndBackend::probe(std::function<void(bool)> done) {
     callAsync(bus_, notificationsCall(QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect"),

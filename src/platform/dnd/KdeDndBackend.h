@@ -19,6 +19,8 @@ public:
     void switchOn(std::function<void(SwitchResult)> done) override;
     void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return false; }
+    // Plasma shows critical notifications while inhibited unless its owner turned that off.
+    bool showsCriticalWhileSilenced() const override;
 
 private:
     QDBusConnection bus_;

@@ -15,6 +15,8 @@ public:
     void switchOn(std::function<void(SwitchResult)> done) override;
     void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
+    // What the do-not-disturb mode hides is the user's own configuration.
+    bool showsCriticalWhileSilenced() const override { return false; }
 
 private:
     void change(bool silenced, std::function<void(SwitchResult)> done);

@@ -15,6 +15,8 @@ public:
     void switchOn(std::function<void(SwitchResult)> done) override;
     void switchOff(std::function<void(SwitchResult)> done) override;
     bool outlivesProcess() const override { return true; }
+    // xfce4-notifyd lets critical notifications through its do-not-disturb.
+    bool showsCriticalWhileSilenced() const override { return true; }
 
 private:
     QDBusConnection bus_;

@@ -1,6 +1,7 @@
 #include "platform/popover/PopoverWindow.h"
 
 #include "platform/popover/PopoverPlacement.h"
+#include "platform/popover/X11ActiveWindowWatch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,12 +9,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace kavri {
 
 PopoverWindow::PopoverWindow(QObject* parent)
     : QObject(parent)
-    , window_(std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint)) {
+    , window_(std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint))
+    , activeWindow_(std::make_unique<X11ActiveWindowWatch>()) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
     window_->setAttribute(Qt::WA_NoMouseReplay);
@@ -31,6 +36,20 @@ PopoverWindow::PopoverWindow(QObject* parent)
         if (state != Qt::ApplicationActive && isShown() && wasActive_)
             close();
     });
+    // Under XWayland a click on a native window or on another program's X window never reaches
+    // our grab, and the compositor gives the menu no keyboard; but it announces the window the
+    // keyboard goes to.
+    connect(activeWindow_.get(), &X11ActiveWindowWatch::changed, this, [this](quint32 window) {
+        if (isShown() && !isOwnWindow(window))
+            close();
+    });
+}
+
+bool PopoverWindow::isOwnWindow(quint32 window) {
+    const auto windows = QGuiApplication::allWindows();
+    return window != 0 && std::any_of(windows.begin(), windows.end(), [window](QWindow* own) {
+               return own->handle() && own->winId() == window;
+           });
 }
 
 PopoverWindow::~PopoverWindow() {

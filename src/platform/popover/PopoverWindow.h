@@ -10,10 +10,13 @@
 
 namespace kavri {
 
+class X11ActiveWindowWatch;
+
 // The menu's pop-up: a frameless window that opens pointing at a screen position and closes
 // when the user clicks anywhere outside it or presses Escape (a popup with its own pointer and
-// keyboard grab, so it works the same with or without a window manager). It is created once and
-// shown and closed as often as needed.
+// keyboard grab, so it works the same with or without a window manager; where clicks on other
+// programs never reach X, as under XWayland, another window becoming active closes it). It is
+// created once and shown and closed as often as needed.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:
@@ -47,8 +50,10 @@ protected:
 
 private:
     void raiseWindowsKeptOnTop();
+    static bool isOwnWindow(quint32 window);
 
     std::unique_ptr<QWidget> window_;
+    std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
     // Activated since it last opened: only then does losing the activation close it.

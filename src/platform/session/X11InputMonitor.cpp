@@ -1,9 +1,10 @@
 #include "platform/session/X11InputMonitor.h"
 
+#include "platform/X11Display.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -29,16 +30,10 @@ X11InputMonitor::X11InputMonitor(std::shared_ptr<Clock> clock, std::chrono::mill
     : clock_(std::move(clock))
     , interval_(interval)
     , handlers_(std::make_shared<std::map<int, std::function<void()>>>()) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection))
-        return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
-        return;
-    connection_ = connection;
-    root_ = screen->root;
+    if (const auto x11 = x11Root()) {
+        connection_ = x11->connection;
+        root_ = x11->root;
+    }
 }
 
 X11InputMonitor::~X11InputMonitor() = default;

@@ -1,0 +1,76 @@
+#include "platform/popover/X11ActiveWindowWatch.h"
+
+#include "platform/X11Display.h"
+
+#include <QCoreApplication>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kavri {
+
+namespace {
+const char* const activeWindow = "_NET_ACTIVE_WINDOW";
+} // namespace
+
+X11ActiveWindowWatch::X11ActiveWindowWatch(QObject* parent)
+    : QObject(parent) {
+    const auto x11 = x11Root();
+    if (!x11)
+        return;
+    auto* atom = xcb_intern_atom_reply(
+        x11->connection,
+        xcb_intern_atom(x11->connection, 0, std::uint16_t(std::strlen(activeWindow)), activeWindow), nullptr);
+    if (!atom)
+        return;
+    connection_ = x11->connection;
+    root_ = x11->root;
+    atom_ = atom->atom;
+    std::free(atom);
+    // The root's property changes join whatever else this client already hears from it.
+    auto* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+    const std::uint32_t mask =
+        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+    last_ = read();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11ActiveWindowWatch::~X11ActiveWindowWatch() {
+    if (connection_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::uint32_t X11ActiveWindowWatch::read() const {
+    auto* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, atom_, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::uint32_t window = 0;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&window, xcb_get_property_value(reply), sizeof window);
+    std::free(reply);
+    return window;
+}
+
+bool X11ActiveWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    if (notify->window != root_ || notify->atom != atom_)
+        return false;
+    const std::uint32_t now = read();
+    if (now != last_) {
+        last_ = now;
+        Q_EMIT changed(now);
+    }
+    return false;
+}
+
+} // namespace kavri

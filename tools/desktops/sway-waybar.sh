@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Kavri on a headless sway with waybar, running on XWayland as it does in such a session:
+#  - its item in waybar's tray; a click opens the menu below the bar beside the item;
+#  - a click on an X11 window closes the menu, and so does a click on a native window that takes
+#    the keyboard (no X client sees that click);
+#  - a reminder toast at the top right leaves the keyboard with a terminal being typed in.
+# The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
+# a private keyring. sway refuses to run as root, so as root the session runs as "nobody".
+#
+#   tools/desktops/sway-waybar.sh [--shots DIR]   (screenshots of each step into DIR)
+# Exits 77 when sway, waybar or another program it needs is missing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${KAVRI_BUILD_DIR:-$root/build}"
+shots=""
+[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+
+for program in sway waybar Xwayland foot xterm wtype grim python3 gnome-keyring-daemon xdotool xwininfo curl; do
+  command -v "$program" >/dev/null || { echo "skip: needs $program (scripts/setup installs it)"; exit 77; }
+done
+for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+done
+if curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
+  echo "skip: 127.0.0.1:8787 is taken (another local back-end runs)"
+  exit 77
+fi
+
+scratch="$(mktemp -d)"
+chmod 755 "$scratch"
+backend_pid=""
+cleanup() {
+  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
+
+"$build/tools/local-backend/kavri-local-backend" --port 8787 >"$scratch/backend.log" 2>&1 &
+backend_pid=$!
+
+mkdir -p "$scratch/home" "$scratch/run"
+chmod 700 "$scratch/run"
+chmod 644 "$scratch/backend.log"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  chown nobody:nogroup "$scratch/home" "$scratch/run"
+  "${as_user[@]}" test -x "$build/src/app/kavri" -a -r "$root/tools/desktops/wlpointer.py" || {
+    echo "skip: the user nobody cannot reach $build and $root"
+    exit 77
+  }
+fi
+
+status=0
+"${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
+  XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway \
+  NO_AT_BRIDGE=1 LANG=C.UTF-8 SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
+  POINTER="$root/tools/desktops/wlpointer.py" \
+  dbus-run-session -- bash "$root/tools/desktops/sway-waybar-session.sh" || status=$?
+exit "$status"

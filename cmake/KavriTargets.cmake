@@ -36,5 +36,7 @@ function(kavri_test folder)
   target_compile_options(${target} PRIVATE ${KAVRI_WARNINGS})
   target_link_libraries(${target} PRIVATE kavri_testsupport kavri_resources ${ARG_DEPS} GTest::gtest GTest::gmock)
   add_test(NAME ${folder} COMMAND ${target})
+  # The test's own source folder reaches it at run time, so no absolute path sits in its flags.
+  list(APPEND ARG_ENV "KAVRI_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}")
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENV}")
 endfunction()

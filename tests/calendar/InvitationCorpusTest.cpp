@@ -14,7 +14,7 @@ using namespace kavri::test;
 namespace {
 
 QJsonArray invitations() {
-    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/invitations.json"));
+    QFile file(qEnvironmentVariable("KAVRI_TEST_SOURCE_DIR") + QStringLiteral("/fixtures/invitations.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).array();

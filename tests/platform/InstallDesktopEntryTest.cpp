@@ -45,9 +45,9 @@ protected:
     void install(const QString& binary) {
         QProcess process;
         process.setProcessEnvironment(environment());
-        process.start(
-            QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath("../../scripts/install-desktop-entry"),
-            {binary});
+        process.start(QDir(qEnvironmentVariable("KAVRI_TEST_SOURCE_DIR"))
+                          .filePath("../../scripts/install-desktop-entry"),
+                      {binary});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }

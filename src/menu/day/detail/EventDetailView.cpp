@@ -9,11 +9,11 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/ViewExtensions.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
 #include "menu/day/detail/EventUpdatesView.h"
 #include "menu/shell/MenuServices.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 
 #include <QHBoxLayout>

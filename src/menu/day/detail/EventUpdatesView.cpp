@@ -4,7 +4,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

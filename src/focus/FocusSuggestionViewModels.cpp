@@ -3,6 +3,7 @@
 #include "account/FocusPlan.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/PreferenceKeys.h"
+#include "core/ReshowDelay.h"
 #include "focus/FocusSuggestionRepository.h"
 #include "platform/Preferences.h"
 
@@ -91,7 +92,7 @@ void FocusSuggestionViewModel::dismissSuggestion() {
         base().logEvent(QStringLiteral("focusSuggestionDismissClicked"), {});
     const qint64 count = Preferences::get(PreferenceKeys::suggestFocusPostponedCount);
     Preferences::set(PreferenceKeys::focusSuggestionRemainingTime,
-                     secondsNow(*base().clock) + FocusSuggestionRepository::reshowDelay(count));
+                     secondsNow(*base().clock) + double(reshowDelaySeconds(count)));
     Preferences::set(PreferenceKeys::suggestFocusPostponedCount, count + 1);
 }
 

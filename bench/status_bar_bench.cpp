@@ -7,7 +7,7 @@
 #include "StatusBarTestKit.h"
 
 #include "app/StatusBarController.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverWindow.h"

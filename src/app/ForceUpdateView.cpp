@@ -8,33 +8,16 @@
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/TextRunsLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kavri {
-
-namespace {
-
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), namedColor(NamedColor::strokeSecondary, this));
-    }
-};
-
-} // namespace
 
 ForceUpdateView::ForceUpdateView(std::shared_ptr<AppUpdateHandling> updateHandler,
                                  std::shared_ptr<MailComposing> mailComposer, std::function<void()> quit,
@@ -72,7 +55,7 @@ ForceUpdateView::ForceUpdateView(std::shared_ptr<AppUpdateHandling> updateHandle
     outer->addLayout(inner);
     outer->addStretch(1);
 
-    outer->addWidget(new Divider(this));
+    outer->addWidget(new Divider(NamedColor::strokeSecondary, this));
     contactLine_ = new TextRunsLabel({{localized(QStringLiteral("updating_trouble_message")),
                                        Typography::body(), NamedColor::textSecondary},
                                       {supportEmailAddress(), Typography::subtitle(), NamedColor::textLink}},

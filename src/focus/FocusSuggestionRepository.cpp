@@ -3,6 +3,7 @@
 #include "calendar/events/AnyEvent.h"
 #include "calendar/workday/WorkDayOperator.h"
 #include "core/PreferenceKeys.h"
+#include "core/ReshowDelay.h"
 #include "platform/Preferences.h"
 
 namespace kavri {
@@ -54,14 +55,6 @@ double FocusSuggestionRepository::now() const {
     return seconds(d_.clock->now());
 }
 
-double FocusSuggestionRepository::reshowDelay(qint64 postponeCount) {
-    if (postponeCount == 0)
-        return 86400;
-    if (postponeCount == 1)
-        return 604800;
-    return 2592000;
-}
-
 void FocusSuggestionRepository::computeSuggestion(double remainingTime, const DailyFocusSuggestion& record,
                                                   const std::optional<UserProfile>& profile,
                                                   const AnyEventPtr& nextEvent) {
@@ -111,13 +104,13 @@ void FocusSuggestionRepository::openDailySuggestionWindow() {
     const AnyEventPtr& next = nextEvent_.value();
     const double length = next && next->startDate() ? seconds(*next->startDate()) - current
                                                     : d_.workDayOperator->workDayTimeLeft();
-    store({current, current + reshowDelay(record->postponeCount), std::min(maximumWindow, length),
-           record->postponeCount});
+    store({current, current + double(reshowDelaySeconds(record->postponeCount)),
+           std::min(maximumWindow, length), record->postponeCount});
 }
 
 void FocusSuggestionRepository::rescheduleDailyFocusSuggestion(double now) {
     auto record = Preferences::get(PreferenceKeys::dailyFocusSuggestion);
-    record.nextTimeToShow = now + reshowDelay(record.postponeCount);
+    record.nextTimeToShow = now + double(reshowDelaySeconds(record.postponeCount));
     record.showDuration = 0;
     store(record);
 }
@@ -125,7 +118,7 @@ void FocusSuggestionRepository::rescheduleDailyFocusSuggestion(double now) {
 void FocusSuggestionRepository::dismissDailyFocusSuggestion(double now) {
     auto record = Preferences::get(PreferenceKeys::dailyFocusSuggestion);
     record.postponeCount += 1;
-    record.nextTimeToShow = now + reshowDelay(record.postponeCount);
+    record.nextTimeToShow = now + double(reshowDelaySeconds(record.postponeCount));
     record.showDuration = 0;
     store(record);
 }

@@ -39,7 +39,6 @@ public:
     void openDailySuggestionWindow();
 
     // The schedule writers work on the stored record alone; `now` in seconds since 1970.
-    static double reshowDelay(qint64 postponeCount);
     static void rescheduleDailyFocusSuggestion(double now);
     static void dismissDailyFocusSuggestion(double now);
     static void postponeDailyFocusSuggestion(double now);

@@ -3,6 +3,7 @@
 #include "account/FocusPlan.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/PreferenceKeys.h"
+#include "core/ReshowDelay.h"
 #include "focus/FocusSuggestionRepository.h"
 #include "platform/Preferences.h"
 
@@ -20,7 +21,8 @@ double secondsNow(const Clock& clock) {
 
 FocusSuggestionCardModel::FocusSuggestionCardModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , b_(std::move(dependencies)) {}
+    , b_(std::move(dependencies))
+    , startWatch_(b_.focusRepository, b_.clock) {}
 
 void FocusSuggestionCardModel::setRequestInProgress(bool value) {
     if (value == requestInProgress_)
@@ -57,27 +59,18 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
         return;
     }
     QPointer<FocusSuggestionCardModel> self(this);
-    auto completed = std::make_shared<bool>(false);
-    b_.focusRepository->startFocusSession(goal, minutes, frames, [self, completed, started] {
-        *completed = true;
-        if (self)
-            self->setRequestInProgress(false);
-        if (started)
-            started();
-    });
-    // The repository's flag falls before a success completes too: decide a turn later.
-    watch_ =
-        b_.focusRepository->requestInProgressSubject().publisher().sink([self, completed](bool inProgress) {
-            if (inProgress || !self)
-                return;
-            self->b_.clock->post([self, completed] {
-                if (!self || *completed || !self->requestInProgress_)
-                    return;
-                self->watch_.cancel();
-                self->startFailed_ = true;
+    startWatch_.start(
+        goal, minutes, frames,
+        [self, started] {
+            if (self)
                 self->setRequestInProgress(false);
-                emit self->changed();
-            });
+            if (started)
+                started();
+        },
+        [self] {
+            self->startFailed_ = true;
+            self->setRequestInProgress(false);
+            emit self->changed();
         });
 }
 
@@ -91,7 +84,7 @@ void FocusSuggestionViewModel::dismissSuggestion() {
         base().logEvent(QStringLiteral("focusSuggestionDismissClicked"), {});
     const qint64 count = Preferences::get(PreferenceKeys::suggestFocusPostponedCount);
     Preferences::set(PreferenceKeys::focusSuggestionRemainingTime,
-                     secondsNow(*base().clock) + FocusSuggestionRepository::reshowDelay(count));
+                     secondsNow(*base().clock) + double(reshowDelaySeconds(count)));
     Preferences::set(PreferenceKeys::suggestFocusPostponedCount, count + 1);
 }
 

@@ -4,6 +4,7 @@
 #include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
+#include "focus/FocusStartWatch.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -45,7 +46,7 @@ private:
     Dependencies b_;
     bool requestInProgress_ = false;
     bool startFailed_ = false;
-    AnyCancellable watch_;
+    FocusStartWatch startWatch_;
 };
 
 // The card that offers to focus through a lone event, with its title as the goal.

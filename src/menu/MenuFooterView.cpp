@@ -7,9 +7,9 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuServices.h"
-#include "menu/shell/MenuWidgets.h"
 #include "menu/tour/FocusTourRegistrations.h"
 #include "menu/tour/FocusTourToolTipPresenter.h"
 

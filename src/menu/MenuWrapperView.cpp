@@ -5,6 +5,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/MenuFooterView.h"
@@ -14,7 +15,6 @@
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>

@@ -7,6 +7,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
@@ -21,38 +22,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kavri {
 
 namespace {
-
-// A box in one colour with an optional 1-wide outline on 4-rounded corners.
-class Box final : public QWidget {
-public:
-    Box(NamedColor fill, bool outlined)
-        : fill_(fill)
-        , outlined_(outlined) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter.fillPath(shape, namedColor(fill_, this));
-        if (outlined_) {
-            painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
-            painter.drawPath(shape);
-        }
-    }
-
-private:
-    NamedColor fill_;
-    bool outlined_;
-};
 
 QLabel* text(const QString& key, const TextStyle& style, NamedColor color) {
     auto* label = new QLabel(localized(key));
@@ -105,14 +79,14 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     description->setAlignment(Qt::AlignCenter);
     page->addWidget(description);
 
-    auto* card = new Box(NamedColor::backgroundSecondary, false);
+    auto* card = new ColorBox(NamedColor::backgroundSecondary, std::nullopt, 4);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(sectionHeader(QStringLiteral("onboarding_focus_walkthrough_slack_title")));
     column->addWidget(explanation(QStringLiteral("onboarding_focus_slack"), QSize(112, 52),
                                   QStringLiteral("onboarding_focus_walkthrough_slack_description"), 4, 54));
-    auto* row = new Box(NamedColor::backgroundSecondary, true);
+    auto* row = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
     row->setFixedHeight(46);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(10, 0, 10, 0);

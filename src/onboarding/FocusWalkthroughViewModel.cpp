@@ -1,9 +1,7 @@
 #include "onboarding/FocusWalkthroughViewModel.h"
 
-#include "account/UserService.h"
+#include "account/SlackConnection.h"
 #include "core/Analytics.h"
-#include "core/PreferenceKeys.h"
-#include "core/WebAddresses.h"
 
 #include <QPointer>
 
@@ -28,23 +26,11 @@ FocusWalkthroughViewModel::FocusWalkthroughViewModel(Dependencies dependencies, 
 }
 
 void FocusWalkthroughViewModel::connectSlack() {
-    const auto token = d_.tokenStorage->accessToken();
-    if (!token)
-        return;
-    logAnalyticsEvent(QStringLiteral("connectSlack"), onboardingPage);
-    // The address carries the token to the browser; the opener logs it without its query.
-    const QUrl address = slackInstallURL(*token);
-    if (!address.isValid())
-        return;
-    d_.urlOpener->openInBrowser(address, Preferences::get(PreferenceKeys::defaultBrowser));
+    kavri::connectSlack(d_.tokenStorage.get(), d_.urlOpener.get(), onboardingPage);
 }
 
 void FocusWalkthroughViewModel::disconnectSlack() {
-    logAnalyticsEvent(QStringLiteral("disconnectSlack"), onboardingPage);
-    d_.slackService->disconnect()
-        .sink([](const EmptyResponse&) { UserService::setSlackIntegration(false); },
-              [](const Completion<NetworkingError>&) {})
-        .store(cancellables_);
+    kavri::disconnectSlack(*d_.slackService, onboardingPage).store(cancellables_);
 }
 
 } // namespace kavri

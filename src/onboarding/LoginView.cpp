@@ -8,6 +8,7 @@
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/BetaBadge.h"
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/LoginViewModel.h"
@@ -61,29 +62,6 @@ void addPadded(QVBoxLayout* layout, QWidget* widget, int above, int below, Qt::A
     if (below > 0)
         layout->addSpacing(below);
 }
-
-// The "Beta" badge: the text on a light purple capsule.
-class BetaBadge final : public QLabel {
-public:
-    explicit BetaBadge(QWidget* parent)
-        : QLabel(frameworkText(QStringLiteral("Beta")), parent) {
-        styleText(this, Typography::captionEmphasized(), NamedColor::brandPrimaryPurple);
-        setContentsMargins(8, 4, 8, 4);
-        setAlignment(Qt::AlignCenter);
-        adjustSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(namedColor(NamedColor::brandSecondaryPurple, this));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        painter.end();
-        QLabel::paintEvent(event);
-    }
-};
 
 // The 1-point outline of the e-mail row, drawn above its contents.
 class RowOutline final : public QWidget {

@@ -2,7 +2,7 @@
 
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/MenuEmbeddedLoginViewModel.h"
 

@@ -1,13 +1,13 @@
 #include "onboarding/NotificationsWalkthroughView.h"
 
 #include "core/Localization.h"
+#include "design/controls/ControlActiveStateObserver.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/SvgImage.h"
-#include "menu/shell/MenuWidgets.h"
 #include "onboarding/NotificationsWalkthroughViewModel.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/TextRunsLabel.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -80,40 +80,9 @@ NotificationsWalkthroughView::NotificationsWalkthroughView(
         cardColumn->addWidget(dndSection);
     }
     layout->addWidget(card);
+    observeWindowReturns(this, [this] { viewModel_->requestAuthorization(); });
 }
 
 NotificationsWalkthroughView::~NotificationsWalkthroughView() = default;
-
-bool NotificationsWalkthroughView::event(QEvent* event) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        watchWindow();
-        if (isVisible() && window()->isActiveWindow())
-            seenActive_ = true;
-    }
-    return QWidget::event(event);
-}
-
-void NotificationsWalkthroughView::watchWindow() {
-    QWidget* current = window();
-    if (current == window_ || current == this)
-        return;
-    if (window_)
-        window_->removeEventFilter(this);
-    window_ = current;
-    window_->installEventFilter(this);
-}
-
-bool NotificationsWalkthroughView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::ActivationChange && isVisible()) {
-        if (window_->isActiveWindow()) {
-            if (std::exchange(leftWindow_, false))
-                viewModel_->requestAuthorization();
-            seenActive_ = true;
-        } else if (seenActive_) {
-            leftWindow_ = true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 } // namespace kavri

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -25,20 +24,9 @@ public:
     NotificationsWalkthroughViewModel& viewModel() const { return *viewModel_; }
     TextRunsLabel* settingsLink() const { return settingsLink_; }
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void watchWindow();
-
     std::shared_ptr<NotificationsWalkthroughViewModel> viewModel_;
     TextRunsLabel* settingsLink_ = nullptr;
-    QPointer<QWidget> window_;
-    // The window was active while the page showed and then lost the focus: its next activation
-    // is the user coming back.
-    bool seenActive_ = false;
-    bool leftWindow_ = false;
 };
 
 } // namespace kavri

@@ -73,7 +73,7 @@ void OnboardingDemoMeetingView::nextClicked() {
     }
     logAnalyticsEvent(
         QStringLiteral("onboardingNextClicked"),
-        {{QStringLiteral("onboardingStep"), localized(QStringLiteral("onboarding_tab_title_focus"))}});
+        {{QStringLiteral("onboardingStep"), onboardingTabTitle(OnboardingFeatureWalkthroughStep::focus)}});
     Preferences::set(PreferenceKeys::onboardingCurrentStep, focusPageCode);
 }
 

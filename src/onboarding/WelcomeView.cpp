@@ -6,10 +6,11 @@
 #include "core/routing/OnboardingStep.h"
 #include "design/bridges/GIFView.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/BetaBadge.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/SvgImage.h"
 #include "design/drawing/TintedImage.h"
 #include "design/tokens/TextStyling.h"
-#include "menu/shell/MenuWidgets.h"
 #include "onboarding/OnboardingParts.h"
 
 #include <QEvent>
@@ -29,30 +30,6 @@ QString text(const char* key) {
 }
 
 constexpr QSize videoSize(300, 169);
-
-// The "Beta" badge over the icon's top trailing corner; the view framework's own lookup shows
-// the text itself when no translation exists.
-class BetaBadge final : public QLabel {
-public:
-    explicit BetaBadge(QWidget* parent)
-        : QLabel(localization::stringTable().value(QStringLiteral("Beta"), QStringLiteral("Beta")), parent) {
-        styleText(this, Typography::captionEmphasized(), NamedColor::brandPrimaryPurple);
-        setContentsMargins(8, 4, 8, 4);
-        setAlignment(Qt::AlignCenter);
-        adjustSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(namedColor(NamedColor::brandSecondaryPurple, this));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        painter.end();
-        QLabel::paintEvent(event);
-    }
-};
 
 // Clips its one child to a rectangle with rounded corners.
 class RoundedFrame final : public QWidget {

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -74,7 +73,7 @@ QWidget* featureIcon(Feature feature, QWidget* parent) {
 } // namespace
 
 FeatureSetupView::FeatureSetupView(std::unique_ptr<FeatureSetupViewModel> viewModel, QWidget* parent)
-    : QWidget(parent)
+    : ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, cornerRadius, parent)
     , viewModel_(std::move(viewModel)) {
     setObjectName(QStringLiteral("featureSetup_") + toRaw(viewModel_->feature()));
     setFixedHeight(height);
@@ -115,15 +114,5 @@ FeatureSetupView::FeatureSetupView(std::unique_ptr<FeatureSetupViewModel> viewMo
 }
 
 FeatureSetupView::~FeatureSetupView() = default;
-
-void FeatureSetupView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, namedColor(NamedColor::backgroundSecondary, this));
-    painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
-    painter.drawPath(shape);
-}
 
 } // namespace kavri

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "design/drawing/DrawingBlocks.h"
 
 #include <memory>
 
@@ -12,8 +12,8 @@ class FeatureSetupViewModel;
 class StyledButton;
 
 // The one-line set-up card of the menu: the feature's icon, its sentence, and the action and
-// dismiss buttons stacked on the right.
-class FeatureSetupView final : public QWidget {
+// dismiss buttons stacked on the right, on an outlined card.
+class FeatureSetupView final : public ColorBox {
     Q_OBJECT
 public:
     static constexpr int height = 56;
@@ -27,9 +27,6 @@ public:
     QLabel* description() const { return description_; }
     StyledButton* actionButton() const { return action_; }
     StyledButton* dismissButton() const { return dismiss_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<FeatureSetupViewModel> viewModel_;

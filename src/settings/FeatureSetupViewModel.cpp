@@ -1,11 +1,11 @@
 #include "settings/FeatureSetupViewModel.h"
 
+#include "account/SlackConnection.h"
 #include "api/TokenStoring.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlOpening.h"
-#include "core/WebAddresses.h"
 #include "core/contracts/FocusDNDHandling.h"
 #include "core/routing/AppUpdateHandling.h"
 #include "core/routing/SettingsWindowRouting.h"
@@ -80,13 +80,7 @@ void FeatureSetupViewModel::installDNDShortcut() {
 }
 
 void FeatureSetupViewModel::connectSlack() {
-    const auto token = d_.tokenStorage ? d_.tokenStorage->accessToken() : std::nullopt;
-    if (!token)
-        return;
-    logAnalyticsEvent(QStringLiteral("connectSlack"), actionBarPage);
-    if (d_.urlOpener)
-        d_.urlOpener->openInBrowser(slackInstallURL(*token),
-                                    Preferences::get(PreferenceKeys::defaultBrowser));
+    kavri::connectSlack(d_.tokenStorage.get(), d_.urlOpener.get(), actionBarPage);
 }
 
 void FeatureSetupViewModel::dismiss() {

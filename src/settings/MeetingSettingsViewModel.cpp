@@ -2,6 +2,7 @@
 
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
+#include "core/SettingChange.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "platform/Clock.h"
 
@@ -13,10 +14,6 @@
 namespace kavri {
 
 namespace {
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 using Selection = DropdownView::ItemSelection;
 
@@ -45,21 +42,13 @@ MeetingSettingsViewModel::MeetingSettingsViewModel(std::shared_ptr<SettingsWindo
 void MeetingSettingsViewModel::setUseAppForZoomLinks(bool value) {
     useAppForZoomLinks_ = value;
     Q_EMIT changed();
-    if (Preferences::get(PreferenceKeys::useAppForZoomLinks) == value)
-        return;
-    Preferences::set(PreferenceKeys::useAppForZoomLinks, value);
-    logAnalyticsEvent(QStringLiteral("setUseAppForZoomLinks"),
-                      {{QStringLiteral("newValue"), boolText(value)}});
+    storeAndLog(PreferenceKeys::useAppForZoomLinks, value, QStringLiteral("setUseAppForZoomLinks"));
 }
 
 void MeetingSettingsViewModel::setUseAppForTeamsLinks(bool value) {
     useAppForTeamsLinks_ = value;
     Q_EMIT changed();
-    if (Preferences::get(PreferenceKeys::useAppForTeamsLinks) == value)
-        return;
-    Preferences::set(PreferenceKeys::useAppForTeamsLinks, value);
-    logAnalyticsEvent(QStringLiteral("setUseAppForTeamsLinks"),
-                      {{QStringLiteral("newValue"), boolText(value)}});
+    storeAndLog(PreferenceKeys::useAppForTeamsLinks, value, QStringLiteral("setUseAppForTeamsLinks"));
 }
 
 void MeetingSettingsViewModel::setCreateMeetingServiceUrl(const QString& text) {

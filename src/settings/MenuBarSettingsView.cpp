@@ -86,11 +86,7 @@ MenuBarSettingsView::MenuBarSettingsView(std::unique_ptr<MenuBarSettingsViewMode
     auto* model = viewModel_.get();
     auto* page = pageColumn(this, 12);
     const auto section = [this, page](const char* titleKey) {
-        auto* box = new QWidget(this);
-        auto* layout = pageColumn(box, 12);
-        layout->addWidget(sectionTitle(QString::fromLatin1(titleKey), box));
-        page->addWidget(box);
-        return layout;
+        return addSection(this, page, QString::fromLatin1(titleKey));
     };
     const auto dropdown = [this](Dropdown which, QStringList items,
                                  Binding<DropdownView::ItemSelection> selection, int width) {

@@ -4,6 +4,7 @@
 #include "account/UserServiceHTTPHandling.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
+#include "core/SettingChange.h"
 #include "platform/Preferences.h"
 #include "settings/SettingsUpdateSending.h"
 
@@ -14,10 +15,6 @@
 namespace kavri {
 
 namespace {
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // A dropdown over `options` whose current entry is `current()`; picking entry i calls `pick`.
 template <class T>
@@ -156,11 +153,8 @@ void MenuBarSettingsViewModel::setShowAllDayEvents(bool value) {
 
 void MenuBarSettingsViewModel::setUpcomingMeetingVisibilityOption(ShowUpcomingMeetingOptions value) {
     upcomingMeetingVisibilityOption_ = value;
-    if (Preferences::get(PreferenceKeys::showUpcomingMeetingOptions) == value)
-        return;
-    Preferences::set(PreferenceKeys::showUpcomingMeetingOptions, value);
-    logAnalyticsEvent(QStringLiteral("showUpcomingMeetingOptions"),
-                      {{QStringLiteral("newValue"), caseName(value)}});
+    storeAndLog(PreferenceKeys::showUpcomingMeetingOptions, value,
+                QStringLiteral("showUpcomingMeetingOptions"), caseName(value));
 }
 
 void MenuBarSettingsViewModel::setShowEventTitle(bool value) {
@@ -168,28 +162,19 @@ void MenuBarSettingsViewModel::setShowEventTitle(bool value) {
         showEventTitle_ = value;
         Q_EMIT changed();
     }
-    if (Preferences::get(PreferenceKeys::showEventTitleInStatusBar) == value)
-        return;
-    Preferences::set(PreferenceKeys::showEventTitleInStatusBar, value);
-    logAnalyticsEvent(QStringLiteral("eventTitleInStatusBarSetting"),
-                      {{QStringLiteral("newValue"), boolText(value)}});
+    storeAndLog(PreferenceKeys::showEventTitleInStatusBar, value,
+                QStringLiteral("eventTitleInStatusBarSetting"));
 }
 
 void MenuBarSettingsViewModel::setStatusbarTitleLength(qint64 value) {
     statusbarTitleLength_ = value;
-    if (Preferences::get(PreferenceKeys::statusbarEventTitleLength) == value)
-        return;
-    Preferences::set(PreferenceKeys::statusbarEventTitleLength, value);
-    logAnalyticsEvent(QStringLiteral("statusbarEventTitleLengthSetting"),
-                      {{QStringLiteral("newValue"), QString::number(value)}});
+    storeAndLog(PreferenceKeys::statusbarEventTitleLength, value,
+                QStringLiteral("statusbarEventTitleLengthSetting"), QString::number(value));
 }
 
 void MenuBarSettingsViewModel::setTimeFormat(TimeFormat value) {
     timeFormat_ = value;
-    if (Preferences::get(PreferenceKeys::timeFormat) == value)
-        return;
-    Preferences::set(PreferenceKeys::timeFormat, value);
-    logAnalyticsEvent(QStringLiteral("timeFormatSetting"), {{QStringLiteral("newValue"), caseName(value)}});
+    storeAndLog(PreferenceKeys::timeFormat, value, QStringLiteral("timeFormatSetting"), caseName(value));
 }
 
 Binding<DropdownView::ItemSelection> MenuBarSettingsViewModel::upcomingMeetingSelection() {

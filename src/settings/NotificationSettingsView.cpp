@@ -68,11 +68,7 @@ NotificationSettingsView::NotificationSettingsView(std::unique_ptr<NotificationS
     auto* page = pageColumn(this, 16);
 
     const auto section = [this, page](const char* titleKey) {
-        auto* box = new QWidget(this);
-        auto* layout = pageColumn(box, 12);
-        layout->addWidget(sectionTitle(QString::fromLatin1(titleKey), box));
-        page->addWidget(box);
-        return layout;
+        return addSection(this, page, QString::fromLatin1(titleKey));
     };
     const auto addSwitch = [this, model](QVBoxLayout* layout, const char* key, bool on, auto setter) {
         auto row = switchRow(QString::fromLatin1(key), on, this);

@@ -5,6 +5,7 @@
 #include "api/TokenStoring.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
+#include "core/SettingChange.h"
 #include "core/UrlOpening.h"
 #include "core/routing/ActivationPolicySetting.h"
 #include "settings/SignedWebPage.h"
@@ -17,18 +18,7 @@ namespace kavri {
 
 namespace {
 
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // Stores `value` under `key` and logs `event` unless the stored value is the same.
-bool storeIfChanged(const PreferenceKey<bool>& key, bool value, const QString& event) {
-    if (Preferences::get(key) == value)
-        return false;
-    Preferences::set(key, value);
-    logAnalyticsEvent(event, {{QStringLiteral("newValue"), boolText(value)}});
-    return true;
-}
 
 } // namespace
 
@@ -56,8 +46,7 @@ void PreferencesSettingsViewModel::setOpenWhenComputerWakesUp(bool value) {
         openWhenComputerWakesUp_ = value;
         Q_EMIT openWhenComputerWakesUpChanged(value);
     }
-    storeIfChanged(PreferenceKeys::openWhenComputerWakesUp, value,
-                   QStringLiteral("setOpenWhenComputerWakesUp"));
+    storeAndLog(PreferenceKeys::openWhenComputerWakesUp, value, QStringLiteral("setOpenWhenComputerWakesUp"));
 }
 
 void PreferencesSettingsViewModel::setShowKavriInDock(bool value) {
@@ -65,13 +54,11 @@ void PreferencesSettingsViewModel::setShowKavriInDock(bool value) {
         showKavriInDock_ = value;
         Q_EMIT showKavriInDockChanged(value);
     }
-    if (Preferences::get(PreferenceKeys::showKavriInDock) == value)
+    if (!storeAndLog(PreferenceKeys::showKavriInDock, value, QStringLiteral("setShowKavriInDock")))
         return;
-    Preferences::set(PreferenceKeys::showKavriInDock, value);
     if (d_.activationPolicy)
         d_.activationPolicy->setActivationPolicy(value ? ActivationPolicy::regular
                                                        : ActivationPolicy::accessory);
-    logAnalyticsEvent(QStringLiteral("setShowKavriInDock"), {{QStringLiteral("newValue"), boolText(value)}});
 }
 
 void PreferencesSettingsViewModel::setAutomaticallyUpdate(bool value) {
@@ -80,14 +67,12 @@ void PreferencesSettingsViewModel::setAutomaticallyUpdate(bool value) {
         Q_EMIT automaticallyUpdateChanged(value);
     }
     // The periodic version check reads the preference itself.
-    storeIfChanged(PreferenceKeys::automaticallyUpdate, value, QStringLiteral("setAutomaticallyUpdate"));
+    storeAndLog(PreferenceKeys::automaticallyUpdate, value, QStringLiteral("setAutomaticallyUpdate"));
 }
 
 void PreferencesSettingsViewModel::selectTheme(AppearanceScheme scheme) {
-    if (Preferences::get(PreferenceKeys::selectedAppearanceScheme) == scheme)
-        return;
-    Preferences::set(PreferenceKeys::selectedAppearanceScheme, scheme);
-    logAnalyticsEvent(QStringLiteral("selectTheme"), {{QStringLiteral("newValue"), toRaw(scheme)}});
+    storeAndLog(PreferenceKeys::selectedAppearanceScheme, scheme, QStringLiteral("selectTheme"),
+                toRaw(scheme));
 }
 
 void PreferencesSettingsViewModel::openWorkingHoursOnWeb() {

@@ -4,11 +4,11 @@
 #include "core/WebAddresses.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
+#include "design/controls/ControlActiveStateObserver.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsDNDViewModel.h"
 #include "settings/SettingsPageParts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -77,6 +77,9 @@ SettingsDNDView::SettingsDNDView(std::shared_ptr<SettingsDNDViewModel> viewModel
     connect(help_, &StyledButton::clicked, model, &SettingsDNDViewModel::openHelp);
 
     connect(model, &SettingsDNDViewModel::changed, this, &SettingsDNDView::refresh);
+    // The user may have switched the desktop meanwhile (installed or started its notification
+    // server): look again when they come back.
+    observeWindowReturns(this, [model] { model->checkShortcutInstalled(); });
     refresh();
 }
 
@@ -93,28 +96,6 @@ void SettingsDNDView::refresh() {
         meetingBox_->setSelected(viewModel_->meetingDNDShortcutEnabled());
     }
     notInstalled_->setVisible(!installed);
-}
-
-bool SettingsDNDView::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    // The window's activation reaches an embedded section as the window's activate and
-    // deactivate events; a top-level one as its own activation change. Each is read as the
-    // window's state now, so hearing several for one change looks once.
-    const auto type = event->type();
-    if (type != QEvent::ActivationChange && type != QEvent::WindowActivate &&
-        type != QEvent::WindowDeactivate)
-        return handled;
-    if (!isVisible())
-        return handled;
-    if (!isActiveWindow()) {
-        sawInactive_ = true;
-    } else if (sawInactive_) {
-        // The user may have switched the desktop meanwhile (installed or started its
-        // notification server): look again.
-        sawInactive_ = false;
-        viewModel_->checkShortcutInstalled();
-    }
-    return handled;
 }
 
 } // namespace kavri

@@ -34,9 +34,6 @@ public:
     StyledButton* checkAgainButton() const { return checkAgain_; }
     StyledButton* helpButton() const { return help_; }
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void refresh();
 
@@ -48,8 +45,6 @@ private:
     QLabel* description_;
     StyledButton* checkAgain_;
     StyledButton* help_;
-    // The window was seen inactive while the section showed: its next activation looks again.
-    bool sawInactive_ = false;
 };
 
 } // namespace kavri

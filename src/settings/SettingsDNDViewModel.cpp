@@ -1,20 +1,13 @@
 #include "settings/SettingsDNDViewModel.h"
 
 #include "core/Analytics.h"
+#include "core/SettingChange.h"
 #include "core/UrlOpening.h"
 #include "core/WebAddresses.h"
 
 #include <QPointer>
 
 namespace kavri {
-
-namespace {
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 SettingsDNDViewModel::SettingsDNDViewModel(std::shared_ptr<FocusDNDHandling> dndHelper,
                                            std::shared_ptr<UrlOpening> urlOpener, QObject* parent)

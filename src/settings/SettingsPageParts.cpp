@@ -7,6 +7,7 @@
 #include "design/controls/ColoredToggle.h"
 #include "design/controls/DropdownRow.h"
 #include "design/controls/DropdownView.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 
@@ -18,23 +19,6 @@
 #include <QVBoxLayout>
 
 namespace kavri {
-
-namespace {
-
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), namedColor(NamedColor::strokeSecondary, this));
-    }
-};
-
-} // namespace
 
 QVBoxLayout* pageColumn(QWidget* owner, int spacing) {
     auto* layout = new QVBoxLayout(owner);
@@ -48,6 +32,14 @@ QLabel* sectionTitle(const QString& key, QWidget* parent) {
     auto* label = new QLabel(localized(key), parent);
     styleText(label, Typography::headline(), NamedColor::textSecondary);
     return label;
+}
+
+QVBoxLayout* addSection(QWidget* owner, QVBoxLayout* page, const QString& titleKey) {
+    auto* box = new QWidget(owner);
+    auto* layout = pageColumn(box, 12);
+    layout->addWidget(sectionTitle(titleKey, box));
+    page->addWidget(box);
+    return layout;
 }
 
 QLabel* bodyText(const QString& text, QWidget* parent) {
@@ -74,7 +66,7 @@ QLabel* svgImage(const QString& path, QSize size, QWidget* parent) {
 }
 
 QWidget* divider(QWidget* parent) {
-    return new Divider(parent);
+    return new Divider(NamedColor::strokeSecondary, parent);
 }
 
 SwitchRow switchRow(const QString& descriptionKey, bool on, QWidget* parent) {

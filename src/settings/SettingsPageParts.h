@@ -27,6 +27,8 @@ class StyledButton;
 QVBoxLayout* pageColumn(QWidget* owner, int spacing);
 // The section title: the key's text in headline, "textSecondary".
 QLabel* sectionTitle(const QString& key, QWidget* parent);
+// A section of `owner`'s page under the title of `titleKey`, added to `page`: its column.
+QVBoxLayout* addSection(QWidget* owner, QVBoxLayout* page, const QString& titleKey);
 // Multi-line body text in "textSecondary".
 QLabel* bodyText(const QString& text, QWidget* parent);
 QWidget* divider(QWidget* parent);

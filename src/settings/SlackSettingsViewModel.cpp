@@ -3,11 +3,12 @@
 #include "settings/SignedWebPage.h"
 
 #include "account/MetaServicing.h"
-#include "account/SlackServicing.h"
+#include "account/SlackConnection.h"
 #include "account/UserService.h"
 #include "api/TokenStoring.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
+#include "core/SettingChange.h"
 #include "core/UrlOpening.h"
 #include "core/WebAddresses.h"
 #include "platform/Preferences.h"
@@ -21,10 +22,6 @@ namespace {
 
 const QString pageProperty = QStringLiteral("page");
 const QString slackSettingsScreen = QStringLiteral("slackSettingsScreen");
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // Each value of the profile the page shows, absent when the profile does not carry it.
 struct ProfileValues {
@@ -111,32 +108,16 @@ void SlackSettingsViewModel::setShareFocusGoalOnSlack(bool value) {
 }
 
 void SlackSettingsViewModel::connectSlack() {
-    const auto token = d_.tokenStorage ? d_.tokenStorage->accessToken() : std::nullopt;
-    if (!token || token->isEmpty())
-        return;
-    logAnalyticsEvent(QStringLiteral("connectSlack"), {{pageProperty, slackSettingsScreen}});
-    // The address carries the token: it goes to the browser only, never to a log.
-    if (d_.urlOpener)
-        d_.urlOpener->openInBrowser(slackInstallURL(*token),
-                                    Preferences::get(PreferenceKeys::defaultBrowser));
+    kavri::connectSlack(d_.tokenStorage.get(), d_.urlOpener.get(), {{pageProperty, slackSettingsScreen}});
 }
 
 void SlackSettingsViewModel::disconnectSlack() {
-    logAnalyticsEvent(QStringLiteral("disconnectSlack"), {{pageProperty, slackSettingsScreen}});
     setPublished(requestInProgress_, true);
     QPointer<SlackSettingsViewModel> self(this);
-    d_.slackService->disconnect()
-        .sink(
-            [self](const EmptyResponse&) {
-                if (self)
-                    // The stored profile's flag turns false and the current profile follows it.
-                    UserService::setSlackIntegration(false);
-            },
-            [self](const Completion<NetworkingError>&) {
-                if (self)
-                    self->setPublished(self->requestInProgress_, false);
-            })
-        .store(cancellables_);
+    kavri::disconnectSlack(*d_.slackService, {{pageProperty, slackSettingsScreen}}, [self] {
+        if (self)
+            self->setPublished(self->requestInProgress_, false);
+    }).store(cancellables_);
 }
 
 void SlackSettingsViewModel::openSlackSettingsOnWeb() {

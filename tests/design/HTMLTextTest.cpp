@@ -1,13 +1,11 @@
 #include "DesignTestSupport.h"
 
 #include "design/bridges/HTMLText.h"
-#include "design/bridges/HTMLView.h"
 #include "local-backend/LocalBackend.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -182,44 +180,6 @@ TEST(HTMLText, LinksOpenAsAbsoluteAddressesWithTheOpenersSchemesOnly) {
     }
 }
 
-// Clicks the first character of `text` in the view.
-void clickOn(HTMLView* view, const QString& text) {
-    QTextCursor found = view->document()->find(text);
-    ASSERT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(view->document());
-    at.setPosition(found.selectionStart() + 1);
-    const QPoint point = view->cursorRect(at).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-}
-
-TEST(HTMLViewTest, ClicksReachTheOpenerOnlyForItsSchemesAndTheSnippetStays) {
-    auto opener = std::make_shared<RecordingUrlOpener>();
-    TestWindow window;
-    const QString snippet = QStringLiteral("<p><a href='https://example.test/video'>Watch the video</a></p>"
-                                           "<p><a href='file:///etc/hosts'>Local file</a></p>"
-                                           "<p><a href='smb://server/share'>Share</a></p>");
-    auto* view = new HTMLView(snippet, opener, window.get());
-    view->setGeometry(0, 0, 380, 280);
-    window.showActive();
-    for (const char* text : {"Watch", "Local", "Share"})
-        clickOn(view, QString::fromLatin1(text));
-    ASSERT_EQ(opener->opened.size(), 1u);
-    EXPECT_EQ(opener->opened[0], QUrl(QStringLiteral("https://example.test/video")));
-    EXPECT_EQ(view->htmlString(), snippet);
-    EXPECT_TRUE(view->document()->toPlainText().contains(QStringLiteral("Watch the video")));
-
-    // Detected links in a shown document open in their absolute forms.
-    QTextCharFormat none;
-    auto notes = htmlAttributedString(QStringLiteral("Agenda: www.example.test and ops@example.test"), none);
-    addDetectedLinks(*notes);
-    view->showDocument(std::move(notes));
-    clickOn(view, QStringLiteral("www.example"));
-    clickOn(view, QStringLiteral("ops@"));
-    ASSERT_EQ(opener->opened.size(), 3u);
-    EXPECT_EQ(opener->opened[1], QUrl(QStringLiteral("http://www.example.test")));
-    EXPECT_EQ(opener->opened[2], QUrl(QStringLiteral("mailto:ops@example.test")));
-}
-
 TEST(HTMLText, DisplayedTextIsCutWithoutSplittingACharacter) {
     EXPECT_EQ(displayedPrefix(QStringLiteral("abc"), 5), QStringLiteral("abc"));
     EXPECT_EQ(displayedPrefix(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
@@ -231,7 +191,7 @@ TEST(HTMLText, DisplayedTextIsCutWithoutSplittingACharacter) {
     EXPECT_EQ(blank.size(), QSize(1, 1));
 }
 
-TEST(HTMLViewTest, RenderingRequestsNoRemoteResource) {
+TEST(HTMLText, RenderingRequestsNoRemoteResource) {
     backend::LocalBackend backend;
     ASSERT_GT(backend.start(), 0);
     const QString origin = QString::fromStdString(backend.origin());
@@ -239,13 +199,6 @@ TEST(HTMLViewTest, RenderingRequestsNoRemoteResource) {
         QStringLiteral("<p>Invitation</p><img src='%1/pixel.png' width=10 height=10>"
                        "<img src='%1/track.gif'><p style=\"background-image:url(%1/bg.png)\">x</p>")
             .arg(origin);
-    TestWindow window;
-    auto* view = new HTMLView(html, std::make_shared<RecordingUrlOpener>(), window.get());
-    view->setGeometry(0, 0, 380, 280);
-    window.showActive();
-    const QImage shot = view->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    // The same text as a document, drawn too.
     auto document = htmlAttributedString(html, QTextCharFormat());
     QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);

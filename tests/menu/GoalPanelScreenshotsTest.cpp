@@ -6,6 +6,7 @@
 #include "GoalDoubles.h"
 #include "core/DateConverter.h"
 #include "core/PreferenceKeys.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/ColorScheme.h"
 #include "menu/day/list/CompletedGoalRow.h"
@@ -13,7 +14,6 @@
 #include "menu/goals/GoalListView.h"
 #include "menu/goals/GoalView.h"
 #include "menu/goals/GoalViewRegistrations.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/FakeUserService.h"
@@ -114,30 +114,34 @@ TEST_F(GoalPanelScreenshots, GoalsPanelAndCompletedRows) {
         EXPECT_EQ(panelImage.pixelColor(2, 2), namedColor(NamedColor::backgroundPrimary, scheme));
         EXPECT_TRUE(panelImage.save(screenshotDir().filePath("goals-panel-" + suffix + ".png")));
 
-        // Completed rows in the 24-hour, then the 12-hour format (the rows follow the preference).
-        Preferences::set(PreferenceKeys::timeFormat, TimeFormat::military);
-        Page day;
-        auto* dayColumn = new QVBoxLayout(&day);
-        dayColumn->setContentsMargins(24, 12, 24, 12);
-        auto* box = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
-        auto* rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        // Completed rows in the 24-hour, then the 12-hour format (the converter reads the preference).
         const auto model = container.resolve<CompletedGoalViewModel>();
         const auto converter = container.resolve<DateConverting>();
-        rows->addWidget(new CompletedGoalRow(32,
-                                             {"g3", "2024-03-07", "Review the onboarding flow", true,
-                                              QStringLiteral("2024-03-07T09:12:30.250Z")},
-                                             model, converter));
-        rows->addWidget(new CompletedGoalRow(
-            32, {"g4", "2024-03-07", "Book the team offsite", true, QStringLiteral("2024-03-07T14:05:09Z")},
-            model, converter));
-        rows->addWidget(new CompletedGoalRow(
-            32, {"g5", "2024-03-07", "Call the accountant", true, "yesterday"}, model, converter));
-        dayColumn->addWidget(box);
-        const QImage military = render(day, scheme);
-        Preferences::set(PreferenceKeys::timeFormat, TimeFormat::am_pm);
-        const QImage twelve = render(day, scheme);
+        const auto completedRows = [&](TimeFormat format) {
+            Preferences::set(PreferenceKeys::timeFormat, format);
+            Page day;
+            auto* dayColumn = new QVBoxLayout(&day);
+            dayColumn->setContentsMargins(24, 12, 24, 12);
+            auto* box = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);
+            auto* rows = new QVBoxLayout(box);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            rows->addWidget(new CompletedGoalRow(32,
+                                                 {"g3", "2024-03-07", "Review the onboarding flow", true,
+                                                  QStringLiteral("2024-03-07T09:12:30.250Z")},
+                                                 format, model, converter));
+            rows->addWidget(new CompletedGoalRow(
+                32,
+                {"g4", "2024-03-07", "Book the team offsite", true, QStringLiteral("2024-03-07T14:05:09Z")},
+                format, model, converter));
+            rows->addWidget(
+                new CompletedGoalRow(32, {"g5", "2024-03-07", "Call the accountant", true, "yesterday"},
+                                     format, model, converter));
+            dayColumn->addWidget(box);
+            return render(day, scheme);
+        };
+        const QImage military = completedRows(TimeFormat::military);
+        const QImage twelve = completedRows(TimeFormat::am_pm);
         EXPECT_NE(military, twelve);
         QImage both(QSize(military.width(), military.height() + twelve.height()),
                     QImage::Format_ARGB32_Premultiplied);

@@ -5,7 +5,7 @@
 #include "MenuBackendFixture.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "support/CoreDoubles.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // (docs/screenshots keeps them).
 
 #include "OnboardingTestKit.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
-#include "menu/shell/MenuWidgets.h"
 #include "onboarding/NotificationsWalkthroughViewModel.h"
 #include "onboarding/OnboardingStepContainerView.h"
 #include "support/RecordingProcessLauncher.h"

@@ -4,7 +4,7 @@
 #include "app/OnboardingRouter.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ColoredToggle.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "onboarding/EventsWalkthroughView.h"
 #include "onboarding/EventsWalkthroughViewModel.h"
 #include "onboarding/OnboardingCommunityView.h"

@@ -6,7 +6,7 @@
 #include "app/OnboardingRouter.h"
 #include "core/PreferenceKeys.h"
 #include "core/routing/StatusBarControlling.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/LoginViewModel.h"
 #include "platform/PreferenceStore.h"

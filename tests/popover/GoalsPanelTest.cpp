@@ -4,13 +4,13 @@
 #include "PopoverWorld.h"
 
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/list/CompletedGoalRow.h"
 #include "menu/day/list/DayView.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/goals/GoalListView.h"
 #include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -195,6 +195,12 @@ TEST_F(GoalsPanel, ACheckedGoalLingersThenJoinsTheDayAndItsCheckBoxReopensItOnce
         return done && day->findChild<CompletedGoalRow*>(QStringLiteral("completedGoal-goal-2"));
     }));
     EXPECT_EQ(done->doneText(), "Done at " + clock->now().addSecs(-90 * 60).toString("HH:mm"));
+    // The day view builds its rows again in a new time format.
+    Preferences::set(PreferenceKeys::timeFormat, TimeFormat::am_pm);
+    done = day->findChild<CompletedGoalRow*>(QStringLiteral("completedGoal-goal-4"));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->timeFormat(), TimeFormat::am_pm);
+    EXPECT_FALSE(done->doneText().startsWith("Done at")) << done->doneText().toStdString();
 
     // Two presses before the answer: one request, sending the goal back as open.
     QTest::mouseClick(done->checkBox(), Qt::LeftButton);

@@ -4,12 +4,12 @@
 #include "support/QtPrinters.h"
 
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
 #include "menu/day/list/EventView.h"
-#include "menu/shell/MenuWidgets.h"
 #include "notifications/EventUpdatesView.h"
 
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "design/bridges/ActivityIndicator.h"
 #include "design/bridges/GIFView.h"
 #include "design/bridges/HTMLText.h"
-#include "design/bridges/HTMLView.h"
 #include "design/buttons/AlternatedIconButtonStyle.h"
 #include "design/buttons/ButtonStyleModifier.h"
 #include "design/buttons/IconButtonStyle.h"
@@ -34,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -404,13 +404,14 @@ void addTextViews(Page& page, ColorScheme scheme) {
     QTextCharFormat body;
     body.setFont(Typography::body().font());
     body.setForeground(namedColor(NamedColor::textSecondary, scheme));
-    auto* notes = new HTMLView;
+    auto* notes = new QTextBrowser;
     auto document = htmlAttributedString(
         QStringLiteral("<b>Agenda</b>: roadmap review, see <a href='https://example.com/doc'>the doc</a>.<br>"
                        "Dial-in www.example.com/join or write ops@example.com"),
         body);
     addDetectedLinks(*document);
-    notes->showDocument(std::move(document));
+    document->setParent(notes);
+    notes->setDocument(document.release());
     notes->setFixedSize(300, 64);
     styleText(notes, Typography::body(), NamedColor::textPrimary);
     page.row(

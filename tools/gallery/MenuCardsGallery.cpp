@@ -5,12 +5,12 @@
 #include "account/UserServiceHTTPHandling.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/focus/InviteFriendView.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Clock.h"
 
 #include <QHBoxLayout>

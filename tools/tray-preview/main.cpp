@@ -8,8 +8,8 @@
 #include "StatusBarTestKit.h"
 
 #include "app/StatusBarController.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/Typography.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/tray/StatusNotifierItem.h"

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <memory>
+#include <utility>
+
 namespace kavri {
 
 ControlActiveStateObserver::ControlActiveStateObserver(QWidget* view, std::function<void()> onKey,
@@ -69,6 +72,27 @@ void ControlActiveStateObserver::refresh() {
     if (!view_ || !view_->isVisible())
         return;
     state_.set(stateOf(view_));
+}
+
+void observeWindowReturns(QWidget* view, std::function<void()> onReturn) {
+    struct Seen {
+        bool key = false;
+        bool left = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto leave = [seen] {
+        if (seen->key)
+            seen->left = true;
+    };
+    auto* observer = new ControlActiveStateObserver(
+        view,
+        [seen, onReturn = std::move(onReturn)] {
+            seen->key = true;
+            if (std::exchange(seen->left, false) && onReturn)
+                onReturn();
+        },
+        leave, leave);
+    seen->key = observer->controlActiveState() == ControlActiveState::key;
 }
 
 } // namespace kavri

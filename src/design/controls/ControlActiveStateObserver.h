@@ -43,4 +43,9 @@ private:
     ChangeTracked<ControlActiveState> state_;
 };
 
+// Runs `onReturn` each time the window showing `view` becomes the active window again after the
+// user left it while the view was on screen; being shown, and the first activation, run nothing.
+// Lives as long as `view`.
+void observeWindowReturns(QWidget* view, std::function<void()> onReturn);
+
 } // namespace kavri

@@ -6,13 +6,13 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/KeyButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "design/drawing/ProgressBars.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/shell/ChildPopover.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

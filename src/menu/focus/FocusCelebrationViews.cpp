@@ -6,9 +6,9 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ListScrollingProxy.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>

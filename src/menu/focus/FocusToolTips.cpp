@@ -2,10 +2,10 @@
 
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/SvgImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 
 #include <QHBoxLayout>

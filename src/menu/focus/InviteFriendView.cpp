@@ -4,11 +4,11 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/GoalRowParts.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Container.h"
 
 #include <QEvent>

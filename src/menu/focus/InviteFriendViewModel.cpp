@@ -3,6 +3,7 @@
 #include "core/Analytics.h"
 #include "core/EmailPatterns.h"
 #include "core/PreferenceKeys.h"
+#include "core/ReshowDelay.h"
 #include "platform/Preferences.h"
 
 #include <QPointer>
@@ -53,14 +54,10 @@ void InviteFriendViewModel::updateAutoDismiss() {
     });
 }
 
-qint64 InviteFriendViewModel::reshowDelay(qint64 count) {
-    return count == 0 ? 86400 : count == 1 ? 604800 : 2592000;
-}
-
 void InviteFriendViewModel::postponeInvitation() {
     const qint64 count = Preferences::get(PreferenceKeys::askInviteFriendPostponedCount);
     const double now = double(d_.clock->now().toMSecsSinceEpoch()) / 1000.0;
-    Preferences::set(PreferenceKeys::askInviteFriend, now + double(reshowDelay(count)));
+    Preferences::set(PreferenceKeys::askInviteFriend, now + double(reshowDelaySeconds(count)));
 }
 
 void InviteFriendViewModel::dismissInvitation() {

@@ -50,9 +50,6 @@ public:
     void sendInvitation();
     void dismissInvitation();
 
-    // Seconds until the card is offered again after `count` earlier dismissals.
-    static qint64 reshowDelay(qint64 count);
-
 signals:
     void changed();
 

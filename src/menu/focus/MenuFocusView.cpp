@@ -8,6 +8,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/KeyButton.h"
 #include "design/controls/NumericTextField.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/EmojiScrollView.h"
 #include "design/drawing/RoundedCornersShape.h"
 #include "design/drawing/Shadow.h"
@@ -17,7 +18,6 @@
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/shell/ChildPopover.h"
-#include "menu/shell/MenuWidgets.h"
 #include <QAbstractScrollArea> // the emoji view keeps a pointer to one
 
 #include <QAbstractButton>

@@ -4,6 +4,7 @@
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "core/SettingChange.h"
 #include "platform/Preferences.h"
 
 #include <QPointer>
@@ -15,15 +16,12 @@ namespace {
 const QString page = QStringLiteral("menuFocusView");
 constexpr qint64 untilNextMeetingCap = 10800; // seconds
 
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , d_(std::move(dependencies))
+    , startWatch_(d_.focusRepository, d_.clock)
     , meetingConflict_{localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_title")),
                        localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_ongoing_event"))} {
     const auto stored = storedFocusDurationPreferences();
@@ -47,18 +45,6 @@ MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* paren
                     weak->applyEvents(events);
             })
             .store(cancellables_);
-    // The repository answers a failed start only here: the panel must not stay disabled.
-    d_.focusRepository->requestInProgressSubject()
-        .sink([weak](bool running) {
-            if (!weak || running || !weak->startInFlight_)
-                return;
-            // A success sends false just before it calls back; judge on the next turn.
-            weak->d_.clock->post([weak] {
-                if (weak && weak->startInFlight_)
-                    weak->requestFinished();
-            });
-        })
-        .store(cancellables_);
 }
 
 void MenuFocusViewModel::setFocusViewState(const FocusMenuViewState& state) {
@@ -254,22 +240,22 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
         emit changed();
         return;
     }
-    startInFlight_ = true;
     QPointer<MenuFocusViewModel> weak(this);
-    d_.focusRepository->startFocusSession(currentGoal, focusDurationInMin_, frames, [weak, completion] {
-        if (weak)
-            weak->startInFlight_ = false;
-        if (completion)
-            completion();
-        if (weak) {
-            weak->doingAPICall_ = false;
-            emit weak->changed();
-        }
-    });
+    // A failed start must not leave the panel disabled.
+    startWatch_.start(
+        currentGoal, focusDurationInMin_, frames,
+        [weak, completion] {
+            if (completion)
+                completion();
+            if (weak) {
+                weak->doingAPICall_ = false;
+                emit weak->changed();
+            }
+        },
+        [weak] { weak->requestFinished(); });
 }
 
 void MenuFocusViewModel::requestFinished() {
-    startInFlight_ = false;
     doingAPICall_ = false;
     startError_ = localized(QStringLiteral("menu_focus_view_start_failed"));
     emit changed();

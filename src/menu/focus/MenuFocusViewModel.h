@@ -4,6 +4,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/EventInfoExtracting.h"
+#include "focus/FocusStartWatch.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -113,10 +114,7 @@ private:
     AnyEventPtr nextEvent_;
     AnyEventPtr ongoingEvent_;
     bool doingAPICall_ = false;
-    // The start request this model has in flight, if any.
-    bool startInFlight_ = false;
-    bool startSucceeded_ = false;
-    bool sawRequestRunning_ = false;
+    FocusStartWatch startWatch_;
     QString startError_;
     std::pair<QString, QString> meetingConflict_;
     CancellableSet cancellables_;

@@ -4,10 +4,10 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
 #include "menu/goals/NewGoalViewModel.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

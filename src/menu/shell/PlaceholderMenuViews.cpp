@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include <QVBoxLayout>
 

@@ -12,8 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -25,7 +23,7 @@ const QString page = QStringLiteral("focusBelatedTour");
 
 FocusBelatedTourView::FocusBelatedTourView(std::shared_ptr<FocusTourTooltipViewModel> tour,
                                            std::shared_ptr<Clock> clock, QWidget* parent)
-    : QWidget(parent)
+    : ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, cornerRadius, parent)
     , tour_(std::move(tour))
     , clock_(std::move(clock))
     , show_(new StyledButton(localized(QStringLiteral("focus_belated_tour_focus_tour")),
@@ -91,16 +89,6 @@ void FocusBelatedTourView::focusBelatedTourDismissClicked() {
 void FocusBelatedTourView::postpone() {
     FocusSuggestionRepository::postponeDailyFocusSuggestion(
         static_cast<double>(clock_->now().toMSecsSinceEpoch()) / 1000.0);
-}
-
-void FocusBelatedTourView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, namedColor(NamedColor::backgroundSecondary, this));
-    painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
-    painter.drawPath(shape);
 }
 
 } // namespace kavri

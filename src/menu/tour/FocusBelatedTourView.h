@@ -1,9 +1,8 @@
 #pragma once
 
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/tour/FocusTourTooltipViewModel.h"
 #include "platform/Clock.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -14,7 +13,7 @@ class StyledButton;
 // The one-line late invitation to the focus tour in the place of the action card: the show
 // button starts the tour, dismiss puts the invitation off for a day, and reaching the tour's
 // third step while the card is shown puts it off as well.
-class FocusBelatedTourView final : public QWidget {
+class FocusBelatedTourView final : public ColorBox {
     Q_OBJECT
 public:
     static constexpr int height = 56;
@@ -27,9 +26,6 @@ public:
 
     void startFocusTour();
     void focusBelatedTourDismissClicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void postpone();

@@ -3,7 +3,7 @@
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

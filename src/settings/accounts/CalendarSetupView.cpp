@@ -4,8 +4,8 @@
 #include "core/routing/SettingsWindowRouting.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/TextStyling.h"
-#include "menu/shell/MenuWidgets.h"
 #include "settings/SettingsPageParts.h"
 #include "settings/accounts/PlatformLocalized.h"
 

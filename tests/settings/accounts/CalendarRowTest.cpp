@@ -3,7 +3,7 @@
 #include "settings/accounts/CalendarRow.h"
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include <gtest/gtest.h>
 

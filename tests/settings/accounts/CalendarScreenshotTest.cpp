@@ -5,8 +5,8 @@
 #include "CalendarAccountsKit.h"
 
 #include "core/routing/SettingsWindowRouting.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
-#include "menu/shell/MenuWidgets.h"
 #include "settings/SettingsSideMenuView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewModel.h"

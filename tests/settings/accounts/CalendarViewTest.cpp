@@ -6,7 +6,7 @@
 
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "platform/session/SingleInstance.h"
 #include "settings/accounts/AddCalendarView.h"
 #include "settings/accounts/CalendarRow.h"

@@ -4,8 +4,8 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/ProgressBars.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QPainter>
 

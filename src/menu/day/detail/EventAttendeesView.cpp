@@ -5,7 +5,7 @@
 #include "design/buttons/ButtonStyle.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -10,10 +10,10 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/ScrollBarStyle.h"
 #include "design/controls/ViewExtensions.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
 #include "menu/shell/MenuServices.h"
-#include "menu/shell/MenuWidgets.h"
 #include "notifications/EventUpdatesView.h"
 #include "platform/Preferences.h"
 

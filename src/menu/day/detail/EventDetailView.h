@@ -1,9 +1,9 @@
 #pragma once
 
 #include "calendar/MeetingLinkRouting.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/detail/EventDetailViewModel.h"
 #include "menu/shell/MenuRouting.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
 

@@ -2,14 +2,12 @@
 
 #include "core/Iso8601.h"
 #include "core/Localization.h"
-#include "core/PreferenceKeys.h"
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/GoalRowParts.h"
 #include "menu/goals/GoalViewModel.h"
-#include "platform/Preferences.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -25,7 +23,7 @@ constexpr int checkPadding = 8;
 constexpr int checkSize = 16;
 } // namespace
 
-CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal,
+CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal, TimeFormat timeFormat,
                                    std::shared_ptr<CompletedGoalViewModel> viewModel,
                                    std::shared_ptr<const DateConverting> dateConverter, QWidget* parent)
     : QWidget(parent)
@@ -33,7 +31,7 @@ CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal,
     , goal_(std::move(goal))
     , viewModel_(std::move(viewModel))
     , dateConverter_(std::move(dateConverter))
-    , timeFormat_(Preferences::get(PreferenceKeys::timeFormat))
+    , timeFormat_(timeFormat)
     , checkBox_(makeGoalCheckBox(goal_.isCompleted.value_or(false), this)) {
     setObjectName(QStringLiteral("completedGoal-") + goal_.id);
     setFixedHeight(cellHeight_);
@@ -42,19 +40,12 @@ CompletedGoalRow::CompletedGoalRow(int cellHeight, GoalResponse goal,
     faded->setOpacity(opacity);
     checkBox_->setGraphicsEffect(faded);
     connect(checkBox_, &QAbstractButton::clicked, this, &CompletedGoalRow::toggleCompletion);
-    QPointer<CompletedGoalRow> self(this);
-    timeFormatSubscription_ =
-        Preferences::publisher(PreferenceKeys::timeFormat).sink([self](const TimeFormat& f) {
-            if (!self || f == self->timeFormat_)
-                return;
-            self->timeFormat_ = f;
-            self->update();
-        });
     placeCheckBox();
 }
 
-CompletedGoalRow::CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal, QWidget* parent)
-    : CompletedGoalRow(cellHeight, std::move(goal),
+CompletedGoalRow::CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal,
+                                   TimeFormat timeFormat, QWidget* parent)
+    : CompletedGoalRow(cellHeight, std::move(goal), timeFormat,
                        container.isRegistered<CompletedGoalViewModel>()
                            ? container.resolve<CompletedGoalViewModel>()
                            : nullptr,

@@ -4,7 +4,6 @@
 #include "core/DateConverting.h"
 #include "core/StoredRecords.h"
 #include "platform/Container.h"
-#include "platform/Reactive.h"
 
 #include <QWidget>
 
@@ -18,16 +17,19 @@ class StyledButton;
 
 // A goal completed today among the day's events, faded: the done text with the time of
 // completion, a dot, the goal's text and a live check box that sends the goal back as open.
-// The time column follows the time-format preference.
+// The time column is drawn in the day view's time format; the day view builds its rows again
+// when that changes.
 class CompletedGoalRow final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal opacity = 0.3;
 
-    CompletedGoalRow(int cellHeight, GoalResponse goal, std::shared_ptr<CompletedGoalViewModel> viewModel,
+    CompletedGoalRow(int cellHeight, GoalResponse goal, TimeFormat timeFormat,
+                     std::shared_ptr<CompletedGoalViewModel> viewModel,
                      std::shared_ptr<const DateConverting> dateConverter, QWidget* parent = nullptr);
     // The models from the container.
-    CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal, QWidget* parent = nullptr);
+    CompletedGoalRow(Container& container, int cellHeight, GoalResponse goal, TimeFormat timeFormat,
+                     QWidget* parent = nullptr);
 
     const GoalResponse& goal() const { return goal_; }
     TimeFormat timeFormat() const { return timeFormat_; }
@@ -52,7 +54,6 @@ private:
     std::shared_ptr<const DateConverting> dateConverter_;
     TimeFormat timeFormat_;
     StyledButton* checkBox_;
-    AnyCancellable timeFormatSubscription_;
 };
 
 } // namespace kavri

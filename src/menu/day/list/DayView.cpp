@@ -9,13 +9,13 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/KeyButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/list/CompletedGoalRow.h"
 #include "menu/day/list/EventView.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuRouting.h"
 #include "menu/shell/MenuServices.h"
-#include "menu/shell/MenuWidgets.h"
 #include "platform/Preferences.h"
 #include "review/ReviewCards.h"
 
@@ -198,8 +198,8 @@ void DayView::renderSection(bool tomorrow) {
             connect(row, &EventView::clicked, this, [this, rowEvent] { openEventDetail(rowEvent); });
             box->layout()->addWidget(row);
         } else {
-            box->layout()->addWidget(new CompletedGoalRow(container_, cellHeight,
-                                                          std::get<GoalResponse>(item->timelineItemType())));
+            box->layout()->addWidget(new CompletedGoalRow(
+                container_, cellHeight, std::get<GoalResponse>(item->timelineItemType()), timeFormat_));
         }
     }
     box->setVisible(!items.empty());

@@ -1,9 +1,9 @@
 #include "menu/day/list/EventView.h"
 
 #include "design/bridges/HTMLText.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
-#include "menu/shell/MenuWidgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>

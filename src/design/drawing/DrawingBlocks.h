@@ -1,7 +1,7 @@
 #pragma once
 
-// Small drawing blocks of the menu's views: a line of text in a text style and a named colour,
-// a box filled with a named colour under an optional outline, and the menu's images.
+// Small drawing blocks the views share: a line of text in a text style and a named colour,
+// a box filled with a named colour under an optional outline, and the application's images.
 
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"

@@ -1,4 +1,4 @@
-#include "menu/shell/MenuWidgets.h"
+#include "design/drawing/DrawingBlocks.h"
 
 #include "design/buttons/ButtonStyle.h"
 #include "design/drawing/HoverShortcutTooltip.h"

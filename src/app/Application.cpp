@@ -67,8 +67,9 @@ int runApplication(int argc, char** argv) {
     if (const auto url = InstanceRequest::fromArguments(arguments, QString::fromUtf8(build::urlScheme)).url)
         delegate.openURLs({*url});
     // A signal (the desktop session's end, a service manager) leaves the loop; the running focus
-    // session is not ended by it, as with any quit that is not the user's.
-    quitOnTerminationSignals([] { QCoreApplication::quit(); });
+    // session is not ended by it, as with any quit that is not the user's. No window may keep
+    // the process: a process that stayed took the next start's arguments, and that start left.
+    quitOnTerminationSignals(leaveEventLoops);
     const int status = app.exec();
     // However the loop ended, the desktop is left as we found it.
     if (const auto doNotDisturb = resolveIfRegistered<DoNotDisturbSwitching>(container))

@@ -62,6 +62,10 @@ void onSignal(int number) {
 
 } // namespace
 
+void leaveEventLoops() {
+    QCoreApplication::exit(0);
+}
+
 void quitOnTerminationSignals(std::function<void()> quit) {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;

@@ -36,4 +36,8 @@ void undoDoNotDisturbBeforeLeaving(DoNotDisturbSwitching& doNotDisturb,
 // main loop at each one (the handler itself only writes a byte).
 void quitOnTerminationSignals(std::function<void()> quit);
 
+// Ends the application's event loops now. Unlike QCoreApplication::quit(), which first asks every
+// window to close and gives up when one refuses, nothing can keep the process.
+void leaveEventLoops();
+
 } // namespace kavri

@@ -281,16 +281,22 @@ QString pausedTitle(const QString& statusText, qint64 room) {
 } // namespace
 
 QString FocusActionViewModel::statusBarTitle(qint64 length) const {
-    if (!focusSession_)
+    // The session and its pause come from the repository itself: the title is asked for while
+    // the repository announces a change, before this model has heard of it, and a copy a step
+    // behind would leave a new session untitled (or a paused one running) until the next refresh.
+    const auto& repository = *d_.focusRepository;
+    const auto& session = repository.currentFocusSessionSubject().value();
+    if (!session)
         return QString();
+    const bool paused = repository.timerPausedSubject().value();
     const QString time = timeLeftText(double(currentTimeRemaining_));
     if (currentlyInBreakSession_)
         return QStringLiteral("☕️ ") + time;
-    QString goal = focusSession_->statusText(timerIsPaused_);
+    QString goal = session->statusText(paused);
     const qint64 room = length - graphemeCount(time) - 1;
     if (graphemeCount(goal) > room)
-        goal = timerIsPaused_ ? pausedTitle(goal, room)
-                              : firstGraphemes(goal, std::max<qint64>(room - 3, 1)) + QStringLiteral("...");
+        goal = paused ? pausedTitle(goal, room)
+                      : firstGraphemes(goal, std::max<qint64>(room - 3, 1)) + QStringLiteral("...");
     return goal + QLatin1Char(' ') + time;
 }
 

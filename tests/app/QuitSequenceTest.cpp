@@ -13,6 +13,7 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/XfconfReader.h"
 
+#include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 
@@ -132,6 +135,24 @@ std::function<void()>& onTerminationSignal() {
     }();
     (void)installed;
     return run;
+}
+
+// A window that only hides when closed would refuse the close that a plain quit asks of it. The
+// application's own loop runs here: only it resets what an earlier test's quit left behind.
+TEST_F(QuitSequenceTest, ATerminationSignalEndsTheLoopWhateverTheWindowsSay) {
+    class StaysOpen final : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    } window;
+    window.show();
+    onTerminationSignal() = leaveEventLoops;
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(3000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the loop outlived the signal";
+    onTerminationSignal() = nullptr;
 }
 
 TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {

@@ -83,6 +83,9 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
 
     Panel panel(service);
+    // No data yet: no title, and not the application's name in its place.
+    EXPECT_EQ(panel.title(), QString());
+    EXPECT_EQ(panel.label(), QString());
     world.signIn();
     world.show({world.event("e1", "Standup", 300, 15, "https://meet.google.com/abc-defg-hij")});
     EXPECT_EQ(panel.label(), "Standup (in 6m)");
@@ -98,7 +101,8 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
 
     world.user->profile.send(std::nullopt);
     EXPECT_EQ(panel.label(), QString());
-    EXPECT_EQ(panel.title(), "Kavri");
+    EXPECT_EQ(panel.title(), QString());
+    EXPECT_EQ(panel.toolTip(), "Kavri");
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
 }
 

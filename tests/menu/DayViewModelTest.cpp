@@ -3,6 +3,7 @@
 
 #include "menu/day/list/DayViewModel.h"
 #include "MenuBackendFixture.h"
+#include "calendar/events/EventUtility.h"
 #include "platform/PreferenceStore.h"
 
 #include <QSignalSpy>
@@ -169,4 +170,24 @@ TEST_F(DayRefreshTest, AForcedRefreshSkipsTheCacheOnceAndTheFlagLastsForTheModel
     reopened->forceRefreshEvents();
     ASSERT_TRUE(waitUntil([&] { return reopened->todayEvents()[0]->title() == "Stand-up (moved)"; }));
     EXPECT_EQ(eventRequests().size(), 3u);
+}
+
+TEST(DayViewModel, AFocusBlockerThatBlockedNoTimeIsNoRow) {
+    DayWorld d;
+    const auto blocker = [&](const QString& id, qint64 start, qint64 end) {
+        return d.world.make(withNotes(withTimes(eventRecord(id), d.world.at(start), d.world.at(end)),
+                                      "Focus time\n" + focusBlockerSignature()));
+    };
+    auto model = d.make();
+    d.representation->today.send({
+        blocker("practice", -40, -10),
+        blocker("running", 0, 1500),
+        blocker("stopped", -1800, -1200),
+        d.world.make(withTimes(eventRecord("reminder"), d.world.at(600), d.world.at(600))),
+    });
+    Ids shown;
+    for (const auto& event : model->todayEvents())
+        shown.push_back(event->identifier());
+    EXPECT_EQ(shown, (Ids{"running", "stopped", "reminder"}))
+        << "a stopped session's blocker stays; an event of no length that blocks nothing stays";
 }

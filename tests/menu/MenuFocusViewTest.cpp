@@ -9,6 +9,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/NumericTextField.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/tokens/Typography.h"
 #include "menu/focus/FocusPanelMotion.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/goals/GoalView.h"
@@ -268,9 +269,21 @@ TEST_F(MenuFocusViewTest, AFailedStartLeavesThePanelUsableWithItsValues) {
     EXPECT_EQ(view->goalField()->text(), "Ship it");
     EXPECT_EQ(view->lengthField()->text(), "45");
     EXPECT_FALSE(view->errorLine()->text().isEmpty());
+    // The whole message shows on the header's one line, and the panel's rows stay in.
+    QApplication::processEvents();
+    const TextLine* error = view->errorLine();
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_GE(error->width(), QFontMetrics(Typography::caption().font()).horizontalAdvance(error->text()))
+        << "cut";
+    for (const QWidget* part :
+         std::initializer_list<const QWidget*>{view->header(), view->startButton(), view->goalField()}) {
+        const QRect inPanel(part->mapTo(view.get(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(view->rect().contains(inPanel)) << part->objectName().toStdString();
+    }
     QTest::mouseClick(view->startButton(), Qt::LeftButton);
     EXPECT_EQ(repository->starts.size(), 2u);
     EXPECT_TRUE(view->errorLine()->text().isEmpty());
+    EXPECT_FALSE(view->errorLine()->isVisible()) << "the title is back";
 }
 
 TEST_F(MenuFocusViewTest, ThePanelSlidesInFromTheBottomAndLeavesBeforeHiding) {

@@ -160,7 +160,9 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndExportsItsLook) {
     ASSERT_TRUE(registeredWith(watcher, item));
     EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
     EXPECT_TRUE(item.isRegistered());
-    EXPECT_EQ(property(item, "Title").toString(), "Kavri");
+    // Before its first title the item shows none, and names itself in its tool tip only.
+    EXPECT_EQ(property(item, "Title").toString(), QString());
+    EXPECT_EQ(qdbus_cast<SniToolTip>(property(item, "ToolTip")).title, "Kavri");
 
     item.setTitle("Standup in 5 min");
     item.setIcon({solidIcon(lightPanelColor), solidIcon(darkPanelColor)});

@@ -17,7 +17,8 @@ void registerAccountEndpoints(BackendRouter& router,
 class CalendarStore;
 void registerCalendarEndpoints(BackendRouter& router, CalendarStore& store);
 // Focus sessions: start, update, end, each keeping the session's blocker event in the day.
-void registerFocusEndpoints(BackendRouter& router, CalendarStore& store);
+// Blockers name `blockerWebSite` in their notes, or the caller's web root when it is empty.
+void registerFocusEndpoints(BackendRouter& router, CalendarStore& store, const std::string& blockerWebSite);
 // Daily goals: fetch a day's goals, add, rename and (un)check one.
 class GoalStore;
 void registerGoalEndpoints(BackendRouter& router, GoalStore& store);

@@ -33,7 +33,9 @@ QJsonObject blockerEvent(const QString& id, const QString& title, const QDateTim
                        {"notes", focusBlockerNotes(webSite)}};
 }
 
-QString webSite(const Call& call) {
+QString webSite(const Call& call, const std::string& configured) {
+    if (!configured.empty())
+        return QString::fromStdString(configured);
     return QString::fromStdString(call.origin) + QStringLiteral("/web/");
 }
 
@@ -86,8 +88,8 @@ std::optional<std::string> startBodyError(const QJsonObject& body) {
 
 } // namespace
 
-void registerFocusEndpoints(BackendRouter& router, CalendarStore& store) {
-    router.api("POST", "focus/start", Access::signedIn, [&store](Call& call) {
+void registerFocusEndpoints(BackendRouter& router, CalendarStore& store, const std::string& blockerWebSite) {
+    router.api("POST", "focus/start", Access::signedIn, [&store, blockerWebSite](Call& call) {
         const auto body = call.jsonBody();
         if (!body) {
             call.error(400, "a JSON object body is required");
@@ -112,7 +114,7 @@ void registerFocusEndpoints(BackendRouter& router, CalendarStore& store) {
             session.remove("slack");
         call.state.setFocusSession(session);
         store.putEvent(blockerEvent(session.value("focusBlockerEventId").toString(), titleFor(session), now,
-                                    now.addSecs(duration), webSite(call)));
+                                    now.addSecs(duration), webSite(call, blockerWebSite)));
         call.json(201, session);
     });
 

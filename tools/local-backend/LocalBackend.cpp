@@ -26,7 +26,7 @@ int LocalBackend::start(int port) {
     registerAccountEndpoints(*router_, options_.onSignInLink);
     registerMetaEndpoints(*router_);
     registerCalendarEndpoints(*router_, calendar_);
-    registerFocusEndpoints(*router_, calendar_);
+    registerFocusEndpoints(*router_, calendar_, options_.blockerWebSite);
     registerGoalEndpoints(*router_, goals_);
     registerReviewEndpoints(*router_, review_, calendar_);
 
@@ -40,7 +40,9 @@ int LocalBackend::start(int port) {
         server_.reset();
         return -1;
     }
-    calendar_.seedIfEmpty(QDateTime::currentDateTimeUtc(), QString::fromStdString(webBaseUrl()));
+    calendar_.seedIfEmpty(
+        QDateTime::currentDateTimeUtc(),
+        QString::fromStdString(options_.blockerWebSite.empty() ? webBaseUrl() : options_.blockerWebSite));
     goals_.seedIfEmpty(QDate::currentDate());
     review_.seedIfEmpty(QDateTime::currentDateTimeUtc().toTimeZone(review_.zone()).date());
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });

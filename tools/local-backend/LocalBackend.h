@@ -33,6 +33,9 @@ class BackendRouter;
 struct LocalBackendOptions {
     // Receives each sign-in link that a real back-end would send by e-mail.
     std::function<void(const std::string& link)> onSignInLink;
+    // The web site named in the notes of the focus blockers it writes, which the application
+    // must know as its own; empty: this back-end's web root.
+    std::string blockerWebSite = {};
 };
 
 class LocalBackend {

@@ -143,12 +143,16 @@ QWidget* MenuFocusView::makeHeader() {
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(0, 0, 0, 4);
     row->setSpacing(3);
-    row->addWidget(label(localized(QStringLiteral("menu_focus_view_focus_time")),
-                         Typography::captionEmphasized(), NamedColor::textPrimary, header_));
+    title_ = label(localized(QStringLiteral("menu_focus_view_focus_time")), Typography::captionEmphasized(),
+                   NamedColor::textPrimary, header_);
+    row->addWidget(title_);
+    // A failed start is told in the title's place: beside the title the line would be cut, and
+    // the panel has no height to spare for a second line.
     error_ = new TextLine(QString(), Typography::caption(), NamedColor::accentNegative, header_);
     error_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    row->addSpacing(8);
+    error_->hide();
     row->addWidget(error_, 1);
+    row->addStretch(0);
     settings_ =
         new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary, BorderType::none), header_);
     settings_->setIcon(menuIcon(QStringLiteral("settingsIcon"), QSize(16, 16)));
@@ -334,6 +338,8 @@ void MenuFocusView::refresh() {
     if (goal_->text() != m.currentGoal)
         goal_->setText(m.currentGoal);
     error_->setText(m.startError());
+    error_->setVisible(!m.startError().isEmpty());
+    title_->setVisible(m.startError().isEmpty());
     if (breakToolTip_)
         breakToolTip_->setSelectedCycle(m.selectedCycle());
     syncPopovers();

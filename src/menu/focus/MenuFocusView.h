@@ -90,6 +90,7 @@ private:
     StyledButton* settings_ = nullptr;
     StyledButton* close_ = nullptr;
     KeyButton* escapeKey_ = nullptr;
+    QLabel* title_ = nullptr;
     TextLine* error_ = nullptr;
     NumericTextField* length_ = nullptr;
     StyledButton* warning_ = nullptr;

@@ -98,12 +98,10 @@ void StatusNotifierItem::setIcon(const StatusIcon& icon) {
 void StatusNotifierItem::setTitle(const QString& title) {
     if (title == title_)
         return;
-    const QString oldTitle = exportedTitle();
     const QString oldToolTip = exportedToolTip();
     title_ = title;
     Q_EMIT adaptor_->XAyatanaNewLabel(title_, QString());
-    if (exportedTitle() != oldTitle)
-        Q_EMIT adaptor_->NewTitle();
+    Q_EMIT adaptor_->NewTitle();
     if (exportedToolTip() != oldToolTip) {
         Q_EMIT adaptor_->NewToolTip();
         if (trayIcon_)
@@ -159,12 +157,17 @@ QRect StatusNotifierItem::popupAnchor() const {
     return lastClick_ ? *lastClick_ : fallbackPopoverAnchor();
 }
 
+// The title is the label, empty ones included: a host that shows it must not show the name
+// before the first title or between titles, a second format beside the label. The name stays
+// in the tool tip.
 QString StatusNotifierItem::exportedTitle() const {
-    return title_.isEmpty() ? applicationTitle : title_;
+    return title_;
 }
 
 QString StatusNotifierItem::exportedToolTip() const {
-    return toolTip_.isEmpty() ? exportedTitle() : toolTip_;
+    if (!toolTip_.isEmpty())
+        return toolTip_;
+    return title_.isEmpty() ? applicationTitle : title_;
 }
 
 QIcon StatusNotifierItem::currentIcon() const {

@@ -1,6 +1,7 @@
 #include "menu/day/list/DayViewModel.h"
 
 #include "calendar/events/AnyEvent.h"
+#include "calendar/events/EventUtility.h"
 #include "core/Analytics.h"
 
 #include <QPointer>
@@ -8,6 +9,23 @@
 #include <algorithm>
 
 namespace kavri {
+
+namespace {
+
+// A session stopped within its first minute (the focus tour's practice one) blocked no time:
+// its blocker would be a row of "0 min".
+bool blockedNoTime(const AnyEvent& event) {
+    const auto& start = event.startDate();
+    const auto& end = event.endDate();
+    return start && end && start->secsTo(*end) < 60 && EventUtility::isFocusBlocker(event);
+}
+
+std::vector<AnyEventPtr> withoutEmptyBlockers(std::vector<AnyEventPtr> events) {
+    std::erase_if(events, [](const AnyEventPtr& event) { return blockedNoTime(*event); });
+    return events;
+}
+
+} // namespace
 
 DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -76,7 +94,7 @@ void DayViewModel::forceRefreshEvents() {
 }
 
 void DayViewModel::setTodayEvents(const std::vector<AnyEventPtr>& events) {
-    todayEvents_ = events;
+    todayEvents_ = withoutEmptyBlockers(events);
     Q_EMIT todayEventsChanged();
 }
 

@@ -31,6 +31,8 @@ ReflectYourDayView::ReflectYourDayView(std::shared_ptr<const ReflectionReminding
     setMaximumHeight(32);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    // A button without a title has no size of its own: it takes the whole card.
+    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(button_);
     auto* label = new QHBoxLayout(button_);
     label->setSpacing(0);

@@ -296,6 +296,14 @@ TEST_F(ReviewViewsTest, ReflectCardTexts) {
     int taps = 0;
     ReflectYourDayView view(reminder, workDay, [&] { ++taps; });
     EXPECT_EQ(view.texts(), QStringList{localized("menu_daily_view_reflect_on_your_day")});
+    // The card is drawn with its text, not only laid out.
+    view.resize(344, 32);
+    const QImage drawn = view.grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qGray(drawn.pixel(x, y)) < 100;
+    EXPECT_GT(inked, 50) << "the text shows on the light card";
     workDay->over = true;
     view.refresh();
     EXPECT_EQ(view.texts(), (QStringList{localized("menu_daily_view_reflect_on_your_day_end_of_day_desc"),

@@ -6,6 +6,7 @@
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "focus/GoalsAggregating.h"
@@ -56,6 +57,7 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     scroll_->setWidget(box_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    styleScrollBars(scroll_);
     scroll_->setMaximumHeight(80);
     // The goal box on "backgroundSecondary"; the scroll area itself draws nothing.
     scroll_->viewport()->setAutoFillBackground(false);

@@ -2,7 +2,9 @@
 
 #include "platform/Reactive.h"
 
+#include <QDBusConnection>
 #include <QObject>
+#include <QVariantMap>
 
 namespace kavri {
 
@@ -19,16 +21,27 @@ public:
     virtual Publisher<ReachabilityStatus> statusUpdates() const = 0;
 };
 
-// Over QNetworkInformation's default backend. Without a backend the network counts as
-// reachable, so nothing that waits for it waits forever.
+// NetworkManager's own word over D-Bus (its state, and the type of its primary connection for a
+// move between networks). Spoken directly rather than through Qt's network-information plugins,
+// which load every backend and with them the GIO stack. Without NetworkManager the network counts
+// as reachable, so nothing that waits for it waits forever.
 class SystemNetworkReachability final : public QObject, public NetworkReachability {
+    Q_OBJECT
 public:
-    SystemNetworkReachability();
+    explicit SystemNetworkReachability(QDBusConnection bus = QDBusConnection::systemBus());
     ReachabilityStatus currentStatus() const override;
     Publisher<ReachabilityStatus> statusUpdates() const override { return updates_.publisher(); }
 
+private Q_SLOTS:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList& invalidated);
+    void readAll();
+
 private:
-    bool hasBackend_ = false;
+    QDBusConnection bus_;
+    bool present_ = false;
+    uint state_ = 0;
+    QString primaryType_;
     PassthroughSubject<ReachabilityStatus> updates_;
 };
 

@@ -40,8 +40,11 @@ ReflectYourDayView::ReflectYourDayView(std::shared_ptr<const ReflectionReminding
     label->addWidget(description_);
     label->addWidget(action_);
     label->addStretch(1);
-    for (auto* text : {description_, action_})
+    for (auto* text : {description_, action_}) {
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Inside a button a label would draw in the button-text colour, not its own.
+        text->setForegroundRole(QPalette::WindowText);
+    }
     styleText(description_, Typography::buttonMinor(), NamedColor::textSecondary);
     styleText(action_, Typography::buttonMinor(), NamedColor::brandPrimaryPurple);
     connect(button_, &QAbstractButton::clicked, this, [reflectCTA] {

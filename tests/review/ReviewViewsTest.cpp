@@ -302,8 +302,9 @@ TEST_F(ReviewViewsTest, ReflectCardTexts) {
     int inked = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            inked += qGray(drawn.pixel(x, y)) < 100;
-    EXPECT_GT(inked, 50) << "the text shows on the light card";
+            inked += qBlue(drawn.pixel(x, y)) > 180 && qRed(drawn.pixel(x, y)) < 170 &&
+                     qGreen(drawn.pixel(x, y)) < 150;
+    EXPECT_GT(inked, 50) << "the text shows, in the style's purple";
     workDay->over = true;
     view.refresh();
     EXPECT_EQ(view.texts(), (QStringList{localized("menu_daily_view_reflect_on_your_day_end_of_day_desc"),

@@ -21,6 +21,8 @@
 #include "platform/Preferences.h"
 #include "support/AppOnLocalBackend.h"
 
+#include "ResidentMemory.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,16 +36,6 @@ using namespace kavri;
 using namespace kavri::test;
 
 namespace {
-
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // Builds, shows and paints the card (its queued height steps included); milliseconds.
 double openCard(Container& container, const AnyEventPtr& event, std::unique_ptr<EventDetailView>& card) {
@@ -105,7 +97,7 @@ int main(int argc, char** argv) {
         // A plain card first, so what the first card of a process costs is not counted.
         openCard(container, world.make(withNotes(eventRecord(), QStringLiteral("<p>Agenda</p>"))), card);
         card.reset();
-        const long before = residentKb();
+        const long before = bench::residentKb();
         const double ms = openCard(container, world.make(withNotes(eventRecord(), notes)), card);
         // A goal holding the same text is drawn as the text itself.
         auto goal = std::make_shared<GoalViewModel>(
@@ -116,7 +108,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         row.repaint();
         std::printf("hostile notes opened in %.2f ms, card and goal row resident %+ld kB\n", ms,
-                    residentKb() - before);
+                    bench::residentKb() - before);
         return 0;
     }
     const int runs =
@@ -139,21 +131,21 @@ int main(int argc, char** argv) {
     Figure attendeesOpen{"5,000 attendees: open", {}};
     Figure attendeesAll{"5,000 attendees: view all", {}};
     for (int run = 0; run < runs; ++run) {
-        long before = residentKb();
+        long before = bench::residentKb();
         if (only.isEmpty() || only == QLatin1String("notes")) {
             notesFigure.ms.push_back(openCard(container, notesEvent, card));
-            notesFigure.rssKb = residentKb() - before;
+            notesFigure.rssKb = bench::residentKb() - before;
             card.reset();
         }
         if (only.isEmpty() || only == QLatin1String("title")) {
-            before = residentKb();
+            before = bench::residentKb();
             titleFigure.ms.push_back(openCard(container, titleEvent, card));
-            titleFigure.rssKb = residentKb() - before;
+            titleFigure.rssKb = bench::residentKb() - before;
             card.reset();
         }
         if (!only.isEmpty() && only != QLatin1String("attendees"))
             continue;
-        before = residentKb();
+        before = bench::residentKb();
         attendeesOpen.ms.push_back(openCard(container, attendeesEvent, card));
         QElapsedTimer clock;
         clock.start();
@@ -161,7 +153,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         card->grab();
         attendeesAll.ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        attendeesAll.rssKb = residentKb() - before;
+        attendeesAll.rssKb = bench::residentKb() - before;
         card.reset();
     }
     for (const Figure* f : {&notesFigure, &titleFigure, &attendeesOpen, &attendeesAll})

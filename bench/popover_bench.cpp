@@ -22,6 +22,8 @@
 #include "support/LocalBackendApi.h"
 #include "support/MemoryKeychain.h"
 
+#include "ResidentMemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,16 +71,6 @@ public:
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
     return waitUntil(done, std::chrono::milliseconds(timeoutMs));
-}
-
-long residentKb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 // The moment the fixture's relative times count from: now when the whole fixture falls on
@@ -173,9 +165,9 @@ int main(int argc, char** argv) {
         popover->close();
         waitFor([] { return false; }, 5);
         if (i == 10)
-            rssAfter10 = residentKb();
+            rssAfter10 = bench::residentKb();
     }
-    const long rssAfterAll = residentKb();
+    const long rssAfterAll = bench::residentKb();
     app.removeEventFilter(&dayPaint);
     std::printf("later openings (%d):     median %.2f ms, p95 %.2f ms, max %.2f ms\n", opens,
                 percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1));

@@ -26,6 +26,8 @@
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
+#include "ResidentMemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -84,16 +86,6 @@ public:
     bool painted = false;
     bool done = false;
 };
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double cpuMs() {
     rusage usage{};
@@ -226,7 +218,7 @@ int main(int argc, char** argv) {
     spin(5s);
     const double idleCpu = cpuMs() - cpuBefore;
 
-    const long rssBefore = residentKiB();
+    const long rssBefore = bench::residentKb();
     std::vector<double> latencies;
     for (int i = 0; i < 6; ++i) {
         toasts->close();
@@ -247,7 +239,7 @@ int main(int argc, char** argv) {
         if (i == 0) {
             spin(800ms);
             std::printf("resident memory added by the first toast%s: %.1f MB\n",
-                        mode == "--silent" ? "" : " with sound", (residentKiB() - rssBefore) / 1024.0);
+                        mode == "--silent" ? "" : " with sound", (bench::residentKb() - rssBefore) / 1024.0);
         }
     }
     std::sort(latencies.begin(), latencies.end());

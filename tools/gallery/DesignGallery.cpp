@@ -410,9 +410,13 @@ void addTextViews(Page& page, ColorScheme scheme) {
                        "Dial-in www.example.com/join or write ops@example.com"),
         body);
     addDetectedLinks(*document);
+    giveLinksTheirLook(*document, namedColor(NamedColor::textLink, scheme));
     document->setParent(notes);
     notes->setDocument(document.release());
     notes->setFixedSize(300, 64);
+    // Drawn on the page as the detail card draws notes: no frame, no field background.
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->viewport()->setAutoFillBackground(false);
     styleText(notes, Typography::body(), NamedColor::textPrimary);
     page.row(
         {captioned(editorBox({}), QStringLiteral("editor, empty")),

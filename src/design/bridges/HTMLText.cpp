@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -255,6 +256,17 @@ QVariant blankResource(const QUrl&) {
 
 namespace {
 
+// Position and length of each run of the document that `keep` accepts.
+std::vector<std::pair<int, int>> runsWhere(const QTextDocument& document,
+                                           const std::function<bool(const QTextFragment&)>& keep) {
+    std::vector<std::pair<int, int>> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (keep(it.fragment()))
+                runs.emplace_back(it.fragment().position(), it.fragment().length());
+    return runs;
+}
+
 // Gives every run of the document the attributes, replacing what the text set for them.
 void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) {
     // A font set with QTextCharFormat::setFont carries every property (weight and italic too),
@@ -262,10 +274,7 @@ void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) 
     // unit (headings, font-size) would win over it, so they go first.
     const bool setsSize = attributes.hasProperty(QTextFormat::FontPointSize) ||
                           attributes.hasProperty(QTextFormat::FontPixelSize);
-    std::vector<std::pair<int, int>> runs;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            runs.emplace_back(it.fragment().position(), it.fragment().length());
+    const auto runs = runsWhere(document, [](const QTextFragment&) { return true; });
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (const auto& [position, length] : runs) {
@@ -314,6 +323,22 @@ std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const 
     document->setPlainText(text);
     giveAttributes(*document, attributes);
     return document;
+}
+
+void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
+    const auto anchors =
+        runsWhere(document, [](const QTextFragment& run) { return run.charFormat().isAnchor(); });
+    QTextCharFormat link;
+    link.setForeground(color);
+    link.setFontUnderline(true);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto& [position, length] : anchors) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
+    cursor.endEditBlock();
 }
 
 void addDetectedLinks(QTextDocument& document) {

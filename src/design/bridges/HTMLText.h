@@ -52,6 +52,9 @@ QVariant blankResource(const QUrl& name);
 // table cell, and text that already is a link keeps its target. Linear in the text's length.
 void addDetectedLinks(QTextDocument& document);
 
+// Draws every anchor of the document in `color`, underlined, in one edit.
+void giveLinksTheirLook(QTextDocument& document, const QColor& color);
+
 // The address a link target opens: scheme URLs unchanged, "www." hosts with "http://", e-mail
 // addresses with "mailto:"; an invalid URL for anything else (relative paths, fragments).
 QUrl absoluteLinkURL(const QString& target);

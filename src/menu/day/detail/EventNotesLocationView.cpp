@@ -24,26 +24,6 @@ QTextCharFormat textAttributes(const QWidget* view) {
     return attributes;
 }
 
-// Links in the link colour, underlined, in one edit.
-void giveLinksTheirLook(QTextDocument& document, const QWidget* view) {
-    std::vector<std::pair<int, int>> anchors;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor())
-                anchors.emplace_back(it.fragment().position(), it.fragment().length());
-    QTextCharFormat link;
-    link.setForeground(namedColor(NamedColor::textLink, view));
-    link.setFontUnderline(true);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (const auto& [position, length] : anchors) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(link);
-    }
-    cursor.endEditBlock();
-}
-
 // Says at the end of the document that the text goes on beyond what is shown.
 void addCutNote(QTextDocument& document, const QWidget* view) {
     QTextCharFormat note = textAttributes(view);
@@ -102,7 +82,7 @@ void LinkTextView::setLinkText(const QString& text) {
     if (shown.size() < text.size())
         addCutNote(*document, this);
     addDetectedLinks(*document);
-    giveLinksTheirLook(*document, this);
+    giveLinksTheirLook(*document, namedColor(NamedColor::textLink, this));
     setWordWrapMode(hasOverlongWord(shown) ? QTextOption::WrapAnywhere
                                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
     showDocument(std::move(document));

@@ -26,8 +26,8 @@ start_xvfb() {
 }
 
 # private_bus_config DIR: a session-bus configuration under DIR that activates the services
-# installed on this machine except the desktop portals, so tests meet only the portal stand-ins
-# they start themselves; sets bus_config to its path.
+# installed on this machine except the desktop portals and notification servers, so tests meet
+# only the stand-ins they start themselves; sets bus_config to its path.
 private_bus_config() {
   local services="$1/dbus-services" file
   mkdir -p "$services"
@@ -36,6 +36,7 @@ private_bus_config() {
     case "$(basename "$file")" in
       org.freedesktop.portal.* | org.freedesktop.impl.portal.desktop.*) continue ;;
     esac
+    grep -qx 'Name=org.freedesktop.Notifications' "$file" && continue
     ln -s "$file" "$services/"
   done
   bus_config="$1/session-bus.conf"

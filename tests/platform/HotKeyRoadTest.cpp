@@ -115,16 +115,38 @@ TEST_F(HotKeyRoadTest, APortalThatComesLateTakesTheKeysOverAndTheGrabsServeWhile
     EXPECT_EQ(portal->binds().size(), 1);
 }
 
-TEST_F(HotKeyRoadTest, APortalThatCannotServeHandsTheKeysBackToTheGrabsAndSaysWhich) {
+TEST_F(HotKeyRoadTest, ASlowPortalSessionLeavesTheKeysToTheGrabsUntilItIsBound) {
+    // The portal is on the bus, but its backend takes its time with the session (seconds on a
+    // cold desktop): no time limit hands the keys over early or gives the portal up.
+    serve({.holdSessionReplies = true});
+    launch();
+    ASSERT_TRUE(test::waitUntil([&] { return portal->sessionTokens().size() == 1; }));
+    settle();
+    EXPECT_EQ(service->route(), HotKeyRoute::x11);
+    EXPECT_EQ(service->status(openMenu), HotKeyStatus::registered);
+    grabs->pressAndRelease(altB);
+    EXPECT_EQ(keyUps, QStringList{"openMenuShortcut"});
+
+    portal->answerSessions();
+    ASSERT_TRUE(onRoute(HotKeyRoute::portal));
+    ASSERT_TRUE(registered());
+    EXPECT_TRUE(grabs->grabbed.isEmpty());
+    EXPECT_EQ(portal->binds().size(), 1);
+    portal->press("openMenuShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() == 2; }));
+    EXPECT_EQ(portal->sessionTokens().size(), 1);
+}
+
+TEST_F(HotKeyRoadTest, APortalThatCannotServeLeavesTheKeysToTheGrabsAndSaysWhich) {
     serve({.createSessionResponse = 2});
     launch();
-    ASSERT_TRUE(
-        test::waitUntil([] { return logged.contains("Global hot keys: through the desktop portal"); }));
-    ASSERT_TRUE(onRoute(HotKeyRoute::x11));
+    ASSERT_TRUE(test::waitUntil(
+        [] { return !logged.isEmpty() && logged.constLast().contains("X11 key grabs instead"); }));
+    EXPECT_EQ(service->route(), HotKeyRoute::x11);
     ASSERT_TRUE(registered());
     EXPECT_EQ(grabs->grabbed, QList<KeyCombination>{altB});
     ASSERT_FALSE(logged.isEmpty());
-    EXPECT_TRUE(logged.constLast().contains("X11 key grabs instead")) << logged.constLast().toStdString();
+    EXPECT_TRUE(logged.constLast().contains("no session (answer 2)")) << logged.constLast().toStdString();
     EXPECT_TRUE(logged.constLast().contains("Grabbed: openMenuShortcut (Alt+B)"))
         << logged.constLast().toStdString();
 }

@@ -49,8 +49,7 @@ protected:
 
     void launch() {
         service = std::make_unique<PortalHotKeyService>(
-            QDBusConnection::sessionBus(), [](const QString& name) { return "Title of " + name; }, nullptr,
-            std::chrono::seconds(2));
+            QDBusConnection::sessionBus(), [](const QString& name) { return "Title of " + name; });
         for (const auto& name : {openMenu, join, createMeeting}) {
             service->createName(name.text, name.defaultCombination);
             service->onKeyUp(name, [this, text = name.text] { keyUps << text; });

@@ -159,6 +159,16 @@ public:
         for (const auto& answer : answers)
             bus_->send(answer);
     }
+    void answerHeldSessions() {
+        QList<HeldSession> sessions;
+        {
+            QMutexLocker lock(&mutex_);
+            sessions.swap(heldSessions_);
+        }
+        for (const auto& held : sessions)
+            replyThenAnswer(held.message, held.request, 0, {{QStringLiteral("session_handle"), held.handle}},
+                            false);
+    }
     void signalShortcut(const QString& member, const QString& id) {
         QString client, session;
         {
@@ -197,6 +207,12 @@ public Q_SLOTS:
         const QVariant handle = options_.sessionHandleAsObjectPath
                                     ? QVariant::fromValue(QDBusObjectPath(session))
                                     : QVariant(session);
+        if (options_.holdSessionReplies) {
+            message.setDelayedReply(true);
+            QMutexLocker lock(&mutex_);
+            heldSessions_.append({message, request, handle});
+            return {};
+        }
         replyThenAnswer(message, request, 0, {{QStringLiteral("session_handle"), handle}}, false);
         return {};
     }
@@ -267,8 +283,15 @@ private:
         bus_->send(answer);
     }
 
+    struct HeldSession {
+        QDBusMessage message;
+        QString request;
+        QVariant handle;
+    };
+
     PortalShortcutsStandIn::Options options_;
     QString connectionName_;
+    QList<HeldSession> heldSessions_;
     std::unique_ptr<QDBusConnection> bus_;
     QList<StandInSession*> sessions_;
     mutable QMutex mutex_;
@@ -352,6 +375,12 @@ int PortalShortcutsStandIn::heldAnswers() const {
 void PortalShortcutsStandIn::answerBinds() {
     if (portal_)
         portal_->answerHeld();
+}
+
+void PortalShortcutsStandIn::answerSessions() {
+    if (portal_)
+        QMetaObject::invokeMethod(
+            portal_, [this] { portal_->answerHeldSessions(); }, Qt::BlockingQueuedConnection);
 }
 
 void PortalShortcutsStandIn::activate(const QString& id) {

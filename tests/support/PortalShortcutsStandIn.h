@@ -27,6 +27,9 @@ public:
         bool offersShortcuts = true;
         // Binding answers wait for answerBinds(), as they wait for the user's dialog.
         bool holdBindAnswers = false;
+        // CreateSession's reply and answer wait for answerSessions(), as from a portal whose
+        // backend is still starting.
+        bool holdSessionReplies = false;
         // How the CreateSession answer carries session_handle: as a string, as portals do, or
         // as the object path the documentation names.
         bool sessionHandleAsObjectPath = false;
@@ -70,6 +73,8 @@ public:
 
     // Sends the held binding answers, as the user closing the dialog does.
     void answerBinds();
+    // Sends the held CreateSession replies and answers.
+    void answerSessions();
     // The desktop ends the last bound session: its Closed signal.
     void closeLastSession();
     // A key-down and key-up of the shortcut in the last bound session.

@@ -48,8 +48,7 @@ std::shared_ptr<RoutedHotKeyService> makeSystemHotKeyService(PortalHotKeyService
         [bus, describe = std::move(describe)] {
             const bool canOpen =
                 shortcutSettingsCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).has_value();
-            return std::make_shared<PortalHotKeyService>(bus, describe, openDesktopShortcutSettings,
-                                                         std::chrono::seconds(5), canOpen);
+            return std::make_shared<PortalHotKeyService>(bus, describe, openDesktopShortcutSettings, canOpen);
         });
 }
 

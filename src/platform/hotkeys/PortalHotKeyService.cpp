@@ -24,12 +24,11 @@ constexpr int closesBeforeGivingUp = 3;
 } // namespace
 
 PortalHotKeyService::PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings,
-                                         std::chrono::milliseconds replyTimeout, bool canOpenSettings)
+                                         bool canOpenSettings)
     : bus_(std::move(bus))
     , describe_(std::move(describe))
     , openSettings_(std::move(openSettings))
-    , canOpenSettings_(canOpenSettings)
-    , replyTimeout_(replyTimeout) {
+    , canOpenSettings_(canOpenSettings) {
     portal::registerTypes();
     // Message slots: the argument types need no registration before the first connection.
     const bool listening = bus_.connect(portal::service, portal::path, portal::globalShortcuts, activated,
@@ -147,7 +146,7 @@ void PortalHotKeyService::createSession() {
     call << QVariantMap{{QStringLiteral("handle_token"), token},
                         {QStringLiteral("session_handle_token"), sessionToken(sessionsMade_++)}};
     PortalRequest::start(
-        bus_, call, token, replyTimeout_, this,
+        bus_, call, token, this,
         [this, generation](uint response, const QVariantMap& results) {
             if (generation != generation_)
                 return;
@@ -184,7 +183,7 @@ void PortalHotKeyService::bind() {
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     PortalRequest::start(
-        bus_, call, token, replyTimeout_, this,
+        bus_, call, token, this,
         [this, generation](uint response, const QVariantMap& results) {
             if (generation != generation_)
                 return;
@@ -199,6 +198,7 @@ void PortalHotKeyService::bind() {
                 // Success with an empty list: the keys would be silently absent.
                 if (triggers_.empty())
                     return fail(QStringLiteral("the desktop answered the binding without any key"));
+                Q_EMIT bound();
             }
             // What is wanted may have changed while the desktop asked the user.
             scheduleSync();

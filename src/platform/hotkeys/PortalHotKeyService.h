@@ -6,7 +6,6 @@
 #include <QDBusMessage>
 #include <QObject>
 
-#include <chrono>
 #include <map>
 #include <set>
 
@@ -28,9 +27,8 @@ public:
     using Opening = std::function<bool()>;
 
     // `openSettings` opens the desktop's shortcut settings, where `canOpenSettings` says there
-    // are any; `replyTimeout` limits the portal's method replies only.
+    // are any.
     PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings = {},
-                        std::chrono::milliseconds replyTimeout = std::chrono::seconds(5),
                         bool canOpenSettings = false);
     ~PortalHotKeyService() override;
 
@@ -48,6 +46,8 @@ public:
     bool canOpenSystemShortcutSettings() const override { return canOpenSettings_; }
 
 Q_SIGNALS:
+    // The desktop bound at least one of the names.
+    void bound();
     // The desktop gave no session or bound none of the names: another road may serve them.
     void failed(const QString& why);
 
@@ -87,7 +87,6 @@ private:
     Describing describe_;
     Opening openSettings_;
     bool canOpenSettings_;
-    std::chrono::milliseconds replyTimeout_;
     std::map<QString, Entry> entries_;
 
     Stage stage_ = Stage::idle;

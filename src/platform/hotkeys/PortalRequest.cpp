@@ -6,15 +6,16 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <climits>
+
 namespace kavri {
 
-void PortalRequest::start(QDBusConnection bus, const QDBusMessage& call, const QString& token,
-                          std::chrono::milliseconds replyTimeout, QObject* owner, Answered answered,
-                          Failed failed) {
+void PortalRequest::start(QDBusConnection bus, const QDBusMessage& call, const QString& token, QObject* owner,
+                          Answered answered, Failed failed) {
     auto* request = new PortalRequest(bus, owner, std::move(answered), std::move(failed));
     request->listen(portal::requestPath(bus.baseService(), token));
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus.asyncCall(call, static_cast<int>(replyTimeout.count())), request);
+    // libdbus reads INT_MAX as no time limit; a portal that leaves the bus ends the call.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, INT_MAX), request);
     connect(watcher, &QDBusPendingCallWatcher::finished, request,
             [request](QDBusPendingCallWatcher* reply) { request->onReply(reply); });
 }

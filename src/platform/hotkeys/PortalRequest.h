@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QVariantMap>
 
-#include <chrono>
 #include <functional>
 
 class QDBusPendingCallWatcher;
@@ -14,9 +13,9 @@ namespace kavri {
 
 // One call of a desktop portal method that answers later through the Response signal of a
 // request object. It listens on the path the portal will use before calling, so an early answer
-// is not lost, and moves to the path the portal returns if that differs. Only the method reply
-// has a time limit: the answer comes when the user has finished with whatever the desktop
-// shows, however long that takes. It deletes itself once it has reported.
+// is not lost, and moves to the path the portal returns if that differs. Nothing has a time
+// limit: a portal that is still starting replies when it can, and the answer comes when the user
+// has finished with whatever the desktop shows. It deletes itself once it has reported.
 class PortalRequest final : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +23,8 @@ public:
     using Failed = std::function<void(const QString& why)>;
 
     // `call`'s options already carry `token` as "handle_token".
-    static void start(QDBusConnection bus, const QDBusMessage& call, const QString& token,
-                      std::chrono::milliseconds replyTimeout, QObject* owner, Answered answered,
-                      Failed failed);
+    static void start(QDBusConnection bus, const QDBusMessage& call, const QString& token, QObject* owner,
+                      Answered answered, Failed failed);
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap& results);

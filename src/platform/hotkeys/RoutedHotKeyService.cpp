@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <utility>
 
 namespace kavri {
 
@@ -66,13 +67,16 @@ void RoutedHotKeyService::onPortalAnswer(QDBusPendingCallWatcher* call, int gene
         qInfo() << "Global hot keys: the desktop portal offers no global shortcuts";
         return;
     }
-    if (route_ != HotKeyRoute::portal)
-        takePortal();
+    if (route_ == HotKeyRoute::x11)
+        tryPortal();
+    else if (route_ == HotKeyRoute::unavailable)
+        takePortal(makePortal_(), true);
 }
 
 void RoutedHotKeyService::onPortalOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
     if (name != portal::service)
         return;
+    dropCandidate();
     if (newOwner.isEmpty()) {
         ++askGeneration_;
         if (route_ == HotKeyRoute::portal)
@@ -85,18 +89,55 @@ void RoutedHotKeyService::onPortalOwnerChanged(const QString& name, const QStrin
     askPortal();
 }
 
-void RoutedHotKeyService::takePortal() {
-    auto portalRoad = makePortal_();
+void RoutedHotKeyService::tryPortal() {
+    if (candidate_)
+        return;
+    candidate_ = makePortal_();
+    qInfo() << "Global hot keys: the desktop portal binds them; X11 key grabs serve until it has";
+    connect(candidate_.get(), &PortalHotKeyService::bound, this, [this] {
+        // Later, so the road is not moved inside its own call.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (candidate_)
+                    takePortal(std::exchange(candidate_, nullptr), false);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(candidate_.get(), &PortalHotKeyService::failed, this, [this](const QString& why) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, why] {
+                if (!candidate_)
+                    return;
+                dropCandidate();
+                logGrabs(why);
+            },
+            Qt::QueuedConnection);
+    });
+    replay(*candidate_);
+}
+
+void RoutedHotKeyService::dropCandidate() {
+    if (!candidate_)
+        return;
+    candidate_->disconnect(this);
+    candidate_.reset();
+}
+
+void RoutedHotKeyService::takePortal(std::shared_ptr<PortalHotKeyService> portalRoad, bool replayFirst) {
     connect(portalRoad.get(), &PortalHotKeyService::failed, this, [this](const QString& why) {
         if (x11Available_ && route_ == HotKeyRoute::portal)
             // Later, so the failing road is not destroyed inside its own call.
             QMetaObject::invokeMethod(
                 this, [this, why] { takeGrabs(why); }, Qt::QueuedConnection);
     });
+    // The grabs end here: the portal holds the keys from now on.
     road_ = std::move(portalRoad);
     route_ = HotKeyRoute::portal;
     qInfo() << "Global hot keys: through the desktop portal";
-    replay();
+    if (replayFirst)
+        replay(*road_);
 }
 
 void RoutedHotKeyService::takeGrabs(const QString& why) {
@@ -106,7 +147,11 @@ void RoutedHotKeyService::takeGrabs(const QString& why) {
     road_.reset();
     road_ = makeGrabs_();
     route_ = x11Available_ ? HotKeyRoute::x11 : HotKeyRoute::unavailable;
-    replay();
+    replay(*road_);
+    logGrabs(why);
+}
+
+void RoutedHotKeyService::logGrabs(const QString& why) const {
     QStringList grabbed, notGrabbed;
     for (const auto& [text, entry] : entries_)
         if (entry.enabled || entry.handler)
@@ -120,20 +165,29 @@ void RoutedHotKeyService::takeGrabs(const QString& why) {
                     notGrabbed.isEmpty() ? QStringLiteral("none") : notGrabbed.join(QStringLiteral(", ")));
 }
 
-void RoutedHotKeyService::replay() {
+void RoutedHotKeyService::replay(HotKeyServicing& road) const {
     for (int i = 0; i < suspensions_; ++i)
-        road_->setGrabsSuspended(true);
+        road.setGrabsSuspended(true);
     for (const auto& [text, entry] : entries_) {
-        road_->createName(text, entry.name.defaultCombination);
+        road.createName(text, entry.name.defaultCombination);
         if (entry.enabled)
-            road_->enable({entry.name});
+            road.enable({entry.name});
         if (entry.handler)
-            road_->onKeyUp(entry.name, entry.handler);
+            road.onKeyUp(entry.name, entry.handler);
     }
+}
+
+template <typename Asking> void RoutedHotKeyService::tellRoads(Asking ask) {
+    // The candidate first: a handler run by the current road may drop it.
+    if (candidate_)
+        ask(static_cast<HotKeyServicing&>(*candidate_));
+    ask(*road_);
 }
 
 HotKeyName RoutedHotKeyService::createName(const QString& text,
                                            const std::optional<KeyCombination>& defaultCombination) {
+    if (candidate_)
+        candidate_->createName(text, defaultCombination);
     auto name = road_->createName(text, defaultCombination);
     entries_[text].name = name;
     return name;
@@ -145,18 +199,18 @@ void RoutedHotKeyService::enable(const std::vector<HotKeyName>& names) {
         entry.name = name;
         entry.enabled = true;
     }
-    road_->enable(names);
+    tellRoads([&](HotKeyServicing& road) { road.enable(names); });
 }
 
 void RoutedHotKeyService::reset(const std::vector<HotKeyName>& names) {
-    road_->reset(names);
+    tellRoads([&](HotKeyServicing& road) { road.reset(names); });
 }
 
 void RoutedHotKeyService::onKeyUp(const HotKeyName& name, std::function<void()> handler) {
     auto& entry = entries_[name.text];
     entry.name = name;
     entry.handler = handler;
-    road_->onKeyUp(name, std::move(handler));
+    tellRoads([&](HotKeyServicing& road) { road.onKeyUp(name, handler); });
 }
 
 std::optional<KeyCombination> RoutedHotKeyService::shortcut(const HotKeyName& name) const {
@@ -165,7 +219,7 @@ std::optional<KeyCombination> RoutedHotKeyService::shortcut(const HotKeyName& na
 
 void RoutedHotKeyService::setShortcut(const HotKeyName& name,
                                       const std::optional<KeyCombination>& combination) {
-    road_->setShortcut(name, combination);
+    tellRoads([&](HotKeyServicing& road) { road.setShortcut(name, combination); });
 }
 
 QString RoutedHotKeyService::displayText(const HotKeyName& name) const {
@@ -180,7 +234,7 @@ void RoutedHotKeyService::setGrabsSuspended(bool suspended) {
     if (!suspended && suspensions_ == 0)
         return;
     suspensions_ += suspended ? 1 : -1;
-    road_->setGrabsSuspended(suspended);
+    tellRoads([&](HotKeyServicing& road) { road.setGrabsSuspended(suspended); });
 }
 
 } // namespace kavri

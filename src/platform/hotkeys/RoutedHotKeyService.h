@@ -26,13 +26,15 @@ enum class HotKeyRoute {
 };
 
 // Hot keys that take the best road this session offers and change road when the desktop's
-// answer comes, however late: start-up never waits for the desktop portal. The service starts on
-// the X11 grabs (or without hot keys when there is no X display); on a Wayland session it asks
-// the portal, without a time limit, whether it offers global shortcuts, and asks again whenever
-// the portal arrives on the bus. It moves to the portal when it does, and back to the grabs when
-// the portal fails or leaves the bus. What was asked of the service (names, handlers,
-// suspensions) is handed to each new road; the combinations themselves are stored preferences
-// that every road shares.
+// answer comes, however late: start-up never waits for the desktop portal, and no road is chosen
+// on a time-out. The service starts on the X11 grabs (or without hot keys when there is no X
+// display); on a Wayland session it asks the portal whether it offers global shortcuts, and asks
+// again whenever the portal arrives on the bus. When it does, a portal road binds the keys while
+// the grabs go on serving, and takes over once the desktop has bound them; it goes back to the
+// grabs when the portal fails or leaves the bus. Without an X display the portal road is the only
+// one and is taken at once. What was asked of the service (names, handlers, suspensions) is
+// handed to each new road; the combinations themselves are stored preferences that every road
+// shares.
 class RoutedHotKeyService final : public QObject, public HotKeyServicing {
     Q_OBJECT
 public:
@@ -73,16 +75,24 @@ private:
 
     void askPortal();
     void onPortalAnswer(QDBusPendingCallWatcher* call, int generation);
-    void takePortal();
+    // A portal road that binds the keys while the grabs serve.
+    void tryPortal();
+    // `replayFirst`: the road has not heard what was asked yet.
+    void takePortal(std::shared_ptr<PortalHotKeyService> portalRoad, bool replayFirst);
+    void dropCandidate();
     void takeGrabs(const QString& why);
-    // Hands what was asked so far to the new road.
-    void replay();
+    void logGrabs(const QString& why) const;
+    // Hands what was asked so far to a new road.
+    void replay(HotKeyServicing& road) const;
+    // The roads that hear what is asked of the service: the current one and a candidate.
+    template <typename Asking> void tellRoads(Asking ask);
 
     QDBusConnection bus_;
     bool x11Available_;
     MakingGrabs makeGrabs_;
     MakingPortal makePortal_;
     std::shared_ptr<HotKeyServicing> road_;
+    std::shared_ptr<PortalHotKeyService> candidate_;
     HotKeyRoute route_ = HotKeyRoute::unavailable;
     // Answers to an earlier question are dropped.
     int askGeneration_ = 0;

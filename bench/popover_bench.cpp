@@ -6,6 +6,7 @@
 #include "api/ApiRegistrations.h"
 #include "api/TokenStoring.h"
 #include "app/AppRegistrations.h"
+#include "app/StatusBarController.h"
 #include "calendar/events/EventsRepresentationObserving.h"
 #include "core/PreferenceKeys.h"
 #include "core/routing/StatusBarControlling.h"
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the day did not arrive\n");
         return 1;
     }
+    // A first click comes after the application has been idle a moment, when it has prepared the
+    // menu; a click within that moment pays for building it (about 30 ms more).
+    waitFor([] { return false; },
+            int(std::chrono::milliseconds(StatusBarController::menuPreparationDelay).count()) + 500);
     auto* popover = statusBar->menuWrapperViewPopover();
     auto* root = qobject_cast<MenuWrapperView*>(popover->content());
 

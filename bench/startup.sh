@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
-#   bench/startup.sh [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]]
+#   bench/startup.sh [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]] [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -20,6 +20,9 @@
 # have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
 # KAVRI_BUILD_DIR.
 #
+# --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
+# app.smaps); bench/smaps-breakdown.py sums them by mapping.
+#
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
 # no larger than 64x64 exists. Without a tray host nothing of a tray icon is ever shown; then
@@ -33,7 +36,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir=
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -41,7 +44,8 @@ while [ $# -gt 0 ]; do
     --growth) growth=1 signed_in=1; shift ;;
     --fetches) fetches="$2"; shift 2 ;;
     --openings) openings="$2"; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]]" >&2; exit 2 ;;
+    --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
@@ -147,6 +151,7 @@ if [ "$mode" = tray ]; then
   done
   sleep 3
   bare_rss="$(rss_kb)" bare_pss="$(pss_kb)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/bare.smaps"
   kill "$bare_pid" 2>/dev/null || true
   wait "$bare_pid" 2>/dev/null || true
   bare_pid=""
@@ -217,6 +222,7 @@ for _ in $(seq 1 "$seconds"); do
 done
 ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
 pss="$(pss_kb)"
+[ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/app.smaps"
 
 if [ "$growth" = 1 ]; then
   rss_signed_in="$rss"

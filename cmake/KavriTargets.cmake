@@ -1,5 +1,14 @@
 set(KAVRI_WARNINGS -Wall -Wextra -Werror)
 
+# Kavri's own code is compiled for size in optimised builds: the tray process touches most of
+# its code once at start and rarely again, and every page touched stays resident (at -O2 the
+# executable held 2.7 MB more, for no difference in what a user waits for; docs/performance.md).
+option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os in Release and RelWithDebInfo builds" ON)
+set(KAVRI_OPTIMIZATION "")
+if(KAVRI_OPTIMIZE_FOR_SIZE)
+  set(KAVRI_OPTIMIZATION $<$<CONFIG:Release,RelWithDebInfo>:-Os>)
+endif()
+
 # kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])
 # One static library per src/ folder, built from every source below it.
 function(kavri_library folder)
@@ -19,7 +28,7 @@ function(kavri_library folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${target} PRIVATE ${KAVRI_WARNINGS})
+  target_compile_options(${target} PRIVATE ${KAVRI_WARNINGS} ${KAVRI_OPTIMIZATION})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
 endfunction()
 

@@ -3,28 +3,11 @@
 #include "api/AuthenticationInterceptor.h"
 #include "api/RequestTransport.h"
 #include "api/ResponseValidation.h"
+#include "platform/HeapTrim.h"
 
 #include <QThreadPool>
 
-#include <malloc.h>
-
 namespace kavri {
-
-namespace {
-
-// A large body and its decoding's big arrays come from their own mappings, which go back to the
-// system when freed; the heap keeps only the small blocks. A fixed threshold also stops malloc
-// from raising it after the first large free. (Trimming the whole heap after each large decoding
-// did the same for memory but cost five times the refresh's own work in page releases.)
-void returnLargeBlocksOnFree() {
-    static const bool set = [] {
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-        return true;
-    }();
-    (void)set;
-}
-
-} // namespace
 
 // One request from subscription to delivery: the token check, the credential, the 401
 // refresh-and-retry loop, validation and decoding.
@@ -150,6 +133,10 @@ private:
             detail::postToMain([weak, decoded = std::move(decoded)] {
                 if (auto self = weak.lock())
                     self->deliver(decoded);
+                // The body, the decoding's arrays and what the delivery replaced were freed into the
+                // heaps, where the next refresh reuses them without faulting pages in; once things are
+                // quiet they go back to the system.
+                trimHeapWhenQuiet();
             });
         });
     }
@@ -194,9 +181,7 @@ HTTPService::HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_p
     , authenticator_(
           std::make_shared<OAuthAuthenticator>(std::move(tokenRefresher), tokenStorage_, configuration))
     , clock_(std::move(clock))
-    , configuration_(std::move(configuration)) {
-    returnLargeBlocksOnFree();
-}
+    , configuration_(std::move(configuration)) {}
 
 Publisher<std::any, NetworkingError> HTTPService::perform(const ConfigRequestConvertible& config,
                                                           TokenCheck check, BodyDecoder decode) {

@@ -24,6 +24,11 @@ int runApplication(int argc, char** argv) {
     // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
     // arena of its own, and memory freed on the main thread stays in them: two arenas are plenty.
     mallopt(M_ARENA_MAX, 2);
+    // Meeting links are looked for with a few dozen patterns, only in texts that hold a link's
+    // marker: compiled to machine code they matched a little faster but kept 0.75 MB resident (the
+    // code and PCRE2's compiler) in a process that matches rarely.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -36,6 +36,13 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
         if (weak)
             weak->checkStatusItemVisible();
     });
+    if (dependencies_.prepareMenuContent)
+        menuPreparation_ = dependencies_.clock->after(menuPreparationDelay, [weak] {
+            if (weak && weak->menuWrapperViewPopover_ && !weak->isMenuShown()) {
+                weak->menuWrapperViewPopover_->prepare();
+                weak->dependencies_.prepareMenuContent();
+            }
+        });
     bind();
 }
 

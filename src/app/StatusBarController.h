@@ -39,6 +39,9 @@ struct StatusBarControllerDependencies {
     std::shared_ptr<Clock> clock;
     // The menu's root view; the pop-up takes it over.
     QWidget* menuContent = nullptr;
+    // Builds the menu's content while it is hidden; run once, a moment after start, unless the
+    // menu has opened by then.
+    std::function<void()> prepareMenuContent;
     // The status item's image of a name; a null icon when there is none.
     std::function<StatusIcon(const QString&)> image;
     std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
@@ -55,6 +58,8 @@ public:
 
     static constexpr QSize menuContentSize{392, 520};
     static constexpr std::chrono::seconds visibilityCheckInterval{1200};
+    // After start-up, once the item shows: the first opening then pays no more than later ones.
+    static constexpr std::chrono::seconds menuPreparationDelay{2};
     // The menu opens this much closer to the panel than the anchor it is given.
     static constexpr int menuAnchorLift = 5;
     // A click on the item closes the open menu twice over: the menu sees a click outside itself
@@ -95,6 +100,7 @@ private:
     std::optional<QDateTime> menuShownAt_;
     std::optional<QDateTime> menuClosedByItselfAt_;
     AnyCancellable invisibleKavriCheckerTimer_;
+    AnyCancellable menuPreparation_;
     CancellableSet cancellables_;
 };
 

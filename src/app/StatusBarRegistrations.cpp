@@ -26,6 +26,8 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/tray/StatusNotifierItem.h"
 
+#include <QPointer>
+
 namespace kavri {
 
 namespace {
@@ -104,7 +106,12 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.onboardingRouter = resolveIfRegistered<OnboardingWindowRouting>(c);
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
     d.clock = c.resolve<Clock>();
-    d.menuContent = new MenuWrapperView(c);
+    auto* menu = new MenuWrapperView(c);
+    d.menuContent = menu;
+    d.prepareMenuContent = [menu = QPointer<MenuWrapperView>(menu)] {
+        if (menu)
+            menu->prepare();
+    };
     return std::make_unique<StatusBarController>(std::move(d));
 }
 

@@ -99,6 +99,11 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void MenuWrapperView::prepare() {
+    if (!resolved_)
+        resolve();
+}
+
 void MenuWrapperView::onAppear() {
     if (!loggedIn_ || !column_)
         return;

@@ -33,8 +33,8 @@ class ReflectionReminding;
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
-    // Nothing is resolved before the menu first shows, so the root can be built together with
-    // the status item that owns it.
+    // Nothing is resolved before the menu first shows or is prepared, so the root can be built
+    // together with the status item that owns it.
     explicit MenuWrapperView(Container& container, QWidget* parent = nullptr);
     ~MenuWrapperView() override;
 
@@ -49,6 +49,9 @@ public:
 
     // What the menu does just before it shows.
     void onAppear();
+    // Resolves the menu's models and builds its views while it is hidden, so that the first
+    // opening costs what later ones do.
+    void prepare();
 
 protected:
     void showEvent(QShowEvent* event) override;

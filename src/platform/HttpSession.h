@@ -64,6 +64,7 @@ public:
 
     // Ends every request in flight; their callbacks receive a `cancelled` error.
     void cancelAll();
+    std::size_t requestsInFlight() const { return inFlight_.size(); }
 
     // Every request that ended other than by being cancelled, just before its callback runs:
     // whether the server at its address works (a complete response with a status below 500).

@@ -21,7 +21,9 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
                 weak->setTotals(summary.meetingTime, summary.focusTime);
         }));
     } else {
-        d_.dailySummaryOperator->refreshIfDayChanged();
+        // The day's figures as they are now: what was fetched when the menu was first built may
+        // be the morning's. The held ones show until the answer comes.
+        d_.dailySummaryOperator->fetchDailySummary();
         cancellables_.insert(d_.dailySummaryOperator->dateDailySummaryPipeline().sink(
             [weak](const std::optional<DateDailySummary>& held) {
                 if (weak && held)

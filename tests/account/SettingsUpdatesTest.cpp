@@ -30,12 +30,19 @@ protected:
         return jsonOf(requests.back().body);
     }
 
-    // Runs an update that publishes nothing and waits until the back-end's answer is stored.
+    // Runs an update that publishes nothing and waits until the back-end's answer is stored: a
+    // store after the request, holding what the back-end holds (the back-end records a request
+    // before it applies it, so the two may match for a moment before the answer).
     void updateAndWait(const std::function<void()>& update) {
         const std::size_t before = requestsTo("/me/settings").size();
+        int stores = 0;
+        const auto watch = Preferences::publisher(PreferenceKeys::userProfile)
+                               .dropFirst()
+                               .sink([&stores](const std::optional<UserProfile>&) { ++stores; });
         update();
         ASSERT_TRUE(waitUntil([&] {
-            return requestsTo("/me/settings").size() > before && storedProfile() == backendProfile();
+            return requestsTo("/me/settings").size() > before && stores > 0 &&
+                   storedProfile() == backendProfile();
         }));
     }
 

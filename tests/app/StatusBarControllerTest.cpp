@@ -203,6 +203,31 @@ TEST_F(StatusBarControllerTest, FocusEndPopupFollowsTheFlagOnlyWhileTheMenuIsClo
     EXPECT_TRUE(focusPopup->calls.empty());
 }
 
+TEST_F(StatusBarControllerTest, TheMenuIsPreparedOnceAMomentAfterStartUnlessItOpenedFirst) {
+    const auto make = [this](int& prepared) {
+        StatusBarController::Dependencies d;
+        d.statusItem = std::make_unique<test::FakeStatusItem>();
+        d.viewModel = viewModel;
+        d.clock = world.clock;
+        d.menuContent = new QWidget;
+        d.prepareMenuContent = [&prepared] { ++prepared; };
+        d.logEvent = [](const QString&, const AnalyticsProperties&) {};
+        return std::make_unique<StatusBarController>(std::move(d));
+    };
+    int preparedWhileIdle = 0, preparedAfterOpening = 0;
+    auto idle = make(preparedWhileIdle);
+    auto opened = make(preparedAfterOpening);
+    opened->showMenu();
+
+    world.clock->advance(StatusBarController::menuPreparationDelay);
+    EXPECT_EQ(preparedWhileIdle, 1);
+    EXPECT_FALSE(idle->isMenuShown());
+    EXPECT_TRUE(idle->menuWrapperViewPopover()->window()->testAttribute(Qt::WA_WState_Created));
+    EXPECT_EQ(preparedAfterOpening, 0);
+    world.clock->advance(StatusBarController::menuPreparationDelay * 10);
+    EXPECT_EQ(preparedWhileIdle, 1);
+}
+
 TEST_F(StatusBarControllerTest, EveryTwentyMinutesALostItemIsPutOnShowAgain) {
     item->registered = false;
     world.clock->advance(1199s);

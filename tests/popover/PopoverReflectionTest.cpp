@@ -86,7 +86,8 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     const auto reminder = container.resolve<ReflectionReminding>();
     clock->runPending();
     waitUntil([] { return false; }, 50ms);
-    clock->advance(119s);
+    letTheMenuPrepare();
+    clock->advance(119s - StatusBarController::menuPreparationDelay);
     EXPECT_FALSE(reflectionToast()) << "not before the working day ends";
     clock->advance(1s);
     ASSERT_TRUE(waitUntil([] { return reflectionToast() != nullptr; })) << "the toast at 15:02";
@@ -127,7 +128,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     }
     auto* goals = summary->findChild<GoalListSummaryView*>();
     ASSERT_TRUE(goals);
-    ASSERT_TRUE(waitUntil([&] { return goals->rows().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return goals->rows().size() == 2; })) << goals->rows().size() << " goal rows";
     auto* firstGoal = qobject_cast<GoalView*>(goals->rows().at(0));
     ASSERT_TRUE(firstGoal) << "the goals panel's row";
     EXPECT_EQ(firstGoal->goal(), "Plan the quarterly report") << "open goals first";

@@ -7,11 +7,13 @@
 #include "api/ApiRegistrations.h"
 #include "api/TokenStoring.h"
 #include "app/AppRegistrations.h"
+#include "app/StatusBarController.h"
 #include "core/PreferenceKeys.h"
 #include "core/routing/StatusBarControlling.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/MenuWrapperView.h"
+#include "platform/HttpSession.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverWindow.h"
@@ -91,6 +93,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !backend.requests().forPath("/calendars/events").empty(); }));
         const auto day = container.resolve<EventsRepresentationObserving>();
         ASSERT_TRUE(waitUntil([&] { return !day->todayEventsSubject().value().empty(); }));
+    }
+
+    // The menu prepares itself a moment after start and asks for what it shows; a test that then
+    // moves the clock on by minutes lets those answers come first (the clock would take the
+    // requests past their time limit).
+    void letTheMenuPrepare() {
+        clock->advance(StatusBarController::menuPreparationDelay);
+        const auto http = container.resolve<HttpSession>();
+        ASSERT_TRUE(waitUntil([&] { return http->requestsInFlight() == 0; }));
     }
 
     // Opens the menu as a click on the status item does and waits for it to draw.

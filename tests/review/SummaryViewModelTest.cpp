@@ -116,8 +116,8 @@ TEST_F(SummaryViewModelTest, DailyTotalsFollowTheHeldSummaryAndWeeklyOnlyItsOwnR
     operatorHeld->held.send(
         DateDailySummary{clock->now(), {"d", "c", std::nullopt, minutes(0), minutes(90)}});
     auto daily = make();
-    EXPECT_EQ(operatorHeld->refreshes, 1);
-    EXPECT_EQ(daily->totalMeetingDuration(), 5400);
+    EXPECT_EQ(operatorHeld->fetches, 1) << "a card made in the evening does not show the morning's figures";
+    EXPECT_EQ(daily->totalMeetingDuration(), 5400) << "the held figures until the answer";
     EXPECT_EQ(daily->meetingDurationText(), "1h 30m");
     EXPECT_EQ(daily->focusDurationText(), "0m");
 
@@ -279,8 +279,9 @@ TEST_F(SummaryViewModelTest, UnsentTextAndMoodComeBackInTheNextCardOfTheSameDay)
 TEST_F(SummaryViewModelTest, StatisticsLinkNeverReachesAnalytics) {
     auto vm = make();
     const QString signedLink = "not a url ?token=s3cr3t-signed";
+    const int fetchesBefore = operatorHeld->fetches;
     vm->seeMoreStatsClicked();
-    EXPECT_EQ(operatorHeld->fetches, 1);
+    EXPECT_EQ(operatorHeld->fetches, fetchesBefore + 1);
     services->link.send({signedLink});
     ASSERT_EQ(analytics->names().back(), "seeMoreStatsClickFailed");
     for (const auto& [name, properties] : analytics->events)

@@ -113,11 +113,13 @@ bool RemoteEventsRepository::isVisible(const AnyEvent& event, const EventDisplay
         return false;
     if (!preferences.showPendingEvents || !preferences.showDeclinedEvents) {
         const auto self = event.currentUserParticipant();
-        const auto reply = self ? self->participantStatus : std::nullopt;
-        if (!preferences.showPendingEvents && reply == ParticipantStatus::pending)
-            return false;
-        if (!preferences.showDeclinedEvents && reply == ParticipantStatus::declined)
-            return false;
+        if (self && self->participantStatus) {
+            const ParticipantStatus reply = *self->participantStatus;
+            if (!preferences.showPendingEvents && reply == ParticipantStatus::pending)
+                return false;
+            if (!preferences.showDeclinedEvents && reply == ParticipantStatus::declined)
+                return false;
+        }
     }
     if (!preferences.showPastEvents && event.hasEnded(now))
         return false;

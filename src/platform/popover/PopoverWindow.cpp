@@ -1,5 +1,6 @@
 #include "platform/popover/PopoverWindow.h"
 
+#include "platform/HeapTrim.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
 
@@ -104,6 +105,11 @@ void PopoverWindow::raiseWindowsKeptOnTop() {
     }
 }
 
+void PopoverWindow::prepare() {
+    window_->setFixedSize(contentSize_);
+    window_->winId();
+}
+
 void PopoverWindow::close() {
     window_->hide();
 }
@@ -128,8 +134,11 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::WindowActivate)
         wasActive_ = true;
-    if (event->type() == QEvent::Hide)
+    if (event->type() == QEvent::Hide) {
+        // What the open menu built and dropped goes back to the system.
+        trimHeapWhenQuiet();
         Q_EMIT closed();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -40,6 +40,8 @@ public:
     void show(const QRect& anchor);
     void close();
     void toggle(const QRect& anchor);
+    // Makes the native window ahead of the first opening.
+    void prepare();
 
 Q_SIGNALS:
     // After every closing, whatever caused it.

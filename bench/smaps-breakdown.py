@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Resident memory of two processes by mapping, from copies of /proc/PID/smaps.
+
+    bench/smaps-breakdown.py app.smaps [bare.smaps]
+
+Groups the resident set (Rss) by what is mapped: each shared library and the executable by file
+name, the heap, X shared memory, other anonymous memory and stacks; prints the largest groups
+with the difference to the second process (a bare tray item from bench/startup.sh --smaps).
+"""
+import re
+import sys
+from collections import defaultdict
+
+HEADER = re.compile(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$")
+
+
+def groups(path):
+    sizes = defaultdict(int)
+    name = None
+    with open(path) as smaps:
+        for line in smaps:
+            header = HEADER.match(line)
+            if header:
+                target = header.group(1).strip()
+                if not target:
+                    name = "[anonymous]"
+                elif target.startswith("/SYSV") or target.startswith("/memfd:") or "(deleted)" in target:
+                    name = "[shared memory]"
+                elif target.startswith("["):
+                    name = "[stack]" if target.startswith("[stack") else target
+                else:
+                    name = re.sub(r"\.so[.0-9]*$", ".so", target.rsplit("/", 1)[-1])
+            elif line.startswith("Rss:") and name:
+                sizes[name] += int(line.split()[1])
+    return sizes
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    app = groups(sys.argv[1])
+    bare = groups(sys.argv[2]) if len(sys.argv) == 3 else {}
+    names = sorted(set(app) | set(bare), key=lambda n: app.get(n, 0) - bare.get(n, 0), reverse=True)
+    print(f"{'mapping':44} {'app kB':>8} {'bare kB':>8} {'diff kB':>8}")
+    for name in names:
+        a, b = app.get(name, 0), bare.get(name, 0)
+        if max(a, b) >= 64:
+            print(f"{name[:44]:44} {a:8d} {b:8d} {a - b:+8d}")
+    total_a, total_b = sum(app.values()), sum(bare.values())
+    print(f"{'total':44} {total_a:8d} {total_b:8d} {total_a - total_b:+8d}")
+
+
+if __name__ == "__main__":
+    main()

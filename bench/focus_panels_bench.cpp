@@ -3,8 +3,8 @@
 //    running-session model, the card's update and its paint into an image, averaged over many
 //    ticks driven on a manual clock;
 //  - CPU time of one tick while the card's window is hidden (the menu closed);
-//  - from "show the celebration" to the end of its first paint (pop-up content made in
-//    advance, as the router keeps it), off screen.
+//  - from "show the celebration" to the end of its first paint, the view made then as the
+//    router makes it at the first celebration, off screen.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/focus_panels_bench [ticks]
 
@@ -90,12 +90,11 @@ int main(int argc, char** argv) {
     const double hiddenPerTickUs = (threadCpuMs() - hiddenFrom) * 1000 / ticks;
 
     sessions->last = session;
+    // The first celebration of a run makes its view (and loads the emoji font) when it shows.
+    timer.restart();
     JackpotAnimationView popup(std::make_shared<FocusJustEndedViewModel>(sessions));
     popup.resize(244, 213);
     QImage popupImage(popup.size(), QImage::Format_ARGB32_Premultiplied);
-    paint(popup, popupImage); // warm the fonts once, as the app's first celebration has
-    popup.hide();
-    timer.restart();
     popup.show();
     paint(popup, popupImage);
     const double firstPaintMs = double(timer.nsecsElapsed()) / 1e6;

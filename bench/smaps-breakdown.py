@@ -8,6 +8,7 @@ name, the heap, X shared memory, other anonymous memory and stacks; prints the l
 with the difference to the second process (a bare tray item from bench/startup.sh --smaps).
 """
 import re
+import signal
 import sys
 from collections import defaultdict
 
@@ -36,6 +37,7 @@ def groups(path):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     app = groups(sys.argv[1])

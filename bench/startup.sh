@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
-#   bench/startup.sh [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]] [--smaps DIR]
+#   bench/startup.sh [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]]
+#                    [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -20,6 +21,9 @@
 # have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
 # KAVRI_BUILD_DIR.
 #
+# --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
+# window opens after the sign-in.
+#
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps); bench/smaps-breakdown.py sums them by mapping.
 #
@@ -36,7 +40,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir=
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -45,7 +49,8 @@ while [ $# -gt 0 ]; do
     --fetches) fetches="$2"; shift 2 ;;
     --openings) openings="$2"; shift 2 ;;
     --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in] [--growth [--fetches N] [--openings N]] [--smaps DIR]" >&2; exit 2 ;;
+    --returning) returning=1; shift ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
@@ -157,6 +162,10 @@ if [ "$mode" = tray ]; then
   bare_pid=""
 fi
 
+if [ "$returning" = 1 ]; then
+  mkdir -p "$XDG_CONFIG_HOME/kavri"
+  printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
+fi
 start_ms="$(now_ms)"
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!

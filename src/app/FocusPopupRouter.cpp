@@ -11,10 +11,10 @@ namespace kavri {
 FocusPopupRouter::FocusPopupRouter(JackpotViewFactory makeJackpotView, std::shared_ptr<Clock> clock,
                                    QObject* parent)
     : QObject(parent)
+    , makeJackpotView_(std::move(makeJackpotView))
     , clock_(std::move(clock))
     , popover_(std::make_unique<PopoverWindow>()) {
     popover_->setContentSize(contentSize);
-    popover_->setContent(makeJackpotView());
     // The pop-up's window must not outlive the application object.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { popover_.reset(); });
 }
@@ -28,6 +28,10 @@ JackpotAnimating* FocusPopupRouter::jackpot() const {
 void FocusPopupRouter::showPopup(const QRect& statusItem) {
     if (statusItem.isEmpty() || !popover_)
         return;
+    // Made at the first celebration: its emoji reels and fonts would otherwise stay in memory
+    // from start, for a pop-up many days never show.
+    if (!popover_->content() && makeJackpotView_)
+        popover_->setContent(makeJackpotView_());
     closePopup();
     popover_->show(statusItem);
     if (QWidget* window = popover_->window())

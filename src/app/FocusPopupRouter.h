@@ -14,8 +14,8 @@ class Clock;
 class PopoverWindow;
 
 // A transient 244 x 213 pop-up without an arrow under the status item, showing the jackpot
-// celebration; its reels start spinning a second after it opens. The pop-up and its view are
-// made once and reused.
+// celebration; its reels start spinning a second after it opens. The pop-up is made once, its
+// view at the first celebration, and both are reused.
 class FocusPopupRouter final : public QObject, public FocusPopupRouting {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ public:
 private:
     JackpotAnimating* jackpot() const;
 
+    JackpotViewFactory makeJackpotView_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<PopoverWindow> popover_;
     CancellableSet spins_;

@@ -30,6 +30,7 @@ TEST(FocusPopupRouterTest, ThePopUpSpinsASecondAfterItOpensAndResetsWhenItCloses
             return reels = new Reels;
         },
         clock);
+    EXPECT_EQ(built, 0) << "made at the first celebration";
     router.showPopup(QRect());
     EXPECT_FALSE(router.popover().isShown()) << "no status item, no pop-up";
 

@@ -14,7 +14,8 @@
 # With --signed-in the local back-end serves a day of 200 meetings, the app signs in through the
 # printed link once started, and the sampling begins when the day has been fetched.
 #
-# --growth (implies --signed-in) then reports how resident memory moves: after the sampling (signed
+# --growth (implies --signed-in) then reports how resident memory moves, each time the lowest over one
+# poll interval (freed memory goes back a moment after each fetch): after the sampling (signed
 # in), after N day fetches (default 30, two and a half hours at the default poll), and after N
 # openings and closings of the menu pop-up (default 500), each by the item's Activate method over
 # D-Bus as a panel sends it. The fetches come from the push transport's poll, so the build must
@@ -25,7 +26,7 @@
 # window opens after the sign-in.
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
-# app.smaps); bench/smaps-breakdown.py sums them by mapping.
+# app.smaps, and with --growth fetched.smaps and opened.smaps); bench/smaps-breakdown.py sums them by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -234,7 +235,18 @@ pss="$(pss_kb)"
 [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/app.smaps"
 
 if [ "$growth" = 1 ]; then
-  rss_signed_in="$rss"
+  # Freed memory goes back to the system a moment after each fetch: the settled figure is the
+  # lowest over one poll interval.
+  settled_rss() {
+    local low="" r
+    for _ in $(seq 1 $((poll_seconds * 4 + 4))); do
+      r="$(rss_kb)"
+      { [ -z "$low" ] || [ "$r" -lt "$low" ]; } && low="$r"
+      sleep 0.25
+    done
+    echo "$low"
+  }
+  rss_signed_in="$(settled_rss)"
   # The poll's fetches, with a margin for the first one's phase.
   for _ in $(seq 1 $((fetches * poll_seconds + poll_seconds / 2))); do
     sleep 1
@@ -242,7 +254,8 @@ if [ "$growth" = 1 ]; then
     rss="$(rss_kb)"
     [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
   done
-  rss_fetched="$rss" pss_fetched="$(pss_kb)"
+  rss_fetched="$(settled_rss)" pss_fetched="$(pss_kb)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/fetched.smaps"
 
   # The panel's left click, with a position in the top panel as a host sends it.
   activate() {
@@ -270,7 +283,8 @@ if [ "$growth" = 1 ]; then
   done
   sleep 3
   alive || { echo "the application exited during the openings" >&2; exit 1; }
-  rss_opened="$(rss_kb)" pss_opened="$(pss_kb)"
+  rss_opened="$(settled_rss)" pss_opened="$(pss_kb)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/opened.smaps"
   awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
       -v poll="$poll_seconds" -v openings="$openings" -v pss_fetched="$pss_fetched" -v pss_opened="$pss_opened" 'BEGIN {
     printf "growth:    %.1f MB signed in; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",

@@ -28,7 +28,7 @@ JackpotAnimating* FocusPopupRouter::jackpot() const {
 void FocusPopupRouter::showPopup(const QRect& statusItem) {
     if (statusItem.isEmpty() || !popover_)
         return;
-    // Made at the first celebration: its emoji reels and fonts would otherwise stay in memory
+    // Made at the first celebration: its emoji reels and title font would otherwise hold heap
     // from start, for a pop-up many days never show.
     if (!popover_->content() && makeJackpotView_)
         popover_->setContent(makeJackpotView_());

@@ -22,8 +22,9 @@ namespace kavri {
 
 int runApplication(int argc, char** argv) {
     // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
-    // arena of its own, and memory freed on the main thread stays in them: two arenas are plenty.
-    mallopt(M_ARENA_MAX, 2);
+    // arena of its own, and memory freed on the main thread stays in them. One heap for all: the
+    // threads allocate rarely, and a second arena kept about 1 MB resident for the day's records.
+    mallopt(M_ARENA_MAX, 1);
     // Meeting links are looked for with a few dozen patterns, only in texts that hold a link's
     // marker: compiled to machine code they matched a little faster but kept 0.75 MB resident (the
     // code and PCRE2's compiler) in a process that matches rarely.

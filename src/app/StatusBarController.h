@@ -58,7 +58,7 @@ public:
 
     static constexpr QSize menuContentSize{392, 520};
     static constexpr std::chrono::seconds visibilityCheckInterval{1200};
-    // After start-up, once the item shows: the first opening then pays no more than later ones.
+    // A moment after start-up: the first opening then pays no more than later ones.
     static constexpr std::chrono::seconds menuPreparationDelay{2};
     // The menu opens this much closer to the panel than the anchor it is given.
     static constexpr int menuAnchorLift = 5;

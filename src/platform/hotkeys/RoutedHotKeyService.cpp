@@ -99,8 +99,11 @@ void RoutedHotKeyService::tryPortal() {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (candidate_)
-                    takePortal(std::exchange(candidate_, nullptr), false);
+                if (!candidate_)
+                    return;
+                // Its connections as a candidate go; the road's own follow.
+                candidate_->disconnect(this);
+                takePortal(std::exchange(candidate_, nullptr), false);
             },
             Qt::QueuedConnection);
     });

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
 
     // The planning meeting's detail.
     EventView* planning = nullptr;
+    list->makeAllRows();
     for (auto* row : list->eventRows())
         if (row->event()->title() == QLatin1String("Q2 planning"))
             planning = row;

@@ -3,10 +3,16 @@ set(KAVRI_WARNINGS -Wall -Wextra -Werror)
 # Kavri's own code is compiled for size in optimised builds: the tray process touches most of
 # its code once at start and rarely again, and every page touched stays resident (at -O2 the
 # executable held 2.7 MB more, for no difference in what a user waits for; docs/performance.md).
-option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os in Release and RelWithDebInfo builds" ON)
+# The application is also linked with link-time optimisation: across our libraries it leaves out a
+# quarter of the code (the Qt templates each library instantiates, wrappers it inlines away). The
+# objects keep their ordinary code too, so tests, benchmarks and tools link them as usual.
+option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os and link the app with LTO in Release and RelWithDebInfo builds" ON)
 set(KAVRI_OPTIMIZATION "")
+set(KAVRI_APP_LINK_OPTIMIZATION "")
 if(KAVRI_OPTIMIZE_FOR_SIZE)
-  set(KAVRI_OPTIMIZATION $<$<CONFIG:Release,RelWithDebInfo>:-Os>)
+  set(optimised $<CONFIG:Release,RelWithDebInfo>)
+  set(KAVRI_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto> $<${optimised}:-ffat-lto-objects>)
+  set(KAVRI_APP_LINK_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto>)
 endif()
 
 # kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])

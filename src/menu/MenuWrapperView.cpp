@@ -159,9 +159,6 @@ void MenuWrapperView::renderSignedIn() {
     rebuildFooter();
     layout()->addWidget(page_);
     renderDayOrSetup();
-    focusPanel_ = neighbours_->makeFocusPanel();
-    focusPanel_->setParent(page_);
-    focusMotion_ = new FocusPanelMotion(focusPanel_);
     page_->installEventFilter(this);
     renderSummary(SummaryRender::rebuild);
     renderFocusPanel();
@@ -196,10 +193,22 @@ void MenuWrapperView::renderDayOrSetup() {
         middle->show();
 }
 
+void MenuWrapperView::makeFocusPanel() {
+    focusPanel_ = neighbours_->makeFocusPanel();
+    focusPanel_->setParent(page_);
+    focusMotion_ = new FocusPanelMotion(focusPanel_);
+}
+
 void MenuWrapperView::renderFocusPanel() {
-    if (!focusPanel_ || !column_)
+    if (!column_)
         return;
     const bool shown = menuFocusViewModel_->focusViewState().shown;
+    // Built when first shown: most openings never show it, and its rows hold a text field and
+    // the colour emoji font.
+    if (!focusPanel_ && !shown)
+        return;
+    if (!focusPanel_)
+        makeFocusPanel();
     // The panel slides over controls whose tool-tips would stay above it.
     if (shown)
         for (HoverShortcutTooltip* tooltip : findChildren<HoverShortcutTooltip*>())

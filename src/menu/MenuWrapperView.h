@@ -43,6 +43,7 @@ public:
     MenuFooterView* footer() const { return footer_; }
     QWidget* signedOutView() const { return signedOut_; }
     QWidget* calendarSetupView() const { return calendarSetup_; }
+    // Null until the panel is first shown.
     QWidget* focusPanel() const { return focusPanel_; }
     // The summary card laid over the action card, goal list and day, while it shows.
     QWidget* summaryView() const { return summary_; }
@@ -63,6 +64,7 @@ private:
     void render();
     void renderSignedIn();
     void renderDayOrSetup();
+    void makeFocusPanel();
     void renderFocusPanel();
     void rebuildFooter();
     enum class SummaryRender { rebuild, follow, followFading };

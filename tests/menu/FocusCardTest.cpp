@@ -132,7 +132,9 @@ TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {
     repository->tick(2999);
     clock->runPending();
     EXPECT_EQ(view->timerLabel()->text(), "49:59");
-    EXPECT_EQ(view->titleLabel()->text(), model->focusGoal());
+    EXPECT_EQ(model->focusGoal(), QString::fromUtf8("\u2602\uFE0F Report"));
+    EXPECT_EQ(view->titleLabel()->text(), QString::fromUtf8("\u2602 Report"))
+        << "drawn without the variation selector, which has no glyph in our faces";
     repository->tick(1950); // halfway through the first break
     clock->runPending();
     EXPECT_EQ(view->titleLabel()->text(), "Break time");

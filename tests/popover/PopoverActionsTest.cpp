@@ -215,6 +215,7 @@ TEST_F(PopoverActions, TheFooterKeysOpenSettingsReferAFriendStatsAndFocus) {
         settings->window()->close();
 
     root = open();
+    EXPECT_EQ(root->focusPanel(), nullptr) << "the focus panel is built when first shown";
     pressKey("f");
     const auto focus = container.resolve<MenuFocusViewModel>();
     EXPECT_TRUE(focus->focusViewState().shown);

@@ -13,6 +13,7 @@
 #include "notifications/EventUpdatesView.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kavri;
@@ -138,4 +139,50 @@ TEST_F(PopoverEndToEnd, ARowClickOpensTheDetailBesideTheRow) {
         waitUntil([] { return false; }, std::chrono::milliseconds(100));
         popover->grab().save(dir + "/e2e-detail.png");
     }
+}
+
+TEST_F(PopoverEndToEnd, ALongDayMakesItsRowsAsTheyComeIntoViewAndADetailMakesItsOwn) {
+    serve("popover-200.json");
+    signIn();
+    MenuWrapperView* root = open();
+    DayView* day = root->dayView();
+    ASSERT_TRUE(day);
+    std::vector<QString> ids;
+    for (const bool tomorrow : {false, true})
+        for (const auto& item : day->timelineItems(tomorrow))
+            ids.push_back(item->calendarItemIdentifier());
+    ASSERT_GT(ids.size(), std::size_t(3 * DayView::rowsPerBatch));
+    EXPECT_LE(day->eventRows().size(), 2 * DayView::rowsPerBatch) << "not a widget per meeting at once";
+    EXPECT_EQ(day->todayCount()->text(), QString::number(day->timelineItems(false).size()));
+
+    // The list is as long as it will be: the space left for later rows has their height.
+    QScrollBar* bar = day->verticalScrollBar();
+    const int range = bar->maximum();
+    EXPECT_GT(range, int(ids.size() - 2 * DayView::rowsPerBatch) * DayView::cellHeight);
+
+    // Scrolled to the end, every row is there in the day's order, and the length stayed.
+    bar->setValue(range);
+    QApplication::processEvents();
+    std::vector<QString> shown;
+    for (const auto* row : day->eventRows())
+        shown.push_back(row->event()->calendarItemIdentifier());
+    EXPECT_EQ(shown, ids);
+    EXPECT_EQ(bar->maximum(), range);
+
+    // A fresh opening, and a detail asked for a meeting far down: its row is made and shown.
+    close();
+    root = open();
+    day = root->dayView();
+    ASSERT_TRUE(day);
+    const QString far = ids[ids.size() - 5];
+    day->viewModel()->menuStateObserver()->eventDetailIDPipeline().send(far);
+    ASSERT_TRUE(waitUntil([&] { return day->detailPopover() != nullptr; }));
+    const auto rows = day->eventRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const EventView* r) {
+        return r->event()->calendarItemIdentifier() == far;
+    });
+    ASSERT_NE(row, rows.end());
+    const QRect inViewport((*row)->mapTo(day->viewport(), QPoint()), (*row)->size());
+    EXPECT_TRUE(day->viewport()->rect().contains(inViewport))
+        << "at " << inViewport.y() << ", " << inViewport.width() << " wide";
 }

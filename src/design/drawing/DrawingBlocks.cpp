@@ -102,14 +102,16 @@ QIcon menuIcon(const QString& name, QSize size) {
     QIcon icon;
     if (hasMenuImage(name))
         for (const qreal ratio : {1.0, 2.0}) {
-            QPixmap pixmap(size * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             drawMenuImage(painter, QRectF(QPointF(), QSizeF(size)), name);
             painter.end();
-            icon.addPixmap(pixmap);
+            // An image painted on keeps its paint engine, with the buffers its strokes grew, for as
+            // long as it lives: the icon keeps a copy without one.
+            icon.addPixmap(QPixmap::fromImage(image.copy()));
         }
     icons.insert(key, icon);
     return icon;

@@ -32,7 +32,7 @@ protected:
         painter.setClipPath(tile);
         painter.setFont(EmojiScrollView::emojiFont());
         painter.setPen(Qt::black);
-        painter.drawText(rect(), Qt::AlignCenter, emoji_);
+        painter.drawText(rect(), Qt::AlignCenter, withoutVariationSelectors(emoji_));
     }
 
 private:

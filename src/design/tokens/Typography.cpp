@@ -70,6 +70,22 @@ QFont emojiFont(int pixelSize) {
     return font;
 }
 
+QString withoutVariationSelectors(QString text) {
+    text.remove(QChar(0xFE0E));
+    text.remove(QChar(0xFE0F));
+    return text;
+}
+
+void useWorkSansAsDefaultFont() {
+    if (!isGuiApplication() || !registerFace(1))
+        return;
+    // Keeps the desktop's size; only the family changes. (Asking whether the emoji family is
+    // installed would read the whole font list before the tray item shows.)
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QString::fromLatin1(workSansFamily)});
+    QGuiApplication::setFont(font);
+}
+
 bool registerApplicationFonts() {
     bool all = true;
     for (std::size_t index = 0; index < faces.size(); ++index)

@@ -40,6 +40,15 @@ QString fontName(FontWeight weight);
 // platform's default family at that size.
 QFont customFont(const QString& faceName, qreal size);
 
+// `text` without emoji variation selectors, for our labels: the colour emoji family already draws
+// emoji in colour, and Qt looks for the selector's own glyph in every fallback face until one has
+// it, loading a system face for nothing.
+QString withoutVariationSelectors(QString text);
+
+// Text without a font of its own (tool-tips, a rich-text label's document while it is set up) in
+// our family at the desktop's size: otherwise the desktop's default face is loaded only for it.
+void useWorkSansAsDefaultFont();
+
 // Registers the compiled-in font files with the font database; later calls do nothing.
 // Returns whether every face was registered.
 bool registerApplicationFonts();

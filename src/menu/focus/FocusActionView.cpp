@@ -407,7 +407,8 @@ void FocusActionView::refresh() {
     goalField_->setVisible(editing);
     if (editing && goalField_->text() != vm.focusGoalString())
         goalField_->setText(vm.focusGoalString());
-    title_->setText(inBreak ? localized(QStringLiteral("focus_action_view_break_title")) : vm.focusGoal());
+    title_->setText(inBreak ? localized(QStringLiteral("focus_action_view_break_title"))
+                            : withoutVariationSelectors(vm.focusGoal()));
     editButton_->setVisible(vm.editMode() == Mode::hovered);
     timer_->setText(FocusActionViewModel::timerText(double(vm.currentTimeRemaining())));
 

@@ -89,7 +89,7 @@ QLabel* label(const QString& text, const TextStyle& style, NamedColor color, QWi
 }
 
 QLabel* emoji(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(withoutVariationSelectors(text), parent);
     // The colour emoji font, as the reels use it, at the size of the break row.
     QFont font = EmojiScrollView::emojiFont();
     font.setPixelSize(20);

@@ -41,7 +41,7 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     // Inside the 1-wide outline.
     row->setContentsMargins(stripWidth, 1, 1, 1);
     row->setSpacing(8);
-    auto* umbrella = new QLabel(QStringLiteral("☂️"));
+    auto* umbrella = new QLabel(withoutVariationSelectors(QStringLiteral("☂️")));
     styleText(umbrella, TextStyle{24, FontWeight::regular}, NamedColor::textPrimary);
     row->addWidget(umbrella);
     styleText(title_, Typography::body(), NamedColor::textPrimary);

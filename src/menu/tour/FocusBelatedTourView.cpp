@@ -36,7 +36,7 @@ FocusBelatedTourView::FocusBelatedTourView(std::shared_ptr<FocusTourTooltipViewM
     // Inside the 1-wide outline.
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(8);
-    auto* umbrella = new QLabel(localized(QStringLiteral("☂️")));
+    auto* umbrella = new QLabel(withoutVariationSelectors(localized(QStringLiteral("☂️"))));
     styleText(umbrella, TextStyle{24, FontWeight::regular}, NamedColor::textPrimary);
     umbrella->setContentsMargins(12, 0, 0, 0);
     row->addWidget(umbrella);

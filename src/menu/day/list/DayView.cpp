@@ -20,8 +20,11 @@
 #include "review/ReviewCards.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -64,6 +67,7 @@ DayView::DayView(Container& container, QWidget* parent)
     }
     setWidget(content);
     viewport()->setAutoFillBackground(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DayView::makeRowsNearView);
 
     connect(viewModel_.get(), &DayViewModel::todayEventsChanged, this, [this] { renderSection(false); });
     connect(viewModel_.get(), &DayViewModel::completedGoalsChanged, this, [this] { renderSection(false); });
@@ -190,18 +194,16 @@ void DayView::renderSection(bool tomorrow) {
         delete child->widget();
         delete child;
     }
-    for (const auto& item : items) {
-        if (const auto* event = std::get_if<AnyEventPtr>(&item->timelineItemType())) {
-            auto* row = new EventView(cellHeight, *event, timeFormat_);
-            row->setObjectName(item->calendarItemIdentifier());
-            const AnyEventPtr rowEvent = *event;
-            connect(row, &EventView::clicked, this, [this, rowEvent] { openEventDetail(rowEvent); });
-            box->layout()->addWidget(row);
-        } else {
-            box->layout()->addWidget(new CompletedGoalRow(
-                container_, cellHeight, std::get<GoalResponse>(item->timelineItemType()), timeFormat_));
-        }
+    LaterRows& later = laterRows_[tomorrow ? 1 : 0];
+    later.items = items;
+    later.space = nullptr;
+    if (items.size() > std::size_t(rowsPerBatch)) {
+        // Every row has the same height, so the list is as long as it will be.
+        later.space = new QWidget;
+        later.space->setObjectName(QStringLiteral("laterRows"));
+        box->layout()->addWidget(later.space);
     }
+    makeRows(tomorrow, rowsPerBatch);
     box->setVisible(!items.empty());
     box->setUpdatesEnabled(true);
     if (!tomorrow)
@@ -209,6 +211,87 @@ void DayView::renderSection(bool tomorrow) {
     // A row that was open may have been rebuilt: follow the open detail again.
     if (detailPopover_ && !tomorrow)
         followEventDetail();
+}
+
+void DayView::addRow(ColorBox* box, const TimelineItemPtr& item, int index) {
+    QWidget* row = nullptr;
+    if (const auto* event = std::get_if<AnyEventPtr>(&item->timelineItemType())) {
+        auto* eventRow = new EventView(cellHeight, *event, timeFormat_);
+        eventRow->setObjectName(item->calendarItemIdentifier());
+        const AnyEventPtr rowEvent = *event;
+        connect(eventRow, &EventView::clicked, this, [this, rowEvent] { openEventDetail(rowEvent); });
+        row = eventRow;
+    } else {
+        row = new CompletedGoalRow(container_, cellHeight, std::get<GoalResponse>(item->timelineItemType()),
+                                   timeFormat_);
+    }
+    static_cast<QVBoxLayout*>(box->layout())->insertWidget(index, row);
+    // Shown now, not with the layout's later pass, so it has its place when it is scrolled to.
+    if (box->isVisible())
+        row->show();
+}
+
+void DayView::makeRows(bool tomorrow, std::size_t count) {
+    LaterRows& later = laterRows_[tomorrow ? 1 : 0];
+    ColorBox* box = tomorrow ? tomorrowBox_ : todayBox_;
+    const std::size_t made = std::size_t(box->layout()->count()) - (later.space ? 1 : 0);
+    const std::size_t end = std::min(later.items.size(), made + count);
+    for (std::size_t index = made; index < end; ++index)
+        addRow(box, later.items[index], int(index));
+    if (!later.space)
+        return;
+    if (end == later.items.size()) {
+        box->layout()->removeWidget(later.space);
+        delete later.space;
+        later.space = nullptr;
+        return;
+    }
+    later.space->setFixedHeight(int(later.items.size() - end) * cellHeight);
+}
+
+void DayView::makeRowsNearView() {
+    // Rows down to a screenful below the visible part.
+    const int reach = verticalScrollBar()->value() + 2 * viewport()->height();
+    for (const bool tomorrow : {false, true}) {
+        const LaterRows& later = laterRows_[tomorrow ? 1 : 0];
+        if (!later.space || !later.space->isVisible())
+            continue;
+        const int top = later.space->mapTo(widget(), QPoint()).y();
+        if (top < reach)
+            makeRows(tomorrow, std::size_t((reach - top) / cellHeight + 1));
+    }
+}
+
+void DayView::makeAllRows() {
+    for (const bool tomorrow : {false, true})
+        makeRows(tomorrow, laterRows_[tomorrow ? 1 : 0].items.size());
+}
+
+EventView* DayView::rowFor(const QString& id) {
+    for (auto* row : eventRows())
+        if (row->event()->calendarItemIdentifier() == id)
+            return row;
+    for (const bool tomorrow : {false, true}) {
+        const auto& items = laterRows_[tomorrow ? 1 : 0].items;
+        const auto at = std::find_if(items.begin(), items.end(), [&id](const TimelineItemPtr& item) {
+            return item->calendarItemIdentifier() == id;
+        });
+        if (at == items.end())
+            continue;
+        makeRows(tomorrow, std::size_t(at - items.begin()) + 1);
+        // Placed before it is scrolled to.
+        widget()->layout()->activate();
+        (tomorrow ? tomorrowBox_ : todayBox_)->layout()->activate();
+        for (auto* row : eventRows())
+            if (row->event()->calendarItemIdentifier() == id)
+                return row;
+    }
+    return nullptr;
+}
+
+void DayView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    makeRowsNearView();
 }
 
 void DayView::renderRefreshState() {
@@ -275,13 +358,10 @@ void DayView::followEventDetail() {
         return;
     if (detailPopover_)
         detailPopover_->closeQuietly();
-    EventView* row = nullptr;
-    for (auto* candidate : eventRows())
-        if (candidate->event()->calendarItemIdentifier() == *id) {
-            row = candidate;
-            break;
-        }
-    if (!row || !isVisible())
+    if (!isVisible())
+        return;
+    EventView* row = rowFor(*id);
+    if (!row)
         return;
     ensureWidgetVisible(row, 0, 0);
     detailRowId_ = *id;

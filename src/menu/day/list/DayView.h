@@ -28,10 +28,14 @@ class TextLine;
 // completed goals in time order, the reflect-on-your-day card (above today's rows at the end of a
 // working day not yet reflected on, below them otherwise), tomorrow's header and events. A click
 // on an event opens its detail beside the row. Built with a new model each time the menu opens.
+// Rows are made as they come near the visible part: a day of hundreds of meetings would otherwise
+// hold a widget for each from the first opening.
 class DayView final : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int cellHeight = 32;
+    // Rows made at once: more than the menu shows.
+    static constexpr int rowsPerBatch = 20;
 
     explicit DayView(Container& container, QWidget* parent = nullptr);
     ~DayView() override;
@@ -39,7 +43,10 @@ public:
     const std::shared_ptr<DayViewModel>& viewModel() const { return viewModel_; }
     // Today's rows (events then completed goals) or tomorrow's, in display order.
     std::vector<TimelineItemPtr> timelineItems(bool tomorrow) const;
+    // The event rows made so far, in display order.
     QList<EventView*> eventRows() const;
+    // Makes every row of both sections.
+    void makeAllRows();
     StyledButton* refreshButton() const { return refreshButton_; }
     StyledButton* adhocButton() const { return adhocButton_; }
     TextLine* todayCount() const { return todayCount_; }
@@ -55,11 +62,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* makeHeader(bool tomorrow);
     void renderSection(bool tomorrow);
+    void addRow(ColorBox* box, const TimelineItemPtr& item, int index);
+    // Makes up to `count` of a section's rows not made yet, where they belong.
+    void makeRows(bool tomorrow, std::size_t count);
+    void makeRowsNearView();
+    EventView* rowFor(const QString& id);
     void renderRefreshState();
     void openEventDetail(const AnyEventPtr& event);
     void followEventDetail();
@@ -80,6 +93,12 @@ private:
     StyledButton* adhocButton_ = nullptr;
     ColorBox* todayBox_ = nullptr;
     ColorBox* tomorrowBox_ = nullptr;
+    // A section's rows not made yet, and the space that stands in for them.
+    struct LaterRows {
+        std::vector<TimelineItemPtr> items;
+        QWidget* space = nullptr;
+    };
+    LaterRows laterRows_[2];
     std::shared_ptr<ReflectionReminding> reflectionReminder_;
     std::shared_ptr<const WorkDayOperating> workDayOperator_;
     ReflectYourDayView* reflectCard_ = nullptr;

@@ -58,12 +58,12 @@ int runApplication(int argc, char** argv) {
 
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
-    useWorkSansAsDefaultFont();
     // The tray item is there from the start, whatever the launch opens, and for the whole run.
     const auto statusBar = container.resolve<StatusBarControlling>();
     // Its window and its request to dock reach the display server now, not after the launch's own
     // windows are built: the tray shows the icon while they are.
     QGuiApplication::sync();
+    useWorkSansAsDefaultFont();
 
     // Stands in for push messages: keeps the day fresh while someone is signed in.
     const auto push = container.resolve<PollingPushTransport>();

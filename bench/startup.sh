@@ -2,7 +2,7 @@
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
 #   bench/startup.sh [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]]
-#                    [--smaps DIR]
+#                    [--windows] [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -22,11 +22,18 @@
 # have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
 # KAVRI_BUILD_DIR.
 #
+# --windows (implies --signed-in; after --growth's steps when both are given): a focus session
+# started from the menu's focus panel and left running for a minute with the menu closed (its CPU
+# and resident memory), then the settings window opened from the menu with each of its pages shown
+# (resident memory with it open). Reminder toasts are measured by bench/toast.sh, which sets the
+# time they fire.
+#
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
-# app.smaps, and with --growth fetched.smaps and opened.smaps); bench/smaps-breakdown.py sums them by mapping.
+# app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps and
+# settings.smaps); bench/smaps-breakdown.py sums them by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -41,7 +48,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -51,7 +58,8 @@ while [ $# -gt 0 ]; do
     --openings) openings="$2"; shift 2 ;;
     --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
     --returning) returning=1; shift ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--smaps DIR]" >&2; exit 2 ;;
+    --windows) windows=1 signed_in=1; shift ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--windows] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
@@ -234,18 +242,33 @@ ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
 pss="$(pss_kb)"
 [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/app.smaps"
 
+# The lowest resident memory over one poll interval (freed memory goes back a moment after each
+# fetch), or over three seconds with a long poll.
+settle_seconds=$(( ${poll_seconds:-3} <= 30 ? ${poll_seconds:-3} : 3 ))
+settled_rss() {
+  local low="" r
+  for _ in $(seq 1 $((settle_seconds * 4 + 4))); do
+    r="$(rss_kb)"
+    { [ -z "$low" ] || [ "$r" -lt "$low" ]; } && low="$r"
+    sleep 0.25
+  done
+  echo "$low"
+}
+# The panel's left click, with a position in the top panel as a host sends it.
+activate() {
+  gdbus call --session --dest "org.kde.StatusNotifierItem-$app_pid-1" --object-path /StatusNotifierItem \
+    --method org.kde.StatusNotifierItem.Activate 1800 10 >/dev/null
+}
+# The menu is the visible window of its size (the pop-up sets no class of its own).
+menu_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname '' 2>/dev/null); do
+    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 392x520' && return 0
+  done
+  return 1
+}
+
 if [ "$growth" = 1 ]; then
-  # Freed memory goes back to the system a moment after each fetch: the settled figure is the
-  # lowest over one poll interval.
-  settled_rss() {
-    local low="" r
-    for _ in $(seq 1 $((poll_seconds * 4 + 4))); do
-      r="$(rss_kb)"
-      { [ -z "$low" ] || [ "$r" -lt "$low" ]; } && low="$r"
-      sleep 0.25
-    done
-    echo "$low"
-  }
   rss_signed_in="$(settled_rss)"
   # The poll's fetches, with a margin for the first one's phase.
   for _ in $(seq 1 $((fetches * poll_seconds + poll_seconds / 2))); do
@@ -257,19 +280,6 @@ if [ "$growth" = 1 ]; then
   rss_fetched="$(settled_rss)" pss_fetched="$(pss_kb)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/fetched.smaps"
 
-  # The panel's left click, with a position in the top panel as a host sends it.
-  activate() {
-    gdbus call --session --dest "org.kde.StatusNotifierItem-$app_pid-1" --object-path /StatusNotifierItem \
-      --method org.kde.StatusNotifierItem.Activate 1800 10 >/dev/null
-  }
-  # The menu is the visible window of its size (the pop-up sets no class of its own).
-  menu_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname '' 2>/dev/null); do
-      xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 392x520' && return 0
-    done
-    return 1
-  }
   # The menu the launch may have opened is closed first.
   sleep 0.5
   menu_shown && activate
@@ -285,6 +295,7 @@ if [ "$growth" = 1 ]; then
   alive || { echo "the application exited during the openings" >&2; exit 1; }
   rss_opened="$(settled_rss)" pss_opened="$(pss_kb)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/opened.smaps"
+
   awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
       -v poll="$poll_seconds" -v openings="$openings" -v pss_fetched="$pss_fetched" -v pss_opened="$pss_opened" 'BEGIN {
     printf "growth:    %.1f MB signed in; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",
@@ -292,6 +303,55 @@ if [ "$growth" = 1 ]; then
     printf "           proportional: %.1f MB after the fetches, %.1f MB after the openings\n", pss_fetched / 1024, pss_opened / 1024
   }'
   rss="$rss_signed_in"
+fi
+
+if [ "$windows" = 1 ]; then
+  rss_before_windows="$(settled_rss)"
+  # A focus session from the menu's focus panel (F, then Return starts it), measured with the menu
+  # closed: its CPU over a minute and the memory it settles at.
+  menu_shown || activate
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  xdotool key f
+  sleep 1
+  xdotool key Return
+  sleep 1
+  ! menu_shown || activate
+  sleep 2
+  focus_ticks_before="$(cpu_ticks)" focus_from="$(now_ms)"
+  sleep 60
+  focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)"
+  rss_focus="$(settled_rss)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/focus.smaps"
+
+  # Then the settings window from the menu's S key, each page of its sidebar clicked in turn (their
+  # places as the window lays them out: 35 px apart from 87 px, the integrations' from 418 px). It
+  # stays open: without a window manager nothing here can ask it to close as a user would.
+  menu_shown || activate
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  xdotool key s
+  settings=""
+  for _ in $(seq 1 100); do
+    settings="$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1 || true)"
+    [ -n "$settings" ] && break
+    sleep 0.05
+  done
+  [ -n "$settings" ] || { echo "the settings window did not open on S" >&2; exit 1; }
+  settings_pages=0
+  for y in 87 122 157 192 227 262 297 332 418 453; do
+    xdotool mousemove --window "$settings" 80 "$y" click 1
+    settings_pages=$((settings_pages + 1))
+    sleep 0.5
+  done
+  rss_settings="$(settled_rss)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/settings.smaps"
+  awk -v before="$rss_before_windows" -v settings="$rss_settings" -v pages="$settings_pages" \
+      -v focus="$rss_focus" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
+      -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" 'BEGIN {
+    printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB); CPU %.3f %% of one core over %.0f s (a fetch every %d s included)\n",
+      focus / 1024, (focus - before) / 1024, 100 * ticks / hz / (ms / 1000), ms / 1000, poll
+    printf "settings:  %.1f MB with the settings window open after %d pages (%+.1f MB)\n",
+      settings / 1024, pages, (settings - focus) / 1024
+  }'
 fi
 
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"

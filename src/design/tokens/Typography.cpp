@@ -80,7 +80,7 @@ void useWorkSansAsDefaultFont() {
     if (!isGuiApplication() || !registerFace(1))
         return;
     // Keeps the desktop's size; only the family changes. (Asking whether the emoji family is
-    // installed would read the whole font list before the tray item shows.)
+    // installed would read the whole font list at start.)
     QFont font = QGuiApplication::font();
     font.setFamilies({QString::fromLatin1(workSansFamily)});
     QGuiApplication::setFont(font);

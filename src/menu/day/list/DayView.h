@@ -93,7 +93,7 @@ private:
     StyledButton* adhocButton_ = nullptr;
     ColorBox* todayBox_ = nullptr;
     ColorBox* tomorrowBox_ = nullptr;
-    // A section's rows not made yet, and the space that stands in for them.
+    // A section's items, whose first rows are made, and the space that stands in for the rest.
     struct LaterRows {
         std::vector<TimelineItemPtr> items;
         QWidget* space = nullptr;

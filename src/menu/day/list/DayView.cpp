@@ -231,12 +231,16 @@ void DayView::addRow(ColorBox* box, const TimelineItemPtr& item, int index) {
         row->show();
 }
 
-void DayView::makeRows(bool tomorrow, std::size_t count) {
+std::size_t DayView::madeRows(bool tomorrow) const {
+    const ColorBox* box = tomorrow ? tomorrowBox_ : todayBox_;
+    return std::size_t(box->layout()->count()) - (laterRows_[tomorrow ? 1 : 0].space ? 1 : 0);
+}
+
+void DayView::makeRows(bool tomorrow, std::size_t upTo) {
     LaterRows& later = laterRows_[tomorrow ? 1 : 0];
     ColorBox* box = tomorrow ? tomorrowBox_ : todayBox_;
-    const std::size_t made = std::size_t(box->layout()->count()) - (later.space ? 1 : 0);
-    const std::size_t end = std::min(later.items.size(), made + count);
-    for (std::size_t index = made; index < end; ++index)
+    const std::size_t end = std::min(later.items.size(), upTo);
+    for (std::size_t index = madeRows(tomorrow); index < end; ++index)
         addRow(box, later.items[index], int(index));
     if (!later.space)
         return;
@@ -258,7 +262,7 @@ void DayView::makeRowsNearView() {
             continue;
         const int top = later.space->mapTo(widget(), QPoint()).y();
         if (top < reach)
-            makeRows(tomorrow, std::size_t((reach - top) / cellHeight + 1));
+            makeRows(tomorrow, madeRows(tomorrow) + std::size_t((reach - top) / cellHeight + 1));
     }
 }
 
@@ -268,9 +272,6 @@ void DayView::makeAllRows() {
 }
 
 EventView* DayView::rowFor(const QString& id) {
-    for (auto* row : eventRows())
-        if (row->event()->calendarItemIdentifier() == id)
-            return row;
     for (const bool tomorrow : {false, true}) {
         const auto& items = laterRows_[tomorrow ? 1 : 0].items;
         const auto at = std::find_if(items.begin(), items.end(), [&id](const TimelineItemPtr& item) {
@@ -278,13 +279,13 @@ EventView* DayView::rowFor(const QString& id) {
         });
         if (at == items.end())
             continue;
-        makeRows(tomorrow, std::size_t(at - items.begin()) + 1);
-        // Placed before it is scrolled to.
+        // Rows not made yet are made down to it, and placed before it is scrolled to.
+        const auto index = std::size_t(at - items.begin());
+        makeRows(tomorrow, index + 1);
+        QLayout* rows = (tomorrow ? tomorrowBox_ : todayBox_)->layout();
         widget()->layout()->activate();
-        (tomorrow ? tomorrowBox_ : todayBox_)->layout()->activate();
-        for (auto* row : eventRows())
-            if (row->event()->calendarItemIdentifier() == id)
-                return row;
+        rows->activate();
+        return qobject_cast<EventView*>(rows->itemAt(int(index))->widget());
     }
     return nullptr;
 }

@@ -69,8 +69,9 @@ private:
     QWidget* makeHeader(bool tomorrow);
     void renderSection(bool tomorrow);
     void addRow(ColorBox* box, const TimelineItemPtr& item, int index);
-    // Makes up to `count` of a section's rows not made yet, where they belong.
-    void makeRows(bool tomorrow, std::size_t count);
+    std::size_t madeRows(bool tomorrow) const;
+    // Makes a section's rows not made yet, where they belong, up to (not including) `upTo`.
+    void makeRows(bool tomorrow, std::size_t upTo);
     void makeRowsNearView();
     EventView* rowFor(const QString& id);
     void renderRefreshState();

@@ -2,7 +2,7 @@
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
 #   bench/startup.sh [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]]
-#                    [--windows] [--smaps DIR]
+#                    [--toasts N] [--windows] [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -22,18 +22,25 @@
 # have a short one: configure a build directory with -DKAVRI_PUSH_POLL_SECONDS=5 and pass it as
 # KAVRI_BUILD_DIR.
 #
-# --windows (implies --signed-in; after --growth's steps when both are given): a focus session
+# --toasts N (implies --signed-in; after --growth's steps): N meeting reminders, each shown at its
+# time and closed by a click on its close button as a person would, then the resident memory. The
+# back-end is given a new day of as many meetings (kill -HUP): the reminded meetings 32 s apart, each
+# over 3 s after its start so that the next becomes the item's next meeting at its following
+# 20 s tick, the day's others ended before them or starting after them. Like --growth it needs a
+# build with a short poll, for the app to fetch the new day at once.
+#
+# --windows (implies --signed-in; after --growth's and --toasts' steps): a focus session
 # started from the menu's focus panel and left running for a minute with the menu closed (its CPU
 # and resident memory), then the settings window opened from the menu with each of its pages shown
-# (resident memory with it open). Reminder toasts are measured by bench/toast.sh, which sets the
-# time they fire.
+# (resident memory with it open). The time from a reminder's timer to its toast's paint is
+# measured by bench/toast.sh.
 #
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps and
-# settings.smaps); bench/smaps-breakdown.py sums them by mapping.
+# settings.smaps, with --toasts toasts.smaps); bench/smaps-breakdown.py sums them by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -48,7 +55,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0 toasts=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -59,15 +66,16 @@ while [ $# -gt 0 ]; do
     --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
     --returning) returning=1; shift ;;
     --windows) windows=1 signed_in=1; shift ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--windows] [--smaps DIR]" >&2; exit 2 ;;
+    --toasts) toasts="$2" signed_in=1; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--toasts N] [--windows] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
 [ -x "$bare" ] || { echo "no $bare: build with -DKAVRI_BUILD_BENCH=ON" >&2; exit 1; }
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 poll_seconds="$(sed -n 's/^KAVRI_PUSH_POLL_SECONDS:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
-if [ "$growth" = 1 ] && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
-  echo "--growth needs a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
+if { [ "$growth" = 1 ] || [ "$toasts" -gt 0 ]; } && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
+  echo "--growth and --toasts need a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
   exit 1
 fi
 
@@ -129,19 +137,39 @@ if command -v dbus-daemon >/dev/null; then
 fi
 
 if [ "$signed_in" = 1 ]; then
-  # 200 half-hour meetings around now, every fourth with a join link.
-  python3 - >"$scratch/day.json" <<'PY'
-import json
-events = []
-for i in range(200):
-    start = -8 * 60 + i * 7
-    e = {"id": f"m{i}", "title": f"Meeting {i}", "startDate": f"{start:+d}m", "endDate": f"{start + 30:+d}m",
+  # 200 half-hour meetings around now, every fourth with a join link; with an argument N, the day
+  # --toasts gives (for N > 0: N reminded meetings from 30 s on, the others ended before or
+  # starting after them).
+  day_fixture() {
+    python3 - "$@" <<'PY'
+import json, sys
+reminded = int(sys.argv[1]) if len(sys.argv) > 1 else 0
+link = "https://meet.google.com/abc-defg-hij"
+def meeting(i, start, end):  # seconds from the back-end's anchor
+    e = {"id": f"m{i}", "title": f"Meeting {i}", "startDate": f"{start:+d}s", "endDate": f"{end:+d}s",
          "response": "accepted", "others": 3}
     if i % 4 == 0:
-        e["location"] = "https://meet.google.com/abc-defg-hij"
-    events.append(e)
-print(json.dumps({"events": events}))
+        e["location"] = link
+    return e
+events = []
+if not reminded:
+    events = [meeting(i, (-8 * 60 + i * 7) * 60, (-8 * 60 + i * 7 + 30) * 60) for i in range(200)]
+else:
+    events = [meeting(i, (-9 * 60 + i * 4) * 60, (-9 * 60 + i * 4 + 30) * 60) for i in range(100)]
+    for k in range(reminded):
+        e = meeting(100 + k, 30 + 32 * k, 33 + 32 * k)
+        e["location"] = link
+        events.append(e)
+    later = 30 + 32 * reminded + 120
+    events += [meeting(100 + reminded + j, later + j * 420, later + j * 420 + 1800)
+               for j in range(100 - reminded)]
+day = {"events": events}
+if len(sys.argv) > 1:  # --toasts: reminders at the meetings' start, as a user may choose
+    day["settings"] = {"meetings_sendNotificationBeforeMeetingInSec": 5}
+print(json.dumps(day))
 PY
+  }
+  day_fixture $([ "$toasts" = 0 ] || echo 0) >"$scratch/day.json"
   "$build/tools/local-backend/kavri-local-backend" --port 8787 --fixture "$scratch/day.json" \
     >"$scratch/backend.log" 2>&1 &
   backend_pid=$!
@@ -303,6 +331,35 @@ if [ "$growth" = 1 ]; then
     printf "           proportional: %.1f MB after the fetches, %.1f MB after the openings\n", pss_fetched / 1024, pss_opened / 1024
   }'
   rss="$rss_signed_in"
+fi
+
+if [ "$toasts" -gt 0 ]; then
+  rss_before_toasts="$(settled_rss)"
+  ! menu_shown || activate
+  day_fixture "$toasts" >"$scratch/day.json"
+  kill -HUP "$backend_pid"
+  toast_window() {
+    xdotool search --onlyvisible --name '^Kavri toast$' 2>/dev/null | head -n1
+  }
+  for k in $(seq 1 "$toasts"); do
+    toast=""
+    for _ in $(seq 1 1200); do # the first is due 30 s after the new day, each next 32 s later
+      toast="$(toast_window || true)"
+      [ -n "$toast" ] && break
+      sleep 0.05
+    done
+    [ -n "$toast" ] || { echo "reminder $k of $toasts did not show" >&2; exit 1; }
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$toast")"
+    xdotool mousemove $((X + WIDTH - 8)) $((Y + 8)) click 1
+    for _ in $(seq 1 40); do [ -z "$(toast_window || true)" ] && break; sleep 0.05; done
+    [ -z "$(toast_window || true)" ] || { echo "reminder $k did not close on its close button" >&2; exit 1; }
+  done
+  rss_toasts="$(settled_rss)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/toasts.smaps"
+  awk -v before="$rss_before_toasts" -v after="$rss_toasts" -v n="$toasts" 'BEGIN {
+    printf "toasts:    %.1f MB after %d reminders shown and closed (%+.1f MB)\n", after / 1024, n, (after - before) / 1024
+  }'
 fi
 
 if [ "$windows" = 1 ]; then

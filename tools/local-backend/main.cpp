@@ -1,19 +1,59 @@
 // kavri-local-backend [--port N] [--fixture FILE]
 // Serves the back-end on 127.0.0.1 until interrupted; sign-in links are printed here instead
-// of being e-mailed.
+// of being e-mailed. SIGHUP reads the fixture's calendar day again, its times now relative to
+// that moment, so a running client can be given a new day without losing its session.
 
 #include "local-backend/LocalBackend.h"
 #include "local-backend/WorkingHoursFixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+
+namespace {
+
+std::optional<QJsonObject> readFixture(const std::string& path) {
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "Cannot read " << path << "\n";
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        std::cerr << path << ": not a JSON object (" << parseError.errorString().toStdString() << ")\n";
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+std::optional<std::string> loadFixture(kavri::backend::LocalBackend& backend, const QJsonObject& fixture,
+                                       const QDateTime& anchor) {
+    if (auto error = backend.calendar().loadFixture(fixture, anchor))
+        return error;
+    if (auto error = backend.goals().loadFixture(fixture, anchor))
+        return error;
+    if (auto error = backend.review().loadFixture(fixture, anchor))
+        return error;
+    if (auto error = backend.loadCalendarAccounts(fixture))
+        return error;
+    // Settings as the client would change them, one key at a time.
+    const QJsonObject settings = fixture.value("settings").toObject();
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        if (auto error = backend.state().updateSetting(it.key(), it.value()))
+            return "settings: " + *error;
+    return kavri::backend::loadWorkingHoursFixture(backend.state(), fixture, anchor);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int port = 8787;
@@ -34,47 +74,22 @@ int main(int argc, char** argv) {
     kavri::backend::LocalBackend backend(
         {[](const std::string& link) { std::cout << "Sign-in link: " << link << std::endl; }});
     if (!fixture.empty()) {
-        QFile file(QString::fromLocal8Bit(fixture.c_str()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::cerr << "Cannot read " << fixture << "\n";
+        const auto document = readFixture(fixture);
+        if (!document)
             return 2;
-        }
-        QJsonParseError parseError;
-        const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
-        if (!document.isObject()) {
-            std::cerr << fixture << ": not a JSON object (" << parseError.errorString().toStdString()
-                      << ")\n";
-            return 2;
-        }
-        if (const auto error = backend.calendar().loadFixture(document.object(), started)) {
-            std::cerr << fixture << ": " << *error << "\n";
-            return 2;
-        }
-        if (const auto error = backend.goals().loadFixture(document.object(), started)) {
-            std::cerr << fixture << ": " << *error << "\n";
-            return 2;
-        }
-        if (const auto error = backend.review().loadFixture(document.object(), started)) {
-            std::cerr << fixture << ": " << *error << "\n";
-            return 2;
-        }
-        if (const auto error = backend.loadCalendarAccounts(document.object())) {
-            std::cerr << fixture << ": " << *error << "\n";
-            return 2;
-        }
-        if (const auto error =
-                kavri::backend::loadWorkingHoursFixture(backend.state(), document.object(), started)) {
+        if (const auto error = loadFixture(backend, *document, started)) {
             std::cerr << fixture << ": " << *error << "\n";
             return 2;
         }
     }
 
-    // Wait for the stop signal in this thread only; the server's threads never see it.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Wait for the stop and reload signals in this thread only; the server's threads never see them.
+    sigset_t awaitedSignals;
+    sigemptyset(&awaitedSignals);
+    sigaddset(&awaitedSignals, SIGINT);
+    sigaddset(&awaitedSignals, SIGTERM);
+    sigaddset(&awaitedSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &awaitedSignals, nullptr);
 
     const int bound = backend.start(port);
     if (bound < 0) {
@@ -84,7 +99,16 @@ int main(int argc, char** argv) {
     std::cout << "Kavri local back-end on " << backend.apiBaseUrl() << " (web site " << backend.webBaseUrl()
               << ")" << std::endl;
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&awaitedSignals, &received) == 0 && received == SIGHUP) {
+        const auto document = fixture.empty() ? std::nullopt : readFixture(fixture);
+        if (!document)
+            continue;
+        const auto error = backend.calendar().loadFixture(*document, QDateTime::currentDateTimeUtc());
+        if (error)
+            std::cerr << fixture << ": " << *error << "\n";
+        else
+            std::cout << "Calendar day read again from " << fixture << std::endl;
+    }
     backend.stop();
     return 0;
 }

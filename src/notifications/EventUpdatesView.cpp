@@ -6,6 +6,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/TintedImage.h"
 #include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -171,7 +172,9 @@ void EventUpdatesView::render() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setAlignment(Qt::AlignTop);
-        auto* emoji = textLabel(type.emoji(), Typography::caption(), NamedColor::textPrimary);
+        auto* emoji = textLabel(withoutVariationSelectors(type.emoji()), Typography::caption(),
+                                NamedColor::textPrimary);
+        emoji->setObjectName(QStringLiteral("insightEmoji"));
         emoji->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         line->addWidget(emoji, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;

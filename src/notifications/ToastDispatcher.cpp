@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -31,6 +32,14 @@ ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content_);
     closeButton_->raise();
+}
+
+void ToastWindow::closeAndRelease() {
+    close();
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            destroy();
+    });
 }
 
 void ToastWindow::resizeEvent(QResizeEvent* event) {
@@ -117,7 +126,7 @@ void ToastDispatcher::playNotificationSound() {
 void ToastDispatcher::close() {
     shown_ = false;
     if (window_)
-        window_->close();
+        window_->closeAndRelease();
 }
 
 void ToastDispatcher::close(ToastIdentity toast) {

@@ -28,6 +28,9 @@ public:
     QWidget* content() const { return content_; }
     ToastCloseButton* closeButton() const { return closeButton_; }
     ToastIdentity identity() const { return identity_; }
+    // Hides the window and, once the event that closed it is delivered, gives back its native
+    // window and pixels; the widgets stay until the next toast replaces them.
+    void closeAndRelease();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

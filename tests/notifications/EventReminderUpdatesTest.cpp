@@ -224,6 +224,11 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheInsightsBlockInItsReminderForm) {
     const int collapsed = view.listArea()->height();
     view.list()->viewMore()->click();
     EXPECT_EQ(view.list()->shownTexts().size(), qsizetype(all));
+    for (auto* emoji : view.list()->findChildren<QLabel*>("insightEmoji")) {
+        EXPECT_FALSE(emoji->text().isEmpty());
+        // A variation selector has no glyph in our fonts: Qt would load every fallback face for it.
+        EXPECT_FALSE(emoji->text().contains(QChar(0xFE0F))) << emoji->text().toStdString();
+    }
     EXPECT_GE(view.listArea()->height(), collapsed) << "the area follows the expanded list";
     EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
 

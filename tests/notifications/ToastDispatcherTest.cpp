@@ -101,6 +101,7 @@ TEST_F(ToastDispatcherTest, ANewToastReplacesTheOneUpAndOnlyItsOwnIdentityCloses
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstWindow.isNull()) << "the replaced window is deleted later";
+    EXPECT_EQ(toasts.window()->windowHandle(), nullptr) << "a closed toast gives back its native window";
 }
 
 TEST_F(ToastDispatcherTest, CloseButtonAndCloseActionCloseTheToast) {
@@ -108,6 +109,8 @@ TEST_F(ToastDispatcherTest, CloseButtonAndCloseActionCloseTheToast) {
     QTest::mouseClick(toasts.window()->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(toasts.shown());
     EXPECT_FALSE(toasts.window()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.window()->windowHandle(), nullptr) << "released after the click was delivered";
 
     showGoal();
     auto action = toasts.closeAction();

@@ -41,7 +41,8 @@ template <class T> Publisher<RequestResult<T>> asResult(Publisher<T, NetworkingE
 class HTTPServicing {
 public:
     // Decodes an accepted response; may run off the main thread, so it must touch no shared state.
-    using BodyDecoder = std::function<Result<std::any, ClientError>(int status, const QByteArray& body)>;
+    // It owns the body, and may rewrite it in place.
+    using BodyDecoder = std::function<Result<std::any, ClientError>(int status, QByteArray body)>;
 
     virtual ~HTTPServicing() = default;
 
@@ -67,8 +68,8 @@ public:
 private:
     template <class T>
     Publisher<T, NetworkingError> typed(const ConfigRequestConvertible& config, TokenCheck check) {
-        BodyDecoder decode = [](int status, const QByteArray& body) -> Result<std::any, ClientError> {
-            auto decoded = decodeResponse<T>(status, body);
+        BodyDecoder decode = [](int status, QByteArray body) -> Result<std::any, ClientError> {
+            auto decoded = decodeResponse<T>(status, std::move(body));
             if (decoded.isFailure())
                 return Result<std::any, ClientError>::failure(decoded.error());
             return Result<std::any, ClientError>::success(std::any(std::move(decoded.value())));

@@ -97,9 +97,16 @@ QDateTime AnyEvent::now() const {
 }
 
 std::optional<QString> AnyEvent::notes() const {
+    const auto view = notesView();
+    if (!view)
+        return std::nullopt;
+    return view->size() == rawNotes_->size() ? *rawNotes_ : view->toString();
+}
+
+std::optional<QStringView> AnyEvent::notesView() const {
     if (!hasNotes_ || !rawNotes_)
         return std::nullopt;
-    QString text = *rawNotes_;
+    QStringView text(*rawNotes_);
     if (const auto at = text.indexOf(footerDivider); at >= 0)
         text.truncate(at);
     if (const auto at = text.indexOf(invitationSeparator); at >= 0)

@@ -64,6 +64,8 @@ public:
 
     // The notes without the calendar provider's invitation footer.
     std::optional<QString> notes() const;
+    // The same, as a view into the raw notes (no copy); valid as long as the event.
+    std::optional<QStringView> notesView() const;
     // The organizer's entries first, then by reply (accepted, tentative, pending/unknown,
     // declined, none); ties keep the received order.
     std::vector<Participant> sortedParticipants() const;

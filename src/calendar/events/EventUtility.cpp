@@ -64,7 +64,7 @@ EventUtility::EventUtility(std::shared_ptr<const Clock> clock)
 
 bool EventUtility::isFocusBlocker(const AnyEvent& event) {
     // Only the notes above the invitation footer count.
-    const auto notes = event.notes();
+    const auto notes = event.notesView();
     return notes && notes->contains(focusBlockerSignature(), Qt::CaseSensitive);
 }
 

@@ -90,13 +90,13 @@ private:
         if (interceptor_)
             interceptor_->adapt(sent_);
         std::weak_ptr<Run> weak = weak_from_this();
-        transfer_ = deps_.session->send(toHttpRequest(sent_), [weak](const HttpResponse& response) {
+        transfer_ = deps_.session->send(toHttpRequest(sent_), [weak](HttpResponse response) {
             if (auto self = weak.lock())
-                self->handle(response);
+                self->handle(std::move(response));
         });
     }
 
-    void handle(const HttpResponse& response) {
+    void handle(HttpResponse response) {
         if (response.error) {
             fail(NetworkingError::fromClientError(clientErrorOf(*response.error)));
             return;
@@ -119,26 +119,28 @@ private:
             fail(std::move(*rejected));
             return;
         }
-        decodeAndDeliver(response.status, response.body);
+        decodeAndDeliver(response.status, std::move(response.body));
     }
 
-    void decodeAndDeliver(int status, const QByteArray& body) {
+    // The body moves on to the decoder, which owns it alone and may rewrite it in place.
+    void decodeAndDeliver(int status, QByteArray body) {
         if (body.size() < offThreadDecodingBytes) {
-            deliver(decode_(status, body));
+            deliver(decode_(status, std::move(body)));
             return;
         }
         std::weak_ptr<Run> weak = weak_from_this();
-        QThreadPool::globalInstance()->start([weak, decode = decode_, status, body] {
-            auto decoded = decode(status, body);
-            detail::postToMain([weak, decoded = std::move(decoded)] {
-                if (auto self = weak.lock())
-                    self->deliver(decoded);
-                // The body, the decoding's arrays and what the delivery replaced were freed into the
-                // heaps, where the next refresh reuses them without faulting pages in; once things are
-                // quiet they go back to the system.
-                trimHeapWhenQuiet();
+        QThreadPool::globalInstance()->start(
+            [weak, decode = decode_, status, body = std::move(body)]() mutable {
+                auto decoded = decode(status, std::move(body));
+                detail::postToMain([weak, decoded = std::move(decoded)] {
+                    if (auto self = weak.lock())
+                        self->deliver(decoded);
+                    // The body, the decoding's arrays and what the delivery replaced were freed into the
+                    // heaps, where the next refresh reuses them without faulting pages in; once things are
+                    // quiet they go back to the system.
+                    trimHeapWhenQuiet();
+                });
             });
-        });
     }
 
     void deliver(const Result<std::any, ClientError>& decoded) {

@@ -5,6 +5,7 @@
 #include "api/EmptyResponse.h"
 #include "api/NetworkingError.h"
 #include "platform/Json.h"
+#include "platform/JsonText.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ namespace kavri {
 
 // An empty body is a value only for EmptyResponse, and only with 204 or 205; every other empty
 // body, text that is not JSON, and JSON of the wrong shape fail. Pure: safe on any thread.
-template <class T> Result<T, ClientError> decodeResponse(int status, const QByteArray& body) {
+template <class T> Result<T, ClientError> decodeResponse(int status, QByteArray body) {
     using R = Result<T, ClientError>;
     if (body.isEmpty()) {
         if constexpr (std::is_same_v<T, EmptyResponse>) {
@@ -27,7 +28,9 @@ template <class T> Result<T, ClientError> decodeResponse(int status, const QByte
                            QStringLiteral("The response could not be decoded because it was empty")});
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    // The body goes as soon as it is read: the records are decoded from the document.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(json::writeOutEscapes(std::move(body)), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return R::failure(
             {ClientError::Kind::responseSerialization,

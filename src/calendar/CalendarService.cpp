@@ -117,12 +117,10 @@ std::optional<QUrl> CalendarService::connect() {
 }
 
 Publisher<RequestResult<std::vector<CalendarEvent>>> CalendarService::events(bool force, bool daily) {
-    using Events = RequestResult<std::vector<CalendarEvent>>;
-    return httpService_->authorizedResultRequest<EventsResponse>(Config(C::Events{force, daily}))
-        .map([](const RequestResult<EventsResponse>& result) {
-            return result.isSuccess() ? Events::success(result.value().calendarItems)
-                                      : Events::failure(result.error());
-        });
+    // A day's events are taken out of the decoded answer, not copied.
+    return httpService_->authorizedResultRequest<EventsResponse>(
+        Config(C::Events{force, daily}),
+        [](EventsResponse&& response) { return std::move(response.calendarItems); });
 }
 
 Publisher<RequestResult<CalendarEvent>>

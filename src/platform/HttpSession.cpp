@@ -11,7 +11,7 @@ namespace kavri {
 struct HttpSession::InFlight {
     QUrl url;
     QPointer<QNetworkReply> reply;
-    std::function<void(const HttpResponse&)> done;
+    std::function<void(HttpResponse)> done;
     std::chrono::milliseconds timeout{0};
     AnyCancellable timer;
     bool finished = false;
@@ -70,7 +70,7 @@ bool HttpSession::isAllowedAddress(const QUrl& url) {
     return !address.isNull() && address.isLoopback();
 }
 
-AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
+AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(HttpResponse)> done) {
     auto flight = std::make_shared<InFlight>();
     flight->done = std::move(done);
     flight->timeout = request.timeout;
@@ -162,7 +162,7 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
     if (!cancelled)
         serverStates_.send({flight->url, !response.error && response.status < 500});
     if (auto done = std::move(flight->done))
-        done(response);
+        done(std::move(response));
 }
 
 void HttpSession::cancelAll() {

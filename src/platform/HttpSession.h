@@ -58,9 +58,10 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     // Sends the request; `done` runs once, on the main thread, unless the returned handle is
-    // cancelled first (which aborts the request). Plain http is refused for any host but
-    // this machine.
-    AnyCancellable send(const HttpRequest& request, std::function<void(const HttpResponse&)> done);
+    // cancelled first (which aborts the request); the response is handed over, so a callback
+    // that takes it by value owns the body without a copy. Plain http is refused for any host
+    // but this machine.
+    AnyCancellable send(const HttpRequest& request, std::function<void(HttpResponse)> done);
 
     // Ends every request in flight; their callbacks receive a `cancelled` error.
     void cancelAll();

@@ -68,7 +68,8 @@ TEST(InvitationCorpus, EveryInvitationYieldsItsJoinLink) {
     }
 }
 
-// The shortcut that skips patterns whose marker is missing must never change a result.
+// The shortcuts (patterns whose marker is missing are skipped, the search starts at the first
+// link's scheme) must never change a result.
 TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
     EventWorld world;
     const LinksRegex links;
@@ -98,6 +99,9 @@ TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
           << "https://app.vowel.com/#/g/x"
           << "https://stream.meet.google.com/stream/ab-1"
           << "https://meetings.vonage.com/123456789"
+          << "Agenda first, then Dial zoommtg://zoom.us/join?confno=1 now"
+          << "Join:https://meet.google.com/abc-defg-hij"
+          << "a://b then https://us02web.zoom.us/j/1"
           << "://"
           << "";
     for (const auto& text : texts) {

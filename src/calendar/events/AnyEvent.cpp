@@ -97,9 +97,16 @@ QDateTime AnyEvent::now() const {
 }
 
 std::optional<QString> AnyEvent::notes() const {
+    const auto view = notesView();
+    if (!view)
+        return std::nullopt;
+    return view->size() == rawNotes_->size() ? *rawNotes_ : view->toString();
+}
+
+std::optional<QStringView> AnyEvent::notesView() const {
     if (!hasNotes_ || !rawNotes_)
         return std::nullopt;
-    QString text = *rawNotes_;
+    QStringView text(*rawNotes_);
     if (const auto at = text.indexOf(footerDivider); at >= 0)
         text.truncate(at);
     if (const auto at = text.indexOf(invitationSeparator); at >= 0)
@@ -202,21 +209,24 @@ bool AnyEvent::isSoloEventNowOrSoon(const QDateTime& now) const {
     return !meetingLink() && (isOngoing(now) || startsWithinTenMinutes(now)) && !hasAttendees_ && !isAllDay_;
 }
 
-bool AnyEvent::isOnDay(const QDateTime& day) const {
-    if (!startDate_ || !endDate_)
-        return false;
-    const QTimeZone zone = collaborators_.i18n->timeZone();
+UserDay userDayContaining(const QDateTime& day, const QTimeZone& zone) {
     // The user's day, also for all-day events: those are stored as whole GMT days, so the
     // user's local date is looked up in GMT rather than the GMT date of the instant.
     const QDate date = day.toTimeZone(zone).date();
-    QDateTime dayStart, dayEnd;
-    if (isAllDay_) {
-        dayStart = QDateTime(date, QTime(0, 0, 1), QTimeZone::utc());
-        dayEnd = QDateTime(date, QTime(23, 59, 59), QTimeZone::utc());
-    } else {
-        dayStart = date.startOfDay(zone);
-        dayEnd = date.addDays(1).startOfDay(zone);
-    }
+    return {date.startOfDay(zone), date.addDays(1).startOfDay(zone),
+            QDateTime(date, QTime(0, 0, 1), QTimeZone::utc()),
+            QDateTime(date, QTime(23, 59, 59), QTimeZone::utc())};
+}
+
+bool AnyEvent::isOnDay(const QDateTime& day) const {
+    return isOnDay(userDayContaining(day, collaborators_.i18n->timeZone()));
+}
+
+bool AnyEvent::isOnDay(const UserDay& day) const {
+    if (!startDate_ || !endDate_)
+        return false;
+    const QDateTime& dayStart = isAllDay_ ? day.allDayStart : day.start;
+    const QDateTime& dayEnd = isAllDay_ ? day.allDayEnd : day.end;
     // An event that ends before it starts counts as the instant of its start.
     const QDateTime end = std::max(*startDate_, *endDate_);
     return !(dayEnd < *startDate_) && !(end < dayStart);

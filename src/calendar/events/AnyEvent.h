@@ -25,6 +25,16 @@ class DateConverting;
 class Internationalizing;
 class NonFatalErrorLogging;
 
+// The bounds of one of the user's calendar days, worked out once for testing many events.
+struct UserDay {
+    QDateTime start, end;
+    // All-day events are stored as whole GMT days: the user's date, looked up in GMT.
+    QDateTime allDayStart, allDayEnd;
+};
+
+// The user's day, in `zone`, that contains `day`.
+UserDay userDayContaining(const QDateTime& day, const QTimeZone& zone);
+
 class AnyEvent {
 public:
     // What an event reads besides its record; all must be set.
@@ -64,6 +74,8 @@ public:
 
     // The notes without the calendar provider's invitation footer.
     std::optional<QString> notes() const;
+    // The same, as a view into the raw notes (no copy); valid as long as the event.
+    std::optional<QStringView> notesView() const;
     // The organizer's entries first, then by reply (accepted, tentative, pending/unknown,
     // declined, none); ties keep the received order.
     std::vector<Participant> sortedParticipants() const;
@@ -88,6 +100,7 @@ public:
     bool isSoloEventNowOrSoon(const QDateTime& now) const;
     // Whether the event overlaps the user's calendar day that contains `day`.
     bool isOnDay(const QDateTime& day) const;
+    bool isOnDay(const UserDay& day) const;
 
     qint64 acceptedParticipantsCount() const;
     qint64 tentativeParticipantsCount() const;

@@ -63,8 +63,12 @@ EventUtility::EventUtility(std::shared_ptr<const Clock> clock)
     : clock_(std::move(clock)) {}
 
 bool EventUtility::isFocusBlocker(const AnyEvent& event) {
-    // Only the notes above the invitation footer count.
-    const auto notes = event.notes();
+    // Only the notes above the invitation footer count; most notes do not hold the signature at
+    // all, which one search of the whole text tells.
+    const auto& raw = event.rawNotes();
+    if (!raw || !raw->contains(focusBlockerSignature(), Qt::CaseSensitive))
+        return false;
+    const auto notes = event.notesView();
     return notes && notes->contains(focusBlockerSignature(), Qt::CaseSensitive);
 }
 

@@ -3,6 +3,8 @@
 #include "calendar/events/AnyEvent.h"
 #include "core/PreferenceKeys.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace kavri {
@@ -32,10 +34,12 @@ EventsRepresentationObserver::EventsRepresentationObserver(Dependencies dependen
 
 void EventsRepresentationObserver::updateDayLists(const std::vector<AnyEventPtr>& events) {
     const QDateTime now = deps_.clock->now().toUTC();
-    const QDateTime tomorrow = now.toTimeZone(deps_.i18n->timeZone()).addDays(1);
+    const QTimeZone zone = deps_.i18n->timeZone();
+    const UserDay today = userDayContaining(now, zone);
+    const UserDay tomorrow = userDayContaining(now.toTimeZone(zone).addDays(1), zone);
     std::vector<AnyEventPtr> todayTimed, todayAllDay, tomorrowTimed, tomorrowAllDay;
     for (const auto& event : events) {
-        if (event->isOnDay(now))
+        if (event->isOnDay(today))
             (event->isAllDay() ? todayAllDay : todayTimed).push_back(event);
         else if (event->isOnDay(tomorrow))
             (event->isAllDay() ? tomorrowAllDay : tomorrowTimed).push_back(event);

@@ -27,6 +27,10 @@ bool isAsciiSpace(char16_t c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 // The parts of `text` that a link can lie in: from each "://" up to the next ASCII white
 // space, joined by spaces. A pattern whose marker is missing here cannot match the text, so
 // most patterns are skipped without running; the result is the same as running them all.
@@ -39,6 +43,11 @@ public:
         for (qsizetype i = text.indexOf(u':'); i >= 0 && i + 2 < size; i = text.indexOf(u':', i + 1)) {
             if (data[i + 1] != u'/' || data[i + 2] != u'/')
                 continue;
+            if (bytes_.empty()) {
+                searchFrom_ = i;
+                while (searchFrom_ > 0 && isAsciiLetter(data[searchFrom_ - 1]))
+                    --searchFrom_;
+            }
             qsizetype end = i + 3;
             while (end < size && !isAsciiSpace(data[end]))
                 ++end;
@@ -55,9 +64,14 @@ public:
     bool contains(QLatin1String marker) const {
         return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
     }
+    // Where a search for a link can start: every pattern begins with a scheme of letters and
+    // "://", so no match starts before the letters ahead of the first "://". Without its JIT
+    // the regular expression engine would try each earlier "h" of a long agenda.
+    qsizetype searchFrom() const { return searchFrom_; }
 
 private:
     std::string bytes_;
+    qsizetype searchFrom_ = 0;
 };
 
 // One wrapper per pass, until none is left or one does not decode.
@@ -127,7 +141,7 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
         const QRegularExpression* pattern = patterns.regex(service);
         if (!pattern || !regions.contains(linkPatternMarker(service)))
             continue;
-        const auto match = pattern->match(text);
+        const auto match = pattern->match(text, regions.searchFrom());
         if (!match.hasMatch())
             continue;
         const QUrl url(match.captured(0), QUrl::StrictMode);

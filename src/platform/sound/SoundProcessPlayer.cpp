@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
+
 namespace kavri {
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The bundled sounds, each played by a kavri-sound process started for it and left to exit by
-// itself: Qt Multimedia and the audio client (a dozen libraries) never enter the
-// tray process. Without the helper, an audio device or a sound of that name nothing plays.
+// itself: Qt Multimedia and the audio client (a dozen libraries) never enter the tray process.
+// Without the helper, an audio device or a sound of that name nothing plays.
 
 #include "platform/sound/SoundPlaying.h"
 

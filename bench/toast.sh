@@ -77,12 +77,16 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
   --load="module-native-protocol-unix" --load="module-null-sink" >/dev/null 2>&1 & pids+=($!)
 wait_for 5 pactl info || fail "pulseaudio did not start"
 pactl subscribe >"$scratch/pulse.log" 2>&1 & pids+=($!)
-"$bench" --sound 3 on >/dev/null 2>&1
-on="$(grep -c "'new' on sink-input" "$scratch/pulse.log" || true)"
+streams() { grep -c "'$1' on sink-input" "$scratch/pulse.log" || true; }
+# Each sound plays in a kavri-sound process of its own, which outlives the toast program: the
+# silent toasts go first, then the streams are counted once the three sounds have come and gone
+# (a stream the silent ones started would have come before them); a helper lives 5 s at most.
 "$bench" --sound 2 off >/dev/null 2>&1
-total="$(grep -c "'new' on sink-input" "$scratch/pulse.log" || true)"
-echo "streams: $on for 3 toasts with sound on, $((total - on)) for 2 with it off"
-[ "$on" = 3 ] && [ "$((total - on))" = 0 ] || fail "sound streams"
+"$bench" --sound 3 on >/dev/null 2>&1
+played() { [ "$(streams new)" -ge 3 ] && [ "$(streams new)" = "$(streams remove)" ]; }
+wait_for 10 played || true
+echo "streams: $(streams new) for 2 toasts with sound off and then 3 with it on"
+[ "$(streams new)" = 3 ] || fail "sound streams"
 
 if [ -z "$check_only" ]; then
   echo "== figures"

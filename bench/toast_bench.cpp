@@ -21,7 +21,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/notifications/FreedesktopNotificationCenter.h"
-#include "platform/sound/QtSoundPlayer.h"
+#include "platform/sound/SoundProcessPlayer.h"
 
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -110,7 +110,7 @@ AnyEventPtr meetingIn(const test::EventWorld& world, std::chrono::milliseconds s
 
 int showToasts(int count, bool soundOn, std::chrono::milliseconds stay) {
     Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, soundOn);
-    ToastDispatcher toasts({std::make_shared<QtSoundPlayer>(), nullptr, nullptr, nullptr});
+    ToastDispatcher toasts({std::make_shared<SoundProcessPlayer>(), nullptr, nullptr, nullptr});
     for (int i = 0; i < count; ++i) {
         toasts.showGoalSettingReminder(nullptr, nullptr);
         spin(700ms);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, false);
     test::EventWorld world;
     auto clock = std::make_shared<NotingClock>();
-    auto sound = std::make_shared<QtSoundPlayer>();
+    auto sound = std::make_shared<SoundProcessPlayer>();
     auto toasts =
         std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr, nullptr});
     auto reminder = std::make_shared<MeetingReminder>(

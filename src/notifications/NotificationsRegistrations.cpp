@@ -15,7 +15,7 @@
 #include "platform/Container.h"
 #include "platform/notifications/FreedesktopNotificationCenter.h"
 #include "platform/session/AlertPresenting.h"
-#include "platform/sound/QtSoundPlayer.h"
+#include "platform/sound/SoundProcessPlayer.h"
 
 namespace kavri {
 
@@ -57,7 +57,7 @@ void registerNotifications(Container& container, std::function<void()> showMenu)
         .as<UserNotificationsFocusPrompting>()
         .as<MeetingNotificationClearing>()
         .lifetime(Lifetime::process);
-    container.add<QtSoundPlayer>([](Container&) { return std::make_shared<QtSoundPlayer>(); })
+    container.add<SoundProcessPlayer>([](Container&) { return std::make_shared<SoundProcessPlayer>(); })
         .as<SoundPlaying>()
         .lifetime(Lifetime::process);
     container

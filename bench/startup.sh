@@ -32,15 +32,16 @@
 # --windows (implies --signed-in; after --growth's and --toasts' steps): a focus session
 # started from the menu's focus panel and left running for a minute with the menu closed (its CPU
 # and resident memory), then the settings window opened from the menu with each of its pages shown
-# (resident memory with it open). The time from a reminder's timer to its toast's paint is
+# (resident memory with it open), then the window closed by its close button and the session ended
+# from the menu (resident memory with both put away), then the window's second visit, closed. The time from a reminder's timer to its toast's paint is
 # measured by bench/toast.sh.
 #
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
-# app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps and
-# settings.smaps, with --toasts toasts.smaps); bench/smaps-breakdown.py sums them by mapping.
+# app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
+# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps); bench/smaps-breakdown.py sums them by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
@@ -381,33 +382,72 @@ if [ "$windows" = 1 ]; then
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/focus.smaps"
 
   # Then the settings window from the menu's S key, each page of its sidebar clicked in turn (their
-  # places as the window lays them out: 35 px apart from 87 px, the integrations' from 418 px). It
-  # stays open: without a window manager nothing here can ask it to close as a user would.
-  menu_shown || activate
-  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
-  xdotool key s
-  settings=""
-  for _ in $(seq 1 100); do
-    settings="$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1 || true)"
-    [ -n "$settings" ] && break
-    sleep 0.05
-  done
-  [ -n "$settings" ] || { echo "the settings window did not open on S" >&2; exit 1; }
-  settings_pages=0
-  for y in 87 122 157 192 227 262 297 332 418 453; do
-    xdotool mousemove --window "$settings" 80 "$y" click 1
-    settings_pages=$((settings_pages + 1))
-    sleep 0.5
-  done
+  # places as the window lays them out: 35 px apart from 87 px, the integrations' from 418 px).
+  settings_window() {
+    xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1 || true
+  }
+  open_settings_pages() {
+    menu_shown || activate
+    for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+    xdotool key s
+    settings=""
+    for _ in $(seq 1 100); do
+      settings="$(settings_window)"
+      [ -n "$settings" ] && break
+      sleep 0.05
+    done
+    [ -n "$settings" ] || { echo "the settings window did not open on S" >&2; exit 1; }
+    settings_pages=0
+    for y in 87 122 157 192 227 262 297 332 418 453; do
+      xdotool mousemove --window "$settings" 80 "$y" click 1
+      settings_pages=$((settings_pages + 1))
+      sleep 0.5
+    done
+  }
+  # Closed by its close button, with the request a window manager sends for it.
+  close_settings() {
+    "$root/bench/close-window.py" "$settings"
+    for _ in $(seq 1 100); do [ -z "$(settings_window)" ] && break; sleep 0.05; done
+    [ -z "$(settings_window)" ] || { echo "the settings window did not close" >&2; exit 1; }
+  }
+  open_settings_pages
   rss_settings="$(settled_rss)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/settings.smaps"
+
+  # Both put away as a user would: the window closed, the session ended by the running card's E
+  # key in the menu. Then the window's second visit, which should leave nothing more behind.
+  close_settings
+  menu_shown || activate
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  xdotool key e
+  sleep 1
+  ! menu_shown || activate
+  sleep 3
+  rss_put_away="$(settled_rss)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/closed.smaps"
+  open_settings_pages
+  ! menu_shown || activate
+  close_settings
+  sleep 3
+  rss_again="$(settled_rss)"
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/again.smaps"
   awk -v before="$rss_before_windows" -v settings="$rss_settings" -v pages="$settings_pages" \
-      -v focus="$rss_focus" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
+      -v focus="$rss_focus" -v closed="$rss_put_away" -v again="$rss_again" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
       -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" 'BEGIN {
     printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB); CPU %.3f %% of one core over %.0f s (a fetch every %d s included)\n",
       focus / 1024, (focus - before) / 1024, 100 * ticks / hz / (ms / 1000), ms / 1000, poll
     printf "settings:  %.1f MB with the settings window open after %d pages (%+.1f MB)\n",
       settings / 1024, pages, (settings - focus) / 1024
+    printf "closed:    %.1f MB with the settings window closed and the session ended (%+.1f MB on %.1f MB before them)\n",
+      closed / 1024, (closed - before) / 1024, before / 1024
+    printf "again:     %.1f MB after the settings window'"'"'s second visit, closed (%+.1f MB)\n", again / 1024, (again - closed) / 1024
+  }'
+fi
+
+if [ "$growth" = 1 ] && { [ "$toasts" -gt 0 ] || [ "$windows" = 1 ]; }; then
+  rss_end="${rss_again:-$rss_toasts}"
+  awk -v signed="$rss_signed_in" -v end="$rss_end" 'BEGIN {
+    printf "scenario:  %.1f MB after every step (%+.1f MB on %.1f MB signed in)\n", end / 1024, (end - signed) / 1024, signed / 1024
   }'
 fi
 

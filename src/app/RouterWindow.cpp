@@ -1,5 +1,7 @@
 #include "app/RouterWindow.h"
 
+#include "platform/HeapTrim.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -109,6 +111,7 @@ void RouterWindowDeleter::operator()(RouterWindow* window) const {
         return;
     window->hide();
     window->deleteLater();
+    trimHeapWhenQuiet();
 }
 
 } // namespace kavri

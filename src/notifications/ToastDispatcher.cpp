@@ -5,6 +5,7 @@
 #include "notifications/MeetingReminderView.h"
 #include "notifications/ToastParts.h"
 #include "platform/Clock.h"
+#include "platform/HeapTrim.h"
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 #include "platform/notifications/NotificationWindowType.h"
@@ -37,8 +38,10 @@ ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
 void ToastWindow::closeAndRelease() {
     close();
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
-            destroy();
+        if (!isVisible()) {
+            deleteLater();
+            trimHeapWhenQuiet();
+        }
     });
 }
 

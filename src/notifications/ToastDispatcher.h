@@ -28,8 +28,8 @@ public:
     QWidget* content() const { return content_; }
     ToastCloseButton* closeButton() const { return closeButton_; }
     ToastIdentity identity() const { return identity_; }
-    // Hides the window and, once the event that closed it is delivered, gives back its native
-    // window and pixels; the widgets stay until the next toast replaces them.
+    // Hides the window and, once the event that closed it is delivered, deletes it: its native
+    // window, pixels and widgets go back at once, not when the next toast comes.
     void closeAndRelease();
 
 protected:
@@ -72,7 +72,7 @@ public:
     // Auto-closes not run yet; each leaves when it runs.
     std::size_t pendingAutoCloses() const { return autoCloses_.size(); }
 
-    // The window last shown; kept after it closed until the next show.
+    // The window last shown, until it is closed and deleted.
     ToastWindow* window() const { return window_; }
     static QPoint placement(const QRect& availableGeometry, const QSize& windowSize);
 

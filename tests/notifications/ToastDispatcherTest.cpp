@@ -96,12 +96,11 @@ TEST_F(ToastDispatcherTest, ANewToastReplacesTheOneUpAndOnlyItsOwnIdentityCloses
     toasts.close(second);
     EXPECT_FALSE(toasts.shown());
     EXPECT_FALSE(toasts.window()->isVisible());
-    EXPECT_NE(toasts.window(), nullptr) << "a closed window is kept until the next show";
 
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstWindow.isNull()) << "the replaced window is deleted later";
-    EXPECT_EQ(toasts.window()->windowHandle(), nullptr) << "a closed toast gives back its native window";
+    EXPECT_EQ(toasts.window(), nullptr) << "a closed toast gives back its window and widgets";
 }
 
 TEST_F(ToastDispatcherTest, CloseButtonAndCloseActionCloseTheToast) {
@@ -109,8 +108,10 @@ TEST_F(ToastDispatcherTest, CloseButtonAndCloseActionCloseTheToast) {
     QTest::mouseClick(toasts.window()->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(toasts.shown());
     EXPECT_FALSE(toasts.window()->isVisible());
+    QPointer<ToastWindow> closed = toasts.window();
     QCoreApplication::processEvents();
-    EXPECT_EQ(toasts.window()->windowHandle(), nullptr) << "released after the click was delivered";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull()) << "released after the click was delivered";
 
     showGoal();
     auto action = toasts.closeAction();

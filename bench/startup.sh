@@ -41,11 +41,12 @@
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
-# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps); bench/smaps-breakdown.py sums them by mapping.
+# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps);
+# bench/smaps-breakdown.py sums them by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
-# with an XEmbed tray host (trayer) on the display, until a mapped window of class "kavri"
-# no larger than 64x64 exists. Without a tray host nothing of a tray icon is ever shown; then
+# with an XEmbed tray host (trayer) on the display, until a window of class "kavri" no larger
+# than 64x64 is viewable, as the display's map event reaches bench/tray_watch. Without a tray host nothing of a tray icon is ever shown; then
 # start-up lasts until the process is idle: its resident memory and CPU time have not changed
 # for 500 ms (the time reported is the first sample of that quiet stretch).
 # Then the process is sampled for N seconds: the CPU it used in that time as a percentage of
@@ -121,12 +122,22 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
-tray_icon_shown() { # CLASS
-  local w geometry width height
-  for w in $(xdotool search --onlyvisible --class "${1:-kavri}" 2>/dev/null); do
-    geometry="$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry:/ { print $2 }')"
-    width="${geometry%x*}" height="${geometry#*x}"
-    [ -n "$width" ] && [ "$width" -le 64 ] && [ "$height" -le 64 ] && return 0
+# The watcher is started before the process: it notes the moment a window of the class, at most
+# 64x64, becomes viewable from the display's own map event (a search by xdotool walks the window
+# tree in round trips that wait behind the starting program's requests, and lagged by up to
+# 200 ms). shown_at then waits for that moment, in ms since the epoch.
+watch_tray() { # CLASS
+  rm -f "$scratch/tray-shown"
+  "$build/bench/tray_watch" "$1" "$scratch/tray-shown" >"$scratch/tray-watch.log" 2>&1 &
+  for _ in $(seq 1 200); do grep -q ready "$scratch/tray-watch.log" 2>/dev/null && return 0; sleep 0.01; done
+  echo "the tray watcher did not start" >&2
+  exit 1
+}
+shown_at() {
+  local deadline=$(($(now_ms) + 20000))
+  while [ "$(now_ms)" -lt "$deadline" ] && alive; do
+    [ -s "$scratch/tray-shown" ] && { cat "$scratch/tray-shown"; return 0; }
+    sleep 0.005
   done
   return 1
 }
@@ -180,18 +191,14 @@ fi
 # The yardstick: the bare tray item, started the same way, measured, and gone again.
 bare_startup_ms="" bare_cpu_ms="" bare_rss="" bare_pss=""
 if [ "$mode" = tray ]; then
+  watch_tray bare_tray
   start_ms="$(now_ms)"
   "$bare" >/dev/null 2>&1 &
   app_pid=$! bare_pid=$!
-  deadline=$(($(now_ms) + 20000))
-  while [ "$(now_ms)" -lt "$deadline" ] && alive; do
-    if tray_icon_shown bare_tray; then
-      bare_startup_ms=$(($(now_ms) - start_ms))
-      bare_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
-      break
-    fi
-    sleep 0.01
-  done
+  if shown="$(shown_at)"; then
+    bare_startup_ms=$((shown - start_ms))
+    bare_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
+  fi
   sleep 3
   bare_rss="$(rss_kb)" bare_pss="$(pss_kb)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/bare.smaps"
@@ -204,6 +211,7 @@ if [ "$returning" = 1 ]; then
   mkdir -p "$XDG_CONFIG_HOME/kavri"
   printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
 fi
+[ "$mode" != tray ] || watch_tray kavri
 start_ms="$(now_ms)"
 "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
@@ -211,14 +219,10 @@ app_pid=$!
 startup_ms="" startup_cpu_ms=""
 deadline=$(($(now_ms) + 20000))
 if [ "$mode" = tray ]; then
-  while [ "$(now_ms)" -lt "$deadline" ] && alive; do
-    if tray_icon_shown; then
-      startup_ms=$(($(now_ms) - start_ms))
-      startup_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
-      break
-    fi
-    sleep 0.01
-  done
+  if shown="$(shown_at)"; then
+    startup_ms=$((shown - start_ms))
+    startup_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
+  fi
 else
   last="" quiet_since=""
   while [ "$(now_ms)" -lt "$deadline" ] && alive; do

@@ -3,8 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/AppRegistrations.h"
 #include "app/QuitSequence.h"
+#include "app/StatusBarController.h"
 #include "calendar/push/PollingPushTransport.h"
-#include "core/routing/StatusBarControlling.h"
 #include "design/Appearance.h"
 #include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
@@ -13,13 +13,37 @@
 #include "platform/session/SingleInstance.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
+#include <QTimer>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <optional>
 
 namespace kavri {
+
+namespace {
+
+// An XEmbed tray's icon is mapped, and a StatusNotifier host reads the icon, only once this
+// thread answers them: while it builds the launch's windows the item would stay unseen. Sockets
+// wait meanwhile, so nothing another start hands over arrives before the launch.
+void waitUntilShownByDesktop(const StatusItem& item, std::chrono::milliseconds limit) {
+    if (item.isShownByDesktop())
+        return;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (item.isShownByDesktop())
+            loop.quit();
+    });
+    check.start(std::chrono::milliseconds(5));
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+}
+
+} // namespace
 
 int runApplication(int argc, char** argv) {
     // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
@@ -59,10 +83,11 @@ int runApplication(int argc, char** argv) {
     // Windows follow the chosen appearance from their first paint.
     container.resolve<Appearance>();
     // The tray item is there from the start, whatever the launch opens, and for the whole run.
-    const auto statusBar = container.resolve<StatusBarControlling>();
-    // Its window and its request to dock reach the display server now, not after the launch's own
-    // windows are built: the tray shows the icon while they are.
+    const auto statusBar = container.resolve<StatusBarController>();
+    // Its window and its request to dock reach the display server now, and the desktop shows it
+    // before the launch's own windows are built.
     QGuiApplication::sync();
+    waitUntilShownByDesktop(*statusBar->statusItem(), std::chrono::milliseconds(250));
     useWorkSansAsDefaultFont();
 
     // Stands in for push messages: keeps the day fresh while someone is signed in.

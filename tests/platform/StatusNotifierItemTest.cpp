@@ -307,6 +307,24 @@ TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
     EXPECT_TRUE(item.isRegistered());
 }
 
+// Start-up waits for this before it builds any window, so it must not wait for what never comes.
+TEST_F(StatusNotifierItemTest, IsShownByTheDesktopOnceAHostReadsTheIconAndAtOnceWhereNothingCanShowIt) {
+    {
+        StatusNotifierItem alone;
+        EXPECT_TRUE(alone.isShownByDesktop()) << "off screen without a watcher nothing can show it";
+    }
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    giveIcons(item);
+    ASSERT_TRUE(registeredWith(watcher, item));
+    EXPECT_FALSE(item.isShownByDesktop()) << "registered, but no host has read the icon";
+    EXPECT_EQ(property(item, "Title").toString(), QString());
+    EXPECT_FALSE(item.isShownByDesktop());
+    exportedPixels(item);
+    EXPECT_TRUE(item.isShownByDesktop());
+}
+
 TEST_F(StatusNotifierItemTest, WithoutAWatcherFallsBackToTheXEmbedTrayUntilOneAppears) {
     StatusNotifierItem item;
     EXPECT_EQ(item.host(), StatusNotifierItem::Host::xembed);

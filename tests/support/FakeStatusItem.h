@@ -26,6 +26,7 @@ public:
     void setTitle(const QString& value) override { title = value; }
     void setToolTip(const QString& value) override { toolTip = value; }
     bool isRegistered() const override { return registered; }
+    bool isShownByDesktop() const override { return registered; }
     void nudge() override { ++nudges; }
     QRect popupAnchor() const override { return anchor; }
 

@@ -37,6 +37,9 @@ public:
 
     // Asks the desktop whether the item is on show right now.
     virtual bool isRegistered() const = 0;
+    // Whether the desktop has shown the item since it was made: a tray mapped its icon, or a
+    // host read the icon. True where nothing can show it. Asks nothing of the desktop.
+    virtual bool isShownByDesktop() const = 0;
     // Puts the item on show again (registers it anew), for when the desktop lost it.
     virtual void nudge() = 0;
     // Where a pop-up opened without a click should point: the icon when known, else the last

@@ -4,6 +4,7 @@
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnectionInterface>
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
 
 namespace kavri {
 
@@ -138,6 +141,18 @@ bool StatusNotifierItem::isRegistered() const {
             item.startsWith(uniqueName + u'/'))
             return true;
     return false;
+}
+
+bool StatusNotifierItem::isShownByDesktop() const {
+    if (host_ == Host::statusNotifier)
+        return iconReadByHost_;
+    if (!trayIcon_ || !trayIcon_->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable())
+        return true;
+    // Qt maps the icon's window only once the tray tells it that it is embedded.
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys"))
+            return widget->windowHandle() && widget->windowHandle()->isExposed();
+    return true;
 }
 
 void StatusNotifierItem::nudge() {

@@ -44,6 +44,7 @@ public:
     void setTitle(const QString& title) override;
     void setToolTip(const QString& toolTip) override;
     bool isRegistered() const override;
+    bool isShownByDesktop() const override;
     void nudge() override;
     QRect popupAnchor() const override;
 
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     Host host_ = Host::xembed;
     bool registered_ = false;
+    // A StatusNotifier host has read the icon.
+    bool iconReadByHost_ = false;
 
     StatusIcon icon_;
     SniPixmapList pixmaps_;

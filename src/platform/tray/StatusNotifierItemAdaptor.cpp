@@ -13,6 +13,7 @@ QString StatusNotifierItemAdaptor::title() const {
 }
 
 QString StatusNotifierItemAdaptor::iconName() const {
+    item_->iconReadByHost_ = true;
     return item_->themeIcon().name;
 }
 
@@ -21,6 +22,7 @@ QString StatusNotifierItemAdaptor::iconThemePath() const {
 }
 
 SniPixmapList StatusNotifierItemAdaptor::iconPixmap() const {
+    item_->iconReadByHost_ = true;
     return item_->iconPixmaps();
 }
 

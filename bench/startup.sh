@@ -302,6 +302,10 @@ menu_shown() {
 }
 
 if [ "$growth" = 1 ]; then
+  # The menu the launch may have opened is closed first, as its user would: the steps start at rest.
+  sleep 0.5
+  ! menu_shown || activate
+  sleep 2
   rss_signed_in="$(settled_rss)"
   # The poll's fetches, with a margin for the first one's phase.
   for _ in $(seq 1 $((fetches * poll_seconds + poll_seconds / 2))); do
@@ -313,9 +317,6 @@ if [ "$growth" = 1 ]; then
   rss_fetched="$(settled_rss)" pss_fetched="$(pss_kb)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/fetched.smaps"
 
-  # The menu the launch may have opened is closed first.
-  sleep 0.5
-  menu_shown && activate
   activate
   for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
   menu_shown || { echo "the menu did not open on Activate" >&2; exit 1; }
@@ -331,7 +332,7 @@ if [ "$growth" = 1 ]; then
 
   awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
       -v poll="$poll_seconds" -v openings="$openings" -v pss_fetched="$pss_fetched" -v pss_opened="$pss_opened" 'BEGIN {
-    printf "growth:    %.1f MB signed in; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",
+    printf "growth:    %.1f MB signed in, at rest; %.1f MB after %d fetches (%+.1f MB, one per %d s); %.1f MB after %d menu openings (%+.1f MB)\n",
       signed / 1024, fetched / 1024, fetches, (fetched - signed) / 1024, poll, opened / 1024, openings, (opened - fetched) / 1024
     printf "           proportional: %.1f MB after the fetches, %.1f MB after the openings\n", pss_fetched / 1024, pss_opened / 1024
   }'

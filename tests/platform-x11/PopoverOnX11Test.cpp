@@ -7,6 +7,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -53,10 +54,18 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
     EXPECT_FALSE(popover.isShown());
 
-    // It opens again after being closed from outside, in the same X window.
+    // Closed, it keeps no pixels of its size.
+    ASSERT_NE(popover.window()->backingStore(), nullptr);
+    EXPECT_LE(popover.window()->backingStore()->size().width(), 1);
+
+    // It opens again after being closed from outside, in the same X window, painted whole.
     popover.show(QRect(640, 5, 1, 1));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_EQ(popover.window()->winId(), window);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return popover.window()->backingStore()->size() == QSize(392, 520); }, 5000));
+    ASSERT_TRUE(clickAt(popover.window()->geometry().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.size() == 2; }, 5000));
 }
 
 TEST(PopoverOnX11, WithoutAnAnchorItOpensInTheCornerWhereverThePointerIs) {

@@ -5,6 +5,7 @@
 #include "platform/popover/X11ActiveWindowWatch.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -135,6 +136,10 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         wasActive_ = true;
     if (event->type() == QEvent::Hide) {
+        // The hidden menu's pixels (as large as the menu, shared with the display server) go
+        // back; the next showing paints into a store made anew at the window's size.
+        if (QBackingStore* store = window_->backingStore())
+            store->resize(QSize(1, 1));
         // What the open menu built and dropped goes back to the system.
         trimHeapWhenQuiet();
         Q_EMIT closed();

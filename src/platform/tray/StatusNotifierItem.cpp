@@ -143,6 +143,12 @@ bool StatusNotifierItem::isRegistered() const {
     return false;
 }
 
+SniPixmapList StatusNotifierItem::iconPixmaps() const {
+    if (!pixmaps_)
+        pixmaps_ = sniPixmaps(currentIcon());
+    return *pixmaps_;
+}
+
 bool StatusNotifierItem::isShownByDesktop() const {
     if (host_ == Host::statusNotifier)
         return iconReadByHost_;
@@ -267,7 +273,7 @@ void StatusNotifierItem::hideXEmbed() {
 
 void StatusNotifierItem::iconChanged() {
     const QIcon icon = currentIcon();
-    pixmaps_ = sniPixmaps(icon);
+    pixmaps_.reset();
     themeIcon_ = installedThemeIcon(icon_.symbolicName);
     Q_EMIT adaptor_->NewIcon();
     if (!trayIcon_)

@@ -58,7 +58,7 @@ private:
     QString exportedTitle() const;
     QString exportedToolTip() const;
     QIcon currentIcon() const;
-    SniPixmapList iconPixmaps() const { return pixmaps_; }
+    SniPixmapList iconPixmaps() const;
     ThemeIcon themeIcon() const { return themeIcon_; }
     void activated(const QPoint& nativePosition, bool primary);
 
@@ -83,7 +83,8 @@ private:
     bool iconReadByHost_ = false;
 
     StatusIcon icon_;
-    SniPixmapList pixmaps_;
+    // Drawn when a host first reads them after a change; an XEmbed tray never does.
+    mutable std::optional<SniPixmapList> pixmaps_;
     ThemeIcon themeIcon_;
     QString title_;
     QString toolTip_;

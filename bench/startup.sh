@@ -300,6 +300,11 @@ menu_shown() {
   done
   return 1
 }
+# Opens the menu unless it is open, and waits until it shows.
+open_menu() {
+  menu_shown || activate
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+}
 
 if [ "$growth" = 1 ]; then
   # The menu the launch may have opened is closed first, as its user would: the steps start at rest.
@@ -317,8 +322,7 @@ if [ "$growth" = 1 ]; then
   rss_fetched="$(settled_rss)" pss_fetched="$(pss_kb)"
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/fetched.smaps"
 
-  activate
-  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  open_menu
   menu_shown || { echo "the menu did not open on Activate" >&2; exit 1; }
   activate
   for _ in $(seq 2 "$openings"); do
@@ -372,8 +376,7 @@ if [ "$windows" = 1 ]; then
   rss_before_windows="$(settled_rss)"
   # A focus session from the menu's focus panel (F, then Return starts it), measured with the menu
   # closed: its CPU over a minute and the memory it settles at.
-  menu_shown || activate
-  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  open_menu
   xdotool key f
   sleep 1
   xdotool key Return
@@ -392,8 +395,7 @@ if [ "$windows" = 1 ]; then
     xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1 || true
   }
   open_settings_pages() {
-    menu_shown || activate
-    for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+    open_menu
     xdotool key s
     settings=""
     for _ in $(seq 1 100); do
@@ -422,8 +424,7 @@ if [ "$windows" = 1 ]; then
   # Both put away as a user would: the window closed, the session ended by the running card's E
   # key in the menu. Then the window's second visit, which should leave nothing more behind.
   close_settings
-  menu_shown || activate
-  for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
+  open_menu
   xdotool key e
   sleep 1
   ! menu_shown || activate

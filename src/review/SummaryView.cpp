@@ -248,6 +248,8 @@ void SummaryView::refresh() {
 
 void SummaryView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // The card lies over the menu's own views: its rounded corners show the page, not them.
+    p.fillRect(rect(), namedColor(NamedColor::backgroundPrimary, this));
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 4, 4);

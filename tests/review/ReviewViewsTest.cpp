@@ -224,6 +224,25 @@ TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
     EXPECT_EQ(summary->title()->text(), localized("summary_view_done_for_the_day"));
 }
 
+TEST_F(ReviewViewsTest, CardCornersShowThePageNotTheViewsItCovers) {
+    // The menu lays the card over its day and goal views; a coloured view stands in for them.
+    QWidget page;
+    page.resize(360, 480);
+    QWidget covered(&page);
+    covered.setAutoFillBackground(true);
+    QPalette purple = covered.palette();
+    purple.setColor(QPalette::Window, QColor(0x6a, 0x4c, 0xf0));
+    covered.setPalette(purple);
+    covered.setGeometry(page.rect());
+    auto summary = card();
+    summary->setParent(&page);
+    summary->setGeometry(page.rect());
+    const QImage drawn = page.grab().toImage();
+    const QColor pageColour = namedColor(NamedColor::backgroundPrimary, summary.get());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(359, 0), QPoint(0, 479), QPoint(359, 479)})
+        EXPECT_EQ(drawn.pixelColor(corner).rgb(), pageColour.rgb()) << corner.x() << "," << corner.y();
+}
+
 TEST_F(ReviewViewsTest, WeeklyCardShowsTheWeeksTotalsAndTheDailyCardsSections) {
     auto weeklyModel = makeViewModel(SummaryVariation::weekly);
     SummaryView weekly(

@@ -187,6 +187,8 @@ TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAKilledProcessIsUndoneAtTheNextStart)
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KAVRI_DND_MARKER"), dir.filePath("dnd-switched"));
+    // The killed child cannot remove its own scratch directory; ours takes it along.
+    environment.insert(QStringLiteral("TMPDIR"), dir.path());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests",

@@ -7,6 +7,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/ScrollBarStyle.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "focus/GoalsAggregating.h"
@@ -132,6 +133,31 @@ struct SummaryView::Subscription {
 
 namespace {
 
+// A statistics card's glyph on a white disc that lets a little of the card's colour through.
+class GlyphBadge final : public QWidget {
+public:
+    explicit GlyphBadge(QString glyph)
+        : glyph_(std::move(glyph)) {
+        setFont(Typography::caption().font());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor disc = namedColor(NamedColor::textWhite, this);
+        disc.setAlphaF(0.8);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(rect()));
+        p.setPen(namedColor(NamedColor::textPrimary, this));
+        p.drawText(rect(), Qt::AlignCenter, glyph_);
+    }
+
+private:
+    QString glyph_;
+};
+
 // One statistics card: badge, label and value on a coloured ground.
 QWidget* statCard(NamedColor fill, const QString& glyph, const char* labelKey, QLabel* value) {
     auto* card = new QWidget;
@@ -143,10 +169,8 @@ QWidget* statCard(NamedColor fill, const QString& glyph, const char* labelKey, Q
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(8);
-    auto* badge = new QLabel(glyph);
+    auto* badge = new GlyphBadge(withoutVariationSelectors(glyph));
     badge->setFixedSize(24, 24);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: rgba(255,255,255,204); border-radius: 12px;"));
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
     auto* label = new QLabel(localized(QString::fromLatin1(labelKey)));
@@ -164,6 +188,13 @@ void setValue(QLabel* label, const QString& text, const char* fallbackKey) {
     styleText(label, fallback ? Typography::captionEmphasized() : Typography::title(), NamedColor::textWhite);
 }
 
+std::shared_ptr<IconButtonStyle> closeButtonStyle() {
+    auto style = std::make_shared<IconButtonStyle>(NamedColor::brandSecondaryPurple, false, QMargins(),
+                                                   ButtonStyleFont::major, BorderType::circle, 4);
+    style->setLabelColor(NamedColor::textLink);
+    return style;
+}
+
 } // namespace
 
 SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* parent)
@@ -173,10 +204,7 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     , title_(new QLabel)
     , meetingValue_(new QLabel)
     , focusValue_(new QLabel)
-    , close_(new StyledButton(QStringLiteral("\u2715"),
-                              std::make_shared<IconButtonStyle>(NamedColor::brandSecondaryPurple, false,
-                                                                QMargins(), ButtonStyleFont::major,
-                                                                BorderType::circle, 10)))
+    , close_(new StyledButton(QString(), closeButtonStyle()))
     , stats_(new StyledButton(localized(QStringLiteral("summary_view_see_more_stats")),
                               std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor,
                                                                     NamedColor::brandPrimaryPurple, false,
@@ -189,10 +217,17 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
 
     auto* header = new QHBoxLayout;
     styleText(title_, Typography::title(), NamedColor::textPrimary);
+    // The image, not a text glyph: no face of ours draws U+2715, and a system face would be loaded
+    // for it.
+    auto* disc = new ColorBox(NamedColor::brandSecondaryPurple, std::nullopt, 10);
+    disc->setFixedSize(20, 20);
+    close_->setParent(disc);
+    close_->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));
+    close_->setIconSize(QSize(16, 16));
     close_->setFixedSize(20, 20);
     header->addWidget(title_);
     header->addStretch(1);
-    header->addWidget(close_);
+    header->addWidget(disc);
     column->addLayout(header);
 
     auto* statsRow = new QHBoxLayout;

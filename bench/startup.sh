@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
-#   bench/startup.sh [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]]
-#                    [--toasts N] [--windows] [--smaps DIR]
+#   bench/startup.sh [--seconds N] [--signed-in [--returning] [--day-over]] [--growth [--fetches N]
+#                    [--openings N]] [--toasts N] [--windows] [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -39,6 +39,10 @@
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
 #
+# The user's working hours today are set around the moment of the run, so that the figures do not
+# depend on the hour: the menu shows the day. With --day-over they ended an hour ago, and the
+# menu shows the day's summary with its goals and reflection instead, as it does each evening.
+#
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
 # settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps);
@@ -57,7 +61,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0 toasts=0
+seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0 toasts=0 day_over=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
@@ -67,9 +71,10 @@ while [ $# -gt 0 ]; do
     --openings) openings="$2"; shift 2 ;;
     --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
     --returning) returning=1; shift ;;
+    --day-over) day_over=1 signed_in=1; shift ;;
     --windows) windows=1 signed_in=1; shift ;;
     --toasts) toasts="$2" signed_in=1; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in [--returning]] [--growth [--fetches N] [--openings N]] [--toasts N] [--windows] [--smaps DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in [--returning] [--day-over]] [--growth [--fetches N] [--openings N]] [--toasts N] [--windows] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
@@ -153,8 +158,8 @@ if [ "$signed_in" = 1 ]; then
   # --toasts gives (for N > 0: N reminded meetings from 30 s on, the others ended before or
   # starting after them).
   day_fixture() {
-    python3 - "$@" <<'PY'
-import json, sys
+    KAVRI_DAY_OVER="$day_over" python3 - "$@" <<'PY'
+import json, os, sys, time
 reminded = int(sys.argv[1]) if len(sys.argv) > 1 else 0
 link = "https://meet.google.com/abc-defg-hij"
 def meeting(i, start, end):  # seconds from the back-end's anchor
@@ -175,7 +180,14 @@ else:
     later = 30 + 32 * reminded + 120
     events += [meeting(100 + reminded + j, later + j * 420, later + j * 420 + 1800)
                for j in range(100 - reminded)]
-day = {"events": events}
+# Today's working hours (UTC, as the back-end and the app read them here), within today.
+since_midnight = int(time.time()) % 86400
+until_midnight = 86400 - since_midnight - 60
+if os.environ["KAVRI_DAY_OVER"] == "1":
+    hours = [{"start": f"-{min(since_midnight, 5 * 3600)}s", "end": f"-{min(since_midnight // 2, 3600)}s"}]
+else:
+    hours = [{"start": f"-{min(since_midnight, 4 * 3600)}s", "end": f"+{max(min(until_midnight, 4 * 3600), 1)}s"}]
+day = {"events": events, "workingHours": hours}
 if len(sys.argv) > 1:  # --toasts: reminders at the meetings' start, as a user may choose
     day["settings"] = {"meetings_sendNotificationBeforeMeetingInSec": 5}
 print(json.dumps(day))

@@ -99,6 +99,18 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void MenuWrapperView::hideEvent(QHideEvent* event) {
+    // Every opening builds the day and the summary card anew (onAppear), so the closed menu
+    // keeps neither: a long day's rows and the card's editor would only wait to be replaced.
+    if (loggedIn_ && column_ && actionWrapperViewModel_->accountIntegrated()) {
+        discardDayOrSetup();
+        discard(summary_);
+        summary_ = nullptr;
+        summaryVariation_.reset();
+    }
+    QWidget::hideEvent(event);
+}
+
 void MenuWrapperView::prepare() {
     if (!resolved_)
         resolve();
@@ -176,11 +188,15 @@ void MenuWrapperView::rebuildFooter() {
         footer_->show();
 }
 
-void MenuWrapperView::renderDayOrSetup() {
+void MenuWrapperView::discardDayOrSetup() {
     discard(dayView_);
     discard(calendarSetup_);
     dayView_ = nullptr;
     calendarSetup_ = nullptr;
+}
+
+void MenuWrapperView::renderDayOrSetup() {
+    discardDayOrSetup();
     QWidget* middle = nullptr;
     if (actionWrapperViewModel_->accountIntegrated() && actionWrapperViewModel_->hasSubscribedCalendar())
         middle = dayView_ = new DayView(container_);

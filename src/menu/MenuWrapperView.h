@@ -56,6 +56,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +65,7 @@ private:
     void render();
     void renderSignedIn();
     void renderDayOrSetup();
+    void discardDayOrSetup();
     void makeFocusPanel();
     void renderFocusPanel();
     void rebuildFooter();

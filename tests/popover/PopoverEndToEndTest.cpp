@@ -52,6 +52,8 @@ TEST_F(PopoverEndToEnd, OpeningShowsTheSignedInMenuAndOpeningAgainFetchesNothing
 
     const auto fetches = backend.requests().forPath("/calendars/events").size();
     close();
+    EXPECT_FALSE(root->dayView());
+    EXPECT_TRUE(waitUntil([&] { return day.isNull(); })) << "the closed menu keeps no day list";
     root = open();
     ASSERT_TRUE(root->dayView());
     EXPECT_FALSE(day) << "a new day list at each opening";

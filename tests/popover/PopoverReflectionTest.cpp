@@ -22,6 +22,7 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <QLabel>
 #include <algorithm>
@@ -105,7 +106,10 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     EXPECT_TRUE(root->dayView()->reflectCardAboveToday());
     EXPECT_EQ(root->dayView()->reflectCard()->texts().last(),
               localized("menu_daily_view_reflect_on_your_day_end_of_day_cta"));
+    QPointer<QWidget> shownCard = card(root);
     close();
+    EXPECT_FALSE(root->summaryView());
+    EXPECT_TRUE(waitUntil([&] { return shownCard.isNull(); })) << "the closed menu keeps no card";
 
     reflectionToast()->reflectButton()->click();
     EXPECT_TRUE(reminder->reflecting());

@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
             later.push_back(ms);
         popover->close();
         waitFor([] { return false; }, 5);
+        // The back-end in this process keeps every request it receives (the evening's summary
+        // card asks for the day's figures at each opening): the memory figure is the menu's own.
+        backend.requests().clear();
         if (i == 10)
             rssAfter10 = bench::residentKb();
     }

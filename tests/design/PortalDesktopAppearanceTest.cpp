@@ -116,9 +116,10 @@ TEST_F(PortalTest, FallsBackToReadOnOlderPortals) {
     PortalDesktopAppearance desktop;
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isDark(); }, 5000));
     // Each ask is a refused ReadOne and then a Read; the portal's arrival on the bus may be
-    // seen after the first ask and ask once more.
+    // seen after the first ask and ask once more, whose Read may still be on its way.
     EXPECT_GE(settings.reads, 2);
-    EXPECT_EQ(settings.reads % 2, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.reads % 2 == 0; }, 5000))
+        << "a refused ReadOne without its Read";
 }
 
 TEST_F(PortalTest, WithoutAPortalThePaletteDecidesUntilThePortalArrives) {

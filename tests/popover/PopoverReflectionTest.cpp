@@ -22,9 +22,9 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 
 using namespace kavri;

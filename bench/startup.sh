@@ -33,8 +33,8 @@
 # started from the menu's focus panel and left running for a minute with the menu closed (its CPU
 # and resident memory), then the settings window opened from the menu with each of its pages shown
 # (resident memory with it open), then the window closed by its close button and the session ended
-# from the menu (resident memory with both put away), then the window's second visit, closed. The time from a reminder's timer to its toast's paint is
-# measured by bench/toast.sh.
+# from the menu (resident memory with both put away), then the window's second visit, closed. The
+# time from a reminder's timer to its toast's paint is measured by bench/toast.sh.
 #
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
@@ -50,9 +50,10 @@
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a window of class "kavri" no larger
-# than 64x64 is viewable, as the display's map event reaches bench/tray_watch. Without a tray host nothing of a tray icon is ever shown; then
-# start-up lasts until the process is idle: its resident memory and CPU time have not changed
-# for 500 ms (the time reported is the first sample of that quiet stretch).
+# than 64x64 is viewable, as the display's map event reaches bench/tray_watch. Without a tray
+# host nothing of a tray icon is ever shown; then start-up lasts until the process is idle: its
+# resident memory and CPU time have not changed for 500 ms (the time reported is the first sample
+# of that quiet stretch).
 # Then the process is sampled for N seconds: the CPU it used in that time as a percentage of
 # one core (from /proc/PID/stat), and its resident memory (VmRSS of /proc/PID/status) at the
 # end and at its highest.
@@ -126,6 +127,8 @@ cpu_ticks() { # utime + stime of the process
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
+# With --smaps, a copy of the process's memory map as DIR/NAME.smaps.
+keep_smaps() { [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/$1.smaps"; }
 
 # The watcher is started before the process: it notes the moment a window of the class, at most
 # 64x64, becomes viewable from the display's own map event (a search by xdotool walks the window
@@ -213,7 +216,7 @@ if [ "$mode" = tray ]; then
   fi
   sleep 3
   bare_rss="$(rss_kb)" bare_pss="$(pss_kb)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/bare.smaps"
+  keep_smaps bare
   kill "$bare_pid" 2>/dev/null || true
   wait "$bare_pid" 2>/dev/null || true
   bare_pid=""
@@ -285,7 +288,7 @@ for _ in $(seq 1 "$seconds"); do
 done
 ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
 pss="$(pss_kb)"
-[ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/app.smaps"
+keep_smaps app
 
 # The lowest resident memory over one poll interval (freed memory goes back a moment after each
 # fetch), or over three seconds with a long poll.
@@ -332,7 +335,7 @@ if [ "$growth" = 1 ]; then
     [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
   done
   rss_fetched="$(settled_rss)" pss_fetched="$(pss_kb)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/fetched.smaps"
+  keep_smaps fetched
 
   open_menu
   menu_shown || { echo "the menu did not open on Activate" >&2; exit 1; }
@@ -344,7 +347,7 @@ if [ "$growth" = 1 ]; then
   sleep 3
   alive || { echo "the application exited during the openings" >&2; exit 1; }
   rss_opened="$(settled_rss)" pss_opened="$(pss_kb)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/opened.smaps"
+  keep_smaps opened
 
   awk -v signed="$rss_signed_in" -v fetched="$rss_fetched" -v opened="$rss_opened" -v fetches="$fetches" \
       -v poll="$poll_seconds" -v openings="$openings" -v pss_fetched="$pss_fetched" -v pss_opened="$pss_opened" 'BEGIN {
@@ -378,7 +381,7 @@ if [ "$toasts" -gt 0 ]; then
     [ -z "$(toast_window || true)" ] || { echo "reminder $k did not close on its close button" >&2; exit 1; }
   done
   rss_toasts="$(settled_rss)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/toasts.smaps"
+  keep_smaps toasts
   awk -v before="$rss_before_toasts" -v after="$rss_toasts" -v n="$toasts" 'BEGIN {
     printf "toasts:    %.1f MB after %d reminders shown and closed (%+.1f MB)\n", after / 1024, n, (after - before) / 1024
   }'
@@ -399,7 +402,7 @@ if [ "$windows" = 1 ]; then
   sleep 60
   focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)"
   rss_focus="$(settled_rss)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/focus.smaps"
+  keep_smaps focus
 
   # Then the settings window from the menu's S key, each page of its sidebar clicked in turn (their
   # places as the window lays them out: 35 px apart from 87 px, the integrations' from 418 px).
@@ -431,7 +434,7 @@ if [ "$windows" = 1 ]; then
   }
   open_settings_pages
   rss_settings="$(settled_rss)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/settings.smaps"
+  keep_smaps settings
 
   # Both put away as a user would: the window closed, the session ended by the running card's E
   # key in the menu. Then the window's second visit, which should leave nothing more behind.
@@ -442,13 +445,13 @@ if [ "$windows" = 1 ]; then
   ! menu_shown || activate
   sleep 3
   rss_put_away="$(settled_rss)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/closed.smaps"
+  keep_smaps closed
   open_settings_pages
   ! menu_shown || activate
   close_settings
   sleep 3
   rss_again="$(settled_rss)"
-  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/again.smaps"
+  keep_smaps again
   awk -v before="$rss_before_windows" -v settings="$rss_settings" -v pages="$settings_pages" \
       -v focus="$rss_focus" -v closed="$rss_put_away" -v again="$rss_again" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
       -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" 'BEGIN {

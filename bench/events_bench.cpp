@@ -18,7 +18,6 @@
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
-
 using namespace kavri;
 
 namespace {
@@ -117,6 +116,11 @@ void BM_Detect2KBSafeLinkNearEnd(benchmark::State& state) {
                "https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2Fzoom.us%2Fj%2F83512345678"
                "&data=05%7C01%7Cada%40example.com&reserved=0")));
 }
+void BM_Detect2KBGoogleRedirectNearEnd(benchmark::State& state) {
+    detect(state, proseWithLinkNearEnd(
+                      QStringLiteral("https://www.google.com/url?q=https://us02web.zoom.us/j/83512345678?pwd%"
+                                     "3DbXlQ&amp;sa=D&amp;source=calendar&amp;usg=AOvVaw1x")));
+}
 
 // 500 events of one day: a third with a meeting link in the notes, a third with ordinary
 // links only, a third without notes; some all-day.
@@ -188,6 +192,7 @@ BENCHMARK(BM_Detect2KBNoMeetingLink)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBTeamsLinkNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBLastServiceLinkNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBSafeLinkNearEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Detect2KBGoogleRedirectNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayOf500EventsDecodeBuildDetectOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -103,48 +103,53 @@ QString meetingServiceIconBaseName(MeetingServices service) {
 }
 
 // Hosts with plain dots (meet, hangouts, zoom) let each dot match any character, as the
-// services' historical patterns do; every other host has its dots escaped.
+// services' historical patterns do; every other host has its dots escaped. A link running to
+// the next white space also ends at "<", ">", '"', "[" and "]": links written "<https://…>",
+// quoted in an HTML attribute or in Markdown's "[text](link)" never hold them.
 LinksRegex::LinksRegex()
     : meet(compile(R"(https?://meet.google.com/[a-z-]+)"))
-    , hangouts(compile(R"(https?://hangouts.google.com/[^\s]*)"))
+    , hangouts(compile(R"(https?://hangouts.google.com/[^\s<>"\[\]]*)"))
     , zoom(compile(
-          R"(https?:\/\/(?:[a-zA-Z0-9-.]+)?zoom.(?:us|com|com.cn)\/(?:j|my|w)\/[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
+          R"(https?:\/\/(?:[a-zA-Z0-9-.]+)?zoom.(?:us|com|com.cn)\/(?:j|my|w|wc\/join|ejl)\/[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
     , zoom_native(
           compile(R"(zoommtg://([a-z0-9-.]+)?zoom\.(us|com|com\.cn)/join[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
-    , teams(compile(R"(https?://teams\.microsoft\.com/l/meetup-join/[a-zA-Z0-9_%\/=\-\+\.?]+)"))
-    , webex(compile(R"(https?://([a-z0-9-.]+)?webex\.com/[^\s]*)"))
-    , jitsi(compile(R"(https?://meet\.jit\.si/[^\s]*)"))
-    , chime(compile(R"(https?://([a-z0-9-.]+)?chime\.aws/[^\s]*)"))
-    , ringcentral(compile(R"(https?://([a-z0-9.]+)?ringcentral\.com/[^\s]*)"))
-    , gotomeeting(compile(R"(https?://([a-z0-9.]+)?gotomeeting\.com/[^\s]*)"))
-    , gotowebinar(compile(R"(https?://([a-z0-9.]+)?gotowebinar\.com/[^\s]*)"))
-    , bluejeans(compile(R"(https?://([a-z0-9.]+)?bluejeans\.com/[^\s]*)"))
-    , eight_x_eight(compile(R"(https?://8x8\.vc/[^\s]*)"))
-    , demio(compile(R"(https?://event\.demio\.com/[^\s]*)"))
-    , join_me(compile(R"(https?://join\.me/[^\s]*)"))
+    , teams(compile(R"(https?://teams\.(?:microsoft\.com/l/meetup-join/[a-zA-Z0-9_%\/=\-\+\.?@]+|)"
+                    R"((?:microsoft|live)\.com/meet/[0-9]+(?:\?[a-zA-Z0-9_%=&\-\+\.]*)?))"))
+    , webex(compile(R"(https?://([a-z0-9-.]+)?webex\.com/[^\s<>"\[\]]*)"))
+    , jitsi(compile(R"(https?://meet\.jit\.si/[^\s<>"\[\]]*)"))
+    , chime(compile(R"(https?://([a-z0-9-.]+)?chime\.aws/[^\s<>"\[\]]*)"))
+    , ringcentral(compile(R"(https?://([a-z0-9.]+)?ringcentral\.com/[^\s<>"\[\]]*)"))
+    , gotomeeting(compile(R"(https?://(([a-z0-9.]+)?gotomeeting\.com|meet\.goto\.com)/[^\s<>"\[\]]*)"))
+    , gotowebinar(compile(R"(https?://([a-z0-9.]+)?gotowebinar\.com/[^\s<>"\[\]]*)"))
+    , bluejeans(compile(R"(https?://([a-z0-9.]+)?bluejeans\.com/[^\s<>"\[\]]*)"))
+    , eight_x_eight(compile(R"(https?://8x8\.vc/[^\s<>"\[\]]*)"))
+    , demio(compile(R"(https?://event\.demio\.com/[^\s<>"\[\]]*)"))
+    , join_me(compile(R"(https?://join\.me/[^\s<>"\[\]]*)"))
     , zoomgov(compile(R"(https?://([a-z0-9.]+)?zoomgov\.com/j/[a-zA-Z0-9?&=]+)"))
-    , whereby(compile(R"(https?://whereby\.com/[^\s]*)"))
-    , uberconference(compile(R"(https?://uberconference\.com/[^\s]*)"))
-    , blizz(compile(R"(https?://go\.blizz\.com/[^\s]*)"))
-    , teamviewer_meeting(compile(R"(https?://go\.teamviewer\.com/[^\s]*)"))
-    , vsee(compile(R"(https?://vsee\.com/[^\s]*)"))
-    , starleaf(compile(R"(https?://meet\.starleaf\.com/[^\s]*)"))
-    , duo(compile(R"(https?://duo\.app\.goo\.gl/[^\s]*)"))
-    , voov(compile(R"(https?://voovmeeting\.com/[^\s]*)"))
-    , facebook_workspace(compile(R"(https?://([a-z0-9-.]+)?workplace\.com/[^\s]+)"))
-    , lifesize(compile(R"(https?://call\.lifesizecloud\.com/[^\s]*)"))
-    , skype(compile(R"(https?://join\.skype\.com/[^\s]*)"))
-    , skype4biz(compile(R"(https?://meet\.lync\.com/[^\s]*)"))
-    , skype4biz_selfhosted(compile(R"(https?:\/\/(meet|join)\.[^\s]*\/[a-z0-9.]+/meet\/[A-Za-z0-9./]+)"))
-    , youtube(compile(R"(https?://((www|m)\.)?(youtube\.com|youtu\.be)/[^\s]*)"))
+    , whereby(compile(R"(https?://(www\.)?whereby\.com/[^\s<>"\[\]]*)"))
+    , uberconference(compile(R"(https?://uberconference\.com/[^\s<>"\[\]]*)"))
+    , blizz(compile(R"(https?://go\.blizz\.com/[^\s<>"\[\]]*)"))
+    , teamviewer_meeting(compile(R"(https?://go\.teamviewer\.com/[^\s<>"\[\]]*)"))
+    , vsee(compile(R"(https?://vsee\.com/[^\s<>"\[\]]*)"))
+    , starleaf(compile(R"(https?://meet\.starleaf\.com/[^\s<>"\[\]]*)"))
+    , duo(compile(R"(https?://duo\.app\.goo\.gl/[^\s<>"\[\]]*)"))
+    , voov(compile(R"(https?://voovmeeting\.com/[^\s<>"\[\]]*)"))
+    , facebook_workspace(compile(R"(https?://([a-z0-9-.]+)?workplace\.com/[^\s<>"\[\]]+)"))
+    , lifesize(compile(R"(https?://call\.lifesizecloud\.com/[^\s<>"\[\]]*)"))
+    , skype(compile(R"(https?://join\.skype\.com/[^\s<>"\[\]]*)"))
+    , skype4biz(compile(R"(https?://meet\.lync\.com/[^\s<>"\[\]]*)"))
+    , skype4biz_selfhosted(
+          compile(R"(https?:\/\/(meet|join)\.[^\s<>"\[\]]*\/[a-z0-9.]+/meet\/[A-Za-z0-9./]+)"))
+    , youtube(compile(R"(https?://((www|m)\.)?(youtube\.com|youtu\.be)/[^\s<>"\[\]]*)"))
     , vonageMeetings(compile(R"(https?://meetings\.vonage\.com/[0-9]{9})"))
     , meetStream(compile(R"(https?://stream\.meet\.google\.com/stream/[a-z0-9-]+)"))
-    , around(compile(R"(https?://(meet\.|)around\.co/[^\s]*)"))
-    , jam(compile(R"(https?://jam\.systems/[^\s]*)"))
-    , discord(compile(R"((http|https|discord)://(www\.)?(canary\.)?discord(app)?\.([a-zA-Z]{2,})(.+)?)"))
-    , blackboard_collab(compile(R"(https?://us\.bbcollab\.com/[^\s]*)"))
-    , coscreen(compile(R"(https?://join\.coscreen\.co/[^\s]*)"))
-    , vowel(compile(R"(https?://([a-z0-9.]+)?vowel\.com/#/g/[^\s]*)")) {}
+    , around(compile(R"(https?://(meet\.|)around\.co/[^\s<>"\[\]]*)"))
+    , jam(compile(R"(https?://jam\.systems/[^\s<>"\[\]]*)"))
+    , discord(compile(
+          R"((http|https|discord)://(www\.)?(canary\.)?discord(app)?\.([a-zA-Z]{2,})([^\s<>"\[\]]+)?)"))
+    , blackboard_collab(compile(R"(https?://us\.bbcollab\.com/[^\s<>"\[\]]*)"))
+    , coscreen(compile(R"(https?://join\.coscreen\.co/[^\s<>"\[\]]*)"))
+    , vowel(compile(R"(https?://([a-z0-9.]+)?vowel\.com/#/g/[^\s<>"\[\]]*)")) {}
 
 // Each marker is a literal part of its pattern that follows the "://" through characters that
 // are never white space (a plain dot in a host may match a space, so no marker spans one).
@@ -160,7 +165,7 @@ QLatin1String linkPatternMarker(MeetingServices service) {
     case S::zoom_native:
         return QLatin1String("zoom");
     case S::teams:
-        return QLatin1String("teams.microsoft.com/l/meetup-join/");
+        return QLatin1String("teams.");
     case S::webex:
         return QLatin1String("webex.com/");
     case S::jitsi:
@@ -170,7 +175,7 @@ QLatin1String linkPatternMarker(MeetingServices service) {
     case S::ringcentral:
         return QLatin1String("ringcentral.com/");
     case S::gotomeeting:
-        return QLatin1String("gotomeeting.com/");
+        return QLatin1String("goto");
     case S::gotowebinar:
         return QLatin1String("gotowebinar.com/");
     case S::bluejeans:
@@ -247,6 +252,16 @@ const QRegularExpression& outlookSafeLinksRegex() {
 
 QLatin1String outlookSafeLinksMarker() {
     return QLatin1String(".safelinks.protection.outlook.com/");
+}
+
+const QRegularExpression& googleRedirectRegex() {
+    static const QRegularExpression regex =
+        compile(R"(https?://(?:www\.)?google\.com/url\?q=([^\s&<>"']*)[^\s<>"']*)");
+    return regex;
+}
+
+QLatin1String googleRedirectMarker() {
+    return QLatin1String("google.com/url?q=");
 }
 
 } // namespace kavri

@@ -173,4 +173,12 @@ const QRegularExpression& outlookSafeLinksRegex();
 // The same for the safe-links pattern.
 QLatin1String outlookSafeLinksMarker();
 
+// A search engine's redirect ("…google.com/url?q=…&…"), as calendar descriptions carry
+// links copied through it; capture 1 is the "q" value up to its first "&", still
+// percent-encoded, and the match runs over the redirect's own parameters. Compiled once per
+// process.
+const QRegularExpression& googleRedirectRegex();
+// The same for the redirect pattern.
+QLatin1String googleRedirectMarker();
+
 } // namespace kavri

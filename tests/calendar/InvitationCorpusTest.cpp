@@ -24,21 +24,26 @@ std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
     return o.contains(QLatin1String(key)) ? std::optional(o[key].toString()) : std::nullopt;
 }
 
-// Detection without the marker shortcut: unwrap, then run every pattern in order.
+// Detection without the marker shortcut: read escaped ampersands, unwrap, then run every
+// pattern in order.
 std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex& links) {
-    while (true) {
-        const auto m = outlookSafeLinksRegex().match(text);
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const auto unwrapOne = [&text](const QRegularExpression& redirect) {
+        const auto m = redirect.match(text);
         const auto target =
             m.hasMatch() ? percentDecodeStrict(m.captured(1).section(u'&', 0, 0)) : std::nullopt;
         if (!target || target->size() >= m.capturedLength(0))
-            break;
+            return false;
         text.replace(m.captured(0), *target);
+        return true;
+    };
+    while (unwrapOne(outlookSafeLinksRegex()) || unwrapOne(googleRedirectRegex())) {
     }
     for (auto service : allCases<MeetingServices>()) {
         const auto* pattern = links.pattern(service);
         const auto m = pattern ? pattern->match(text) : QRegularExpressionMatch();
-        if (m.hasMatch() && QUrl(m.captured(0), QUrl::StrictMode).isValid())
-            return MeetingLink{service, QUrl(m.captured(0), QUrl::StrictMode)};
+        if (m.hasMatch() && joinLinkURL(m.capturedView(0)).isValid())
+            return MeetingLink{service, joinLinkURL(m.capturedView(0))};
     }
     return std::nullopt;
 }
@@ -102,6 +107,12 @@ TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
           << "Agenda first, then Dial zoommtg://zoom.us/join?confno=1 now"
           << "Join:https://meet.google.com/abc-defg-hij"
           << "a://b then https://us02web.zoom.us/j/1"
+          << "https://a.safelinks.protection.outlook.com/?url=https%3A%2F%2Fwww.google.com%2Furl%3Fq%3D"
+             "https%253A%252F%252Fmeet.jit.si%252Fx%26sa%3DD&data=1"
+          << "https://www.google.com/url?q=https%3A%2F%2Fa.safelinks.protection.outlook.com%2F%3Furl%3D"
+             "https%253A%252F%252Fzoom.us%252Fj%252F1%26data%3D1&amp;sa=D"
+          << "https://www.google.com/url?q=%zz&sa=D then https://meet.goto.com/1"
+          << "https://teams.live.com/meet/1?p=a& https://teams.microsoft.com/l/meetup-join/a@b"
           << "://"
           << "";
     for (const auto& text : texts) {

@@ -170,13 +170,23 @@ TEST(MeetingLinkDetection, SafeLinksUnwrapLayerByLayer) {
          "https://x.safelinks.protection.outlook.com/?url=https%3A%2F%2Fzoom.us%2Fj%2F1%ZZ "
          "https://meet.jit.si/room",
          M::jitsi, "https://meet.jit.si/room"},
+        // A search engine's redirect: its "q" up to the first "&", decoded; its own
+        // parameters go with it.
+        {"Google redirect", "https://www.google.com/url?q=https://zoom.us/j/1?pwd%3Dx&sa=D&usg=A", M::zoom,
+         "https://zoom.us/j/1?pwd=x"},
+        {"Google redirect inside a safe link",
+         safeLink("https://www.google.com/url?q=https%3A%2F%2Fzoom.us%2Fj%2F2&sa=D"), M::zoom,
+         "https://zoom.us/j/2"},
+        {"malformed Google redirect",
+         "https://www.google.com/url?q=https://zoom.us/j/3%ZZ&sa=D https://meet.jit.si/room", M::jitsi,
+         "https://meet.jit.si/room"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith({{}, {}, c.notes}))->meetingLink();
         EXPECT_EQ(link ? link->service : std::nullopt, c.service) << c.what;
         EXPECT_EQ(link ? link->url : QUrl(), QUrl(c.url)) << c.what;
     }
-    EXPECT_EQ(unwrapSafeLinks(safeLink(safeLink("https://zoom.us/j/851"))), "https://zoom.us/j/851");
+    EXPECT_EQ(unwrapRedirects(safeLink(safeLink("https://zoom.us/j/851"))), "https://zoom.us/j/851");
 }
 
 TEST(MeetingLinkDetection, PercentDecodingIsStrict) {

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,45 @@ TEST(HTMLText, OneFontAndColourOnEveryRunAndAnchorsKeepTheirTargets) {
     }
     EXPECT_EQ(hrefOver(*document, QStringLiteral("join")), QStringLiteral("https://meet.example.test/abc"));
     EXPECT_TRUE(hrefOver(*document, QStringLiteral("Plain")).isEmpty());
+}
+
+// A dial-in table as HTML invitations write it, white on every level: drawn in the card's own
+// text colour, none of those backgrounds may stay (light text on white in the dark scheme).
+TEST(HTMLText, BackgroundsGoWithTheColoursTheyWereChosenFor) {
+    QTextCharFormat attributes;
+    attributes.setForeground(QColor(0xee, 0xee, 0xee));
+    const QString html =
+        QStringLiteral("<body bgcolor=\"#FFFFFF\"><table bgcolor=\"#FFFFFF\" style=\"background-color:#fff\">"
+                       "<tr><td bgcolor=\"#FFFFFF\"><p style=\"background-color:#ffffff\">Meeting number: "
+                       "<span style=\"background-color:white\">2345 678 9012</span></p></td>"
+                       "<td>Password: <font style=\"background:#fff\">Tr1al</font></td></tr></table>"
+                       "<p style=\"background-color:#fefefe\">After the table</p></body>");
+    const auto document = htmlAttributedString(html, attributes);
+    ASSERT_NE(document, nullptr);
+    std::vector<QTextFrame*> frames{document->rootFrame()};
+    int tables = 0;
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        EXPECT_FALSE(frame->frameFormat().hasProperty(QTextFormat::BackgroundBrush));
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            ++tables;
+            for (int column = 0; column < table->columns(); ++column)
+                EXPECT_FALSE(table->cellAt(0, column).format().hasProperty(QTextFormat::BackgroundBrush))
+                    << column;
+        }
+        for (QTextFrame* child : frame->childFrames())
+            frames.push_back(child);
+    }
+    EXPECT_EQ(tables, 1);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_FALSE(block.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
+            << block.text().toStdString();
+    for (const QTextFragment& f : fragments(*document)) {
+        EXPECT_FALSE(f.charFormat().hasProperty(QTextFormat::BackgroundBrush)) << f.text().toStdString();
+        EXPECT_EQ(f.charFormat().foreground().color(), QColor(0xee, 0xee, 0xee));
+    }
+    EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("2345 678 9012")));
 }
 
 // The forms link detection covers, and what it leaves alone:

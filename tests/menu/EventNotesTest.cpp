@@ -105,16 +105,42 @@ TEST(EventNotes, TellsHtmlFromPlainTextAsTheTagPatternDoes) {
         bool html;
     };
     const Row rows[] = {
-        {"<b>bold</b>", true},     {"a <> b", true},
-        {"3 < 4 and 5 > 2", true}, {"plain https://example.com", false},
-        {"a <b-> c", true},        {"<ab>", true},
-        {"<a-b>", false},          {"<a\n->", false},
-        {"<ab\n>", true},          {"x < y\nz > w", true},
-        {"x < y-\n>", true},       {"x < y-\nz->", false},
+        {"<b>bold</b>", true},
+        {"a <> b", true},
+        {"3 < 4 and 5 > 2", true},
+        {"plain https://example.com", false},
+        {"a <b-> c", true},
+        {"<ab>", true},
+        {"<a-b>", false},
+        {"<a\n->", false},
+        {"<ab\n>", true},
+        {"x < y\nz > w", true},
+        {"x < y-\n>", true},
+        {"x < y-\nz->", false},
         {"</p >", true},
+        // An address in brackets, as plain-text mail writes links, is no tag.
+        {"+1 555 0100,,123#<tel:+15550100,,123#>", false},
+        {"Click here to join<https://meet.example/l/x/>", false},
+        {"Site<HTTP://EXAMPLE.COM/?a=1&>", false},
+        {"Write<mailto:ada@example.com?subject=Hi!>", false},
+        {"Web<www.example.com/>", false},
+        {"Dial<tel:+1 555#>", true},
+        {"<p>Call <tel:+15550100#></p>", true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(LinkTextView::looksLikeHtml(QString::fromUtf8(row.text)), row.html) << row.text;
+}
+
+// Outlook's plain text: every line and every link stays, the dial-in link included.
+TEST(EventNotes, PlainTextMailWithBracketedLinksKeepsItsLinesAndLinks) {
+    LinkTextView view(nullptr);
+    view.setLinkText(
+        QStringLiteral("Teams meeting\nClick here to join the meeting<https://meet.example/l/x/>\n"
+                       "+1 555 0100,,123#<tel:+15550100,,123#>   United States\n"
+                       "Help<https://aka.example/help>"));
+    EXPECT_EQ(view.document()->blockCount(), 4);
+    EXPECT_EQ(view.links(),
+              (QStringList{"https://meet.example/l/x/", "tel:+15550100,,123#", "https://aka.example/help"}));
 }
 
 TEST(AttendeeList, ThousandsOfAttendeesOpenAsAModelWithoutAWidgetPerRow) {

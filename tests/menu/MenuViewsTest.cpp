@@ -6,6 +6,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/tokens/ColorScheme.h"
 #include "menu/FooterViewModel.h"
 #include "menu/day/action/MenuActionViewModel.h"
 #include "menu/day/detail/EventAttendeesView.h"
@@ -246,11 +247,8 @@ TEST(AttendeeList, CutsToThreeFromFourOnAndMarksTheOrganizerByName) {
     EXPECT_EQ(EventAttendeesView::statusImageName(ParticipantStatus::tentative), "participantTentative");
 }
 
-// The join button of the detail card shows the meeting service's image in the service's own
-// colours, not tinted like its label.
-TEST(DetailCard, TheJoinButtonShowsTheServicesImageInItsOwnColours) {
-    EventWorld world;
-    Container container;
+// What a detail card needs from the container.
+void addDetailCardServices(Container& container, EventWorld& world) {
     container.add<RecordingRouter>([](Container&) { return std::make_shared<RecordingRouter>(); })
         .as<MeetingLinkRouting>();
     container.add<FakeMenuRouting>([](Container&) { return std::make_shared<FakeMenuRouting>(); })
@@ -263,6 +261,14 @@ TEST(DetailCard, TheJoinButtonShowsTheServicesImageInItsOwnColours) {
         return std::make_shared<EventDetailViewModel>(
             EventDetailViewModel::Dependencies{nullptr, nullptr, nullptr, world.collaborators()});
     });
+}
+
+// The join button of the detail card shows the meeting service's image in the service's own
+// colours, not tinted like its label.
+TEST(DetailCard, TheJoinButtonShowsTheServicesImageInItsOwnColours) {
+    EventWorld world;
+    Container container;
+    addDetailCardServices(container, world);
     EventDetailView card(
         container, world.make(withLocation(eventRecord(), QStringLiteral("https://zoom.us/j/123456789"))));
     ASSERT_TRUE(card.joinButton());
@@ -276,6 +282,63 @@ TEST(DetailCard, TheJoinButtonShowsTheServicesImageInItsOwnColours) {
             serviceBlue += c.red() < 90 && c.green() > 120 && c.blue() > 200 ? 1 : 0;
         }
     EXPECT_GT(serviceBlue, 10) << "the service's blue, not the label's purple";
+}
+
+// Two invitations' notes as the card draws them, light and dark: Outlook's plain text with its
+// bracketed links and a dial-in line, and a Webex HTML table on white. The plain text keeps its
+// lines, and in the dark scheme no white stays behind the notes' light text. With
+// KAVRI_SCREENSHOT_DIR set the pictures go there.
+TEST(DetailCard, InvitationNotesStayReadableInLightAndDark) {
+    const QString outlook = QStringLiteral(
+        "Microsoft Teams meeting\nJoin on your computer, mobile app or room device\n"
+        "Click here to join the meeting<https://teams.microsoft.com/meet/2345678901234?p=AbCdEfGhIj>\n"
+        "Meeting ID: 234 567 890 123 4\nPasscode: Ab3cD4\nOr call in (audio only)\n"
+        "+1 555 0100,,123456789#<tel:+15550100,,123456789#>   United States\n"
+        "Find a local number<https://dialin.example/teams/0a1b2c>\n");
+    const QString webex = QStringLiteral(
+        "<table bgcolor=\"#FFFFFF\" cellpadding=\"4\"><tr><td bgcolor=\"#FFFFFF\">"
+        "<a href=\"https://acme.webex.com/acme/j.php?MTID=m0a1b2c3d4e5f\">Join meeting</a></td></tr>"
+        "<tr><td bgcolor=\"#FFFFFF\"><p style=\"background-color:#ffffff\">Meeting number: "
+        "<span style=\"background-color:#ffffff\">2345 678 9012</span></p></td></tr>"
+        "<tr><td bgcolor=\"#FFFFFF\">Password: Tr1al</td></tr></table>");
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    EventWorld world;
+    Container container;
+    addDetailCardServices(container, world);
+    for (const auto& [scheme, suffix] :
+         {std::pair{ColorScheme::light, "light"}, std::pair{ColorScheme::dark, "dark"}}) {
+        setApplicationColorScheme(scheme);
+        for (const auto& [notes, name] :
+             {std::pair{outlook, "outlook-plain"}, std::pair{webex, "webex-html"}}) {
+            SCOPED_TRACE(std::string(name) + " " + suffix);
+            auto record = withNotes(eventRecord(), notes);
+            record.title = QStringLiteral("Engine review");
+            EventDetailView card(container, world.make(record));
+            ASSERT_TRUE(card.notes());
+            card.setAttribute(Qt::WA_DontShowOnScreen);
+            card.resize(300, 560);
+            card.show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QImage shown = card.notes()->grab().toImage();
+            int white = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    white += c.red() > 240 && c.green() > 240 && c.blue() > 240 ? 1 : 0;
+                }
+            if (scheme == ColorScheme::dark)
+                EXPECT_LT(white, shown.width() * shown.height() / 20) << "white behind light text";
+            if (notes == outlook) {
+                EXPECT_EQ(card.notes()->textView()->document()->blockCount(), 9);
+                EXPECT_EQ(card.notes()->textView()->links().size(), 3);
+            }
+            if (!directory.isEmpty())
+                EXPECT_TRUE(card.grab().save(
+                    QStringLiteral("%1/detail-notes-%2-%3.png").arg(directory, name, suffix)));
+        }
+    }
+    setApplicationColorScheme(ColorScheme::light);
 }
 
 TEST(InsightsBlock, ShowsThreeUntilViewMoreAndFollowsTheEventsSnapshot) {

@@ -1,6 +1,7 @@
 #include "calendar/events/MeetingLink.h"
 
 #include "calendar/events/EventInfoExtracting.h"
+#include "core/AddressTrimming.h"
 #include "core/Constants.h"
 #include "platform/RawEnum.h"
 
@@ -74,22 +75,34 @@ private:
     qsizetype searchFrom_ = 0;
 };
 
-// One wrapper per pass, until none is left or one does not decode.
-QString unwrapEverySafeLink(QString text) {
-    const QRegularExpression& safeLinks = outlookSafeLinksRegex();
-    while (true) {
-        const auto match = safeLinks.match(text);
-        if (!match.hasMatch())
-            break;
-        // The wrapper's own parameters follow the address after an "&"; the address's own
-        // "&" arrive encoded.
-        const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
-        const QString wrapper = match.captured(0);
-        if (!target || target->size() >= wrapper.size())
-            break;
-        text.replace(wrapper, *target, Qt::CaseSensitive);
+// Replaces the first redirect of this kind, wherever its text stands, by the address it
+// wraps; false when there is none or its address does not decode.
+bool unwrapFirst(QString& text, const QRegularExpression& redirect, QLatin1String marker) {
+    if (!text.contains(marker))
+        return false;
+    const auto match = redirect.match(text);
+    if (!match.hasMatch())
+        return false;
+    // The wrapper's own parameters follow the address after an "&"; the address's own "&"
+    // arrive encoded.
+    const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
+    const QString wrapper = match.captured(0);
+    if (!target || target->size() >= wrapper.size())
+        return false;
+    text.replace(wrapper, *target, Qt::CaseSensitive);
+    return true;
+}
+
+// One wrapper per pass, until none is left that decodes. Each pass shortens the text.
+QString unwrapEveryRedirect(QString text) {
+    while (unwrapFirst(text, outlookSafeLinksRegex(), outlookSafeLinksMarker()) ||
+           unwrapFirst(text, googleRedirectRegex(), googleRedirectMarker())) {
     }
     return text;
+}
+
+bool holdsRedirect(const LinkRegions& regions) {
+    return regions.contains(outlookSafeLinksMarker()) || regions.contains(googleRedirectMarker());
 }
 
 // The characters of a URL query that are kept as they are when an account is added to a link.
@@ -124,17 +137,28 @@ std::optional<QString> percentDecodeStrict(const QString& text) {
     return decoded;
 }
 
-QString unwrapSafeLinks(QString text) {
-    return LinkRegions(text).contains(outlookSafeLinksMarker()) ? unwrapEverySafeLink(std::move(text)) : text;
+QString unwrapRedirects(QString text) {
+    return holdsRedirect(LinkRegions(text)) ? unwrapEveryRedirect(std::move(text)) : text;
+}
+
+QString withHtmlAmpersands(QString text) {
+    const QLatin1String escaped("&amp;");
+    if (text.contains(escaped))
+        text.replace(escaped, QLatin1String("&"));
+    return text;
+}
+
+QUrl joinLinkURL(QStringView matched) {
+    return QUrl(matched.left(trimmedAddressLength(matched)).toString(), QUrl::StrictMode);
 }
 
 std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
     LinkRegions regions(rawText);
     if (regions.isEmpty())
         return std::nullopt;
-    QString text = rawText;
-    if (regions.contains(outlookSafeLinksMarker())) {
-        text = unwrapEverySafeLink(rawText);
+    QString text = withHtmlAmpersands(rawText);
+    if (text.size() != rawText.size() || holdsRedirect(regions)) {
+        text = unwrapEveryRedirect(std::move(text));
         regions = LinkRegions(text);
     }
     for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
@@ -144,7 +168,7 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
         const auto match = pattern->match(text, regions.searchFrom());
         if (!match.hasMatch())
             continue;
-        const QUrl url(match.captured(0), QUrl::StrictMode);
+        const QUrl url = joinLinkURL(match.capturedView(0));
         if (url.isValid())
             return MeetingLink{service, url};
     }

@@ -19,17 +19,27 @@ struct MeetingLink {
     bool operator==(const MeetingLink&) const = default;
 };
 
-// Removes mail-provider safe-links wrappers, one layer per pass, so that the address
-// underneath can be recognised. A wrapped address that is not valid percent-encoding stops
-// the unwrapping and leaves the text as it stands.
-QString unwrapSafeLinks(QString text);
+// Removes mail-provider safe-links wrappers and search-engine redirects, one layer per pass,
+// so that the address underneath can be recognised. A wrapped address that is not valid
+// percent-encoding is left as it stands.
+QString unwrapRedirects(QString text);
+
+// HTML's escaped ampersand ("&amp;") as the "&" it stands for, so that a link copied from an
+// HTML attribute or text keeps its parameters.
+QString withHtmlAmpersands(QString text);
+
+// The address a pattern's match stands for: without the sentence punctuation and unopened
+// closing brackets that follow a link in running text, parsed strictly (invalid when it does
+// not parse).
+QUrl joinLinkURL(QStringView matched);
 
 // Strict percent-decoding: every "%" must start two hexadecimal digits and the bytes must be
 // UTF-8; otherwise nothing.
 std::optional<QString> percentDecodeStrict(const QString& text);
 
 // The first link in `text` by service order (an earlier service wins wherever it stands;
-// within one service the earliest match wins). Safe links are unwrapped first.
+// within one service the earliest match wins). Escaped ampersands are read as "&" and
+// redirects unwrapped first.
 std::optional<MeetingLink> findMeetingLink(const QString& text, const EventInfoExtracting& patterns);
 
 // Searches the location, then the address, then the raw notes; the first text with a link

@@ -1,11 +1,14 @@
 #include "design/bridges/HTMLText.h"
 
+#include "core/AddressTrimming.h"
 #include "core/UrlOpening.h"
 
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 #include <functional>
@@ -133,47 +136,12 @@ std::optional<Range> emailAddress(const QString& text, qsizetype from, qsizetype
     return std::nullopt;
 }
 
-// Sentence punctuation after an address is not part of it (ASCII, typographic quotes, the
-// ellipsis, CJK and full-width marks); a closing bracket is, when the address opened it.
-bool isTrailingPunctuation(QChar c) {
-    static const QString marks = QStringLiteral(".,;:!?'\"*\u2018\u2019\u201C\u201D\u00BB\u203A\u2026"
-                                                "\u3001\u3002\uFF0C\uFF0E\uFF01\uFF1F\uFF1A\uFF1B");
-    return marks.contains(c);
-}
-
-qsizetype trimmedLength(const QString& text, qsizetype start, qsizetype length) {
-    // Closing brackets beyond the opened ones, per kind.
-    qsizetype parens = 0, brackets = 0, braces = 0;
-    for (qsizetype i = start; i < start + length; ++i) {
-        const char16_t u = text.at(i).unicode();
-        parens += u == u')' ? 1 : u == u'(' ? -1 : 0;
-        brackets += u == u']' ? 1 : u == u'[' ? -1 : 0;
-        braces += u == u'}' ? 1 : u == u'{' ? -1 : 0;
-    }
-    while (length > 0) {
-        const QChar last = text.at(start + length - 1);
-        qsizetype* unopened = last == u')'   ? &parens
-                              : last == u']' ? &brackets
-                              : last == u'}' ? &braces
-                                             : nullptr;
-        if (isTrailingPunctuation(last)) {
-            --length;
-        } else if (unopened && *unopened > 0) {
-            --*unopened;
-            --length;
-        } else {
-            break;
-        }
-    }
-    return length;
-}
-
 // The addresses in one paragraph's text, in order: scheme URLs and "www." hosts run to the next
 // address-ending character, e-mail addresses as far as their domain goes.
 std::vector<Range> detectedAddresses(const QString& text) {
     std::vector<Range> found;
     const auto add = [&](qsizetype start, qsizetype length) {
-        length = trimmedLength(text, start, length);
+        length = trimmedAddressLength(QStringView(text).mid(start, length));
         if (length > 0)
             found.push_back({start, length});
     };
@@ -204,6 +172,26 @@ std::vector<Range> detectedAddresses(const QString& text) {
     return found;
 }
 
+// Where "<https://…>", "<tel:…>", "<mailto:…>" or "<www.…>" starting at `open` ends (its '>'),
+// or -1: plain-text mail writes links in such brackets, and they are no tags.
+qsizetype bracketedAddressEnd(const QString& text, qsizetype open) {
+    static const QLatin1String prefixes[] = {QLatin1String("http:"), QLatin1String("https:"),
+                                             QLatin1String("tel:"), QLatin1String("mailto:"),
+                                             QLatin1String("www.")};
+    const QStringView rest = QStringView(text).mid(open + 1);
+    if (std::none_of(std::begin(prefixes), std::end(prefixes),
+                     [&](QLatin1String p) { return rest.startsWith(p, Qt::CaseInsensitive); }))
+        return -1;
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'>')
+            return i;
+        if (c == u'<' || c.isSpace())
+            return -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool matchesHtmlTagPattern(const QString& text) {
@@ -217,6 +205,10 @@ bool matchesHtmlTagPattern(const QString& text) {
             lastLineFirstOpen = lineFirstOpen;
             lineFirstOpen = -1;
         } else if (c == u'<') {
+            if (const qsizetype close = bracketedAddressEnd(text, i); close > 0) {
+                i = close;
+                continue;
+            }
             if (lineFirstOpen < 0)
                 lineFirstOpen = i;
             qsizetype j = i + 1;
@@ -295,6 +287,54 @@ void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) 
     cursor.endEditBlock();
 }
 
+// The page's, tables', cells', paragraphs' and characters' backgrounds: chosen for the colours
+// the text had, they would hide the text in the view's colours (light text on a white table).
+void clearBackgrounds(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    std::vector<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        if (QTextFrameFormat format = frame->frameFormat();
+            format.hasProperty(QTextFormat::BackgroundBrush)) {
+            format.clearBackground();
+            frame->setFrameFormat(format);
+        }
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            for (int row = 0; row < table->rows(); ++row)
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextTableCell cell = table->cellAt(row, column);
+                    QTextCharFormat format = cell.format();
+                    if (!format.hasProperty(QTextFormat::BackgroundBrush))
+                        continue;
+                    format.clearBackground();
+                    cell.setFormat(format);
+                }
+        const QList<QTextFrame*> children = frame->childFrames();
+        frames.insert(frames.end(), children.begin(), children.end());
+    }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(QTextFormat::BackgroundBrush))
+            continue;
+        format.clearBackground();
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    const auto runs = runsWhere(document, [](const QTextFragment& run) {
+        return run.charFormat().hasProperty(QTextFormat::BackgroundBrush);
+    });
+    for (const auto& [position, length] : runs) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        format.clearBackground();
+        cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
 // Qt asks a document's loadResource before any resource provider, and its own reads the
 // address from disk: this one answers every resource with a blank image instead.
 class UnloadingDocument final : public QTextDocument {
@@ -314,6 +354,7 @@ std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes) {
     auto document = unloadingDocument();
     document->setHtml(html);
+    clearBackgrounds(*document);
     giveAttributes(*document, linkAttributes);
     return document;
 }

@@ -32,11 +32,15 @@ inline QString displayedLine(const QString& text) {
 }
 
 // Whether the tag pattern "<\/?[\w\s]*>|<.+[\W]>" (case-insensitive, Unicode classes) finds
-// a match in `text`, decided in one pass without the pattern's backtracking.
+// a match in `text`, decided in one pass without the pattern's backtracking. An address in
+// brackets ("<https://…>", "<http:…>", "<tel:…>", "<mailto:…>", "<www.…>", as plain-text mail
+// writes links) is no tag: real HTML always has real tags.
 bool matchesHtmlTagPattern(const QString& text);
 
 // The HTML as a document in which every character has the given attributes (font and colour),
 // bold and italic runs included; anchors keep their targets, underlines and paragraphs stay.
+// Backgrounds (page, table, cell, paragraph, character) go with the colours they were chosen
+// for: the text is drawn in the given colour on the view's own background.
 // Rendering it loads nothing: images and style sheets it names get blankResource.
 std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes);

@@ -156,9 +156,11 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
     LinkRegions regions(rawText);
     if (regions.isEmpty())
         return std::nullopt;
-    QString text = withHtmlAmpersands(rawText);
-    if (text.size() != rawText.size() || holdsRedirect(regions)) {
-        text = unwrapEveryRedirect(std::move(text));
+    // A link holding an escaped ampersand lies in the regions like every other link.
+    const bool escapedAmpersands = regions.contains(QLatin1String("&amp;"));
+    QString text = rawText;
+    if (escapedAmpersands || holdsRedirect(regions)) {
+        text = unwrapEveryRedirect(escapedAmpersands ? withHtmlAmpersands(rawText) : rawText);
         regions = LinkRegions(text);
     }
     for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {

@@ -126,9 +126,18 @@ cpu_ticks() { # utime + stime of the process
 }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
+# What the process itself allocated: heap, stacks and private pages, none of them shared with
+# other programs or mapped from a file.
+anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
+# Context switches of all the process's threads: each wake-up is at least one.
+wakeups() { cat /proc/"$app_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-# With --smaps, a copy of the process's memory map as DIR/NAME.smaps.
-keep_smaps() { [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/$1.smaps"; }
+# With --smaps, a copy of the process's memory map as DIR/NAME.smaps. Every step also notes its
+# anonymous memory, printed together at the end.
+keep_smaps() {
+  [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/$1.smaps"
+  [ "$1" = bare ] || echo "$1 $(anon_kb)" >>"$scratch/anonymous"
+}
 
 # The watcher is started before the process: it notes the moment a window of the class, at most
 # 64x64, becomes viewable from the display's own map event (a search by xdotool walks the window
@@ -204,7 +213,7 @@ PY
 fi
 
 # The yardstick: the bare tray item, started the same way, measured, and gone again.
-bare_startup_ms="" bare_cpu_ms="" bare_rss="" bare_pss=""
+bare_startup_ms="" bare_cpu_ms="" bare_rss="" bare_pss="" bare_anon=""
 if [ "$mode" = tray ]; then
   watch_tray bare_tray
   start_ms="$(now_ms)"
@@ -215,7 +224,7 @@ if [ "$mode" = tray ]; then
     bare_cpu_ms=$(($(cpu_ticks) * 1000 / $(getconf CLK_TCK)))
   fi
   sleep 3
-  bare_rss="$(rss_kb)" bare_pss="$(pss_kb)"
+  bare_rss="$(rss_kb)" bare_pss="$(pss_kb)" bare_anon="$(anon_kb)"
   keep_smaps bare
   kill "$bare_pid" 2>/dev/null || true
   wait "$bare_pid" 2>/dev/null || true
@@ -278,7 +287,7 @@ if [ "$signed_in" = 1 ]; then
 fi
 
 clock_ticks="$(getconf CLK_TCK)"
-ticks_before="$(cpu_ticks)" sampled_from="$(now_ms)"
+ticks_before="$(cpu_ticks)" sampled_from="$(now_ms)" wakeups_before="$(wakeups)"
 rss_peak=0
 for _ in $(seq 1 "$seconds"); do
   sleep 1
@@ -286,8 +295,8 @@ for _ in $(seq 1 "$seconds"); do
   rss="$(rss_kb)"
   [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
 done
-ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
-pss="$(pss_kb)"
+ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)" wakeups_after="$(wakeups)"
+pss="$(pss_kb)" anon="$(anon_kb)"
 keep_smaps app
 
 # The lowest resident memory over one poll interval (freed memory goes back a moment after each
@@ -398,10 +407,10 @@ if [ "$windows" = 1 ]; then
   sleep 1
   ! menu_shown || activate
   sleep 2
-  focus_ticks_before="$(cpu_ticks)" focus_from="$(now_ms)"
+  focus_ticks_before="$(cpu_ticks)" focus_from="$(now_ms)" focus_wakeups_before="$(wakeups)"
   sleep 60
-  focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)"
-  rss_focus="$(settled_rss)"
+  focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)" focus_wakeups_after="$(wakeups)"
+  rss_focus="$(settled_rss)" anon_focus="$(anon_kb)"
   keep_smaps focus
 
   # Then the settings window from the menu's S key, each page of its sidebar clicked in turn (their
@@ -454,9 +463,10 @@ if [ "$windows" = 1 ]; then
   keep_smaps again
   awk -v before="$rss_before_windows" -v settings="$rss_settings" -v pages="$settings_pages" \
       -v focus="$rss_focus" -v closed="$rss_put_away" -v again="$rss_again" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
-      -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" 'BEGIN {
-    printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB); CPU %.3f %% of one core over %.0f s (a fetch every %d s included)\n",
-      focus / 1024, (focus - before) / 1024, 100 * ticks / hz / (ms / 1000), ms / 1000, poll
+      -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" -v anon="$anon_focus" \
+      -v wakes=$((focus_wakeups_after - focus_wakeups_before)) 'BEGIN {
+    printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB), %.1f MB anonymous; CPU %.3f %% of one core, %.2f wake-ups/s over %.0f s (a fetch every %d s included)\n",
+      focus / 1024, (focus - before) / 1024, anon / 1024, 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000, poll
     printf "settings:  %.1f MB with the settings window open after %d pages (%+.1f MB)\n",
       settings / 1024, pages, (settings - focus) / 1024
     printf "closed:    %.1f MB with the settings window closed and the session ended (%+.1f MB on %.1f MB before them)\n",
@@ -472,21 +482,29 @@ if [ "$growth" = 1 ] && { [ "$toasts" -gt 0 ] || [ "$windows" = 1 ]; }; then
   }'
 fi
 
+# Anonymous memory at each step, and its change over the step before.
+awk '{ printf "%s%s %.1f MB", (NR == 1 ? "anonymous: " : "; "), $1, $2 / 1024
+       if (NR > 1) printf " (%+.1f)", ($2 - last) / 1024
+       last = $2 }
+     END { if (NR) printf "\n" }' "$scratch/anonymous"
+
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v mode="$mode" -v startup="$startup_ms" -v startup_cpu="$startup_cpu_ms" -v rss="$rss" -v pss="$pss" \
     -v peak="$rss_peak" -v ticks=$((ticks_after - ticks_before)) -v hz="$clock_ticks" \
     -v ms=$((sampled_to - sampled_from)) -v cores="$(nproc)" -v bare_startup="$bare_startup_ms" \
     -v bare_cpu="$bare_cpu_ms" -v bare_rss="$bare_rss" -v bare_pss="$bare_pss" \
+    -v anon="$anon" -v bare_anon="$bare_anon" -v wakes=$((wakeups_after - wakeups_before)) \
     -v load_before="$load_before" -v load_after="$load_after" 'BEGIN {
   printf "start-up:  %d ms (until %s), %d ms CPU", startup, (mode == "tray" ? "the tray icon is shown" : "idle"), startup_cpu
   if (bare_startup != "")
     printf "; bare tray item %d ms, %d ms CPU: %.2fx wall, %.2fx CPU", bare_startup, bare_cpu, startup / bare_startup,
       (bare_cpu > 0 ? startup_cpu / bare_cpu : 0)
   printf "\n"
-  printf "memory:    %.1f MB resident (highest %.1f MB), %.1f MB proportional", rss / 1024, peak / 1024, pss / 1024
+  printf "memory:    %.1f MB resident (highest %.1f MB), %.1f MB proportional, %.1f MB anonymous", rss / 1024, peak / 1024, pss / 1024, anon / 1024
   if (bare_rss != "")
-    printf "; bare tray item %.1f MB resident, %.1f MB proportional", bare_rss / 1024, bare_pss / 1024
+    printf "; bare tray item %.1f MB resident, %.1f MB proportional, %.1f MB anonymous: resident %.2fx", bare_rss / 1024,
+      bare_pss / 1024, bare_anon / 1024, rss / bare_rss
   printf "\n"
-  printf "CPU:       %.2f %% of one core over %.0f s\n", 100 * ticks / hz / (ms / 1000), ms / 1000
+  printf "CPU:       %.3f %% of one core, %.2f wake-ups/s over %.0f s\n", 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000
   printf "machine:   %d cores, load average %s before, %s after\n", cores, load_before, load_after
 }'

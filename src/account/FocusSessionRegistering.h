@@ -45,6 +45,10 @@ public:
     // The remaining seconds at every tick and whenever the countdown is set or reset.
     virtual const PassthroughSubject<qint64>& timePipeline() const = 0;
     virtual const CurrentValueSubject<bool>& timerPausedSubject() const = 0;
+    // Whether a view on screen shows the countdown's seconds (calls nest: each true is undone by
+    // one false). Without one the countdown wakes only when its whole minutes, a time frame or
+    // its end come, and works out the seconds that passed from the clock.
+    virtual void setSecondsShown(bool shown) = 0;
 
     // A failed start is reported only through requestInProgressSubject.
     virtual void startFocusSession(const QString& goal, qint64 durationInMinutes,

@@ -5,11 +5,12 @@
 #include "core/PreferenceKeys.h"
 #include "platform/Preferences.h"
 
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
 
-constexpr std::chrono::milliseconds tickInterval{1000};
 constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
 
 NetworkingError noSessionToUpdate() {
@@ -77,21 +78,87 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
         d_.dndHelper->turnOn();
 }
 
+qint64 FocusSessionRepository::timeRemaining() const {
+    // Between the countdown's wakes, the seconds that passed since it last counted.
+    if (!countedAt_ || timeRemaining_ < 1)
+        return timeRemaining_;
+    const qint64 passed = std::max<qint64>(0, countedAt_->msecsTo(d_.clock->now()) / 1000);
+    return std::max<qint64>(0, timeRemaining_ - passed);
+}
+
+void FocusSessionRepository::setSecondsShown(bool shown) {
+    secondsShown_ = std::max(0, secondsShown_ + (shown ? 1 : -1));
+    if (!countedAt_)
+        return;
+    // A view coming on screen shows the seconds a coarse wait let pass at once.
+    if (const qint64 passed = countedAt_->msecsTo(d_.clock->now()) / 1000;
+        shown && passed >= 1 && timeRemaining_ >= 1) {
+        countedAt_ = countedAt_->addSecs(passed);
+        timeRemaining_ = std::max<qint64>(0, timeRemaining_ - passed);
+        timePipeline_.send(timeRemaining_);
+    }
+    scheduleTick();
+}
+
 void FocusSessionRepository::startTimer() {
     stopTimer();
-    const auto self = weak();
-    timer_ = d_.clock->every(tickInterval, [self] {
-        if (const auto repository = self.lock())
-            repository->tick();
-    });
+    countedAt_ = d_.clock->now();
+    scheduleTick();
     timerPaused_.send(false);
 }
 
-void FocusSessionRepository::tick() {
+void FocusSessionRepository::stopTimer() {
+    timeRemaining_ = timeRemaining();
+    countedAt_.reset();
+    ++timerGeneration_;
+    timer_.cancel();
+}
+
+qint64 FocusSessionRepository::secondsToCount() const {
+    return std::max<qint64>(1, countedAt_->msecsTo(d_.clock->now()) / 1000);
+}
+
+qint64 FocusSessionRepository::secondsToNextWake() const {
+    const qint64 r = timeRemaining_;
+    if (secondsShown_ > 0 || r < 1)
+        return 1;
+    // The end, or the next change of the whole minutes left that the title shows.
+    qint64 next = std::min(r, r % 60 + 1);
+    // The current time frame's end, and the next change of its own minutes (a break counts its own).
+    const qint64 elapsed = (lastFocusSession_ ? lastFocusSession_->durationInSeconds : 0) - r;
+    qint64 frameEnd = 0;
+    for (const auto& frame : timeFrames_.value()) {
+        frameEnd += frame.duration;
+        if (const qint64 left = frameEnd - elapsed; left > 0) {
+            next = std::min({next, left, left % 60 + 1});
+            break;
+        }
+    }
+    return std::max<qint64>(next, 1);
+}
+
+void FocusSessionRepository::scheduleTick() {
+    const auto self = weak();
+    const quint64 generation = ++timerGeneration_;
+    const qint64 due = secondsToNextWake() * 1000 - countedAt_->msecsTo(d_.clock->now());
+    timer_ = d_.clock->after(std::chrono::milliseconds(std::max<qint64>(due, 0)), [self, generation] {
+        const auto repository = self.lock();
+        if (!repository || generation != repository->timerGeneration_ || !repository->countedAt_)
+            return;
+        const qint64 seconds = repository->secondsToCount();
+        repository->countedAt_ = repository->countedAt_->addSecs(seconds);
+        repository->tick(seconds);
+        // Unless the tick ended or replaced the countdown.
+        if (generation == repository->timerGeneration_ && repository->countedAt_)
+            repository->scheduleTick();
+    });
+}
+
+void FocusSessionRepository::tick(qint64 seconds) {
     const qint64 r = timeRemaining_;
     if (r >= 1) {
-        timeRemaining_ = r - 1;
-        timePipeline_.send(r - 1);
+        timeRemaining_ = std::max<qint64>(0, r - seconds);
+        timePipeline_.send(timeRemaining_);
         return;
     }
     // Ran out: announce once per session, then ask for the end until the back-end agrees.

@@ -33,7 +33,7 @@ public:
     // Runs after the back-end ended or paused a session (its blocker event changed).
     void setEndedAtBackEnd(std::function<void()> ended) { endedAtBackEnd_ = std::move(ended); }
 
-    qint64 timeRemaining() const override { return timeRemaining_; }
+    qint64 timeRemaining() const override;
     std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return lastFocusSession_; }
     const CurrentValueSubject<std::optional<ProfileActiveFocusSession>>&
     currentFocusSessionSubject() const override {
@@ -50,6 +50,7 @@ public:
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress_; }
     const PassthroughSubject<qint64>& timePipeline() const override { return timePipeline_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return timerPaused_; }
+    void setSecondsShown(bool shown) override;
 
     void startFocusSession(const QString& goal, qint64 durationInMinutes,
                            const std::vector<FocusTimeFrame>& timeFrames,
@@ -68,8 +69,12 @@ public:
 private:
     void keepSilencedForStoredSession();
     void startTimer();
-    void stopTimer() { timer_.cancel(); }
-    void tick();
+    void stopTimer();
+    void scheduleTick();
+    // Whole seconds since the countdown last counted, at least one.
+    qint64 secondsToCount() const;
+    qint64 secondsToNextWake() const;
+    void tick(qint64 seconds);
     void resetCountdown();
     void markFocusRecentlyFinished();
     void play(const QString& name);
@@ -91,6 +96,10 @@ private:
         std::optional<ProfileActiveFocusSession>{}};
     CancellableSet cancellables_;
     AnyCancellable timer_;
+    // While the countdown runs: when it last counted, and how many views show its seconds.
+    std::optional<QDateTime> countedAt_;
+    int secondsShown_ = 0;
+    quint64 timerGeneration_ = 0;
     AnyCancellable storedProfileWatch_;
     std::function<void()> endedAtBackEnd_;
     // Sessions ended here, never to be restored again.

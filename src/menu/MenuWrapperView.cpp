@@ -100,10 +100,10 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
 }
 
 void MenuWrapperView::hideEvent(QHideEvent* event) {
-    // Every opening builds the day and the summary card anew (onAppear), so the closed menu
-    // keeps neither: a long day's rows and the card's editor would only wait to be replaced.
+    // Every opening builds the summary card anew (onAppear), so the closed menu does not keep it:
+    // its editor would only wait to be replaced. The day stays, following its model, so that an
+    // opening paints at once.
     if (loggedIn_ && column_ && actionWrapperViewModel_->accountIntegrated()) {
-        discardDayOrSetup();
         discard(summary_);
         summary_ = nullptr;
         summaryVariation_.reset();
@@ -122,9 +122,16 @@ void MenuWrapperView::onAppear() {
     rebuildFooter();
     if (!actionWrapperViewModel_->accountIntegrated())
         return;
-    renderDayOrSetup();
+    if (dayView_ && showsDay())
+        dayView_->renew();
+    else
+        renderDayOrSetup();
     renderSummary(SummaryRender::rebuild);
     eventsRepository_->reevaluateEvents();
+}
+
+bool MenuWrapperView::showsDay() const {
+    return actionWrapperViewModel_->accountIntegrated() && actionWrapperViewModel_->hasSubscribedCalendar();
 }
 
 void MenuWrapperView::discard(QWidget* widget) {
@@ -198,7 +205,7 @@ void MenuWrapperView::discardDayOrSetup() {
 void MenuWrapperView::renderDayOrSetup() {
     discardDayOrSetup();
     QWidget* middle = nullptr;
-    if (actionWrapperViewModel_->accountIntegrated() && actionWrapperViewModel_->hasSubscribedCalendar())
+    if (showsDay())
         middle = dayView_ = new DayView(container_);
     else
         middle = calendarSetup_ = neighbours_->makeCalendarSetup();

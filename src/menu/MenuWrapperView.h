@@ -28,8 +28,8 @@ class ReflectionReminding;
 // The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
 // the day (or the calendar set-up while none is subscribed), the footer and, over them, the
 // summary card while the reflection reminder's rule holds and the focus panel. Each opening with a connected
-// account builds the day and the footer again and has the events re-evaluated for the present moment, without
-// a request.
+// account renews the day kept from the last one, builds the footer again and has the events re-evaluated for
+// the present moment, without a request.
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +65,7 @@ private:
     void render();
     void renderSignedIn();
     void renderDayOrSetup();
+    bool showsDay() const;
     void discardDayOrSetup();
     void makeFocusPanel();
     void renderFocusPanel();

@@ -13,6 +13,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace kavri;
 using namespace std::chrono_literals;
 
@@ -33,6 +35,8 @@ protected:
             clock, std::make_shared<FocusService>(service), dnd, sound,
             [this](const QString& event) { analytics << event; }, QStringLiteral("kavri.example")});
         times = repository->timePipeline().sink([this](qint64 seconds) { published.push_back(seconds); });
+        // As while the menu's running card is on screen: a tick every second.
+        repository->setSecondsShown(true);
     }
 
     void TearDown() override {
@@ -206,6 +210,43 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     clock->advance(1s);
     EXPECT_EQ(repository->timeRemaining(), 1399);
     EXPECT_EQ(analytics, QStringList{"focusEventEnded"});
+}
+
+TEST_F(FocusSessionRepositoryTest, WithNoSecondsOnScreenTheCountdownWakesForMinutesFramesAndTheEndOnly) {
+    repository->setSecondsShown(false);
+    start("Plan", 30, makeFocusTimeFrames(1, 25, 5, true));
+    published.clear();
+    clock->advance(90s);
+    EXPECT_EQ(published, (std::vector<qint64>{1799, 1739})) << "the minutes shown change at 29:59 and 28:59";
+    EXPECT_EQ(repository->timeRemaining(), 1710) << "worked out from the clock between wakes";
+
+    // The break starts on time, and the run-out comes at zero.
+    clock->advance(1410s);
+    EXPECT_EQ(published.back(), 300);
+    clock->advance(300s);
+    EXPECT_EQ(published.back(), 0);
+    EXPECT_LE(published.size(), 2u * 30u + 3u) << "about two wakes a minute, not sixty";
+    EXPECT_TRUE(std::is_sorted(published.rbegin(), published.rend()));
+}
+
+TEST_F(FocusSessionRepositoryTest, ACardComingOnScreenShowsTheSecondsAtOnceAndAPauseKeepsThem) {
+    repository->setSecondsShown(false);
+    start("Plan", 25);
+    clock->advance(100s);
+    published.clear();
+    repository->setSecondsShown(true);
+    EXPECT_EQ(published, std::vector<qint64>{1400}) << "at once, not at the next wake";
+    clock->advance(1s);
+    EXPECT_EQ(published.back(), 1399);
+
+    repository->setSecondsShown(false);
+    clock->advance(40s);
+    bool paused = false;
+    repository->endFocusSession(
+        false, [&] { paused = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return paused; }));
+    clock->advance(30s);
+    EXPECT_EQ(repository->timeRemaining(), 1359) << "the seconds before the pause are kept";
 }
 
 TEST_F(FocusSessionRepositoryTest, SkippingABreakShortensTheSessionAndTheFrame) {

@@ -51,12 +51,12 @@ TEST_F(PopoverEndToEnd, OpeningShowsTheSignedInMenuAndOpeningAgainFetchesNothing
             << row->event()->title().toStdString();
 
     const auto fetches = backend.requests().forPath("/calendars/events").size();
+    day->verticalScrollBar()->setValue(day->verticalScrollBar()->maximum());
     close();
-    EXPECT_FALSE(root->dayView());
-    EXPECT_TRUE(waitUntil([&] { return day.isNull(); })) << "the closed menu keeps no day list";
     root = open();
     ASSERT_TRUE(root->dayView());
-    EXPECT_FALSE(day) << "a new day list at each opening";
+    EXPECT_EQ(root->dayView(), day) << "the day list is kept for the next opening, which paints at once";
+    EXPECT_EQ(day->verticalScrollBar()->value(), 0) << "each opening starts at the top";
     EXPECT_EQ(rowTitles(root->dayView()).size(), 8);
     EXPECT_EQ(backend.requests().forPath("/calendars/events").size(), fetches);
 

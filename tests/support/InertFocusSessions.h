@@ -26,6 +26,7 @@ public:
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return inProgress_; }
     const PassthroughSubject<qint64>& timePipeline() const override { return time_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return paused_; }
+    void setSecondsShown(bool) override {}
     void startFocusSession(const QString&, qint64, const std::vector<FocusTimeFrame>&,
                            std::function<void()>) override {}
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {

@@ -227,6 +227,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
 }
 
 FocusActionView::~FocusActionView() {
+    showSeconds(false);
     if (errorPopup_)
         errorPopup_->closeQuietly();
 }
@@ -367,9 +368,23 @@ void FocusActionView::rebuildProgressBar() {
 }
 
 void FocusActionView::showEvent(QShowEvent* event) {
+    showSeconds(true);
     if (stale_)
         refresh();
     QWidget::showEvent(event);
+}
+
+void FocusActionView::hideEvent(QHideEvent* event) {
+    showSeconds(false);
+    QWidget::hideEvent(event);
+}
+
+void FocusActionView::showSeconds(bool shown) {
+    // The countdown wakes every second only while a card shows its seconds.
+    if (shown == showsSeconds_ || !d_.focusRepository)
+        return;
+    showsSeconds_ = shown;
+    d_.focusRepository->setSecondsShown(shown);
 }
 
 void FocusActionView::refresh() {

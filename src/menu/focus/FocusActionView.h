@@ -64,10 +64,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    void showSeconds(bool shown);
     void rebuildProgressBar();
     bool actionsBlocked() const;
 
@@ -100,6 +102,8 @@ private:
     bool hoverEnd_ = false;
     QPointer<ChildPopover> errorPopup_;
     bool stale_ = false;
+    // Whether this card told the countdown that its seconds are on screen.
+    bool showsSeconds_ = false;
     bool negativeBadge_ = false;
 };
 

@@ -98,6 +98,12 @@ DayView::~DayView() {
         detailPopover_->closeQuietly();
 }
 
+void DayView::renew() {
+    viewModel_->renew();
+    verticalScrollBar()->setValue(0);
+    renderReflectionCard();
+}
+
 void DayView::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     // A detail opened while the menu was closed (a reply's card coming back) shows with the

@@ -27,7 +27,8 @@ class TextLine;
 // The day list: today's header (title, count, refresh, ad-hoc meeting), today's events and
 // completed goals in time order, the reflect-on-your-day card (above today's rows at the end of a
 // working day not yet reflected on, below them otherwise), tomorrow's header and events. A click
-// on an event opens its detail beside the row. Built with a new model each time the menu opens.
+// on an event opens its detail beside the row. Kept while the menu is closed, it follows the day
+// through its model and is renewed at each opening.
 // Rows are made as they come near the visible part: a day of hundreds of meetings would otherwise
 // hold a widget for each from the first opening.
 class DayView final : public QScrollArea {
@@ -55,6 +56,10 @@ public:
     ReflectYourDayView* reflectCard() const { return reflectCard_; }
     // Whether the reflect card sits above today's rows.
     bool reflectCardAboveToday() const;
+
+    // Readies a list kept from an earlier opening to show as a new one would: at the top, no
+    // refresh in progress, its goals and reflection card as they are now.
+    void renew();
 
     void refreshClicked();
     void adhocMeetingClicked();

@@ -108,6 +108,14 @@ void DayViewModel::setEventDetailID(const std::optional<QString>& id) {
     Q_EMIT eventDetailIDChanged();
 }
 
+void DayViewModel::renew() {
+    if (requestInProgress_) {
+        requestInProgress_ = false;
+        Q_EMIT requestInProgressChanged();
+    }
+    holdBackCompletedGoals(deps_.goalsRepository->goalsPipeline().value());
+}
+
 void DayViewModel::holdBackCompletedGoals(const std::vector<GoalResponse>& goals) {
     const QDateTime now = deps_.clock->now();
     std::vector<GoalResponse> completed;
@@ -129,6 +137,8 @@ void DayViewModel::holdBackCompletedGoals(const std::vector<GoalResponse>& goals
                 weak->appendHeldBackGoal(goal);
         }));
     }
+    if (completed == completedGoals_)
+        return;
     completedGoals_ = std::move(completed);
     Q_EMIT completedGoalsChanged();
 }

@@ -73,6 +73,9 @@ public:
     // Asks the back-end for the events again, past its cache. The flag stays set for the rest
     // of this model's life: the next opening of the menu builds a new model.
     void forceRefreshEvents();
+    // What a newly built model would hold, for a day list kept from an earlier opening: no refresh
+    // in progress and the completed goals filtered again.
+    void renew();
 
 Q_SIGNALS:
     void requestInProgressChanged();

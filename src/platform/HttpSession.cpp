@@ -14,6 +14,7 @@ struct HttpSession::InFlight {
     std::function<void(HttpResponse)> done;
     std::chrono::milliseconds timeout{0};
     AnyCancellable timer;
+    AnyCancellable deadline;
     bool finished = false;
 };
 
@@ -100,11 +101,19 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         QObject::connect(reply, &QNetworkReply::finished, reply,
                          [this, flight] { finish(flight, std::nullopt); });
         // The time-out counts idle time: any progress starts it again.
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [this, flight] { armTimeout(flight); });
+        QObject::connect(
+            reply, &QNetworkReply::downloadProgress, reply,
+            [this, flight](qint64 received, qint64 total) { progressed(flight, received, total); });
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                          [this, flight] { armTimeout(flight); });
         armTimeout(flight);
+        // A body that trickles in keeps the idle time-out away, but not this.
+        std::weak_ptr<InFlight> weak = flight;
+        flight->deadline = clock_->after(2 * request.timeout, [this, weak] {
+            if (auto f = weak.lock())
+                finish(f, HttpTransportError{HttpTransportError::Kind::timeout,
+                                             QStringLiteral("The request took too long")});
+        });
     }
 
     std::weak_ptr<InFlight> weak = flight;
@@ -129,11 +138,23 @@ void HttpSession::armTimeout(const std::shared_ptr<InFlight>& flight) {
     });
 }
 
+void HttpSession::progressed(const std::shared_ptr<InFlight>& flight, qint64 received, qint64 total) {
+    if (received > maxBodyBytes || total > maxBodyBytes) {
+        finish(flight,
+               HttpTransportError{
+                   HttpTransportError::Kind::tooLarge,
+                   QStringLiteral("The answer is larger than %1 MB").arg(maxBodyBytes / (1024 * 1024))});
+        return;
+    }
+    armTimeout(flight);
+}
+
 void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced) {
     if (flight->finished)
         return;
     flight->finished = true;
     flight->timer.cancel();
+    flight->deadline.cancel();
     std::erase(inFlight_, flight);
 
     HttpResponse response;

@@ -10,6 +10,7 @@ namespace kavri {
 
 struct HttpSession::InFlight {
     QUrl url;
+    QByteArray method;
     QPointer<QNetworkReply> reply;
     std::function<void(HttpResponse)> done;
     std::chrono::milliseconds timeout{0};
@@ -25,6 +26,16 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError ||
            (code >= 401 && code <= 499);
+}
+
+// A body shorter than its announced length (a decoded, compressed one has no such length to
+// hold to).
+bool cutShort(const QNetworkReply& reply, const QByteArray& body) {
+    if (reply.hasRawHeader("Content-Encoding"))
+        return false;
+    bool known = false;
+    const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && body.size() < announced;
 }
 
 HttpTransportError::Kind kindOf(QNetworkReply::NetworkError error) {
@@ -76,6 +87,7 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
     flight->done = std::move(done);
     flight->timeout = request.timeout;
     flight->url = request.url;
+    flight->method = request.method;
     inFlight_.push_back(flight);
 
     if (!isAllowedAddress(request.url)) {
@@ -173,6 +185,9 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
         if ((error == QNetworkReply::NoError || isHttpStatusError(error)) && status.isValid()) {
             response.status = status.toInt();
             response.body = reply->readAll();
+            if (flight->method != "HEAD" && cutShort(*reply, response.body))
+                response.error = HttpTransportError{HttpTransportError::Kind::connection,
+                                                    QStringLiteral("The answer was cut short")};
         } else {
             response.error = HttpTransportError{kindOf(error), reply->errorString()};
         }

@@ -24,6 +24,7 @@ ClientError clientErrorOf(const HttpTransportError& error) {
     case HttpTransportError::Kind::insecureAddress:
         return {ClientError::Kind::requestCreation, error.description};
     case HttpTransportError::Kind::connection:
+    case HttpTransportError::Kind::tooLarge:
     case HttpTransportError::Kind::other:
         break;
     }

@@ -20,6 +20,7 @@ void TimerScheduler::arm() {
 void TimerScheduler::tick() {
     arm();
     listening_.cancel();
+    dayStarted_.send({});
     if (!reachability_ || reachability_->isReachable()) {
         dailyRefresh_.send({});
         return;

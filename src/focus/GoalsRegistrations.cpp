@@ -20,7 +20,8 @@ void registerGoals(Container& container, std::function<void(Container&)> showMen
         .add<GoalsRepository>([](Container& c) {
             return GoalsRepository::make(
                 {c.resolve<GoalSettingServicing>(), c.resolve<DateConverting>(), c.resolve<Clock>(),
-                 [](const QString& event, const AnalyticsProperties& p) { logAnalyticsEvent(event, p); }});
+                 [](const QString& event, const AnalyticsProperties& p) { logAnalyticsEvent(event, p); },
+                 resolveIfRegistered<TimerScheduling>(c)});
         })
         .as<GoalsAggregating>()
         .lifetime(Lifetime::shared);

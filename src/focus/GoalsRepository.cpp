@@ -30,6 +30,21 @@ std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies
                                   if (const auto self = weak.lock())
                                       self->goals_.send(goals.value_or(std::vector<GoalResponse>{}));
                               });
+    if (const auto& ticks = repository->d_.dailyTicks) {
+        // At midnight yesterday's list goes at once, also offline; today's comes with the network.
+        ticks->dayStarted()
+            .sink([weak](const std::monostate&) {
+                if (const auto self = weak.lock())
+                    self->resetGoalsIfDayChanged();
+            })
+            .store(repository->dailyTicks_);
+        ticks->dailyRefresh()
+            .sink([weak](const std::monostate&) {
+                if (const auto self = weak.lock())
+                    self->fetchGoalsUnlessFetchedToday();
+            })
+            .store(repository->dailyTicks_);
+    }
     return repository;
 }
 
@@ -42,28 +57,43 @@ QString GoalsRepository::today() const {
 
 void GoalsRepository::fetchGoals() {
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const QString day = today();
+    fetchingDay_ = day;
     sinkUntilDone<std::vector<GoalResponse>, NetworkingError>(
         d_.goalSettingService->fetchGoals(),
-        [weak](const std::vector<GoalResponse>& goals) {
+        [weak, day](const std::vector<GoalResponse>& goals) {
             const auto self = weak.lock();
             if (!self)
                 return;
+            self->fetchedDay_ = day;
             // Only the first goal's day counts: the back-end answers one day at a time.
             if (goals.empty() || goals.front().day != self->today())
                 removeStored();
             else
                 store(goals);
         },
-        [weak](const Completion<NetworkingError>& completion) {
-            if (completion.isFailure() && weak.lock())
+        [weak, day](const Completion<NetworkingError>& completion) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->fetchingDay_ == day)
+                self->fetchingDay_.clear();
+            if (completion.isFailure())
                 removeStored();
         });
+}
+
+void GoalsRepository::fetchGoalsUnlessFetchedToday() {
+    const QString day = today();
+    if (fetchedDay_ != day && fetchingDay_ != day)
+        fetchGoals();
 }
 
 void GoalsRepository::resetGoalsIfDayChanged() {
     const auto goals = Preferences::get(PreferenceKeys::goalsOfTheDay);
     if (goals && !goals->empty() && goals->front().day != today())
         removeStored();
+    fetchGoalsUnlessFetchedToday();
 }
 
 void GoalsRepository::storeReplacing(const GoalResponse& answer) {

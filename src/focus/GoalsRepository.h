@@ -2,6 +2,7 @@
 
 #include "core/Analytics.h"
 #include "core/DateConverting.h"
+#include "core/TimerScheduling.h"
 #include "focus/GoalSettingServicing.h"
 #include "focus/GoalsAggregating.h"
 #include "platform/Clock.h"
@@ -10,9 +11,10 @@
 
 namespace kavri {
 
-// The one owner of today's goals: fetches them once, keeps them in the stored "goalsOfTheDay"
-// (the list a previous run stored is published at once) and carries out the user's changes.
-// Only the stored preference feeds goalsPipeline.
+// The one owner of today's goals: fetches them at creation and again for each new day (at the
+// change of day, and when a goal view asks for the day rule on a day not fetched yet), keeps
+// them in the stored "goalsOfTheDay" (the list a previous run stored is published at once) and
+// carries out the user's changes. Only the stored preference feeds goalsPipeline.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -20,6 +22,8 @@ public:
         std::shared_ptr<DateConverting> dateConverter;
         std::shared_ptr<Clock> clock;
         std::function<void(const QString& event, const AnalyticsProperties& properties)> logEvent;
+        // The change of day and the daily refresh; may be absent.
+        std::shared_ptr<const TimerScheduling> dailyTicks;
     };
 
     // Starts observing the stored list and fetches today's goals.
@@ -27,6 +31,7 @@ public:
 
     const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals_; }
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress_; }
+    // The day rule; then fetches today's list unless it came or is on its way.
     void resetGoalsIfDayChanged() override;
     void addGoal(const QString& goal, std::function<void()> success, std::function<void()> failure) override;
     void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
@@ -38,6 +43,7 @@ public:
 private:
     explicit GoalsRepository(Dependencies dependencies);
     QString today() const;
+    void fetchGoalsUnlessFetchedToday();
     // Every stored goal with the answer's id replaced by the answer; an absent list becomes empty.
     void storeReplacing(const GoalResponse& answer);
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
@@ -48,6 +54,10 @@ private:
     CurrentValueSubject<bool> requestInProgress_{false};
     CurrentValueSubject<std::vector<GoalResponse>> goals_{{}};
     AnyCancellable stored_;
+    CancellableSet dailyTicks_;
+    // The day of the last list that came, and the day of the fetch on its way.
+    QString fetchedDay_;
+    QString fetchingDay_;
 };
 
 } // namespace kavri

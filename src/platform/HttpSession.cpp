@@ -10,10 +10,12 @@ namespace kavri {
 
 struct HttpSession::InFlight {
     QUrl url;
+    QByteArray method;
     QPointer<QNetworkReply> reply;
     std::function<void(HttpResponse)> done;
     std::chrono::milliseconds timeout{0};
     AnyCancellable timer;
+    AnyCancellable deadline;
     bool finished = false;
 };
 
@@ -24,6 +26,16 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError ||
            (code >= 401 && code <= 499);
+}
+
+// A body shorter than its announced length (a decoded, compressed one has no such length to
+// hold to).
+bool cutShort(const QNetworkReply& reply, const QByteArray& body) {
+    if (reply.hasRawHeader("Content-Encoding"))
+        return false;
+    bool known = false;
+    const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && body.size() < announced;
 }
 
 HttpTransportError::Kind kindOf(QNetworkReply::NetworkError error) {
@@ -75,6 +87,7 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
     flight->done = std::move(done);
     flight->timeout = request.timeout;
     flight->url = request.url;
+    flight->method = request.method;
     inFlight_.push_back(flight);
 
     if (!isAllowedAddress(request.url)) {
@@ -100,11 +113,19 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         QObject::connect(reply, &QNetworkReply::finished, reply,
                          [this, flight] { finish(flight, std::nullopt); });
         // The time-out counts idle time: any progress starts it again.
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [this, flight] { armTimeout(flight); });
+        QObject::connect(
+            reply, &QNetworkReply::downloadProgress, reply,
+            [this, flight](qint64 received, qint64 total) { progressed(flight, received, total); });
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                          [this, flight] { armTimeout(flight); });
         armTimeout(flight);
+        // A body that trickles in keeps the idle time-out away, but not this.
+        std::weak_ptr<InFlight> weak = flight;
+        flight->deadline = clock_->after(2 * request.timeout, [this, weak] {
+            if (auto f = weak.lock())
+                finish(f, HttpTransportError{HttpTransportError::Kind::timeout,
+                                             QStringLiteral("The request took too long")});
+        });
     }
 
     std::weak_ptr<InFlight> weak = flight;
@@ -129,11 +150,23 @@ void HttpSession::armTimeout(const std::shared_ptr<InFlight>& flight) {
     });
 }
 
+void HttpSession::progressed(const std::shared_ptr<InFlight>& flight, qint64 received, qint64 total) {
+    if (received > maxBodyBytes || total > maxBodyBytes) {
+        finish(flight,
+               HttpTransportError{
+                   HttpTransportError::Kind::tooLarge,
+                   QStringLiteral("The answer is larger than %1 MB").arg(maxBodyBytes / (1024 * 1024))});
+        return;
+    }
+    armTimeout(flight);
+}
+
 void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced) {
     if (flight->finished)
         return;
     flight->finished = true;
     flight->timer.cancel();
+    flight->deadline.cancel();
     std::erase(inFlight_, flight);
 
     HttpResponse response;
@@ -152,6 +185,9 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
         if ((error == QNetworkReply::NoError || isHttpStatusError(error)) && status.isValid()) {
             response.status = status.toInt();
             response.body = reply->readAll();
+            if (flight->method != "HEAD" && cutShort(*reply, response.body))
+                response.error = HttpTransportError{HttpTransportError::Kind::connection,
+                                                    QStringLiteral("The answer was cut short")};
         } else {
             response.error = HttpTransportError{kindOf(error), reply->errorString()};
         }

@@ -30,7 +30,8 @@ struct HttpRequest {
     QUrl url;
     RawHeaders headers;
     std::optional<QByteArray> body;
-    // Idle time after which the request is abandoned (no bytes sent or received).
+    // Idle time after which the request is abandoned (no bytes sent or received). Whatever
+    // arrives, it is abandoned twice this long after it was sent.
     std::chrono::milliseconds timeout{60000};
     // Requests that carry credentials never follow a redirect, so the credentials cannot leak
     // to another address.
@@ -38,7 +39,8 @@ struct HttpRequest {
 };
 
 struct HttpTransportError {
-    enum class Kind { connection, timeout, cancelled, insecureAddress, other };
+    // tooLarge: the body would have passed HttpSession::maxBodyBytes.
+    enum class Kind { connection, timeout, cancelled, insecureAddress, tooLarge, other };
     Kind kind = Kind::other;
     QString description;
 };
@@ -46,7 +48,8 @@ struct HttpTransportError {
 struct HttpResponse {
     int status = 0;
     QByteArray body;
-    // Set when no complete HTTP response arrived; status and body are then meaningless.
+    // Set when no complete HTTP response arrived (also a body cut short before its announced
+    // length, or one too large); status and body are then meaningless.
     std::optional<HttpTransportError> error;
 };
 
@@ -78,10 +81,17 @@ public:
     // True for https, and for http to a loopback address.
     static bool isAllowedAddress(const QUrl& url);
 
+    // The largest body taken. The largest real answer is a day's events: a 500-event day comes
+    // to about 0.6 MB, and 500 events each as heavy as a meeting with 43 attendees and long
+    // notes to about 3 MB. Anything far beyond is a fault: refused as soon as it is announced
+    // or passes the limit, it never fills the memory or holds the GUI thread.
+    static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+
 private:
     struct InFlight;
     void finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced);
     void armTimeout(const std::shared_ptr<InFlight>& flight);
+    void progressed(const std::shared_ptr<InFlight>& flight, qint64 received, qint64 total);
 
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<QNetworkAccessManager> manager_;

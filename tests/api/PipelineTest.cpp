@@ -280,6 +280,30 @@ TEST_F(PipelineTest, DroppedConnectionAndMalformedBodyFailCleanly) {
     EXPECT_EQ(malformed.values[0].error().clientError->kind, ClientError::Kind::responseSerialization);
 }
 
+// A body that stops short of its Content-Length, and one far larger than any real answer, are
+// failures of their request, at once.
+TEST_F(PipelineTest, ABodyCutShortOrFarTooLargeFailsTheRequest) {
+    signIn();
+    backend.truncateNext(1, "/auth/profile", R"({"id": "u-1", "email": "ada.lindqvist@example.com"})");
+    const auto cut = await(service->authorizedRequest<ProfileStub>(TestConfig::get("auth/profile")));
+    ASSERT_TRUE(cut.error) << "a body cut short";
+    EXPECT_EQ(cut.error->clientError->kind, ClientError::Kind::transport);
+    EXPECT_TRUE(cut.values.empty());
+
+    const std::string huge = R"({"id": "u-1", "email": "ada.lindqvist@example.com", "pad": ")" +
+                             std::string(HttpSession::maxBodyBytes, 'x') + R"("})";
+    backend.respondNext(1, 200, huge, "/auth/profile");
+    const auto large = await(service->authorizedRequest<ProfileStub>(TestConfig::get("auth/profile")));
+    ASSERT_TRUE(large.error) << "a body past the limit";
+    EXPECT_EQ(large.error->clientError->kind, ClientError::Kind::transport);
+    EXPECT_TRUE(large.error->clientError->description.contains("16 MB"));
+
+    // Neither leaves anything behind: the next request is answered as usual.
+    const auto next = await(service->authorizedRequest<ProfileStub>(TestConfig::get("auth/profile")));
+    EXPECT_EQ(next.values.size(), 1u);
+    EXPECT_EQ(session->requestsInFlight(), 0u);
+}
+
 TEST_F(PipelineTest, LargeBodiesDecodeOffTheMainThreadAndArriveOnIt) {
     signIn();
     QJsonArray accounts;

@@ -149,7 +149,9 @@ public:
 class FakeTimerScheduler final : public TimerScheduling {
 public:
     Publisher<std::monostate> dailyRefresh() const override { return ticks.publisher(); }
+    Publisher<std::monostate> dayStarted() const override { return days.publisher(); }
     PassthroughSubject<std::monostate> ticks;
+    PassthroughSubject<std::monostate> days;
 };
 
 // Push dictionaries with a "context" (and optional "code") parse; others do not.

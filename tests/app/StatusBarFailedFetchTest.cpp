@@ -30,6 +30,7 @@ namespace {
 class NoDailyTicks final : public TimerScheduling {
 public:
     Publisher<std::monostate> dailyRefresh() const override { return {}; }
+    Publisher<std::monostate> dayStarted() const override { return {}; }
 };
 
 class StatusBarOverTheBackend : public ::testing::Test {

@@ -117,21 +117,28 @@ protected:
     AnyCancellable answers;
 };
 
-TEST_F(RetryingTransport, FailedFetchesAreRetriedSoonerDoublingUpToThePollInterval) {
+TEST_F(RetryingTransport, FailedFetchesAreRetriedEveryHalfMinuteSoABackendThatReturnsIsAskedSoon) {
     signIn();
     outcomes.send(false); // a fetch of someone else's failed
-    clock->advance(1000s);
-    // 15, 30, 60, 120 s apart; the poll at 300 s stands for the retry due at 465 s; then the
-    // wait reaches the poll interval and the polls alone go on.
-    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{15, 45, 105, 225, 300, 600, 900}));
+    clock->advance(600s); // ten minutes away
+    // 15 s, then 30 s apart (the polls among them); never a longer wait while it fails.
+    const auto times = calendarTimes();
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_EQ(std::vector<qint64>(times.begin(), times.begin() + 3), (std::vector<qint64>{15, 45, 75}));
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_LE(times[i] - times[i - 1], 30) << "after " << times[i - 1] << " s";
+    EXPECT_GE(600 - times.back(), 0);
 
     failing = false;
     deliveries.clear();
-    clock->advance(200s);
-    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{1200})) << "the retry due then was the poll";
+    clock->advance(30s);
+    ASSERT_EQ(calendarTimes().size(), 1u) << "the returning back-end is asked within half a minute";
+    clock->advance(300s);
+    EXPECT_EQ(calendarTimes().size(), 2u) << "the day came: only the poll is left";
+    deliveries.clear();
     outcomes.send(false);
     clock->advance(15s);
-    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{1200, 1215})) << "a success starts the series again";
+    EXPECT_EQ(calendarTimes(), (std::vector<qint64>{945})) << "a success starts the series again";
 }
 
 TEST_F(PushTransport, AWaitingRetryGoesAtOnceWhenTheBackendOrTheNetworkComesBack) {

@@ -222,6 +222,32 @@ TEST_F(RepositoryTest, NewerRefreshCancelsTheOlderAndOnlyItsAnswerIsPublished) {
     EXPECT_EQ(reports.count("fetchEventsEmptyDebugging"), 0u);
 }
 
+// The poll (or a retry) that replaces a forced refresh before it answers goes out forced: it
+// still skips the cache, and its outcome is the one the user waits for.
+TEST_F(RepositoryTest, AFetchReplacingAForcedOneIsForcedAndReportsTheForcedOutcome) {
+    signIn();
+    serve(day);
+    const auto outcomes = std::make_shared<DayFetchOutcomes>();
+    create(outcomes);
+    ASSERT_TRUE(waitForAnswers(1));
+    std::vector<bool> forced;
+    auto forcedOutcomes = outcomes->forcedPublisher().sink([&](bool ok) { forced.push_back(ok); });
+
+    backend.delayNext(1, std::chrono::milliseconds(500), "/calendars/events");
+    repository->refreshEvents(true, false);
+    ASSERT_TRUE(waitForRequests(2));
+    repository->refreshEvents(false, false);
+    ASSERT_TRUE(waitForAnswers(2));
+    ASSERT_TRUE(waitForRequests(3));
+    EXPECT_EQ(eventRequests()[2].target, "/calendars/events?skipCache=true");
+    EXPECT_EQ(forced, std::vector<bool>{true});
+
+    repository->refreshEvents(false, false);
+    ASSERT_TRUE(waitForAnswers(3));
+    EXPECT_EQ(eventRequests()[3].target, "/calendars/events") << "the force went with its answer";
+    EXPECT_EQ(forced.size(), 1u);
+}
+
 TEST_F(RepositoryTest, FailedFetchKeepsTheLastGoodDay) {
     startDay();
     backend.respondNext(1, 500,

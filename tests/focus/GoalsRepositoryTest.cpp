@@ -5,9 +5,11 @@
 #include "api/PipelineFixture.h"
 #include "core/DateConverter.h"
 #include "core/PreferenceKeys.h"
+#include "core/TimerScheduler.h"
 #include "focus/GoalSettingService.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "support/FakeNetworkReachability.h"
 #include "support/FixedInternationalizing.h"
 
 #include <QJsonArray>
@@ -63,7 +65,8 @@ protected:
             GoalsRepository::make({goalService(), dates, clock,
                                    [this](const QString& event, const AnalyticsProperties& properties) {
                                        logged.push_back({event, properties});
-                                   }});
+                                   },
+                                   nullptr});
         ASSERT_TRUE(test::waitUntil([&] { return repository->goalsPipeline().value().size() == goals; }));
     }
 
@@ -164,7 +167,7 @@ TEST_F(GoalsRepositoryTest, FetchStoresOnlyTodaysListAndDropsItOtherwise) {
         Preferences::set(PreferenceKeys::goalsOfTheDay,
                          std::optional<std::vector<GoalResponse>>({goal("stale", "2024-03-08", "Stored")}));
         repository = GoalsRepository::make(
-            {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}});
+            {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}, nullptr});
         ASSERT_TRUE(test::waitUntil([] { return !stored() || stored()->at(0).id != "stale"; }));
         if (c.kept) {
             ASSERT_TRUE(stored());
@@ -182,7 +185,7 @@ TEST_F(GoalsRepositoryTest, StoredListIsPublishedAtOnceAndDroppedWhenTheDayChang
     const std::vector<GoalResponse> todays{goal("a", "2024-03-08"), goal("b", "2024-03-07")};
     Preferences::set(PreferenceKeys::goalsOfTheDay, std::optional(todays));
     repository = GoalsRepository::make(
-        {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}});
+        {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}, nullptr});
     EXPECT_EQ(repository->goalsPipeline().value(), todays) << "before the back-end answers";
 
     repository->resetGoalsIfDayChanged();
@@ -191,6 +194,49 @@ TEST_F(GoalsRepositoryTest, StoredListIsPublishedAtOnceAndDroppedWhenTheDayChang
     repository->resetGoalsIfDayChanged();
     EXPECT_FALSE(stored());
     EXPECT_TRUE(repository->goalsPipeline().value().empty());
+}
+
+// Each new day's goals are fetched while the app runs: at midnight yesterday's list goes at
+// once and the new day's (set on another device) comes; a goal view shown on a day whose list
+// never came asks for it.
+TEST_F(GoalsRepositoryTest, EachNewDayFetchesItsGoals) {
+    const auto ticks =
+        std::make_shared<TimerScheduler>(i18n, clock, std::make_shared<test::FakeNetworkReachability>());
+    backend.goals().setGoals({QJsonObject{{"id", "y1"},
+                                          {"day", "2024-03-08"},
+                                          {"goal", "Yesterday"},
+                                          {"isCompleted", true},
+                                          {"completedAt", "2024-03-08T01:00:00.000Z"}},
+                              QJsonObject{{"id", "t1"}, {"day", "2024-03-09"}, {"goal", "Set elsewhere"}}});
+    const auto ids = [&] {
+        std::vector<QString> out;
+        for (const auto& g : repository->goalsPipeline().value())
+            out.push_back(g.id);
+        return out;
+    };
+    repository = GoalsRepository::make(
+        {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}, ticks});
+    ASSERT_TRUE(test::waitUntil([&] { return ids() == std::vector<QString>{"y1"}; }));
+
+    clock->advance(std::chrono::hours(15) + std::chrono::minutes(30) +
+                   std::chrono::seconds(1)); // midnight in Tokyo
+    EXPECT_TRUE(ids().empty()) << "yesterday's list goes at the change of day";
+    ASSERT_TRUE(test::waitUntil([&] { return ids() == std::vector<QString>{"t1"}; }));
+    ASSERT_EQ(requestsTo("/me/goals").size(), 2u) << "one fetch for the new day";
+    EXPECT_EQ(requestsTo("/me/goals")[1].query.find("day")->second, "2024-03-09");
+    repository->resetGoalsIfDayChanged();
+    EXPECT_EQ(requestsTo("/me/goals").size(), 2u) << "the day's list came: a goal view asks nothing";
+
+    // The next day's fetch fails: the goal view asks again when it shows.
+    backend.respondNext(1, 500, {}, "/me/goals");
+    clock->advance(std::chrono::hours(24));
+    ASSERT_TRUE(test::waitUntil([&] { return requestsTo("/me/goals").size() == 3u; }));
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(ids().empty());
+    backend.goals().setGoals({QJsonObject{{"id", "n1"}, {"day", "2024-03-10"}, {"goal", "Next"}}});
+    repository->resetGoalsIfDayChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return ids() == std::vector<QString>{"n1"}; }));
+    EXPECT_EQ(requestsTo("/me/goals").size(), 4u);
 }
 
 TEST_F(GoalsRepositoryTest, CheckOffIsDroppedForUnknownGoalsAndWhileAnotherIsOutstanding) {

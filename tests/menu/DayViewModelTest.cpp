@@ -172,6 +172,42 @@ TEST_F(DayRefreshTest, AForcedRefreshSkipsTheCacheOnceAndTheFlagLastsForTheModel
     EXPECT_EQ(eventRequests().size(), 3u);
 }
 
+// The spinner follows the refresh the user asked for, whatever replaces it in flight or cuts
+// its answer short; the model says when the day shown is the one kept from before.
+TEST_F(DayRefreshTest, TheSpinnerEndsWithTheForcedRefreshAndAFailedOneIsSaid) {
+    startDay(
+        R"({"events": [{"id": "standup", "startDate": "+1h", "endDate": "+2h", "response": "accepted"}]})");
+    DayWorld d;
+    auto model = std::make_unique<DayViewModel>(DayViewModel::Dependencies{
+        [this] { return std::static_pointer_cast<EventsAggregating>(repository); }, representation, menuState,
+        users, [] { return std::make_shared<NoMeetingCreation>(); }, d.goals, world.dateConverter,
+        world.clock, fetchOutcomes});
+    EXPECT_FALSE(model->refreshFailed());
+
+    // Replaced in flight by the poll.
+    backend.delayNext(1, 300ms, "/calendars/events");
+    model->forceRefreshEvents();
+    ASSERT_TRUE(waitUntil([&] { return eventRequests().size() == 2; }));
+    repository->refreshEvents(false, false);
+    ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); })) << "replaced by the poll";
+    EXPECT_EQ(eventRequests().size(), 3u);
+
+    // A body cut short is a failed refresh: the day stays, the spinner stops, the model says so.
+    QSignalSpy failedChanges(model.get(), &DayViewModel::refreshFailedChanged);
+    backend.truncateNext(1, "/calendars/events");
+    model->forceRefreshEvents();
+    ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); })) << "a body cut short";
+    EXPECT_TRUE(model->refreshFailed());
+    EXPECT_EQ(failedChanges.count(), 1);
+    ASSERT_EQ(model->todayEvents().size(), 1u);
+
+    // The next refresh goes out and its day clears the failure.
+    model->forceRefreshEvents();
+    ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); }));
+    EXPECT_EQ(eventRequests().size(), 5u);
+    EXPECT_FALSE(model->refreshFailed());
+}
+
 TEST(DayViewModel, AFocusBlockerThatBlockedNoTimeIsNoRow) {
     DayWorld d;
     const auto blocker = [&](const QString& id, qint64 start, qint64 end) {

@@ -140,6 +140,37 @@ TEST_F(PopoverActions, RefreshSkipsTheCacheAndShowsTheSpinnerUntilTheAnswer) {
     EXPECT_TRUE(day->refreshButton()->isVisible());
 }
 
+// R pressed again while a refresh is out sends another; a body cut short ends the refresh as a
+// failure that the day's header names until a refresh brings the day.
+TEST_F(PopoverActions, RAgainWhileARefreshIsOutSendsAgainAndAFailedOneIsNamed) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    DayView* day = root->dayView();
+    EXPECT_FALSE(day->refreshFailedNote()->isVisible());
+    const auto asked = [&] { return backend.requests().forPath("/calendars/events").size(); };
+    const auto before = asked();
+    backend.delayNext(2, std::chrono::milliseconds(400), "/calendars/events");
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return asked() == before + 1; }));
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return asked() == before + 2; })) << "the second R while the first is out";
+    EXPECT_EQ(backend.requests().forPath("/calendars/events").back().query.count("skipCache"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return !day->viewModel()->requestInProgress(); }));
+    EXPECT_TRUE(day->refreshButton()->isVisible());
+
+    backend.truncateNext(1, "/calendars/events");
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return asked() == before + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !day->viewModel()->requestInProgress(); })) << "a body cut short";
+    EXPECT_TRUE(day->refreshButton()->isVisible());
+    EXPECT_TRUE(day->refreshFailedNote()->isVisible());
+    EXPECT_FALSE(day->eventRows().empty()) << "the day it had stays";
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return !day->refreshFailedNote()->isVisible(); }));
+    EXPECT_EQ(asked(), before + 4);
+}
+
 TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButtons) {
     serve("popover-day.json");
     signIn();

@@ -74,6 +74,20 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
         response.set_content_provider(1024, kJsonContentType,
                                       [](size_t, size_t, httplib::DataSink&) { return false; });
         return true;
+    case Fault::Kind::truncatedBody: {
+        auto body = std::make_shared<std::string>(
+            fault.body.empty() ? R"({"calendarItems": [{"id": "cut-short", "title": "Cut short"}]})"
+                               : fault.body);
+        response.status = 200;
+        // Half the promised body, then the connection closes.
+        response.set_content_provider(body->size(), kJsonContentType,
+                                      [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0)
+                                              sink.write(body->data(), body->size() / 2);
+                                          return false;
+                                      });
+        return true;
+    }
     case Fault::Kind::unauthorized:
         sendError(response, 401, request.path, "Unauthorized");
         return true;

@@ -2,7 +2,7 @@
 
 // Scheduled misbehaviour for tests: the next N requests (optionally only those whose path
 // starts with a prefix) get a chosen status and body, a delay, a malformed body, a dropped
-// connection or a 401. Faults are consumed in the order they were added.
+// connection, a body cut short or a 401. Faults are consumed in the order they were added.
 
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +23,9 @@ struct Fault {
         malformedBody,
         // Send the headers, then close the connection.
         dropConnection,
+        // Status 200 whose Content-Length promises `body` (a day's events when empty) but
+        // only its first half is sent before the connection closes.
+        truncatedBody,
         // 401 with the back-end's error body, whatever the token.
         unauthorized
     };

@@ -133,6 +133,12 @@ void LocalBackend::dropNext(int count, std::string pathPrefix) {
     addFault(nextRequests(Fault::Kind::dropConnection, count, std::move(pathPrefix)));
 }
 
+void LocalBackend::truncateNext(int count, std::string pathPrefix, std::string body) {
+    Fault f = nextRequests(Fault::Kind::truncatedBody, count, std::move(pathPrefix));
+    f.body = std::move(body);
+    addFault(std::move(f));
+}
+
 void LocalBackend::rejectNext(int count, std::string pathPrefix) {
     addFault(nextRequests(Fault::Kind::unauthorized, count, std::move(pathPrefix)));
 }

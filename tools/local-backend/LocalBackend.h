@@ -78,6 +78,8 @@ public:
     void delayNext(int count, std::chrono::milliseconds delay, std::string pathPrefix = {});
     void malformNext(int count, std::string pathPrefix = {});
     void dropNext(int count, std::string pathPrefix = {});
+    // Answers promise a body (`body`, or a day's events) and send half of it before closing.
+    void truncateNext(int count, std::string pathPrefix = {}, std::string body = {});
     void rejectNext(int count, std::string pathPrefix = {});
     void clearFaults();
 

@@ -6,20 +6,30 @@ namespace kavri {
 
 // How each handled day fetch ended (true: the day came), for whoever retries failed fetches.
 // One per process: the events repository reports, the push transport listens; the day list's
-// refresh button follows the forced fetches only.
+// refresh button follows the forced fetches, and the day list says when the last fetch failed.
 class DayFetchOutcomes {
 public:
     void report(bool succeeded, bool forced = false) const {
+        if (lastFailed_.value() == succeeded)
+            lastFailed_.send(!succeeded);
         outcomes_.send(succeeded);
         if (forced)
             forcedOutcomes_.send(succeeded);
     }
+    // A new account's day has no failed fetch yet.
+    void forget() const {
+        if (lastFailed_.value())
+            lastFailed_.send(false);
+    }
     Publisher<bool> publisher() const { return outcomes_.publisher(); }
     Publisher<bool> forcedPublisher() const { return forcedOutcomes_.publisher(); }
+    // True while the day shown is the one kept from before a failed fetch.
+    const CurrentValueSubject<bool>& lastFailed() const { return lastFailed_; }
 
 private:
     PassthroughSubject<bool> outcomes_;
     PassthroughSubject<bool> forcedOutcomes_;
+    CurrentValueSubject<bool> lastFailed_{false};
 };
 
 } // namespace kavri

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavri {
 
@@ -67,6 +68,8 @@ void RemoteEventsRepository::observe() {
 }
 
 void RemoteEventsRepository::handle(quint64 generation, const EventsResult& result) {
+    // Only the latest trigger's request answers (each new one replaces the one out).
+    const bool forced = std::exchange(forcedPending_, false);
     // The answer of a request sent before a sign-out belongs to the previous user's day.
     if (result.isSuccess() && generation != fetchGeneration_)
         return;
@@ -78,8 +81,7 @@ void RemoteEventsRepository::handle(quint64 generation, const EventsResult& resu
         logAnalyticsEvent(QStringLiteral("fetchEventsEmptyDebugging"));
     send(result);
     if (deps_.fetchOutcomes)
-        // Only the latest trigger's request answers (each new one replaces the one out).
-        deps_.fetchOutcomes->report(result.isSuccess(), refreshTrigger_.value().force);
+        deps_.fetchOutcomes->report(result.isSuccess(), forced);
 }
 
 void RemoteEventsRepository::send(const EventsResult& result) {
@@ -100,7 +102,10 @@ void RemoteEventsRepository::refreshFromPush() {
 }
 
 void RemoteEventsRepository::refreshEvents(bool force, bool daily) {
-    refreshTrigger_.send({force, daily});
+    // A fetch that replaces a forced one before it answered is forced too: it still skips the
+    // back-end's cache, and its outcome is the one the user waits for.
+    forcedPending_ = forcedPending_ || force;
+    refreshTrigger_.send({forcedPending_, daily});
 }
 
 void RemoteEventsRepository::reevaluateEvents() {
@@ -227,6 +232,8 @@ void RemoteEventsRepository::updateEvent(const AnyEventPtr& event) {
 
 void RemoteEventsRepository::clearDay() {
     ++fetchGeneration_;
+    if (deps_.fetchOutcomes)
+        deps_.fetchOutcomes->forget();
     snapshotRequest_.cancel();
     eventSnapshotRequestInProgress_.send(false);
     inMemoryEventSnapshots_.send({});

@@ -16,8 +16,8 @@ namespace kavri {
 
 // The one in-memory copy of the day's events and of the fetched event snapshots. Fetches on
 // creation, on calendar push messages, on the daily tick and when asked; a newer fetch cancels
-// the one in flight, and a failed fetch keeps the last good day. Signing out (tokens wiped,
-// or "loggedIn" turning false) drops the day and the snapshots.
+// the one in flight (taking over its force), and a failed fetch keeps the last good day. Signing out (tokens
+// wiped, or "loggedIn" turning false) drops the day and the snapshots.
 class RemoteEventsRepository final : public EventsAggregating {
 public:
     struct Dependencies {
@@ -82,6 +82,8 @@ private:
     // the kept day at once (the status item subscribes anew at every refresh).
     CurrentValueSubject<std::vector<AnyEventPtr>> lastGoodDay_{{}};
     std::optional<QDateTime> lastEventFetchAt_;
+    // A forced fetch was asked for and has not answered yet.
+    bool forcedPending_ = false;
     // Counts sign-outs; an answer to a request sent before the last one is not taken.
     quint64 fetchGeneration_ = 0;
     AnyCancellable snapshotRequest_;

@@ -80,7 +80,8 @@ void PollingPushTransport::dayFetched(bool succeeded) {
         earlyRetryTaken_ = false;
         return;
     }
-    const std::chrono::milliseconds longest = interval_;
+    const std::chrono::milliseconds longest =
+        std::min<std::chrono::milliseconds>(interval_, longestRetryDelay);
     retryDelay_ = std::min(retryDelay_ ? *retryDelay_ * 2 : firstRetryDelay, longest);
     retry_ = clock_->after(*retryDelay_, [this] { requestCalendarRefresh(); });
 }

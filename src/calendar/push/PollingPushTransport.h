@@ -20,8 +20,9 @@ namespace kavri {
 // token.
 //
 // A failed day fetch is asked again sooner than the next poll: after `firstRetryDelay`, then
-// after twice the previous wait, never longer than `interval`, and at once when the back-end
-// works again after failing (once per series: a back-end that fails only the day's request
+// after twice the previous wait, never longer than `longestRetryDelay` (nor `interval`), so a
+// back-end that comes back is asked within that wait; and at once when the back-end works again
+// after failing (once per series: a back-end that fails only the day's request
 // would otherwise be asked after each of its other answers). Any calendar refresh replaces the
 // pending retry; a fetched day ends the series. Retries keep the five-second spacing, so the
 // events repository never takes them for repeated pushes.
@@ -45,6 +46,9 @@ public:
 
     static constexpr std::chrono::milliseconds minimumSpacing{5000};
     static constexpr std::chrono::milliseconds firstRetryDelay{15000};
+    // One request every half minute is nothing to a back-end, and the user sees a day that could
+    // not be refreshed for at most that long after it answers again.
+    static constexpr std::chrono::milliseconds longestRetryDelay{30000};
 
 private:
     void signedInChanged(bool signedIn);

@@ -71,7 +71,9 @@ inline EventDisplayPreferences showEverything() {
 class FakeTimerScheduler final : public TimerScheduling {
 public:
     Publisher<std::monostate> dailyRefresh() const override { return ticks.publisher(); }
+    Publisher<std::monostate> dayStarted() const override { return days.publisher(); }
     PassthroughSubject<std::monostate> ticks;
+    PassthroughSubject<std::monostate> days;
 };
 
 class FakeWorkDay final : public WorkDayOperating {

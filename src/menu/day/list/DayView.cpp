@@ -73,6 +73,7 @@ DayView::DayView(Container& container, QWidget* parent)
     connect(viewModel_.get(), &DayViewModel::completedGoalsChanged, this, [this] { renderSection(false); });
     connect(viewModel_.get(), &DayViewModel::tomorrowEventsChanged, this, [this] { renderSection(true); });
     connect(viewModel_.get(), &DayViewModel::requestInProgressChanged, this, &DayView::renderRefreshState);
+    connect(viewModel_.get(), &DayViewModel::refreshFailedChanged, this, &DayView::renderRefreshState);
     connect(viewModel_.get(), &DayViewModel::eventDetailIDChanged, this, &DayView::followEventDetail);
     cancellables_.insert(
         Preferences::publisher(PreferenceKeys::timeFormat).sink([this](const TimeFormat& format) {
@@ -156,8 +157,14 @@ QWidget* DayView::makeHeader(bool tomorrow) {
     connect(refreshButton_, &QAbstractButton::clicked, this, &DayView::refreshClicked);
     spinner_ = new ActivityIndicator(ActivityIndicator::Style::spinning);
     spinner_->setFixedSize(16, 16);
+    // Says that the rows are the ones kept from before a fetch that failed.
+    refreshFailedNote_ = new TextLine(localized(QStringLiteral("menu_daily_view_refresh_failed")),
+                                      Typography::caption(), NamedColor::accentWarning);
+    refreshFailedNote_->setObjectName(QStringLiteral("refreshFailedNote"));
     row->addWidget(refreshButton_);
     row->addWidget(spinner_);
+    row->addSpacing(4);
+    row->addWidget(refreshFailedNote_);
     row->addStretch(1);
     adhocButton_ = new StyledButton(
         QStringLiteral("+ ") + localized(QStringLiteral("menu_daily_view_create_adhoc_meeting")),
@@ -307,6 +314,7 @@ void DayView::renderRefreshState() {
     refreshButton_->setEnabled(!busy);
     spinner_->setVisible(busy);
     spinner_->setAnimating(busy);
+    refreshFailedNote_->setVisible(viewModel_->refreshFailed() && !busy);
 }
 
 void DayView::refreshClicked() {

@@ -49,6 +49,7 @@ public:
     // Makes every row of both sections.
     void makeAllRows();
     StyledButton* refreshButton() const { return refreshButton_; }
+    TextLine* refreshFailedNote() const { return refreshFailedNote_; }
     StyledButton* adhocButton() const { return adhocButton_; }
     TextLine* todayCount() const { return todayCount_; }
     TextLine* tomorrowTitle() const { return tomorrowTitle_; }
@@ -96,6 +97,7 @@ private:
     TextLine* tomorrowCount_ = nullptr;
     StyledButton* refreshButton_ = nullptr;
     ActivityIndicator* spinner_ = nullptr;
+    TextLine* refreshFailedNote_ = nullptr;
     StyledButton* adhocButton_ = nullptr;
     ColorBox* todayBox_ = nullptr;
     ColorBox* tomorrowBox_ = nullptr;

@@ -74,6 +74,18 @@ DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
                               Q_EMIT self->requestInProgressChanged();
                           })
             .store(cancellables_);
+    if (deps_.fetchOutcomes)
+        deps_.fetchOutcomes->lastFailed()
+            .publisher()
+            .removeDuplicates()
+            .assignWeakly(this,
+                          [](DayViewModel* self, bool failed) {
+                              if (self->refreshFailed_ == failed)
+                                  return;
+                              self->refreshFailed_ = failed;
+                              Q_EMIT self->refreshFailedChanged();
+                          })
+            .store(cancellables_);
 }
 
 std::shared_ptr<AdhocMeetingCreation> DayViewModel::adhocMeetingLauncher() {

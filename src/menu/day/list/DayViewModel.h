@@ -27,6 +27,7 @@ namespace kavri {
 class DayViewModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY requestInProgressChanged)
+    Q_PROPERTY(bool refreshFailed READ refreshFailed NOTIFY refreshFailedChanged)
     Q_PROPERTY(std::vector<kavri::AnyEventPtr> todayEvents READ todayEvents NOTIFY todayEventsChanged)
     Q_PROPERTY(
         std::vector<kavri::AnyEventPtr> tomorrowEvents READ tomorrowEvents NOTIFY tomorrowEventsChanged)
@@ -52,14 +53,17 @@ public:
         std::shared_ptr<GoalsAggregating> goalsRepository;
         std::shared_ptr<const DateConverting> dateConverter;
         std::shared_ptr<Clock> clock;
-        // How each day fetch ended: the in-progress flag clears with the first outcome after a
-        // forced refresh, so a failed refresh does not spin on. May be absent.
+        // How each day fetch ended: the in-progress flag clears with the outcome of the forced
+        // refresh, so a failed refresh does not spin on; and whether the last one failed. May be
+        // absent.
         std::shared_ptr<DayFetchOutcomes> fetchOutcomes;
     };
 
     explicit DayViewModel(Dependencies dependencies, QObject* parent = nullptr);
 
     bool requestInProgress() const { return requestInProgress_; }
+    // The last fetch of the day failed: the lists are the ones kept from before.
+    bool refreshFailed() const { return refreshFailed_; }
     const std::vector<AnyEventPtr>& todayEvents() const { return todayEvents_; }
     const std::vector<AnyEventPtr>& tomorrowEvents() const { return tomorrowEvents_; }
     const std::vector<GoalResponse>& completedGoals() const { return completedGoals_; }
@@ -70,8 +74,8 @@ public:
     const std::shared_ptr<MenuStateObservable>& menuStateObserver() const { return deps_.menuStateObserver; }
     std::shared_ptr<AdhocMeetingCreation> adhocMeetingLauncher();
 
-    // Asks the back-end for the events again, past its cache. The flag stays set for the rest
-    // of this model's life: the next opening of the menu builds a new model.
+    // Asks the back-end for the events again, past its cache. The flag stays set until that
+    // request (or the one that took it over) ends.
     void forceRefreshEvents();
     // What a newly built model would hold, for a day list kept from an earlier opening: no refresh
     // in progress and the completed goals filtered again.
@@ -79,6 +83,7 @@ public:
 
 Q_SIGNALS:
     void requestInProgressChanged();
+    void refreshFailedChanged();
     void todayEventsChanged();
     void tomorrowEventsChanged();
     void completedGoalsChanged();
@@ -96,6 +101,7 @@ private:
     std::shared_ptr<AdhocMeetingCreation> adhocMeetingLauncher_;
     bool showTomorrowEvents_ = true;
     bool requestInProgress_ = false;
+    bool refreshFailed_ = false;
     std::vector<AnyEventPtr> todayEvents_;
     std::vector<AnyEventPtr> tomorrowEvents_;
     std::vector<GoalResponse> completedGoals_;

@@ -9,6 +9,7 @@
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 #include "platform/notifications/NotificationWindowType.h"
+#include "platform/popover/ClicksAbovePopups.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/sound/SoundPlaying.h"
 
@@ -33,6 +34,8 @@ ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content_);
     closeButton_->raise();
+    // Its buttons work while the menu is open beneath it.
+    takeOwnClicksAbovePopups(this);
 }
 
 void ToastWindow::closeAndRelease() {

@@ -140,6 +140,8 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(4);
     title_ = new QLabel(titleGroup_);
+    // The goal is the user's or the back-end's text: shown as written, never as markup.
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(Typography::bodyLarge().font());
     titleLayout->addWidget(title_);
     editButton_ = new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary), titleGroup_);

@@ -44,6 +44,8 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     auto* umbrella = new QLabel(withoutVariationSelectors(QStringLiteral("☂️")));
     styleText(umbrella, TextStyle{24, FontWeight::regular}, NamedColor::textPrimary);
     row->addWidget(umbrella);
+    // The title holds the event's title: shown as written, never as markup.
+    title_->setTextFormat(Qt::PlainText);
     styleText(title_, Typography::body(), NamedColor::textPrimary);
     row->addWidget(title_);
     row->addStretch(1);

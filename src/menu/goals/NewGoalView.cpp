@@ -52,6 +52,8 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     auto* displayRow = new QHBoxLayout(display_);
     displayRow->setContentsMargins(0, 0, 8, 0);
     displayRow->setSpacing(8);
+    // What the user typed, shown as written.
+    text_->setTextFormat(Qt::PlainText);
     styleText(text_, Typography::body(), NamedColor::textTertiary);
     text_->setMaximumSize(302, 30);
     displayRow->addWidget(text_);

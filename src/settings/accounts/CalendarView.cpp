@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -257,7 +258,8 @@ void CalendarView::rebuildCards() {
             new TextLine(account.providerAccountId, Typography::headline(), NamedColor::textSecondary, card);
         email->setObjectName(QStringLiteral("accountAddress"));
         email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        email->setToolTip(account.providerAccountId);
+        // A tool-tip takes text that looks like markup for markup: the address goes in escaped.
+        email->setToolTip(Qt::convertFromPlainText(account.providerAccountId, Qt::WhiteSpaceNoWrap));
         header->addWidget(email, 1);
         auto* disconnect = new StyledButton(
             localized(QStringLiteral("google_calendars_disconnect")),

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -97,7 +98,7 @@ TEST_F(CalendarPage, ALongAddressEndsBeforeDisconnectWithAnEllipsis) {
     EXPECT_LE(line->geometry().right(), disconnect->geometry().left());
     EXPECT_LT(line->width(), line->sizeHint().width()) << "the address is longer than its place";
     EXPECT_EQ(line->text(), address);
-    EXPECT_EQ(line->toolTip(), address);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(line->toolTip()).toPlainText(), address);
 }
 
 TEST_F(CalendarPage, WhileARequestRunsEveryRowIsDisabledAndOnlyItsOwnSpins) {

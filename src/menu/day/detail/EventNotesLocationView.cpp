@@ -8,9 +8,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace kavri {
@@ -37,6 +39,20 @@ void addCutNote(QTextDocument& document, const QWidget* view) {
 // Qt lays out a run without a break opportunity in time that grows with the square of its
 // length; text holding one longer than this wraps anywhere instead.
 constexpr qsizetype longestWordWrapped = 2000;
+
+// Puts `text` as written at the document's start; the lines it ends take no list or heading
+// format of the HTML's first block.
+void prependWrittenText(QTextDocument& document, const QString& text, const QTextCharFormat& attributes) {
+    QTextCursor cursor(&document);
+    cursor.insertText(text, attributes);
+    const int end = cursor.position();
+    for (QTextBlock block = document.begin(); block.isValid() && block.position() < end;
+         block = block.next()) {
+        if (QTextList* list = block.textList())
+            list->remove(block);
+        QTextCursor(block).setBlockFormat(QTextBlockFormat());
+    }
+}
 
 bool hasOverlongWord(const QString& text) {
     qsizetype run = 0;
@@ -75,10 +91,18 @@ QVariant LinkTextView::loadResource(int, const QUrl& name) {
     return blankResource(name);
 }
 
-void LinkTextView::setLinkText(const QString& text) {
+void LinkTextView::setLinkText(const QString& text, qsizetype writtenLength) {
     const QString shown = displayedPrefix(text, displayedNotesLimit);
-    auto document = looksLikeHtml(shown) ? htmlAttributedString(shown, textAttributes(this))
-                                         : plainAttributedString(shown, textAttributes(this));
+    const qsizetype written = std::clamp<qsizetype>(writtenLength, 0, shown.size());
+    const QString rest = shown.mid(written);
+    std::unique_ptr<QTextDocument> document;
+    if (looksLikeHtml(rest)) {
+        document = htmlAttributedString(rest, textAttributes(this));
+        if (written > 0)
+            prependWrittenText(*document, shown.left(written), textAttributes(this));
+    } else {
+        document = plainAttributedString(shown, textAttributes(this));
+    }
     if (shown.size() < text.size())
         addCutNote(*document, this);
     addDetectedLinks(*document);
@@ -177,7 +201,9 @@ EventNotesLocationView::EventNotesLocationView(const std::optional<QString>& loc
     textView_->setFixedHeight(0);
     if (expectedWidth > 0)
         textView_->setExpectedWidth(expectedWidth);
-    textView_->setLinkText(joinedText(location, notes));
+    const QString text = joinedText(location, notes);
+    // Everything before the notes: the location and the separator.
+    textView_->setLinkText(text, text.size() - (notes ? notes->size() : 0));
 }
 
 } // namespace kavri

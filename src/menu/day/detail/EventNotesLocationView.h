@@ -19,9 +19,10 @@ class LinkTextView final : public QTextBrowser {
 public:
     explicit LinkTextView(std::shared_ptr<UrlOpening> urlOpener, QWidget* parent = nullptr);
 
-    // Text in which the tag pattern finds a match (matchesHtmlTagPattern) is taken as HTML.
+    // Text in which the tag pattern finds a match (matchesHtmlTagPattern) is taken as HTML. The
+    // first `writtenLength` characters are always shown as written, whatever follows them.
     static bool looksLikeHtml(const QString& text);
-    void setLinkText(const QString& text);
+    void setLinkText(const QString& text, qsizetype writtenLength = 0);
     // Lays text out at this width until the view has a width of its own: a long text is then laid
     // out once, not first at the default width of a view that is not yet placed.
     void setExpectedWidth(int width);
@@ -50,7 +51,7 @@ private:
 };
 
 // An event's location and notes as one text: the location, a separator when both are there,
-// the notes.
+// the notes. Only the notes may be HTML: the location shows as written.
 class EventNotesLocationView final : public QWidget {
     Q_OBJECT
 public:

@@ -76,6 +76,7 @@ QVariant LinkTextView::loadResource(int, const QUrl& name) {
 }
 
 void LinkTextView::setLinkText(const QString& text) {
+    text_ = text;
     const QString shown = displayedPrefix(text, displayedNotesLimit);
     auto document = looksLikeHtml(shown) ? htmlAttributedString(shown, textAttributes(this))
                                          : plainAttributedString(shown, textAttributes(this));
@@ -139,6 +140,13 @@ void LinkTextView::resizeEvent(QResizeEvent* event) {
         setLineWrapColumnOrWidth(viewport()->width());
     // The height is measured at the final width, once the layout settled.
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
+}
+
+bool LinkTextView::event(QEvent* event) {
+    // The document holds its colours: it is built again in those of the new scheme.
+    if (event->type() == colorSchemeChangeEventType())
+        setLinkText(text_);
+    return QTextBrowser::event(event);
 }
 
 void LinkTextView::updateHeight() {

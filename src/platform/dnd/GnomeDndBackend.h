@@ -4,13 +4,21 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class QObject;
+class QThread;
+
 namespace kavri::dnd {
 
 // GSettings "org.gnome.desktop.notifications show-banners", through the gsettings program (run
-// by argument list, no shell).
+// by argument list, no shell). The program is started and awaited on a thread of its own: a
+// fork of a large process and a slow settings back-end never hold up the GUI. What it reports
+// comes back on the thread that made the backend.
 class GnomeDndBackend final : public DndBackend {
 public:
     explicit GnomeDndBackend(QString program = QStringLiteral("gsettings"));
+    ~GnomeDndBackend() override;
     QString name() const override { return QStringLiteral("gnome"); }
     void probe(std::function<void(bool)> done) override;
     void switchOn(std::function<void(SwitchResult)> done) override;
@@ -20,7 +28,14 @@ public:
     bool showsCriticalWhileSilenced() const override { return true; }
 
 private:
+    template <class Result>
+    void onWorker(std::function<void(std::function<void(Result)>)> job, std::function<void(Result)> done);
+    void setShowBanners(bool showBanners, std::function<void(SwitchResult)> done);
+
     QString program_;
+    std::unique_ptr<QObject> home_;
+    std::unique_ptr<QThread> worker_;
+    std::unique_ptr<QObject> workerContext_;
 };
 
 } // namespace kavri::dnd

@@ -135,8 +135,9 @@ TEST_F(ToastDispatcherTest, GoalSettingButtonsRunTheirActions) {
     EXPECT_EQ(view->skipButton()->geometry().left() - view->addGoalsButton()->geometry().right() - 1,
               GoalSettingReminderView::buttonGap)
         << "the two buttons stand apart";
-    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty())
+    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(view->grab().save(shots + QStringLiteral("/goal-toast.png")));
+    }
 }
 
 TEST_F(ToastDispatcherTest, SoundFollowsThePreferences) {

@@ -103,8 +103,9 @@ TEST_F(ReferAFriendTest, TheSendButtonIsThePictureAloneAndTheMarkShowsOnlyOnSucc
     users->invitations.succeed(0, {});
     ASSERT_FALSE(view.successMark()->isHidden());
     EXPECT_LT(view.successMark()->geometry().right(), view.status()->geometry().left()) << "before the text";
-    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty())
+    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(view.grab().save(shots + QStringLiteral("/refer-a-friend-sent.png")));
+    }
     type("carol@example.com");
     send();
     users->invitations.fail(1, NetworkingError(APIErrorCode::userAlreadyExists, std::nullopt, QString()));

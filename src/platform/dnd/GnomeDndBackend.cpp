@@ -2,8 +2,11 @@
 
 #include "platform/dnd/ProgramRun.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+
+#include <utility>
 
 namespace kavri::dnd {
 
@@ -16,7 +19,7 @@ const QString key = QStringLiteral("show-banners");
 
 GnomeDndBackend::GnomeDndBackend(QString program)
     : program_(std::move(program))
-    , home_(std::make_unique<QObject>())
+    , waiting_(std::make_shared<Waiting>())
     , worker_(std::make_unique<QThread>())
     , workerContext_(std::make_unique<QObject>()) {
     worker_->setObjectName(QStringLiteral("gsettings"));
@@ -34,17 +37,35 @@ GnomeDndBackend::~GnomeDndBackend() {
 template <class Result>
 void GnomeDndBackend::onWorker(std::function<void(std::function<void(Result)>)> job,
                                std::function<void(Result)> done) {
-    QObject* home = home_.get();
+    // `done` stays on this thread: what it holds (often the backend's owner) must never be let go
+    // of, and so destroyed, on the worker. Answers come back through the application object, which
+    // outlives every backend; one that finds the backend gone is dropped.
+    const quint64 id = waiting_->next++;
+    waiting_->calls.emplace(
+        id, [done = std::move(done)](const std::any& result) { done(std::any_cast<Result>(result)); });
+    std::weak_ptr<Waiting> waiting = waiting_;
+    QObject* home = QCoreApplication::instance();
     QMetaObject::invokeMethod(
         workerContext_.get(),
-        [job = std::move(job), done = std::move(done), home] {
-            // The worker is stopped before `home` goes, so it is still there.
-            job([done, home](Result result) {
+        [job = std::move(job), waiting, home, id] {
+            job([waiting, home, id](Result result) {
                 QMetaObject::invokeMethod(
-                    home, [done, result] { done(result); }, Qt::QueuedConnection);
+                    home, [waiting, id, result] { answer(waiting, id, result); }, Qt::QueuedConnection);
             });
         },
         Qt::QueuedConnection);
+}
+
+void GnomeDndBackend::answer(const std::weak_ptr<Waiting>& waiting, quint64 id, const std::any& result) {
+    const auto calls = waiting.lock();
+    if (!calls)
+        return;
+    const auto it = calls->calls.find(id);
+    if (it == calls->calls.end())
+        return;
+    const auto done = std::move(it->second);
+    calls->calls.erase(it);
+    done(result);
 }
 
 void GnomeDndBackend::setShowBanners(bool showBanners, std::function<void(SwitchResult)> done) {

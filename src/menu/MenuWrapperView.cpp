@@ -258,6 +258,8 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
         else
             discard(leaving);
     }
+    if (actionCard_)
+        actionCard_->setCovered(shows);
     if (!shows)
         return;
     summary_ = neighbours_->makeSummary(variation);

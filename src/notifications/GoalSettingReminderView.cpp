@@ -45,6 +45,8 @@ GoalSettingReminderView::GoalSettingReminderView(std::function<void()> addGoalsC
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(32, 0, 0, 0);
+    // The default gap between buttons; a nested layout would take the column's spacing of 0.
+    buttons->setSpacing(buttonGap);
     buttons->addWidget(addGoals_);
     buttons->addWidget(skip_);
     buttons->addStretch(1);

@@ -14,6 +14,15 @@ namespace {
 // Below half a second the start − lead moment has as good as passed.
 constexpr qint64 minimumDelayMs = 500;
 
+// The title's wordings, longest lead first; the last one also serves once the meeting has started.
+constexpr JoinEventNotificationTime wordings[] = {
+    JoinEventNotificationTime::fiveMinuteBefore, JoinEventNotificationTime::threeMinuteBefore,
+    JoinEventNotificationTime::minuteBefore, JoinEventNotificationTime::atStart};
+
+qint64 leadMs(JoinEventNotificationTime lead) {
+    return qint64(toRaw(lead)) * 1000;
+}
+
 } // namespace
 
 MeetingReminder::MeetingReminder(Dependencies dependencies)
@@ -48,8 +57,8 @@ void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
     if (const auto joined = d_.currentJoinedMeeting ? d_.currentJoinedMeeting() : nullptr;
         joined && joined->identifier() == event->identifier())
         return;
-    const qint64 leadMs = qint64(toRaw(preferences.joinNotificationTimePreference)) * 1000;
-    const qint64 delayMs = d_.clock->now().msecsTo(*event->startDate()) - leadMs;
+    const qint64 delayMs =
+        d_.clock->now().msecsTo(*event->startDate()) - leadMs(preferences.joinNotificationTimePreference);
     if (delayMs < minimumDelayMs)
         return;
     const QString title =
@@ -67,11 +76,40 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
     const auto toasts = toastDispatcher();
     if (!toasts)
         return;
+    const QString current = armTitleUpdates(event, preferences.joinNotificationTimePreference);
     const ToastIdentity toast = toasts->showMeetingReminder(
-        event, title, preferences, MeetingReminderActions{joinClicked(event), autoJoinClicked(event)});
+        event, current.isEmpty() ? title : current, preferences,
+        MeetingReminderActions{joinClicked(event), autoJoinClicked(event), titleUpdates_.publisher()});
     toasts->autoClose(toast, autoCloseDelay, {});
     // The timer that ran this is spent; dropping its handle must not cancel anything else.
     auto spent = std::move(joinMeetingReminderToastTimer_);
+}
+
+// The toast stays up for ten minutes, through the start: its title steps down through the shorter
+// leads' wordings and says the meeting is starting once it has. Returns the wording due now when
+// it is no longer the lead's own (a reminder shown late, after a wake).
+QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead) {
+    titleSteps_.clear();
+    const qint64 untilStartMs = d_.clock->now().msecsTo(*event->startDate());
+    QString current;
+    bool shorter = false;
+    for (const auto wording : wordings) {
+        shorter = shorter || wording == lead;
+        if (!shorter || wording == lead)
+            continue;
+        const QString text = localizedWithArgument(titleKey(wording), event->title());
+        const qint64 delayMs = untilStartMs - leadMs(wording);
+        if (delayMs <= 0) {
+            current = text;
+            continue;
+        }
+        std::weak_ptr<MeetingReminder> weak = weak_from_this();
+        titleSteps_.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, text] {
+            if (auto self = weak.lock())
+                self->titleUpdates_.send(text);
+        }));
+    }
+    return current;
 }
 
 std::function<void()> MeetingReminder::joinClicked(const AnyEventPtr& event) {

@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <memory>
+#include <vector>
 
 namespace kavri {
 
@@ -49,10 +50,14 @@ public:
     std::function<void()> autoJoinClicked(const AnyEventPtr& event);
 
 private:
+    QString armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead);
+
     Dependencies d_;
     std::shared_ptr<ToastDispatching> toastDispatcher_;
     AnyCancellable joinMeetingReminderToastTimer_;
     AnyCancellable autoJoinMeetingTimer_;
+    std::vector<AnyCancellable> titleSteps_;
+    PassthroughSubject<QString> titleUpdates_;
 };
 
 } // namespace kavri

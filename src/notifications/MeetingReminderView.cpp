@@ -28,8 +28,8 @@ QIcon serviceIcon(const QString& name) {
 } // namespace
 
 MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString& title, bool scheduleOnStart,
-                                         std::function<void()> joinCTA, std::function<void()> autoJoinCTA,
-                                         QWidget* insights, QWidget* parent)
+                                         const MeetingReminderActions& actions, QWidget* insights,
+                                         QWidget* parent)
     : ToastCard(NamedColor::backgroundPopover, parent)
     , title_(new QLabel(title))
     , join_(new StyledButton(localized(QStringLiteral("notifications_event_join"))))
@@ -68,7 +68,8 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
         ButtonStyleModifier{scheduleOnStart ? Type::primary : Type::secondary, ButtonStyleFont::minor}
             .makeStyle());
     join_->setMinimumHeight(labelHeight);
-    connect(join_, &QAbstractButton::clicked, this, [joinCTA] {
+    titleUpdates_ = actions.titleUpdates.sink([this](const QString& text) { title_->setText(text); });
+    connect(join_, &QAbstractButton::clicked, this, [joinCTA = actions.joinCTA] {
         if (joinCTA)
             joinCTA();
     });
@@ -76,7 +77,7 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
     if (!scheduleOnStart) {
         autoJoin_ = new StyledButton(localized(QStringLiteral("notifications_event_auto_join")),
                                      std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor));
-        connect(autoJoin_, &QAbstractButton::clicked, this, [autoJoinCTA] {
+        connect(autoJoin_, &QAbstractButton::clicked, this, [autoJoinCTA = actions.autoJoinCTA] {
             if (autoJoinCTA)
                 autoJoinCTA();
         });

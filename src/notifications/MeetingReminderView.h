@@ -1,8 +1,10 @@
 #pragma once
 
 // The meeting reminder's content: the icon and title, the event's insights, and the Join and
-// (unless the reminder comes at the start) Auto-join buttons. It only runs the closures.
+// (unless the reminder comes at the start) Auto-join buttons. It only runs the closures, and shows
+// each later wording of the title it is handed.
 
+#include "calendar/contracts/ToastDispatching.h"
 #include "calendar/events/AnyEvent.h"
 #include "notifications/ToastParts.h"
 
@@ -20,8 +22,7 @@ public:
     static constexpr int toastWidth = 360;
 
     MeetingReminderView(const AnyEventPtr& event, const QString& title, bool scheduleOnStart,
-                        std::function<void()> joinCTA, std::function<void()> autoJoinCTA, QWidget* insights,
-                        QWidget* parent = nullptr);
+                        const MeetingReminderActions& actions, QWidget* insights, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return title_; }
     StyledButton* joinButton() const { return join_; }
@@ -34,6 +35,7 @@ private:
     StyledButton* join_;
     StyledButton* autoJoin_ = nullptr;
     QWidget* insights_;
+    AnyCancellable titleUpdates_;
 };
 
 } // namespace kavri

@@ -82,7 +82,7 @@ ToastIdentity ToastDispatcher::showMeetingReminder(const AnyEventPtr& event, con
         preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
     auto makeInsights = d_.makeInsights;
     return showContent([=] {
-        return new MeetingReminderView(event, title, scheduleOnStart, actions.joinCTA, actions.autoJoinCTA,
+        return new MeetingReminderView(event, title, scheduleOnStart, actions,
                                        makeInsights ? makeInsights(event) : nullptr);
     });
 }

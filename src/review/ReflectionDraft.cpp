@@ -1,6 +1,14 @@
 #include "review/ReflectionDraft.h"
 
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
+
 namespace kavri {
+
+ReflectionDraft::ReflectionDraft()
+    : signedOut_(Preferences::publisher(PreferenceKeys::loggedIn)
+                     .filter([](bool loggedIn) { return !loggedIn; })
+                     .sink([this](bool) { clear(); })) {}
 
 void ReflectionDraft::keep(const QString& day, const QString& text, std::optional<Mood> mood) {
     if (text.isEmpty() && !mood) {

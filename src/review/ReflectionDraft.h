@@ -1,8 +1,10 @@
 #pragma once
 
 // The mood and reflection the user picked or typed and has not sent yet. Held in the process only,
-// for the day they were written on, so a summary card built again offers them once more.
+// for the day they were written on, so a summary card built again offers them once more. The draft
+// belongs to the account that wrote it: it is forgotten when the session ends.
 
+#include "platform/Reactive.h"
 #include "review/Mood.h"
 
 #include <QString>
@@ -18,6 +20,10 @@ struct ReflectionDraftEntry {
 
 class ReflectionDraft final {
 public:
+    ReflectionDraft();
+    ReflectionDraft(const ReflectionDraft&) = delete;
+    ReflectionDraft& operator=(const ReflectionDraft&) = delete;
+
     // An empty text without a mood forgets the day's draft.
     void keep(const QString& day, const QString& text, std::optional<Mood> mood);
     // The draft written on `day`, if any.
@@ -27,6 +33,7 @@ public:
 private:
     QString day_;
     ReflectionDraftEntry entry_;
+    AnyCancellable signedOut_;
 };
 
 } // namespace kavri

@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -79,13 +79,20 @@ QStringList ReflectYourDayView::texts() const {
     return out;
 }
 
+namespace {
+
+constexpr QSizeF confettiSize(96, 59);
+
+} // namespace
+
 ReflectionJustSentView::ReflectionJustSentView(QWidget* parent)
     : QWidget(parent)
     , message_(new QLabel(localized(QStringLiteral("reflection_just_sent_view_message")))) {
     setObjectName(QStringLiteral("ReflectionJustSentView"));
     setFixedHeight(56);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 40, 0);
+    // The message keeps its 40 points free beside the picture.
+    row->setContentsMargins(14, 0, static_cast<int>(confettiSize.width()) + 40, 0);
     row->setSpacing(0);
     // Drawn as written: it is no key of the string tables.
     emoji_ = new QLabel(QString::fromUtf8("\xF0\x9F\x8E\x89"));
@@ -99,24 +106,21 @@ ReflectionJustSentView::ReflectionJustSentView(QWidget* parent)
     row->addWidget(message_, 1);
 }
 
+QRectF ReflectionJustSentView::confettiRect() const {
+    return {QPointF(width() - confettiSize.width(), -3), confettiSize};
+}
+
 void ReflectionJustSentView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     p.fillPath(card, namedColor(NamedColor::brandPrimaryPurple, this));
-    // Confetti drawn at the leading edge, cut off by the card's corners.
+    // The picture is cut off by the card's corners.
+    p.save();
     p.setClipPath(card);
-    QRandomGenerator confetti(7);
-    const QColor colours[] = {QColor(0xFF, 0xC8, 0x3D), QColor(0x6E, 0xE7, 0xB7), QColor(0xF4, 0x72, 0xB6),
-                              QColor(0x93, 0xC5, 0xFD)};
-    for (int i = 0; i < 24; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colours[i % 4]);
-        const QPointF at(confetti.bounded(59.0), confetti.bounded(double(height())) - 3);
-        p.drawRoundedRect(QRectF(at, QSizeF(3, 5)), 1, 1);
-    }
-    p.setClipping(false);
+    drawMenuImage(p, confettiRect(), QStringLiteral("confetti"));
+    p.restore();
     p.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(card);

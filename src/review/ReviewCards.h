@@ -37,13 +37,16 @@ private:
     QLabel* action_;
 };
 
-// Party popper, message and confetti on "brandPrimaryPurple", 56 points high.
+// Party popper, message and confetti on "brandPrimaryPurple", 56 points high. The confetti picture
+// sits at the trailing edge, where the message leaves room for it, so it covers no text.
 class ReflectionJustSentView final : public QWidget {
     Q_OBJECT
 public:
     explicit ReflectionJustSentView(QWidget* parent = nullptr);
     QLabel* message() const { return message_; }
     QLabel* emoji() const { return emoji_; }
+    // Where the picture is drawn: its own size, rising 3 points above the card.
+    QRectF confettiRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

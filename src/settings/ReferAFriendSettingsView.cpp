@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/ReferAFriendSettingsViewModel.h"
 #include "settings/SettingsPageParts.h"
@@ -19,6 +20,7 @@ namespace {
 
 // The buttons fill the 40-point row.
 const QMargins sendPadding(12, 0, 12, 0);
+constexpr QSize sendIconSize(16, 16);
 
 // An image-only button.
 StyledButton* iconButton(const QString& text, std::shared_ptr<const ButtonStyle> style, const QString& name,
@@ -94,9 +96,15 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
     alert_ = svgImage(QStringLiteral(":/images/alertSign.svg"), {16, 16}, fieldRow_);
     fieldRow_->trailing()->addWidget(alert_);
     fieldRow_->trailing()->addSpacing(10);
-    send_ = new StyledButton(localized(QStringLiteral("settings_refer_a_friend_send")),
+    // The picture alone; its words stay for screen readers and the tool-tip.
+    send_ = new StyledButton(QString(),
                              std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major, false, sendPadding),
                              fieldRow_);
+    send_->setObjectName(QStringLiteral("sendInvitation"));
+    send_->setIcon(menuIcon(QStringLiteral("referAFriend"), sendIconSize));
+    send_->setIconSize(sendIconSize);
+    send_->setAccessibleName(localized(QStringLiteral("settings_refer_a_friend_send")));
+    send_->setToolTip(send_->accessibleName());
     send_->setFixedHeight(40);
     fieldRow_->trailing()->addWidget(send_);
     form->addWidget(fieldRow_);
@@ -106,11 +114,16 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
             &ReferAFriendSettingsViewModel::sendInvitation);
     connect(send_, &StyledButton::clicked, model, &ReferAFriendSettingsViewModel::sendInvitation);
 
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    successMark_ = svgImage(QStringLiteral(":/images/checkCircle.svg"), {16, 16}, this);
+    statusRow->addWidget(successMark_, 0, Qt::AlignVCenter);
     status_ = new QLabel(this);
     // Carries the back-end's message and the typed address.
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
-    form->addWidget(status_);
+    statusRow->addWidget(status_, 1);
+    form->addLayout(statusRow);
     page->addLayout(form);
     page->addWidget(divider(this));
     if (share) {
@@ -139,10 +152,10 @@ void ReferAFriendSettingsView::refresh() {
                                                                QMargins(8, 16, 8, 16)));
     switch (state) {
     case S::successful:
-        status_->setText(QStringLiteral("✓ ") +
-                         localized(QStringLiteral("settings_menubar_your_invitation_success")) +
+        status_->setText(localized(QStringLiteral("settings_menubar_your_invitation_success")) +
                          model->invitedAddress() + QStringLiteral("!"));
         styleText(status_, Typography::body(), NamedColor::accentPositive);
+        successMark_->show();
         status_->show();
         break;
     case S::failed: {
@@ -151,12 +164,14 @@ void ReferAFriendSettingsView::refresh() {
                              ? localized(QStringLiteral("settings_menubar_error_something_went_wrong"))
                              : message);
         styleText(status_, Typography::body(), NamedColor::accentNegative);
+        successMark_->hide();
         status_->show();
         break;
     }
     case S::defaultState:
     case S::invalidEmail:
     case S::inProgress:
+        successMark_->hide();
         status_->hide();
         break;
     }

@@ -40,6 +40,8 @@ public:
     StyledButton* sendButton() const { return send_; }
     QWidget* alert() const { return alert_; }
     QLabel* status() const { return status_; }
+    // The success mark before the status text; shown only after a successful invitation.
+    QWidget* successMark() const { return successMark_; }
 
 private:
     void refresh();
@@ -48,6 +50,7 @@ private:
     OutlinedFieldRow* fieldRow_;
     QWidget* alert_;
     StyledButton* send_;
+    QWidget* successMark_;
     QLabel* status_;
 };
 

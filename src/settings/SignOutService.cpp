@@ -27,42 +27,47 @@ void SignOutService::logoutFromAllSessions(std::function<void()> done) {
 
 void SignOutService::run(Scope scope, Publisher<EmptyResponse, NetworkingError> request,
                          std::function<void()> done) {
+    waiting_.push_back(std::move(done));
     // One sign-out at a time, whichever page asks: a later caller hears when the running one ends.
-    if (signingOut_) {
-        waiting_.push_back(std::move(done));
+    // Only a sign-out everywhere asked during a plain one is sent too, at once, while the tokens it
+    // needs are still here: the plain one does not end the other sessions.
+    if (running_ > 0 && (scope == Scope::thisDevice || allSessionsSent_))
         return;
-    }
-    signingOut_ = true;
-    if (d_.focusRepository)
+    if (running_ == 0 && d_.focusRepository)
         d_.focusRepository->endFocusSession(
             true, [] {}, [] {});
+    if (scope == Scope::allSessions)
+        allSessionsSent_ = true;
+    ++running_;
     const int id = nextRequest_++;
     auto finished = std::make_shared<bool>(false);
-    auto cancellable = request.sink(
-        [](const EmptyResponse&) {},
-        [this, scope, id, done, finished](const Completion<NetworkingError>& c) {
-            *finished = true;
-            if (c.isFailure()) {
-                const bool all = scope == Scope::allSessions;
-                logAnalyticsEvent(all ? QStringLiteral("logoutAllFailed") : QStringLiteral("logoutFailed"),
-                                  {{QStringLiteral("value"), c.error().message}});
-                if (all && d_.alerts)
-                    d_.alerts->present({localized(QStringLiteral("settings_logout_all_failed_title")),
-                                        localized(QStringLiteral("settings_logout_all_failed_message")),
-                                        {localized(QStringLiteral("general_ok"))}},
-                                       [](int) {});
-            }
-            signOutLocally();
-            signingOut_ = false;
-            auto callers = std::exchange(waiting_, {});
-            callers.insert(callers.begin(), done);
-            for (const auto& caller : callers)
-                if (caller)
-                    caller();
-            requests_.erase(id);
-        });
+    auto cancellable = request.sink([](const EmptyResponse&) {},
+                                    [this, scope, id, finished](const Completion<NetworkingError>& c) {
+                                        *finished = true;
+                                        if (c.isFailure())
+                                            reportFailure(scope, c.error());
+                                        requests_.erase(id);
+                                        if (--running_ > 0)
+                                            return;
+                                        signOutLocally();
+                                        allSessionsSent_ = false;
+                                        for (const auto& caller : std::exchange(waiting_, {}))
+                                            if (caller)
+                                                caller();
+                                    });
     if (!*finished)
         requests_.emplace(id, std::move(cancellable));
+}
+
+void SignOutService::reportFailure(Scope scope, const NetworkingError& error) {
+    const bool all = scope == Scope::allSessions;
+    logAnalyticsEvent(all ? QStringLiteral("logoutAllFailed") : QStringLiteral("logoutFailed"),
+                      {{QStringLiteral("value"), error.message}});
+    if (all && d_.alerts)
+        d_.alerts->present({localized(QStringLiteral("settings_logout_all_failed_title")),
+                            localized(QStringLiteral("settings_logout_all_failed_message")),
+                            {localized(QStringLiteral("general_ok"))}},
+                           [](int) {});
 }
 
 void SignOutService::signOutLocally() {

@@ -35,12 +35,14 @@ public:
 private:
     enum class Scope { thisDevice, allSessions };
     void run(Scope scope, Publisher<EmptyResponse, NetworkingError> request, std::function<void()> done);
+    void reportFailure(Scope scope, const NetworkingError& error);
     void signOutLocally();
 
     Dependencies d_;
     int nextRequest_ = 0;
     std::map<int, AnyCancellable> requests_;
-    bool signingOut_ = false;
+    int running_ = 0;
+    bool allSessionsSent_ = false;
     std::vector<std::function<void()>> waiting_;
 };
 

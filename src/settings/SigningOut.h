@@ -8,7 +8,8 @@ namespace kavri {
 
 // Signing out, owned by the process rather than by a page: a request runs to its end (tokens
 // wiped, settings window closed) even when the page that started it is gone. A call while one
-// runs sends nothing: its `done` runs when the running one has finished.
+// runs sends nothing, except a sign-out everywhere during a plain one, which is sent as well; every
+// `done` runs once all that was sent has finished.
 class SigningOut {
 public:
     virtual ~SigningOut() = default;

@@ -155,17 +155,41 @@ TEST_F(SignOutEndToEndTest, AFailedLogoutEverywhereSignsOutHereAndSaysOtherSessi
     EXPECT_TRUE(logged);
 }
 
-TEST_F(SignOutEndToEndTest, APageReopenedDuringASignOutStartsNoSecond) {
+TEST_F(SignOutEndToEndTest, APageReopenedDuringASignOutStartsNoSecondButSignOutEverywhereIsSent) {
+    const auto otherDevice = backend.state().signIn();
     backend.addFault(
         {backend::Fault::Kind::delay, 1, 200, {}, {}, std::chrono::milliseconds(300), "/auth/logout"});
     auto first = page();
     first->logout();
     first.reset();
-    // The reopened page asks again, this time for every session: the running sign-out answers it.
+    // The reopened page asks again: the running sign-out answers it.
+    auto second = page();
+    second->logout();
+    EXPECT_TRUE(second->requestInProgress());
+    // A sign-out everywhere asked meanwhile is not dropped: the plain one leaves the other device in.
+    auto third = page();
+    third->logoutFromAllSessions();
+    EXPECT_TRUE(third->requestInProgress());
+    ASSERT_TRUE(settleUntil(
+        [&] { return signedOut() && !second->requestInProgress() && !third->requestInProgress(); }));
+    EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
+    EXPECT_EQ(backend.requests().forPath("/auth/logout-all").size(), 1u);
+    EXPECT_FALSE(backend.state().refreshAccessToken(otherDevice.refreshToken).has_value())
+        << "the other device is signed out too";
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
+TEST_F(SignOutEndToEndTest, ASignOutEverywhereThatFailsDuringAPlainOneIsReportedNotDone) {
+    backend.addFault(
+        {backend::Fault::Kind::delay, 1, 200, {}, {}, std::chrono::milliseconds(300), "/auth/logout"});
+    backend.addFault({backend::Fault::Kind::respond, 1, 500, R"({"message":""})", "application/json",
+                      std::chrono::milliseconds(0), "/auth/logout-all"});
+    auto first = page();
+    first->logout();
+    first.reset();
     auto second = page();
     second->logoutFromAllSessions();
-    EXPECT_TRUE(second->requestInProgress());
     ASSERT_TRUE(settleUntil([&] { return signedOut() && !second->requestInProgress(); }));
-    EXPECT_EQ(backend.requests().forPath("/auth/logout").size(), 1u);
-    EXPECT_TRUE(backend.requests().forPath("/auth/logout-all").empty());
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0].title, "Other sessions may still be signed in");
 }

@@ -7,20 +7,26 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
+#include "platform/dnd/GnomeDndBackend.h"
 #include "support/Await.h"
 #include "support/PlasmaNotificationServer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 using namespace kavri;
 
@@ -207,6 +213,39 @@ TEST_F(DoNotDisturbRoadsTest, ARefusedSwitchIsNotCountedAsOursAndTheNextOneLooks
     helper->turnOff();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
+}
+
+// gsettings runs on a thread of its own: the read and the write go through while the GUI thread is
+// busy, and the answer comes back on the GUI thread.
+TEST_F(DoNotDisturbRoadsTest, GsettingsRunsWhileTheGuiThreadIsBusy) {
+    dnd::GnomeDndBackend backend(dir.filePath("gsettings"));
+    std::optional<dnd::SwitchResult> result;
+    std::optional<bool> answeredOnGuiThread;
+    backend.switchOn([&](dnd::SwitchResult r) {
+        result = r;
+        answeredOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    // No event is handled here meanwhile: only a worker of its own gets to the write.
+    const QDeadlineTimer deadline(10000);
+    while (calls("set").isEmpty() && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls("get").size(), 1);
+    EXPECT_EQ(calls("set").size(), 1);
+    EXPECT_FALSE(result.has_value()) << "the answer waits for the GUI thread";
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, dnd::SwitchResult::switched);
+    EXPECT_EQ(answeredOnGuiThread, true);
+    EXPECT_EQ(showBanners(), "false");
+
+    std::optional<dnd::SwitchResult> undone;
+    backend.switchOff([&](dnd::SwitchResult r) { undone = r; });
+    ASSERT_TRUE(test::waitUntil([&] { return undone.has_value(); }));
+    EXPECT_EQ(*undone, dnd::SwitchResult::switched);
+    EXPECT_EQ(showBanners(), "true");
+    std::optional<bool> present;
+    backend.probe([&](bool p) { present = p; });
+    ASSERT_TRUE(test::waitUntil([&] { return present.has_value(); }));
+    EXPECT_TRUE(*present);
 }
 
 TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEndedProcess) {

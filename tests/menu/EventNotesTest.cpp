@@ -5,6 +5,8 @@
 #include "calendar/fakes/FlowDoubles.h"
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
+#include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventNotesLocationView.h"
@@ -157,3 +159,56 @@ TEST(AttendeeList, ThousandsOfAttendeesOpenAsAModelWithoutAWidgetPerRow) {
 }
 
 } // namespace
+
+// The detail card stays open while the desktop turns dark: its text takes the new scheme's colours
+// at once, plain notes and HTML ones alike.
+TEST(EventNotes, ASchemeChangeRedrawsTheTextInTheNewColours) {
+    struct Case {
+        const char* reason;
+        QString notes;
+    };
+    const Case cases[] = {
+        {"plain notes", QStringLiteral("Agenda at https://board.example/x")},
+        {"HTML notes", QStringLiteral("<p>Agenda at <a href=\"https://board.example/x\">the board</a></p>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        setApplicationColorScheme(ColorScheme::light);
+        EventNotesLocationView card(QStringLiteral("Room 4"), c.notes,
+                                    std::make_shared<RecordingUrlOpener>());
+        card.show();
+        render(*card.textView());
+        const auto colours = [&] {
+            std::pair<QColor, QColor> found; // the first plain run, the first link
+            for (QTextBlock block = card.textView()->document()->begin(); block.isValid();
+                 block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    QColor& slot = format.isAnchor() ? found.second : found.first;
+                    if (!slot.isValid())
+                        slot = format.foreground().color();
+                }
+            return found;
+        };
+        EXPECT_EQ(colours().first, namedColor(NamedColor::textPrimary, ColorScheme::light));
+        setApplicationColorScheme(ColorScheme::dark);
+        EXPECT_EQ(colours().first, namedColor(NamedColor::textPrimary, ColorScheme::dark));
+        EXPECT_EQ(colours().second, namedColor(NamedColor::textLink, ColorScheme::dark));
+        EXPECT_EQ(card.textView()->links(), QStringList{"https://board.example/x"});
+        if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QWidget frame;
+            frame.setAutoFillBackground(true);
+            QPalette palette;
+            palette.setColor(QPalette::Window, namedColor(NamedColor::backgroundPrimary, ColorScheme::dark));
+            frame.setPalette(palette);
+            card.setParent(&frame);
+            frame.resize(300, 120);
+            card.setGeometry(16, 16, 268, 88);
+            frame.show();
+            render(*card.textView());
+            frame.grab().save(shots + QStringLiteral("/notes-dark-%1.png").arg(&c - cases));
+            card.setParent(nullptr);
+        }
+        setApplicationColorScheme(ColorScheme::light);
+    }
+}

@@ -111,6 +111,41 @@ TEST_F(MeetingReminderTest, ToastComesUpAtStartMinusLeadWithItsTitleAndButtons) 
     }
 }
 
+TEST_F(MeetingReminderTest, TheTitleStaysTrueAsTheStartNearsAndPasses) {
+    const auto event = meeting(600);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::fiveMinuteBefore));
+    world.clock->advance(300s);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup starts in 5 minutes");
+    struct Step {
+        std::chrono::milliseconds after;
+        const char* title;
+    };
+    const Step steps[] = {
+        {120s - 1ms, "Standup starts in 5 minutes"},
+        {1ms, "Standup starts in 3 minutes"},
+        {120s, "Standup starts in 1 minute"},
+        {55s, "Standup is starting now"},
+        {5s, "Standup is starting now"},
+        {240s, "Standup is starting now"},
+    };
+    for (const auto& step : steps) {
+        world.clock->advance(step.after);
+        ASSERT_NE(view(), nullptr);
+        EXPECT_EQ(view()->titleLabel()->text(), step.title);
+    }
+}
+
+TEST_F(MeetingReminderTest, AReminderShownLateSaysWhatIsTrueThen) {
+    // The machine slept for two minutes: the timer counts running time and fires after the start.
+    const auto event = meeting(600);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::minuteBefore));
+    world.clock->sleep(120s);
+    world.clock->advance(540s);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup is starting now");
+}
+
 TEST_F(MeetingReminderTest, ArmsOnlyWhenEveryTestPasses) {
     struct Case {
         const char* reason;

@@ -132,6 +132,12 @@ TEST_F(ToastDispatcherTest, GoalSettingButtonsRunTheirActions) {
     const QPoint addAt = view->addGoalsButton()->mapTo(view, QPoint(0, 0));
     EXPECT_EQ(addAt.x(), 16 + 32) << "the buttons start under the title";
     EXPECT_GT(addAt.y(), view->height() / 2) << "the buttons sit at the bottom";
+    EXPECT_EQ(view->skipButton()->geometry().left() - view->addGoalsButton()->geometry().right() - 1,
+              GoalSettingReminderView::buttonGap)
+        << "the two buttons stand apart";
+    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        EXPECT_TRUE(view->grab().save(shots + QStringLiteral("/goal-toast.png")));
+    }
 }
 
 TEST_F(ToastDispatcherTest, SoundFollowsThePreferences) {

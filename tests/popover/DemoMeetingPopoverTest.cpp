@@ -5,6 +5,7 @@
 #include "PopoverWorld.h"
 
 #include "calendar/EventsAggregating.h"
+#include "calendar/contracts/ReflectionReminding.h"
 #include "core/ShortcutObservable.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
@@ -15,6 +16,8 @@
 #include "onboarding/OnboardingDemoMeetingView.h"
 #include "platform/popover/ArrowPopup.h"
 #include "settings/accounts/CalendarViewModel.h"
+
+#include <QPointer>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -144,20 +147,44 @@ TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTh
 TEST_F(DemoMeetingPopover, SkipOnTheToolTipMovesToTheFocusPageWithoutAWindow) {
     startDay();
     const auto router = container.resolve<OnboardingWindowRouting>();
+    router->showOnboardingIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return router->window() && router->window()->isVisible(); }));
+    QPointer<QWidget> onboarding = router->window();
     MenuWrapperView* root = open();
     ASSERT_TRUE(root);
     ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
-
     toolTip(root)->skipButton()->click();
     EXPECT_EQ(Preferences::get(PreferenceKeys::onboardingCurrentStep), 23);
     EXPECT_FALSE(Preferences::get(PreferenceKeys::demoEvent));
     EXPECT_TRUE(logged("demoMeetingSkipClicked"));
     EXPECT_FALSE(logged("onboardingNextClicked"));
     EXPECT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
-    EXPECT_TRUE(waitUntil([&] { return demoBar(root) == nullptr; })) << "the demo card leaves";
-    EXPECT_TRUE(isOpen());
+    // The focus page is in the onboarding window: the menu, whose grab would take the next click
+    // there, makes way for it.
+    EXPECT_TRUE(waitUntil([&] { return !isOpen(); }));
+    ASSERT_TRUE(onboarding);
+    EXPECT_TRUE(onboarding->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == onboarding; }));
     EXPECT_EQ(router->demoMeetingWindow(), nullptr);
     EXPECT_EQ(demoWindows(), 0);
+    root = open();
+    EXPECT_TRUE(waitUntil([&] { return demoBar(root) == nullptr; })) << "the demo card is gone";
+}
+
+TEST_F(DemoMeetingPopover, TheToolTipWaitsWhileTheDaysSummaryCoversTheCard) {
+    startDay();
+    const auto reminder = container.resolve<ReflectionReminding>();
+    reminder->setReflecting(true); // the evening's summary card lies over the column
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return root->summaryView() && root->summaryView()->isVisible(); }));
+    ASSERT_TRUE(demoBar(root));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(toolTip(root), nullptr) << "no Join button shows where it would point";
+
+    reminder->setReflecting(false);
+    ASSERT_TRUE(waitUntil([&] { return root->summaryView() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; })) << "once the card shows again";
 }
 
 TEST_F(DemoMeetingPopover, BeforeTheCalendarPageLoadedTheJoinKeyStillLeadsToTheDemoNotTheMeeting) {

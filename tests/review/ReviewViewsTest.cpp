@@ -339,4 +339,39 @@ TEST_F(ReviewViewsTest, ReflectCardTexts) {
     EXPECT_EQ(sent.emoji()->text(), QString::fromUtf8("\xF0\x9F\x8E\x89")) << "drawn as written";
 }
 
+// The confetti is the bundled picture, and it lies over no text at the widths the menu gives it.
+TEST(ReviewCards, TheConfettiPictureCoversNoText) {
+    for (const int width : {300, 352, 420}) {
+        SCOPED_TRACE(width);
+        ReflectionJustSentView sent;
+        sent.resize(width, 56);
+        sent.show();
+        QCoreApplication::processEvents();
+        const QImage drawn = sent.grab().toImage();
+        const QRect picture = sent.confettiRect().toAlignedRect().intersected(sent.rect());
+        ASSERT_FALSE(picture.isEmpty());
+        for (const QLabel* text : {sent.emoji(), sent.message()}) {
+            // The label's inked lines, not its whole box.
+            const QRect inked = text->geometry().marginsRemoved(text->contentsMargins());
+            const QRect lines(inked.topLeft(),
+                              QSize(qMin(inked.width(), text->fontMetrics()
+                                                            .boundingRect(QRect(0, 0, inked.width(), 1000),
+                                                                          Qt::TextWordWrap, text->text())
+                                                            .width()),
+                                    inked.height()));
+            EXPECT_FALSE(lines.intersects(picture)) << text->text().toStdString();
+        }
+        const QColor purple = namedColor(NamedColor::brandPrimaryPurple, &sent);
+        int coloured = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                coloured += qAbs(c.red() - purple.red()) + qAbs(c.green() - purple.green()) +
+                                qAbs(c.blue() - purple.blue()) >
+                            90;
+            }
+        EXPECT_GT(coloured, 150) << "the picture is drawn";
+    }
+}
+
 } // namespace

@@ -83,6 +83,8 @@ class SummaryViewModelTest : public ::testing::Test {
 protected:
     SummaryViewModelTest() {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        draft = std::make_shared<ReflectionDraft>(); // listens to the store set just above
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});
         i18n->zone = QTimeZone("Europe/Stockholm");
     }
@@ -108,7 +110,7 @@ protected:
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     std::shared_ptr<Reflecting> reminder = std::make_shared<Reflecting>();
     std::shared_ptr<JustSent> justSent = std::make_shared<JustSent>();
-    std::shared_ptr<ReflectionDraft> draft = std::make_shared<ReflectionDraft>();
+    std::shared_ptr<ReflectionDraft> draft;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
 };
 
@@ -274,6 +276,21 @@ TEST_F(SummaryViewModelTest, UnsentTextAndMoodComeBackInTheNextCardOfTheSameDay)
     make()->setReflectionInput("Late");
     clock->advance(std::chrono::hours(24));
     EXPECT_EQ(make()->reflectionInput(), "");
+}
+
+TEST_F(SummaryViewModelTest, AnUnsentDraftIsNotOfferedToTheNextAccount) {
+    {
+        auto vm = make();
+        vm->setSelectedMood(Mood::bad);
+        vm->setReflectionInputState(ReflectionInputState::editing);
+        vm->setReflectionInput("The previous account's words");
+    }
+    Preferences::set(PreferenceKeys::loggedIn, false); // the session ends, however it ended
+    Preferences::set(PreferenceKeys::loggedIn, true);  // another account signs in the same day
+    auto next = make();
+    EXPECT_EQ(next->reflectionInput(), "");
+    EXPECT_FALSE(next->selectedMood().has_value());
+    EXPECT_FALSE(draft->forDay("2026-03-11"));
 }
 
 TEST_F(SummaryViewModelTest, StatisticsLinkNeverReachesAnalytics) {

@@ -74,7 +74,8 @@ TEST_F(ReferAFriendBackendTest, AnAcceptedInvitationShowsTheAddressThenTheEmptyF
     ASSERT_TRUE(answered());
     EXPECT_EQ(model().state(), S::successful);
     EXPECT_TRUE(view->sendButton()->isEnabled());
-    EXPECT_EQ(view->status()->text(), "✓ Your invitation was sent to Bob@Example.com!");
+    EXPECT_EQ(view->status()->text(), "Your invitation was sent to Bob@Example.com!");
+    EXPECT_FALSE(view->successMark()->isHidden()) << "the check image before the text";
     EXPECT_EQ(bodies(), QStringList{R"(POST {"email":"bob@example.com"})"});
     EXPECT_EQ(requestsTo("/me/invite-user")[0].header("authorization"), "Bearer " + signedIn.accessToken);
 

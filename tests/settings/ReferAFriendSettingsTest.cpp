@@ -1,5 +1,6 @@
 #include "SettingsTestKit.h"
 
+#include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "settings/FeedbackSettingsView.h"
 #include "settings/ReferAFriendSettingsView.h"
@@ -70,7 +71,8 @@ TEST_F(ReferAFriendTest, ASuccessNamesTheAddressAndResetsAfterThreeSecondsUnless
     EXPECT_EQ(users->invitations.arguments[0], "bob@example.com");
     users->invitations.succeed(0, {});
     EXPECT_EQ(model().state(), S::successful);
-    EXPECT_EQ(view.status()->text(), "✓ Your invitation was sent to Bob@Example.com!");
+    EXPECT_EQ(view.status()->text(), "Your invitation was sent to Bob@Example.com!");
+    EXPECT_FALSE(view.successMark()->isHidden()) << "the check image before the text";
     clock->advance(std::chrono::milliseconds(3000));
     EXPECT_EQ(model().state(), S::defaultState);
     EXPECT_TRUE(view.fieldRow()->field()->text().isEmpty());
@@ -87,6 +89,27 @@ TEST_F(ReferAFriendTest, ASuccessNamesTheAddressAndResetsAfterThreeSecondsUnless
                      "inviteFriendSucceeded invitedEmail=Bob@Example.com inviterEmail=ann@example.com",
                      "referAFriend invitedEmail=carol@example.com inviterEmail=ann@example.com",
                      "inviteFriendSucceeded invitedEmail=carol@example.com inviterEmail=ann@example.com"}));
+}
+
+TEST_F(ReferAFriendTest, TheSendButtonIsThePictureAloneAndTheMarkShowsOnlyOnSuccess) {
+    EXPECT_TRUE(view.sendButton()->text().isEmpty());
+    EXPECT_FALSE(view.sendButton()->icon().isNull()) << "the bundled picture";
+    EXPECT_EQ(view.sendButton()->accessibleName(), localized("settings_refer_a_friend_send"));
+    EXPECT_TRUE(view.successMark()->isHidden());
+    view.resize(520, 420);
+    view.show();
+    type("bob@example.com");
+    send();
+    users->invitations.succeed(0, {});
+    ASSERT_FALSE(view.successMark()->isHidden());
+    EXPECT_LT(view.successMark()->geometry().right(), view.status()->geometry().left()) << "before the text";
+    if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        EXPECT_TRUE(view.grab().save(shots + QStringLiteral("/refer-a-friend-sent.png")));
+    }
+    type("carol@example.com");
+    send();
+    users->invitations.fail(1, NetworkingError(APIErrorCode::userAlreadyExists, std::nullopt, QString()));
+    EXPECT_TRUE(view.successMark()->isHidden());
 }
 
 TEST_F(ReferAFriendTest, AFailureShowsItsMessageAndTheSameAddressIsNotSentAgain) {

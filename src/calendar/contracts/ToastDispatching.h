@@ -2,6 +2,7 @@
 
 #include "account/UserPreferenceObserving.h"
 #include "calendar/events/AnyEvent.h"
+#include "platform/Reactive.h"
 
 #include <QtGlobal>
 
@@ -16,10 +17,12 @@ namespace kavri {
 // one that replaced it. 0 names no toast.
 using ToastIdentity = quint64;
 
-// What the meeting reminder's buttons run.
+// What the meeting reminder's buttons run, and the title's later wordings as the start nears and
+// passes (none when the title never changes).
 struct MeetingReminderActions {
     std::function<void()> joinCTA;
     std::function<void()> autoJoinCTA;
+    Publisher<QString> titleUpdates;
 };
 
 // The one toast window of the application: showing a toast closes the one that is up.

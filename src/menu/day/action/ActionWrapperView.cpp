@@ -2,11 +2,13 @@
 
 #include "calendar/CalendarRegistrations.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/OnboardingWindowRouting.h"
 #include "design/bridges/ViewLifecycleHandler.h"
 #include "design/tokens/NamedColor.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuNeighbourViews.h"
+#include "menu/shell/MenuRouting.h"
 #include "menu/shell/MenuServices.h"
 #include "platform/BuildConfig.h"
 #include "platform/Preferences.h"
@@ -139,8 +141,18 @@ MenuActionView* ActionWrapperView::makeBar(const AnyEventPtr& event, bool demoMe
     return new MenuActionView(std::move(model), demoMeeting, joinEventShortcutText(container_));
 }
 
+void ActionWrapperView::setCovered(bool covered) {
+    if (covered_ == covered)
+        return;
+    covered_ = covered;
+    if (covered_ && demoToolTip_)
+        demoToolTip_->closeQuietly();
+    if (!covered_)
+        QTimer::singleShot(0, this, &ActionWrapperView::openDemoToolTip);
+}
+
 void ActionWrapperView::openDemoToolTip() {
-    if (!card_ || !isVisible() || demoToolTip_ || !showDemoMeetingTooltip_ ||
+    if (!card_ || !isVisible() || covered_ || demoToolTip_ || !showDemoMeetingTooltip_ ||
         viewModel_->actionViewType().kind() != ActionViewType::Case::demoEvent)
         return;
     QPointer<ActionWrapperView> self(this);
@@ -150,11 +162,25 @@ void ActionWrapperView::openDemoToolTip() {
         self->showDemoMeetingTooltip_ = false;
         if (self->demoToolTip_)
             self->demoToolTip_->closeQuietly();
+        self->handOverToOnboarding();
     });
     demoToolTip_ =
         new ArrowPopup(content, Qt::LeftEdge, namedColor(NamedColor::brandPrimaryPurple, this), window());
     connect(demoToolTip_, &ArrowPopup::dismissed, this, [this] { showDemoMeetingTooltip_ = false; });
     demoToolTip_->showAt(QRect(card_->mapToGlobal(QPoint(0, 0)), card_->size()));
+}
+
+// The skip leads to the onboarding's focus page: the menu makes way for its window, whose next
+// click would otherwise only close the menu.
+void ActionWrapperView::handOverToOnboarding() {
+    if (const auto menu = resolveIfRegistered<MenuRouting>(container_))
+        menu->closeMenu();
+    const auto onboarding = resolveIfRegistered<OnboardingWindowRouting>(container_);
+    if (QWidget* window = onboarding ? onboarding->window() : nullptr) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 CalendarEvent ActionWrapperView::demoEventRecord(const QDateTime& now) {

@@ -32,6 +32,9 @@ public:
     QWidget* card() const { return card_; }
     MenuActionView* bar() const;
     ArrowPopup* demoToolTip() const { return demoToolTip_; }
+    // While something is laid over the card (the day's summary), the demo's tool-tip, which points
+    // at the card's Join button, waits for the card to show again.
+    void setCovered(bool covered);
 
     // A one-hour demo meeting starting at `now`.
     static CalendarEvent demoEventRecord(const QDateTime& now);
@@ -41,6 +44,7 @@ private:
     QWidget* makeCard(const ActionViewType& type);
     MenuActionView* makeBar(const AnyEventPtr& event, bool demoMeeting);
     void openDemoToolTip();
+    void handOverToOnboarding();
 
     Container& container_;
     std::shared_ptr<ActionWrapperViewModel> viewModel_;
@@ -49,6 +53,7 @@ private:
     QPointer<QWidget> card_;
     QString cardKey_;
     bool showDemoMeetingTooltip_;
+    bool covered_ = false;
     QPointer<ArrowPopup> demoToolTip_;
 };
 

@@ -92,6 +92,8 @@ QVariant LinkTextView::loadResource(int, const QUrl& name) {
 }
 
 void LinkTextView::setLinkText(const QString& text, qsizetype writtenLength) {
+    text_ = text;
+    writtenLength_ = writtenLength;
     const QString shown = displayedPrefix(text, displayedNotesLimit);
     const qsizetype written = std::clamp<qsizetype>(writtenLength, 0, shown.size());
     const QString rest = shown.mid(written);
@@ -163,6 +165,13 @@ void LinkTextView::resizeEvent(QResizeEvent* event) {
         setLineWrapColumnOrWidth(viewport()->width());
     // The height is measured at the final width, once the layout settled.
     QTimer::singleShot(0, this, &LinkTextView::updateHeight);
+}
+
+bool LinkTextView::event(QEvent* event) {
+    // The document holds its colours: it is built again in those of the new scheme.
+    if (event->type() == colorSchemeChangeEventType())
+        setLinkText(text_, writtenLength_);
+    return QTextBrowser::event(event);
 }
 
 void LinkTextView::updateHeight() {

@@ -41,6 +41,7 @@ Q_SIGNALS:
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showDocument(std::unique_ptr<QTextDocument> document);
@@ -48,6 +49,8 @@ private:
 
     std::shared_ptr<UrlOpening> urlOpener_;
     int measuredHeight_ = 0;
+    QString text_;
+    qsizetype writtenLength_ = 0;
 };
 
 // An event's location and notes as one text: the location, a separator when both are there,

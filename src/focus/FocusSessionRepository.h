@@ -71,6 +71,7 @@ private:
     void stopTimer() { timer_.cancel(); }
     void tick();
     void resetCountdown();
+    qint64 measuredLength() const;
     void markFocusRecentlyFinished();
     void play(const QString& name);
     void log(const char* event);
@@ -99,6 +100,11 @@ private:
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.
     std::optional<QString> finishAnnouncedFor_;
+    // When the current session began, on this machine's clock: set when a session arrives here,
+    // from the seconds it had already run by its own account. The back-end stamps its start on
+    // its own clock, which need not agree with ours; a session measured against that stamp came
+    // out shorter by the difference, or empty.
+    QDateTime startedHere_;
 };
 
 } // namespace kavri

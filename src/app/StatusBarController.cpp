@@ -155,11 +155,15 @@ void StatusBarController::showElements(const StatusBarItemElements& elements) {
     if (!statusItem_)
         return;
     statusItem_->setTitle(elements.title.value_or(QString()));
+    // Most panels (waybar, Plasma, Xfce) draw no text beside an item, and one without an image
+    // is an empty spot there: a title alone (a focus session) keeps the image shown before it,
+    // or the plain logo when there was none.
+    const QString image = elements.image.value_or(shownImage_.value_or(StatusBarItemElements::wireIcon));
     // The refresh repeats the same image every 20 seconds; the panel needs only the changes.
-    if (shownImage_ == elements.image)
+    if (shownImage_ == image)
         return;
-    shownImage_ = elements.image;
-    statusItem_->setIcon(elements.image ? dependencies_.image(*elements.image) : StatusIcon{});
+    shownImage_ = image;
+    statusItem_->setIcon(dependencies_.image(image));
 }
 
 void StatusBarController::focusJustEndedChanged(bool justEnded) {

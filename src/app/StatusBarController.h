@@ -95,7 +95,7 @@ private:
     Dependencies dependencies_;
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
-    std::optional<std::optional<QString>> shownImage_;
+    std::optional<QString> shownImage_;
     bool closingMenu_ = false;
     std::optional<QDateTime> menuShownAt_;
     std::optional<QDateTime> menuClosedByItselfAt_;

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,9 @@ public:
                       std::function<void()> completion) = 0;
     virtual void removeAllPendingNotificationRequests() = 0;
     virtual void removeAllDeliveredNotifications() = 0;
+    // Withdraws the notifications sent under these identifiers, also those still on their way,
+    // so a server that held them back (do-not-disturb) does not show them later.
+    virtual void removeNotifications(const QStringList& identifiers) = 0;
 };
 
 } // namespace kavri

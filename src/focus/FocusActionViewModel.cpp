@@ -23,6 +23,10 @@ qint64 graphemeCount(const QString& text) {
     return count;
 }
 
+// One of each at a time: a later break's notice replaces the earlier one.
+const QString breakStartNotice = QStringLiteral("focus-break-start");
+const QString breakEndNotice = QStringLiteral("focus-break-end");
+
 QString firstGraphemes(const QString& text, qint64 count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
@@ -108,6 +112,10 @@ void FocusActionViewModel::setEditMode(FocusGoalEditMode mode) {
 }
 
 void FocusActionViewModel::applySession(const std::optional<ProfileActiveFocusSession>& session) {
+    // The session is over: its break notices are news of nothing. A server that held them back
+    // (paused dunst, mako's do-not-disturb) would show them when we let it speak again.
+    if (!session && focusSession_)
+        withdrawBreakNotices({breakStartNotice, breakEndNotice});
     focusSession_ = session;
     totalTime_ = session ? session->durationInSeconds : 0;
     const QString goal = session ? session->goal.value_or(QString()) : QString();
@@ -180,6 +188,8 @@ void FocusActionViewModel::setBreakActive(bool value) {
         return;
     currentlyInBreakSession_ = value;
     d_.focusRepository->isBreakActive().send(value);
+    // A break that began makes the last one's end old news; one that ended, its own start.
+    withdrawBreakNotices({value ? breakEndNotice : breakStartNotice});
 }
 
 bool FocusActionViewModel::checkNoMeetingConflict(const EventsValue& events) const {
@@ -231,6 +241,7 @@ bool FocusActionViewModel::sessionSilencesDesktop() {
 void FocusActionViewModel::deliverBreakNotice(bool start, bool critical) {
     if (start) {
         auto metadata = focusNotificationMetadata();
+        metadata.identifier = breakStartNotice;
         metadata.critical = critical;
         // The session's own break chime plays at this moment: one sound, not two.
         if (Preferences::get(PreferenceKeys::playsound))
@@ -245,12 +256,17 @@ void FocusActionViewModel::deliverBreakNotice(bool start, bool critical) {
             metadata, [] {});
     } else {
         UserNotificationMetadata metadata;
+        metadata.identifier = breakEndNotice;
         metadata.critical = critical;
         d_.userNotificationsHandler->send(
             localized(QStringLiteral("focus_break_end_notification_title")),
-            localized(QStringLiteral("focus_break_end_notification_description")),
-            critical ? std::optional(metadata) : std::nullopt, [] {});
+            localized(QStringLiteral("focus_break_end_notification_description")), metadata, [] {});
     }
+}
+
+void FocusActionViewModel::withdrawBreakNotices(const QStringList& identifiers) {
+    if (d_.userNotificationsHandler)
+        d_.userNotificationsHandler->removeNotifications(identifiers);
 }
 
 void FocusActionViewModel::showMenuSoon() {

@@ -96,6 +96,7 @@ private:
     bool checkNoMeetingConflict(const EventsValue& events) const;
     void sendBreakNotification(bool start);
     void deliverBreakNotice(bool start, bool critical);
+    void withdrawBreakNotices(const QStringList& identifiers);
     void showMenuSoon();
     static bool sessionSilencesDesktop();
     void play(const QString& name);

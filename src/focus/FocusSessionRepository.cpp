@@ -69,6 +69,13 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     // A session new here (started, or restored after a restart) silences the desktop at once.
     const auto& previous = currentFocusSession_.value();
     const bool arrived = !previous || previous->id != session.id;
+    // A new copy of the same run (a goal change, a skipped break, a refreshed profile) keeps
+    // the moment it began here. A start time that does not read measures nothing.
+    if (!session.elapsedSeconds(d_.clock->now()))
+        startedHere_ = QDateTime();
+    else if (arrived || previous->startTime != session.startTime)
+        startedHere_ =
+            d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
@@ -192,6 +199,12 @@ void FocusSessionRepository::resetCountdown() {
     timerPaused_.send(false);
 }
 
+qint64 FocusSessionRepository::measuredLength() const {
+    if (!startedHere_.isValid())
+        return 0;
+    return std::max<qint64>(0, startedHere_.secsTo(d_.clock->now()));
+}
+
 void FocusSessionRepository::markFocusRecentlyFinished() {
     if (!lastFocusSession_ || lastFocusSession_->durationInSeconds < 60)
         return;
@@ -249,6 +262,9 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
                 return;
             repository->requestInProgress_.send(false);
             repository->setActiveFocusSession(session);
+            // Started at our request: it began now, whatever the two clocks make of its stamp.
+            if (repository->startedHere_.isValid())
+                repository->startedHere_ = repository->d_.clock->now();
             repository->timeFrames_.send(timeFrames);
             if (Preferences::get(PreferenceKeys::playsound))
                 repository->play(QStringLiteral("startdong"));
@@ -284,9 +300,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             repository->log("focusEventEnded");
             if (completed) {
                 if (repository->lastFocusSession_) {
-                    repository->lastFocusSession_->durationInSeconds =
-                        repository->lastFocusSession_->elapsedSeconds(repository->d_.clock->now())
-                            .value_or(0);
+                    repository->lastFocusSession_->durationInSeconds = repository->measuredLength();
                     repository->timeFrames_.send({});
                 }
                 repository->resetCountdown();

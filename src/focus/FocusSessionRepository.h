@@ -76,6 +76,7 @@ private:
     qint64 secondsToNextWake() const;
     void tick(qint64 seconds);
     void resetCountdown();
+    qint64 measuredLength() const;
     void markFocusRecentlyFinished();
     void play(const QString& name);
     void log(const char* event);
@@ -108,6 +109,11 @@ private:
     bool endAtZeroInFlight_ = false;
     // The session whose run-out was already marked and chimed: retries stay silent.
     std::optional<QString> finishAnnouncedFor_;
+    // When the current session began, on this machine's clock: set when a session arrives here,
+    // from the seconds it had already run by its own account. The back-end stamps its start on
+    // its own clock, which need not agree with ours; a session measured against that stamp came
+    // out shorter by the difference, or empty.
+    QDateTime startedHere_;
 };
 
 } // namespace kavri

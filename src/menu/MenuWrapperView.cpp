@@ -1,5 +1,6 @@
 #include "menu/MenuWrapperView.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/contracts/ReflectionReminding.h"
 #include "core/PreferenceKeys.h"
@@ -82,6 +83,12 @@ void MenuWrapperView::resolveSummaryRule() {
         Preferences::publisher(PreferenceKeys::summaryViewClosedLastTime)
             .dropFirst()
             .sink([this](const std::optional<QDateTime>&) { renderSummary(SummaryRender::followFading); }));
+    // A break opens the menu where its notice would be hidden: the running card, with the
+    // break's time and its skip, is what the menu shows then, not the day's summary over it.
+    focusSessions_ = resolveIfRegistered<FocusSessionRegistering>(container_);
+    if (focusSessions_)
+        cancellables_.insert(focusSessions_->isBreakActive().publisher().dropFirst().sink(
+            [this](const bool&) { renderSummary(SummaryRender::follow); }));
     const auto follow = [this] { renderSummary(SummaryRender::follow); };
     connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::actionViewTypeChanged, this, follow);
     connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::showSummaryViewChanged, this, follow);
@@ -245,7 +252,9 @@ void MenuWrapperView::renderFocusPanel() {
 void MenuWrapperView::renderSummary(SummaryRender how) {
     if (!page_ || !column_)
         return;
-    const bool shows = reflectionReminder_ && reflectionReminder_->shouldShowSummary();
+    const bool onBreak = focusSessions_ && focusSessions_->isBreakActive().value() &&
+                         focusSessions_->currentFocusSessionSubject().value();
+    const bool shows = reflectionReminder_ && reflectionReminder_->shouldShowSummary() && !onBreak;
     const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
     if (shows && summary_ && how != SummaryRender::rebuild && summaryVariation_ == variation)
         return;

@@ -19,6 +19,7 @@ namespace kavri {
 
 class ActionWrapperViewModel;
 class EventsAggregating;
+class FocusSessionRegistering;
 class FocusPanelMotion;
 class GoalsAggregating;
 class MenuFocusViewModel;
@@ -87,6 +88,7 @@ private:
     std::shared_ptr<EventsAggregating> eventsRepository_;
     std::shared_ptr<MenuNeighbourViews> neighbours_;
     std::shared_ptr<ReflectionReminding> reflectionReminder_;
+    std::shared_ptr<FocusSessionRegistering> focusSessions_;
     QPointer<QWidget> page_;
     QVBoxLayout* column_ = nullptr;
     QPointer<ActionWrapperView> actionCard_;

@@ -52,7 +52,8 @@ void UserNotificationCenter::send(const QString& title, const QString& body,
                                   const std::optional<UserNotificationMetadata>& metadata,
                                   std::function<void()> completion) {
     std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-    getNotificationSettings([weak, title, body, metadata, completion](bool allowed) {
+    const quint64 sentAt = ++sequence_;
+    getNotificationSettings([weak, title, body, metadata, completion, sentAt](bool allowed) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -66,15 +67,15 @@ void UserNotificationCenter::send(const QString& title, const QString& body,
                                        ? *metadata->identifier
                                        : QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!metadata || !metadata->trigger) {
-            self->deliver(identifier, title, body, metadata, completion);
+            self->deliver(identifier, title, body, metadata, completion, sentAt);
             return;
         }
-        auto trigger =
-            self->d_.clock->after(*metadata->trigger, [weak, identifier, title, body, metadata, completion] {
+        auto trigger = self->d_.clock->after(
+            *metadata->trigger, [weak, identifier, title, body, metadata, completion, sentAt] {
                 if (auto self = weak.lock()) {
                     auto kept = std::move(self->pending_[identifier]);
                     self->pending_.erase(identifier);
-                    self->deliver(identifier, title, body, metadata, completion);
+                    self->deliver(identifier, title, body, metadata, completion, sentAt);
                 }
             });
         self->pending_[identifier] = Pending{std::move(trigger), metadata->categoryIdentifier};
@@ -83,39 +84,49 @@ void UserNotificationCenter::send(const QString& title, const QString& body,
 
 void UserNotificationCenter::deliver(const QString& identifier, const QString& title, const QString& body,
                                      const std::optional<UserNotificationMetadata>& metadata,
-                                     std::function<void()> completion) {
+                                     std::function<void()> completion, quint64 sentAt) {
     std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-    d_.center->capabilities([weak, identifier, title, body, metadata,
-                             completion](const QStringList& capabilities) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        NotificationRequest request;
-        request.appName = appName;
-        request.summary = title;
-        // A server that reads markup in the body gets the text escaped: titles and names come
-        // from the back-end.
-        request.body = capabilities.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
-        request.hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
-        if (metadata && metadata->sound == UserNotificationSound::defaultSound)
-            request.hints.insert(QStringLiteral("sound-name"), defaultSoundName);
-        else
-            request.hints.insert(QStringLiteral("suppress-sound"), true);
-        if (metadata && metadata->critical)
-            request.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
-        const QString category = metadata ? metadata->categoryIdentifier : QString();
-        if (const auto found = self->categories_.find(category);
-            found != self->categories_.end() && capabilities.contains(QStringLiteral("actions")))
-            request.actions = {found->second.actionIdentifier, found->second.actionTitle};
-        if (const auto earlier = self->delivered_.find(identifier); earlier != self->delivered_.end())
-            request.replacesId = earlier->second.id;
-        self->d_.center->notify(request, [weak, identifier, category, completion](std::optional<uint> id) {
-            if (auto self = weak.lock(); self && id)
-                self->delivered_[identifier] = Delivered{*id, category};
-            if (completion)
-                completion();
+    d_.center->capabilities(
+        [weak, identifier, title, body, metadata, completion, sentAt](const QStringList& capabilities) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->withdrawnSince(identifier, sentAt)) {
+                if (completion)
+                    completion();
+                return;
+            }
+            NotificationRequest request;
+            request.appName = appName;
+            request.summary = title;
+            // A server that reads markup in the body gets the text escaped: titles and names come
+            // from the back-end.
+            request.body = capabilities.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body;
+            request.hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
+            if (metadata && metadata->sound == UserNotificationSound::defaultSound)
+                request.hints.insert(QStringLiteral("sound-name"), defaultSoundName);
+            else
+                request.hints.insert(QStringLiteral("suppress-sound"), true);
+            if (metadata && metadata->critical)
+                request.hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
+            const QString category = metadata ? metadata->categoryIdentifier : QString();
+            if (const auto found = self->categories_.find(category);
+                found != self->categories_.end() && capabilities.contains(QStringLiteral("actions")))
+                request.actions = {found->second.actionIdentifier, found->second.actionTitle};
+            if (const auto earlier = self->delivered_.find(identifier); earlier != self->delivered_.end())
+                request.replacesId = earlier->second.id;
+            self->d_.center->notify(request,
+                                    [weak, identifier, category, completion, sentAt](std::optional<uint> id) {
+                                        if (auto self = weak.lock(); self && id) {
+                                            if (self->withdrawnSince(identifier, sentAt))
+                                                self->d_.center->closeNotification(*id);
+                                            else
+                                                self->delivered_[identifier] = Delivered{*id, category};
+                                        }
+                                        if (completion)
+                                            completion();
+                                    });
         });
-    });
 }
 
 void UserNotificationCenter::handleAction(uint id, const QString& actionKey) {
@@ -145,6 +156,23 @@ void UserNotificationCenter::removeAllPendingNotificationRequests() {
 void UserNotificationCenter::removeAllDeliveredNotifications() {
     for (const auto& [identifier, delivered] : delivered_)
         d_.center->closeNotification(delivered.id);
+}
+
+void UserNotificationCenter::removeNotifications(const QStringList& identifiers) {
+    const quint64 now = ++sequence_;
+    for (const QString& identifier : identifiers) {
+        withdrawnAt_[identifier] = now;
+        pending_.erase(identifier);
+        if (const auto found = delivered_.find(identifier); found != delivered_.end()) {
+            d_.center->closeNotification(found->second.id);
+            delivered_.erase(found);
+        }
+    }
+}
+
+bool UserNotificationCenter::withdrawnSince(const QString& identifier, quint64 sentAt) const {
+    const auto found = withdrawnAt_.find(identifier);
+    return found != withdrawnAt_.end() && found->second > sentAt;
 }
 
 void UserNotificationCenter::removeMeetingNotifications() {

@@ -53,6 +53,7 @@ public:
               std::function<void()> completion) override;
     void removeAllPendingNotificationRequests() override;
     void removeAllDeliveredNotifications() override;
+    void removeNotifications(const QStringList& identifiers) override;
 
     void registerEventCategory() override;
     void registerFocusCategory() override;
@@ -76,7 +77,9 @@ private:
     };
 
     void deliver(const QString& identifier, const QString& title, const QString& body,
-                 const std::optional<UserNotificationMetadata>& metadata, std::function<void()> completion);
+                 const std::optional<UserNotificationMetadata>& metadata, std::function<void()> completion,
+                 quint64 sentAt);
+    bool withdrawnSince(const QString& identifier, quint64 sentAt) const;
     void handleAction(uint id, const QString& actionKey);
     void handleClosed(uint id);
     void showAlert(const QString& title, const QString& body);
@@ -85,6 +88,9 @@ private:
     std::map<QString, Category> categories_;
     std::map<QString, Pending> pending_;
     std::map<QString, Delivered> delivered_;
+    // Sends and withdrawals in order: a withdrawal reaches the sends made before it.
+    quint64 sequence_ = 0;
+    std::map<QString, quint64> withdrawnAt_;
     CancellableSet subscriptions_;
 };
 

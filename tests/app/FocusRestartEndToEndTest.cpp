@@ -4,6 +4,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "account/UserProfileManagement.h"
 #include "api/TokenStoring.h"
+#include "app/QuitSequence.h"
 #include "app/StatusBarViewModel.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/AnyEvent.h"
@@ -12,13 +13,23 @@
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "platform/BuildConfig.h"
 #include "platform/PreferenceStore.h"
+#include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/PlasmaNotificationServer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -149,4 +160,185 @@ TEST_F(FocusRestartEndToEndTest, ARestoredSessionStoppedAfterARestartLeavesNoTra
         false, [&] { paused = true; }, [] {});
     ASSERT_TRUE(waitUntil([&] { return paused; }));
     EXPECT_TRUE(second.title().startsWith(QStringLiteral("☂️ Paused"))) << second.title().toStdString();
+}
+
+// mako's do-not-disturb is a mode of its own; a makoctl stand-in keeps the active modes in a file.
+class MakoRestart : public FocusRestartEndToEndTest {
+protected:
+    void SetUp() override {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "needs the private session bus";
+        FocusRestartEndToEndTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        if (realMako)
+            return;
+        QFile script(dir.filePath("makoctl"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral(R"(#!/bin/sh
+modes="%1/modes"; touch "$modes"
+case "$2" in
+  -a) echo "$3" >> "$modes" ;;
+  -r) grep -vx "$3" "$modes" > "$modes.new"; mv "$modes.new" "$modes" ;;
+esac
+echo default; cat "$modes"
+)")
+                         .arg(dir.path())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        ASSERT_TRUE(server.start()) << "the notification server's name is taken";
+    }
+    // Each run has its own switch, as each process has; the marker file is the desktop's.
+    void useMako(AppRun& run) {
+        DesktopDoNotDisturb::Options options;
+        options.currentDesktop = QStringLiteral("sway");
+        options.markerPath = dir.filePath("dnd-switched");
+        options.makoctlProgram = realMako ? QStringLiteral("makoctl") : dir.filePath("makoctl");
+        run.container
+            .add<DesktopDoNotDisturb>(
+                [options](Container&) { return std::make_shared<DesktopDoNotDisturb>(options); })
+            .as<DoNotDisturbSwitching>()
+            .lifetime(Lifetime::process);
+    }
+    // mako started afresh: only its default mode.
+    void forgetModes() {
+        if (realMako)
+            QProcess::execute(QStringLiteral("makoctl"),
+                              {QStringLiteral("mode"), QStringLiteral("-s"), QStringLiteral("default")});
+        else
+            QFile::remove(dir.filePath("modes"));
+    }
+    bool silenced() {
+        if (realMako) {
+            QProcess makoctl;
+            makoctl.start(QStringLiteral("makoctl"), {QStringLiteral("mode")});
+            makoctl.waitForFinished(5000);
+            return makoctl.readAllStandardOutput().contains("do-not-disturb");
+        }
+        QFile modes(dir.filePath("modes"));
+        return modes.open(QIODevice::ReadOnly) && modes.readAll().contains("do-not-disturb");
+    }
+
+    // Set by the test below when it runs this one in a session where a real mako serves.
+    const bool realMako = qEnvironmentVariableIsSet("KAVRI_TEST_REAL_MAKO");
+    QTemporaryDir dir;
+    test::PlasmaNotificationServer server{QStringLiteral("mako"), false};
+};
+
+TEST_F(MakoRestart, ARestartDuringASessionSilencesMakoAgain) {
+    struct Case {
+        bool undoneAtQuit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, "SIGTERM: the quit let mako speak again"},
+        // The desktop session ended: mako went with it before our undo reached it, and the
+        // next session's mako starts without the mode while our marker is still there.
+        {false, "the quit could not undo it, and mako started afresh"},
+    };
+    std::optional<backend::TokenPair> signIn = backend.state().signIn();
+    for (const auto& c : cases) {
+        {
+            AppRun first(backend, clock, keychain);
+            useMako(first);
+            ASSERT_NO_FATAL_FAILURE(first.launch(std::exchange(signIn, std::nullopt)));
+            bool started = false;
+            first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+            ASSERT_TRUE(waitUntil([&] { return started; }));
+            ASSERT_TRUE(waitUntil([&] { return silenced(); }, 10s)) << c.why;
+            const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
+            ASSERT_TRUE(waitUntil([&] { return !doNotDisturb->isBusy(); }, 10s));
+            clock->advance(21s);
+            if (c.undoneAtQuit)
+                undoDoNotDisturbBeforeLeaving(*doNotDisturb, 10s);
+            else
+                forgetModes();
+            ASSERT_FALSE(silenced()) << c.why;
+        }
+        clock->advance(30s);
+
+        AppRun second(backend, clock, keychain);
+        useMako(second);
+        ASSERT_NO_FATAL_FAILURE(second.launch());
+        ASSERT_TRUE(
+            waitUntil([&] { return second.focus->currentFocusSessionSubject().value().has_value(); }));
+        const auto doNotDisturb = second.container.resolve<DoNotDisturbSwitching>();
+        EXPECT_TRUE(waitUntil([&] { return silenced() && !doNotDisturb->isBusy(); }, 10s))
+            << "the restored session silences mako again: " << c.why;
+
+        bool stopped = false;
+        second.focus->endFocusSession(
+            true, [&] { stopped = true; }, [] {});
+        ASSERT_TRUE(waitUntil([&] { return stopped; }));
+        EXPECT_TRUE(waitUntil([&] { return !silenced() && !doNotDisturb->isBusy(); }, 10s))
+            << "the end lets mako speak again: " << c.why;
+        EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << c.why;
+    }
+}
+
+// The same restart on a real mako, which needs a Wayland compositor: a headless sway on a bus of
+// its own (sway refuses to run as root, so as root the session runs as "nobody").
+TEST(MakoRestartOnSway, ARealMakoIsSilencedAgainAfterARestart) {
+    for (const char* program : {"sway", "mako", "makoctl", "jq", "busctl", "dbus-run-session", "setpriv"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << "needs " << program;
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString run = scratch.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(scratch.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList command;
+    if (::geteuid() == 0) {
+        for (const QString& path : {scratch.path(), run})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        command << "setpriv"
+                << "--reuid=nobody"
+                << "--regid=nogroup"
+                << "--clear-groups"
+                << "--";
+    }
+    const QString script = QStringLiteral(R"(
+sway -c /dev/null >/dev/null 2>&1 &
+socket=""
+for i in $(seq 40); do
+  socket=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$') && break
+  sleep 0.25
+done
+[ -n "$socket" ] || { echo "no headless sway"; exit 77; }
+export WAYLAND_DISPLAY="$socket"
+mako >/dev/null 2>&1 &
+ready=""
+for i in $(seq 40); do makoctl mode >/dev/null 2>&1 && { ready=1; break; }; sleep 0.25; done
+[ -n "$ready" ] || { echo "no mako"; kill %1; exit 77; }
+KAVRI_TEST_REAL_MAKO=1 "$0" --gtest_filter=MakoRestart.*
+status=$?
+kill %2 %1 2>/dev/null
+exit $status
+)");
+    command << "dbus-run-session"
+            << "--"
+            << "sh"
+            << "-c" << script << QCoreApplication::applicationFilePath();
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("HOME", scratch.path());
+    environment.insert("XDG_RUNTIME_DIR", run);
+    environment.insert("WLR_BACKENDS", "headless");
+    environment.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+    environment.insert("WLR_RENDERER", "pixman");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(command.takeFirst(), command);
+    if (!child.waitForFinished(120000))
+        child.kill();
+    const QByteArray output = child.readAll();
+    if (child.exitCode() == 77)
+        GTEST_SKIP() << "no headless sway with mako here: " << output.right(400).toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.right(2000).toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.right(2000).toStdString();
 }

@@ -87,9 +87,11 @@ TEST_F(StatusBarControllerTest, ItemShowsTheTitleAndTheNamedImageAtSixteenPoints
 
     elements.send({QString("Focus"), QString("NoSuchImage")});
     EXPECT_TRUE(item->icon.isNull());
-    elements.send({QString("Focus"), StatusBarItemElements::wireIcon});
+    // A title alone keeps the image: most panels show no text, and the item would vanish there.
+    elements.send({QString("Focus"), StatusBarItemElements::colorIcon});
+    const QImage coloured = item->icon.forLightPanel.pixmap(16).toImage();
     elements.send({QString("Focus"), std::nullopt});
-    EXPECT_TRUE(item->icon.isNull());
+    EXPECT_EQ(item->icon.forLightPanel.pixmap(16).toImage(), coloured);
 }
 
 TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {

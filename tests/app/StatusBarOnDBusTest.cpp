@@ -32,6 +32,11 @@ public:
     QString label() { return property(QStringLiteral("XAyatanaLabel")).toString(); }
     QString title() { return property(QStringLiteral("Title")).toString(); }
     QString toolTip() { return qdbus_cast<SniToolTip>(property(QStringLiteral("ToolTip"))).title; }
+    // What a host draws: the pixmaps, or the theme icon by name.
+    bool hasIcon() {
+        return !qdbus_cast<SniPixmapList>(property(QStringLiteral("IconPixmap"))).isEmpty() ||
+               !property(QStringLiteral("IconName")).toString().isEmpty();
+    }
     bool click(const QString& method, int x, int y) {
         return call(itemInterface, method, {x, y}).type() == QDBusMessage::ReplyMessage;
     }
@@ -100,9 +105,44 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
     EXPECT_EQ(world.links->opened.size(), 1u);
 
     world.user->profile.send(std::nullopt);
+    EXPECT_TRUE(panel.hasIcon());
     EXPECT_EQ(panel.label(), QString());
     EXPECT_EQ(panel.title(), QString());
     EXPECT_EQ(panel.toolTip(), "Kavri");
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+}
+
+// Panels such as waybar draw the icon alone: a start in the middle of a focus session, whose
+// title is all the item has to say, still shows an icon there.
+TEST(StatusBarOnDBus, AnItemStartedDuringAFocusSessionShowsAnIcon) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "needs a session bus";
+    if (bus.interface()->isServiceRegistered(test::TestStatusNotifierWatcher::serviceName))
+        GTEST_SKIP() << "a desktop's own watcher runs on this bus";
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+
+    test::StatusBarWorld world;
+    world.focus->start(QStringLiteral("Report"));
+    world.signIn();
+    world.show({});
+    auto item = std::make_unique<StatusNotifierItem>();
+    const QString service = item->serviceName();
+    StatusBarController::Dependencies d;
+    d.statusItem = std::move(item);
+    d.viewModel = world.makeViewModel();
+    d.clock = world.clock;
+    d.logEvent = [](const QString&, const AnalyticsProperties&) {};
+    StatusBarController controller(std::move(d));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
+
+    Panel panel(service);
+    EXPECT_EQ(panel.title(), "Report");
+    EXPECT_TRUE(panel.hasIcon()) << "an item with a title alone is an empty spot on such a panel";
+    world.clock->advance(60s);
+    EXPECT_TRUE(panel.hasIcon());
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
 }
 

@@ -39,6 +39,7 @@ public:
         session_.send(session);
     }
     void setPaused(bool paused) { paused_.send(paused); }
+    void end() { session_.send(std::nullopt); }
     void endFocusSession(bool completed, std::function<void()>, std::function<void()>) override {
         calls << QStringLiteral("end %1").arg(completed);
     }
@@ -57,9 +58,10 @@ public:
               const std::optional<UserNotificationMetadata>& metadata,
               std::function<void()> completion) override {
         bodies << body;
+        const bool marked = metadata && (!metadata->categoryIdentifier.isEmpty() || metadata->critical);
         sent << title +
-                    (metadata ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
-                              : QString()) +
+                    (marked ? QStringLiteral(" [") + metadata->categoryIdentifier + QLatin1Char(']')
+                            : QString()) +
                     (metadata && metadata->critical ? QStringLiteral(" critical") : QString());
         if (completion)
             completion();
@@ -68,7 +70,9 @@ public:
     void getNotificationSettings(std::function<void(bool)> completion) override { completion(serverAnswers); }
     void removeAllPendingNotificationRequests() override {}
     void removeAllDeliveredNotifications() override {}
+    void removeNotifications(const QStringList& identifiers) override { removed << identifiers; }
     QStringList sent;
+    QStringList removed;
     QStringList bodies;
     bool serverAnswers = true;
 };
@@ -164,7 +168,7 @@ TEST_F(FocusActionViewModelTest, BreaksTurnAtTheirBoundsWithSoundAndNotification
     EXPECT_EQ(sound->played, (QStringList{"break_chime", "startdong"}));
     EXPECT_EQ(notifications->sent, (QStringList{"Time for a break [FOCUS]", "Break is over"}));
 
-    sessions->tick(300); // the last break
+    sessions->tick(200); // the last break
     sessions->tick(0);   // its end passes silently
     clock->runPending();
     EXPECT_FALSE(model->currentlyInBreakSession());
@@ -289,6 +293,58 @@ TEST_F(FocusActionViewModelTest, BreakStartReachesTheServerAsTheFocusNotificatio
         EXPECT_EQ(sent.hints.value("suppress-sound").toBool(), !c.desktopSound) << c.why;
         EXPECT_EQ(sound->played, c.chimes) << c.why;
     }
+}
+
+// A server that holds notices back while silenced (paused dunst, mako's do-not-disturb) shows
+// them when it speaks again, at the session's end: what no longer applies is withdrawn first.
+TEST_F(FocusActionViewModelTest, BreakNoticesThatNoLongerApplyAreWithdrawnFromTheServer) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private session bus (scripts/test)";
+    test::TestNotificationServer server;
+    ASSERT_TRUE(server.registered());
+    server.signalClosedOnRequest = false; // held back, never shown: no closed signal
+    auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
+        std::make_shared<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(),
+                                                        QStringLiteral("org.freedesktop.Notifications")),
+        clock, nullptr, nullptr, nullptr});
+    center->start();
+    center->registerFocusCategory();
+    Preferences::set(PreferenceKeys::macDNDAutomationState, DNDShortcutState{true, true, true});
+    auto model = std::make_unique<FocusActionViewModel>(
+        FocusActionViewModel::Dependencies{sessions, nullptr, nullptr, center, sound, clock,
+                                           [this] { ++menusShown; }, std::make_shared<FixedSwitch>(false)});
+    const auto delivered = [&](std::size_t count) {
+        return test::waitUntil([&] { return server.notifications.size() >= count; }, std::chrono::seconds(5));
+    };
+    const auto closed = [&](uint id) {
+        return test::waitUntil(
+            [&] {
+                return std::find(server.closeRequests.begin(), server.closeRequests.end(), id) !=
+                       server.closeRequests.end();
+            },
+            std::chrono::seconds(5));
+    };
+
+    sessions->run(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true));
+    sessions->tick(2100); // the first break
+    clock->runPending();
+    ASSERT_TRUE(delivered(1));
+    const uint breakStarted = server.notifications[0].id;
+    sessions->tick(1800); // back to focus
+    clock->runPending();
+    ASSERT_TRUE(delivered(2));
+    EXPECT_TRUE(closed(breakStarted)) << "the break is over";
+    const uint breakEnded = server.notifications[1].id;
+
+    sessions->tick(200); // the last break
+    clock->runPending();
+    ASSERT_TRUE(delivered(3));
+    EXPECT_TRUE(closed(breakEnded)) << "another break began";
+    EXPECT_EQ(server.notifications[2].replacesId, 0u) << "the first break's notice is gone already";
+    const uint lastBreak = server.notifications[2].id;
+    sessions->end();
+    EXPECT_TRUE(closed(lastBreak)) << "the session ended";
+    EXPECT_EQ(server.notifications.size(), 3u);
 }
 
 TEST_F(FocusActionViewModelTest, CountsDownBeforeTheFirstEventsList) {

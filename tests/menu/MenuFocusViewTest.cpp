@@ -5,6 +5,7 @@
 #include "../calendar/fakes/EventTestKit.h"
 #include "FocusPanelDoubles.h"
 #include "GoalDoubles.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/NumericTextField.h"
@@ -218,6 +219,48 @@ TEST_F(MenuFocusViewTest, EscapeAndCloseEachLogTheirActionAndSwallowTheNextStart
         QTest::mouseClick(view->startButton(), Qt::LeftButton);
         EXPECT_TRUE(repository->starts.empty()) << "the first start after a close does nothing";
         EXPECT_FALSE(model->closeScreen);
+    }
+}
+
+TEST_F(MenuFocusViewTest, TheBreakRowReadsWhatATypedLengthRuns) {
+    showActive();
+    struct Case {
+        const char* typed;
+        bool pressReturn;
+        bool breaksShown;
+        const char* breakText;
+        std::vector<qint64> frames;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"22", false, true, "3", {19 * 60, 3 * 60}, "typed without Return: the chip stays, the plan follows"},
+        {"22", true, true, "3", {19 * 60, 3 * 60}, "committed with Return"},
+        {"15", false, false, nullptr, {15 * 60}, "too short for a break"},
+        {"30", false, true, "5", {25 * 60, 5 * 60}, "the chip's own length keeps the stored plan"},
+    };
+    for (const Case& c : cases) {
+        repository->setSession(std::nullopt);
+        repository->starts.clear();
+        model->setFocusViewState(FocusMenuViewState::show());
+        typeLength(QString::fromLatin1(c.typed), c.pressReturn);
+        EXPECT_EQ(view->withBreaksRow()->isVisible(), c.breaksShown) << c.why;
+        EXPECT_EQ(view->withoutBreaksRow()->isVisible(), !c.breaksShown) << c.why;
+        if (c.breakText)
+            EXPECT_EQ(view->breakText()->text(),
+                      localizedWithCount(QStringLiteral("menu_focus_view_x_min_breaks"),
+                                         QString::fromLatin1(c.breakText).toLongLong()))
+                << c.why;
+        else
+            EXPECT_FALSE(view->addBreaksButton()->isEnabled()) << "breaks are wanted already: " << c.why;
+        QTest::mouseClick(view->startButton(), Qt::LeftButton);
+        ASSERT_EQ(repository->starts.size(), 1u) << c.why;
+        EXPECT_EQ(repository->starts[0].minutes, QString::fromLatin1(c.typed).toLongLong()) << c.why;
+        std::vector<qint64> frames;
+        for (const auto& frame : repository->starts[0].frames)
+            frames.push_back(frame.duration);
+        EXPECT_EQ(frames, c.frames) << c.why;
+        repository->answerStart(true);
+        world.clock->runPending();
     }
 }
 

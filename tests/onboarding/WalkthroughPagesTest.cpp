@@ -223,6 +223,7 @@ TEST(NotificationsPageTest, ARefusedCheckAsksForNotifications) {
                   std::function<void()>) override {}
         void removeAllPendingNotificationRequests() override {}
         void removeAllDeliveredNotifications() override {}
+        void removeNotifications(const QStringList&) override {}
         bool allowed = false;
         QStringList calls;
     };

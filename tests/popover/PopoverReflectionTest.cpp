@@ -5,6 +5,8 @@
 
 #include "PopoverWorld.h"
 
+#include "account/FocusPlan.h"
+#include "account/FocusSessionRegistering.h"
 #include "calendar/contracts/ReflectionReminding.h"
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
@@ -13,6 +15,7 @@
 #include "local-backend/WorkingHoursFixture.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
+#include "menu/focus/FocusActionView.h"
 #include "menu/goals/GoalView.h"
 #include "review/MoodChecker.h"
 #include "review/ReflectionReminderView.h"
@@ -191,6 +194,37 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
         return viewModel->reflectionInput() == "Wrote the plan; reviews tomorrow.";
     })) << "with today's stored reflection: "
         << viewModel->reflectionInput().toStdString();
+}
+
+// A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the
+// evening the summary card must not cover the running card that shows the break.
+TEST_F(PopoverReflection, ABreakInTheEveningShowsTheRunningCardNotTheSummary) {
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root)) << "the working day is over";
+    close();
+
+    // One minute of focus, then a minute's break.
+    const auto focus = container.resolve<FocusSessionRegistering>();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Wrap up"), 2, makeFocusTimeFrames(1, 1, 1, true),
+                             [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    for (int i = 0; i < 61; ++i)
+        clock->advance(1s);
+    clock->runPending();
+    ASSERT_TRUE(waitUntil([&] { return focus->isBreakActive().value(); }));
+    root = open();
+    EXPECT_FALSE(root->summaryView()) << "the break, not the day's summary";
+    EXPECT_TRUE(waitUntil([&] { return root->actionCard()->findChild<FocusActionView*>() != nullptr; }))
+        << "the running card, with the break's time and its skip";
+
+    // The break over, the summary is back.
+    for (int i = 0; i < 60; ++i)
+        clock->advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return !focus->isBreakActive().value(); }));
+    EXPECT_TRUE(waitUntil([&] { return card(root) != nullptr; }));
 }
 
 TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {

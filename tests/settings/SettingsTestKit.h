@@ -195,6 +195,7 @@ public:
     void getNotificationSettings(std::function<void(bool)> completion) override { completion(allowed); }
     void removeAllPendingNotificationRequests() override {}
     void removeAllDeliveredNotifications() override {}
+    void removeNotifications(const QStringList&) override {}
 };
 
 } // namespace kavri::test

@@ -59,6 +59,7 @@ public:
     void getNotificationSettings(std::function<void(bool)> completion) override { completion(true); }
     void removeAllPendingNotificationRequests() override {}
     void removeAllDeliveredNotifications() override {}
+    void removeNotifications(const QStringList&) override {}
     std::vector<Notice> notices;
 };
 

@@ -328,12 +328,14 @@ void MenuFocusView::refresh() {
         chip->setFont(selected ? Typography::subtitle().font() : Typography::bodyLarge().font());
         chip->setSelected(selected);
     }
-    breakRows_->setCurrentWidget(m.focusWithBreaks() ? withBreaks_ : withoutBreaks_);
+    const FocusCycle plan = m.plannedCycle();
+    breakRows_->setCurrentWidget(plan.withBreaks ? withBreaks_ : withoutBreaks_);
     breakText_->setText(
-        localizedWithCount(QStringLiteral("menu_focus_view_x_min_breaks"), m.fullBreakTimeVM()));
+        localizedWithCount(QStringLiteral("menu_focus_view_x_min_breaks"), plan.breakMinutes));
     const bool breaksLocked = m.doingAPICall() || m.selectedCycle() == SelectedCycle::untilNextMeeting;
     removeBreaks_->setEnabled(!breaksLocked);
-    addBreaks_->setEnabled(!breaksLocked);
+    // Breaks wanted, but the length holds none: adding them changes nothing.
+    addBreaks_->setEnabled(!breaksLocked && !m.focusWithBreaks());
     start_->setEnabled(!m.doingAPICall());
     if (goal_->text() != m.currentGoal)
         goal_->setText(m.currentGoal);

@@ -117,11 +117,33 @@ void MenuFocusViewModel::applySplit(qint64 minutes) {
     focusWithBreaks_ = split.breakMinutes > 0;
 }
 
+// A length typed without Return keeps the chip chosen before; it is not that chip's length.
+bool MenuFocusViewModel::choiceCoversLength() const {
+    const qint64 cycle = fullTimeVM_ + (focusWithBreaks_ ? fullBreakTimeVM_ : 0);
+    switch (selectedCycle_) {
+    case SelectedCycle::singleCycle:
+    case SelectedCycle::doubleCycle:
+        return focusDurationInMin_ == focusCycle_ * cycle;
+    case SelectedCycle::untilNextMeeting:
+        return focusDurationInMin_ == untilNextMeetingLength_;
+    case SelectedCycle::customValue:
+        return false;
+    }
+    return false;
+}
+
+FocusCycle MenuFocusViewModel::plannedCycle() const {
+    if (choiceCoversLength())
+        return {fullTimeVM_, fullBreakTimeVM_, focusCycle_, focusWithBreaks_ && fullBreakTimeVM_ > 0};
+    return bestFocusCycle(focusDurationInMin_, focusWithBreaks_);
+}
+
 void MenuFocusViewModel::untilNextMeetingSelected() {
     qint64 s = untilNextMeetingCap;
     if (nextEvent_ && nextEvent_->startDate())
         s = std::clamp<qint64>(d_.clock->now().secsTo(*nextEvent_->startDate()), 0, untilNextMeetingCap);
     focusDurationInMin_ = s / 60;
+    untilNextMeetingLength_ = focusDurationInMin_;
     applySplit(focusDurationInMin_);
     selectedCycle_ = SelectedCycle::untilNextMeeting;
     emit changed();
@@ -221,7 +243,8 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
     }
     if (doingAPICall_ || focusDurationInMin_ <= 0)
         return;
-    if (selectedCycle_ == SelectedCycle::customValue)
+    // The session runs the plan the break row shows.
+    if (!choiceCoversLength())
         applySplit(focusDurationInMin_);
     doingAPICall_ = true;
     startError_.clear();

@@ -75,6 +75,9 @@ public:
 
     QString singleCycleLabel() const;
     QString doubleCycleLabel() const;
+    // The split a start would run now: that of the chosen chip while the length is its length,
+    // else the typed length's own. The break row shows it, so it reads what the session does.
+    FocusCycle plannedCycle() const;
 
     void singleCycleSelected(bool logEvent);
     void doubleCycleSelected(bool logEvent);
@@ -98,6 +101,7 @@ private:
     void applyEvents(const std::vector<AnyEventPtr>& events);
     void selectCycle(SelectedCycle cycle, qint64 count, bool logEvent);
     void applySplit(qint64 minutes);
+    bool choiceCoversLength() const;
     void requestFinished();
 
     Dependencies d_;
@@ -111,6 +115,8 @@ private:
     qint64 fullTimeVM_ = 25;
     qint64 fullBreakTimeVM_ = 5;
     qint64 focusCycle_ = 1;
+    // The length the until-next-meeting choice split.
+    qint64 untilNextMeetingLength_ = 0;
     AnyEventPtr nextEvent_;
     AnyEventPtr ongoingEvent_;
     bool doingAPICall_ = false;

@@ -25,6 +25,9 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     // The switch that silenced the desktop for us: it alone undoes it, whatever a later
     // detection finds.
     std::shared_ptr<DndBackend> holder;
+    // The holder was taken from an earlier process's marker: the desktop may have dropped our
+    // value since (the notification server restarted with the session, the user switched it).
+    bool holderUnconfirmed = false;
     bool detecting = false;
     std::vector<std::function<void(bool)>> waiters;
     bool busy = false;
@@ -151,6 +154,7 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         if (QString::fromUtf8(marker.readAll()).trimmed() != backend->name())
             return;
         holder = backend;
+        holderUnconfirmed = true;
         if (!desired)
             desired = false;
     }
@@ -192,13 +196,28 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
             return;
         }
         desired.reset();
-        if (want == (holder != nullptr)) {
+        // A leftover holder is asked to switch on all the same: it finds out whether the
+        // desktop still holds our value and sets it again when not.
+        const bool confirmLeftover = want && holder && holderUnconfirmed;
+        if (want == (holder != nullptr) && !confirmLeftover) {
             settle();
             return;
         }
         busy = true;
+        holderUnconfirmed = false;
         const std::weak_ptr<State> weak = weak_from_this();
-        if (want) {
+        if (confirmLeftover) {
+            holder->switchOn([weak](dnd::SwitchResult result) {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                // Ours either way: the marker says so, and it stays until we undo it.
+                if (result == dnd::SwitchResult::failed)
+                    self->failed("on");
+                self->busy = false;
+                self->pump();
+            });
+        } else if (want) {
             holder = backend;
             // Recorded before the switch, so a crash in between still leaves the marker.
             writeMarker(holder);

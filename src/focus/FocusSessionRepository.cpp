@@ -108,7 +108,8 @@ void FocusSessionRepository::setSecondsShown(bool shown) {
 }
 
 void FocusSessionRepository::startTimer() {
-    stopTimer();
+    // Counts down from the seconds the caller set: what the last countdown counted is not folded in.
+    timer_.cancel();
     countedAt_ = d_.clock->now();
     scheduleTick();
     timerPaused_.send(false);

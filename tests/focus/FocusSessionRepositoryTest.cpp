@@ -229,6 +229,16 @@ TEST_F(FocusSessionRepositoryTest, WithNoSecondsOnScreenTheCountdownWakesForMinu
     EXPECT_TRUE(std::is_sorted(published.rbegin(), published.rend()));
 }
 
+TEST_F(FocusSessionRepositoryTest, ARestoreAfterACoarseWaitCountsFromTheSecondsItIsGiven) {
+    repository->setSecondsShown(false);
+    start("Plan", 25);
+    clock->advance(45s);
+    repository->restoreFocusSession(*repository->currentFocusSessionSubject().value(), 1000);
+    EXPECT_EQ(repository->timeRemaining(), 1000);
+    clock->advance(30s);
+    EXPECT_EQ(repository->timeRemaining(), 970);
+}
+
 TEST_F(FocusSessionRepositoryTest, ACardComingOnScreenShowsTheSecondsAtOnceAndAPauseKeepsThem) {
     repository->setSecondsShown(false);
     start("Plan", 25);

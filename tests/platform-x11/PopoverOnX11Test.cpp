@@ -9,6 +9,7 @@
 
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -187,6 +188,67 @@ TEST(PopoverOnX11, AnotherWindowBecomingActiveClosesIt) {
     announceActiveWindow(XCB_WINDOW_NONE);
 }
 
+bool overrideRedirect(WId window) {
+    auto* reply = xcb_get_window_attributes_reply(
+        xcbConnection(), xcb_get_window_attributes(xcbConnection(), xcb_window_t(window)), nullptr);
+    const bool set = reply && reply->override_redirect;
+    free(reply);
+    return set;
+}
+
+// A menu the application opens by itself (a break begins while the user types elsewhere) is
+// a window like others: no grab takes the keys being typed, and a window manager stacks it.
+TEST(PopoverOnX11, AMenuThatOpensByItselfTakesNoKeyboard) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    PopoverWindow popover;
+    auto* field = new QLineEdit;
+    popover.setContent(field);
+    ASSERT_EQ(test::runProcess("xdotool", {"mousemove", "100", "700"}), 0);
+
+    popover.show(QRect(640, 5, 1, 1), PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    field->setFocus();
+    EXPECT_FALSE(overrideRedirect(popover.window()->winId()));
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(popover.isShown());
+    popover.close();
+
+    // Opened by the user, it is the usual pop-up again, in the keys' way.
+    popover.show(QRect(640, 5, 1, 1), PopoverOpening::byKeyboard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
+    popover.close();
+}
+
+// Runs under a window manager only (see the test after the next).
+TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotifications) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    // A notification server's pop-up: kept above other windows, as such servers do.
+    QWidget notification(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowDoesNotAcceptFocus);
+    notification.setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    notification.setAttribute(Qt::WA_ShowWithoutActivating);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    notification.setGeometry(screen->geometry().right() - 300, 60, 300, 80);
+    notification.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notification));
+    PopoverWindow popover;
+    popover.setContent(new QPushButton("Join"));
+
+    popover.show(QRect(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1),
+                 PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    QTest::qWait(300);
+    EXPECT_LT(stackingIndex(popover.window()->winId()), stackingIndex(notification.winId()));
+    EXPECT_NE(QGuiApplication::focusWindow(), popover.window()->windowHandle());
+    popover.close();
+}
+
 // Runs under a window manager only (see the test after it).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
@@ -233,7 +295,7 @@ TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
     const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -196,27 +196,91 @@ bool overrideRedirect(WId window) {
     return set;
 }
 
-// A menu the application opens by itself (a break begins while the user types elsewhere) is
-// a window like others: no grab takes the keys being typed, and a window manager stacks it.
-TEST(PopoverOnX11, AMenuThatOpensByItselfTakesNoKeyboard) {
+xcb_atom_t internAtom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        xcbConnection(), xcb_intern_atom(xcbConnection(), 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
+// menu's sake, whatever window manager runs.
+class AnnouncedWindowManager {
+public:
+    explicit AnnouncedWindowManager(const char* name) {
+        xcb_connection_t* c = xcbConnection();
+        check_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, check_, rootWindow(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check_, internAtom("_NET_WM_NAME"),
+                            internAtom("UTF8_STRING"), 8, uint32_t(strlen(name)), name);
+        auto* previous = xcb_get_property_reply(c,
+                                                xcb_get_property(c, 0, rootWindow(),
+                                                                 internAtom("_NET_SUPPORTING_WM_CHECK"),
+                                                                 XCB_ATOM_WINDOW, 0, 1),
+                                                nullptr);
+        if (previous && xcb_get_property_value_length(previous) == 4)
+            memcpy(&previous_, xcb_get_property_value(previous), 4);
+        free(previous);
+        announce(check_);
+    }
+    ~AnnouncedWindowManager() {
+        announce(previous_);
+        xcb_destroy_window(xcbConnection(), check_);
+        xcb_flush(xcbConnection());
+    }
+
+private:
+    void announce(xcb_window_t window) {
+        xcb_connection_t* c = xcbConnection();
+        const xcb_atom_t atom = internAtom("_NET_SUPPORTING_WM_CHECK");
+        if (window == XCB_WINDOW_NONE)
+            xcb_delete_property(c, rootWindow(), atom);
+        else
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom, XCB_ATOM_WINDOW, 32, 1,
+                                &window);
+        xcb_flush(c);
+    }
+    xcb_window_t check_ = 0;
+    xcb_window_t previous_ = XCB_WINDOW_NONE;
+};
+
+// A menu the application opens by itself (a break begins while the user types elsewhere) does
+// not take the keys typed elsewhere: as a pop-up that grabs them, the first one closes it; under
+// KWin it is a window like others, that no key reaches.
+TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
     SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "keys go where the window manager gives the focus";
     PopoverWindow popover;
     auto* field = new QLineEdit;
     popover.setContent(field);
     ASSERT_EQ(test::runProcess("xdotool", {"mousemove", "100", "700"}), 0);
+    const QRect anchor(640, 5, 1, 1);
 
-    popover.show(QRect(640, 5, 1, 1), PopoverOpening::byItself);
+    popover.show(anchor, PopoverOpening::byItself);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     field->setFocus();
-    EXPECT_FALSE(overrideRedirect(popover.window()->winId()));
     ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 5000));
     EXPECT_EQ(field->text(), "");
-    EXPECT_TRUE(popover.isShown());
-    popover.close();
+
+    {
+        const AnnouncedWindowManager kwin("KWin");
+        popover.show(anchor, PopoverOpening::byItself);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+        field->setFocus();
+        EXPECT_FALSE(overrideRedirect(popover.window()->winId()));
+        ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+        QTest::qWait(300);
+        EXPECT_EQ(field->text(), "");
+        EXPECT_TRUE(popover.isShown());
+        popover.close();
+    }
 
     // Opened by the user, it is the usual pop-up again, in the keys' way.
-    popover.show(QRect(640, 5, 1, 1), PopoverOpening::byKeyboard);
+    popover.show(anchor, PopoverOpening::byKeyboard);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
     ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
@@ -240,6 +304,7 @@ TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotificatio
     PopoverWindow popover;
     popover.setContent(new QPushButton("Join"));
 
+    const AnnouncedWindowManager kwin("KWin");
     popover.show(QRect(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1),
                  PopoverOpening::byItself);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));

@@ -197,13 +197,14 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
     const struct {
         const char* what;
         PopoverOpening opening;
-        bool pointed;
+        QEvent::Type pointed; // QEvent::None: not pointed at
         bool acts;
     } cases[] = {
-        {"opened with a click", PopoverOpening::byPointer, false, true},
-        {"opened with the hot key", PopoverOpening::byKeyboard, false, true},
-        {"opened by itself", PopoverOpening::byItself, false, false},
-        {"opened by itself, then pointed at", PopoverOpening::byItself, true, true},
+        {"opened with a click", PopoverOpening::byPointer, QEvent::None, true},
+        {"opened with the hot key", PopoverOpening::byKeyboard, QEvent::None, true},
+        {"opened by itself", PopoverOpening::byItself, QEvent::None, false},
+        {"opened by itself, then the pointer came", PopoverOpening::byItself, QEvent::Enter, true},
+        {"opened by itself, then clicked inside", PopoverOpening::byItself, QEvent::MouseButtonPress, true},
     };
     for (const auto& c : cases) {
         field->clear();
@@ -211,9 +212,11 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
         closed.clear();
         popover.show(QRect(400, 5, 1, 1), c.opening);
         field->setFocus();
-        if (c.pointed) {
+        if (c.pointed == QEvent::Enter) {
             QEvent enter(QEvent::Enter);
             QCoreApplication::sendEvent(popover.window(), &enter);
+        } else if (c.pointed == QEvent::MouseButtonPress) {
+            QTest::mouseClick(field, Qt::LeftButton);
         }
         QWindow* window = popover.window()->windowHandle();
         QTest::keyClick(window, Qt::Key_X);

@@ -127,7 +127,7 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         clickCatcher_->cover();
     }
     window_->show();
-    if (opening_ != PopoverOpening::byItself) {
+    if (window_->windowFlags() == popupFlags) {
         window_->raise();
         window_->activateWindow();
     }
@@ -136,10 +136,12 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
 
 void PopoverWindow::setWindowKind(PopoverOpening opening) {
     opening_ = opening;
-    // wlroots' window manager (sway) centres every window it manages, far from the tray; its
-    // notifications lie above all X windows anyway, so there the menu stays a pop-up.
+    // KWin keeps override-redirect windows above all others, its notifications included: there a
+    // menu the user did not ask for is a managed window, below them. Elsewhere the desktop would
+    // place such a window far from the tray (GNOME Shell and sway centre it), and there
+    // notifications lie above X windows anyway.
     const bool unbidden =
-        opening == PopoverOpening::byItself && x11WindowManagerName() != QLatin1String("wlroots wm");
+        opening == PopoverOpening::byItself && x11WindowManagerName() == QLatin1String("KWin");
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -173,13 +175,18 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
 }
 
 bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
-    if (keysForMenu_ || !isShown() ||
-        (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
-        !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) ||
+        !isShown() || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
+        return false;
+    // A click anywhere inside points at it.
+    if (type == QEvent::MouseButtonPress)
+        keysForMenu_ = true;
+    if (keysForMenu_)
         return false;
     // Accepted, the override keeps the menu's shortcuts from firing; the key itself closes it.
     event->accept();
-    if (event->type() == QEvent::KeyPress)
+    if (type == QEvent::KeyPress)
         close();
     return true;
 }
@@ -187,7 +194,6 @@ bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseButtonPress:
         keysForMenu_ = true;
         break;
     case QEvent::Leave: {

@@ -28,9 +28,9 @@ enum class PopoverOpening { byPointer, byKeyboard, byItself };
 //
 // Keys reach the menu only while they are meant for it: opened by a hot key, or with the pointer
 // on it since it opened. A key that arrives otherwise (the user types into a native window that X
-// knows nothing of) closes it and does nothing else. A menu the application opened by itself
-// is an ordinary window that takes no keyboard and is not held above others, so the desktop's
-// notifications stay above it.
+// knows nothing of) closes it and does nothing else. Under KWin, which holds pop-ups above its
+// notifications, a menu the application opened by itself is an ordinary window that takes no
+// keyboard and is not held above others.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:

@@ -57,6 +57,8 @@ PopoverWindow::PopoverWindow(QObject* parent)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(keyFilter_.get());
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -119,8 +121,6 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         window_->move(popoverPosition(anchor, contentSize_, screen->geometry(), screen->availableGeometry()));
     wasActive_ = false;
     keysForMenu_ = opening_ != PopoverOpening::byItself;
-    qApp->removeEventFilter(keyFilter_.get());
-    qApp->installEventFilter(keyFilter_.get());
     if (xwayland_ && window_->windowFlags() == popupFlags) {
         if (!clickCatcher_)
             clickCatcher_ = std::make_unique<OutsideClickCatcher>();
@@ -177,16 +177,17 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
 bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) ||
-        !isShown() || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
+        !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
         return false;
     // A click anywhere inside points at it.
     if (type == QEvent::MouseButtonPress)
         keysForMenu_ = true;
-    if (keysForMenu_)
+    if (keysForMenu_ && isShown())
         return false;
     // Accepted, the override keeps the menu's shortcuts from firing; the key itself closes it.
+    // Keys already on their way when it closed reach nothing either.
     event->accept();
-    if (type == QEvent::KeyPress)
+    if (type == QEvent::KeyPress && isShown())
         close();
     return true;
 }
@@ -226,7 +227,6 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     watchWindowEvent(event);
     if (event->type() == QEvent::Hide) {
-        qApp->removeEventFilter(keyFilter_.get());
         if (clickCatcher_)
             clickCatcher_->hide();
         // The hidden menu's pixels (as large as the menu, shared with the display server) go

@@ -56,7 +56,7 @@ void StatusBarController::primaryClick(const QRect& anchor) {
     }
     // Named before the menu changes.
     dependencies_.logEvent(isMenuShown() ? QStringLiteral("closeMenu") : QStringLiteral("openMenu"), {});
-    toggleMenu(anchor);
+    toggleMenu(anchor, PopoverOpening::byPointer);
 }
 
 void StatusBarController::secondaryClick() {
@@ -66,13 +66,14 @@ void StatusBarController::secondaryClick() {
 }
 
 void StatusBarController::toggleMenu() {
+    // The hot key's.
     if (statusItem_)
-        toggleMenu(statusItem_->popupAnchor());
+        toggleMenu(statusItem_->popupAnchor(), PopoverOpening::byKeyboard);
 }
 
-void StatusBarController::toggleMenu(const QRect& anchor) {
+void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening) {
     if (!isMenuShown()) {
-        showMenu(anchor);
+        showMenu(anchor, opening);
         return;
     }
     closeMenu();
@@ -81,11 +82,12 @@ void StatusBarController::toggleMenu(const QRect& anchor) {
 }
 
 void StatusBarController::showMenu() {
+    // The application's own: at start, after signing in, at a break.
     if (statusItem_)
-        showMenu(statusItem_->popupAnchor());
+        showMenu(statusItem_->popupAnchor(), PopoverOpening::byItself);
 }
 
-void StatusBarController::showMenu(const QRect& anchor) {
+void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {
     if (!menuWrapperViewPopover_)
         return;
     closeMenu();
@@ -103,7 +105,7 @@ void StatusBarController::showMenu(const QRect& anchor) {
     for (QWidget* window : windows)
         if (window)
             window->raise();
-    menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift));
+    menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift), opening);
     if (dependencies_.clock)
         menuShownAt_ = dependencies_.clock->now();
 }

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace kavri {
 
+enum class PopoverOpening;
+
 class Clock;
 class FocusPopupRouting;
 class OnboardingWindowRouting;
@@ -79,8 +81,8 @@ public:
 private:
     void primaryClick(const QRect& anchor);
     void secondaryClick();
-    void toggleMenu(const QRect& anchor);
-    void showMenu(const QRect& anchor);
+    void toggleMenu(const QRect& anchor, PopoverOpening opening);
+    void showMenu(const QRect& anchor, PopoverOpening opening);
     void closeMenu();
     // The menu closed: by us, or by itself (a click outside it, Escape).
     void menuClosed();

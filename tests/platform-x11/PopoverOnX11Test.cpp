@@ -9,6 +9,7 @@
 
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -187,6 +188,132 @@ TEST(PopoverOnX11, AnotherWindowBecomingActiveClosesIt) {
     announceActiveWindow(XCB_WINDOW_NONE);
 }
 
+bool overrideRedirect(WId window) {
+    auto* reply = xcb_get_window_attributes_reply(
+        xcbConnection(), xcb_get_window_attributes(xcbConnection(), xcb_window_t(window)), nullptr);
+    const bool set = reply && reply->override_redirect;
+    free(reply);
+    return set;
+}
+
+xcb_atom_t internAtom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        xcbConnection(), xcb_intern_atom(xcbConnection(), 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
+// menu's sake, whatever window manager runs.
+class AnnouncedWindowManager {
+public:
+    explicit AnnouncedWindowManager(const char* name) {
+        xcb_connection_t* c = xcbConnection();
+        check_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, check_, rootWindow(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check_, internAtom("_NET_WM_NAME"),
+                            internAtom("UTF8_STRING"), 8, uint32_t(strlen(name)), name);
+        auto* previous = xcb_get_property_reply(c,
+                                                xcb_get_property(c, 0, rootWindow(),
+                                                                 internAtom("_NET_SUPPORTING_WM_CHECK"),
+                                                                 XCB_ATOM_WINDOW, 0, 1),
+                                                nullptr);
+        if (previous && xcb_get_property_value_length(previous) == 4)
+            memcpy(&previous_, xcb_get_property_value(previous), 4);
+        free(previous);
+        announce(check_);
+    }
+    ~AnnouncedWindowManager() {
+        announce(previous_);
+        xcb_destroy_window(xcbConnection(), check_);
+        xcb_flush(xcbConnection());
+    }
+
+private:
+    void announce(xcb_window_t window) {
+        xcb_connection_t* c = xcbConnection();
+        const xcb_atom_t atom = internAtom("_NET_SUPPORTING_WM_CHECK");
+        if (window == XCB_WINDOW_NONE)
+            xcb_delete_property(c, rootWindow(), atom);
+        else
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom, XCB_ATOM_WINDOW, 32, 1,
+                                &window);
+        xcb_flush(c);
+    }
+    xcb_window_t check_ = 0;
+    xcb_window_t previous_ = XCB_WINDOW_NONE;
+};
+
+// A menu the application opens by itself (a break begins while the user types elsewhere) does
+// not take the keys typed elsewhere: as a pop-up that grabs them, the first one closes it; under
+// KWin it is a window like others, that no key reaches.
+TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "keys go where the window manager gives the focus";
+    PopoverWindow popover;
+    auto* field = new QLineEdit;
+    popover.setContent(field);
+    ASSERT_EQ(test::runProcess("xdotool", {"mousemove", "100", "700"}), 0);
+    const QRect anchor(640, 5, 1, 1);
+
+    popover.show(anchor, PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    field->setFocus();
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 5000));
+    EXPECT_EQ(field->text(), "");
+
+    {
+        const AnnouncedWindowManager kwin("KWin");
+        popover.show(anchor, PopoverOpening::byItself);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+        field->setFocus();
+        EXPECT_FALSE(overrideRedirect(popover.window()->winId()));
+        ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+        QTest::qWait(300);
+        EXPECT_EQ(field->text(), "");
+        EXPECT_TRUE(popover.isShown());
+        popover.close();
+    }
+
+    // Opened by the user, it is the usual pop-up again, in the keys' way.
+    popover.show(anchor, PopoverOpening::byKeyboard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
+    popover.close();
+}
+
+// Runs under a window manager only (see the test after the next).
+TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotifications) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    // A notification server's pop-up: kept above other windows, as such servers do.
+    QWidget notification(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowDoesNotAcceptFocus);
+    notification.setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    notification.setAttribute(Qt::WA_ShowWithoutActivating);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    notification.setGeometry(screen->geometry().right() - 300, 60, 300, 80);
+    notification.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notification));
+    PopoverWindow popover;
+    popover.setContent(new QPushButton("Join"));
+
+    const AnnouncedWindowManager kwin("KWin");
+    popover.show(QRect(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1),
+                 PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    QTest::qWait(300);
+    EXPECT_LT(stackingIndex(popover.window()->winId()), stackingIndex(notification.winId()));
+    EXPECT_NE(QGuiApplication::focusWindow(), popover.window()->windowHandle());
+    popover.close();
+}
+
 // Runs under a window manager only (see the test after it).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
@@ -233,7 +360,7 @@ TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
     const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -181,6 +183,50 @@ TEST_F(PopoverWindowTest, AClickInsideKeepsItOpen) {
     QTest::mouseClick(popover.window(), Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_TRUE(popover.isShown());
     EXPECT_EQ(closed.size(), 0);
+}
+
+// Under XWayland X may hand the menu keys the user types into a native window: keys operate the
+// menu only when meant for it, and a key that is not closes it and does nothing else.
+TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
+    auto* content = new QWidget;
+    auto* field = new QLineEdit(content);
+    popover.setContent(content);
+    int shortcuts = 0;
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), content);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    const struct {
+        const char* what;
+        PopoverOpening opening;
+        QEvent::Type pointed; // QEvent::None: not pointed at
+        bool acts;
+    } cases[] = {
+        {"opened with a click", PopoverOpening::byPointer, QEvent::None, true},
+        {"opened with the hot key", PopoverOpening::byKeyboard, QEvent::None, true},
+        {"opened by itself", PopoverOpening::byItself, QEvent::None, false},
+        {"opened by itself, then the pointer came", PopoverOpening::byItself, QEvent::Enter, true},
+        {"opened by itself, then clicked inside", PopoverOpening::byItself, QEvent::MouseButtonPress, true},
+    };
+    for (const auto& c : cases) {
+        field->clear();
+        shortcuts = 0;
+        closed.clear();
+        popover.show(QRect(400, 5, 1, 1), c.opening);
+        field->setFocus();
+        if (c.pointed == QEvent::Enter) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(popover.window(), &enter);
+        } else if (c.pointed == QEvent::MouseButtonPress) {
+            QTest::mouseClick(field, Qt::LeftButton);
+        }
+        QWindow* window = popover.window()->windowHandle();
+        QTest::keyClick(window, Qt::Key_X);
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), c.acts ? "x" : "") << c.what;
+        EXPECT_EQ(popover.isShown(), c.acts) << c.what;
+        EXPECT_EQ(closed.size(), c.acts ? 0 : 1) << c.what;
+        EXPECT_EQ(shortcuts, c.acts ? 1 : 0) << c.what << ": the menu's own shortcut";
+        popover.close();
+    }
 }
 
 } // namespace

@@ -104,9 +104,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return http->requestsInFlight() == 0; }));
     }
 
-    // Opens the menu as a click on the status item does and waits for it to draw.
+    // Opens the menu as the user does (with the hot key: it takes the keys typed next) and waits
+    // for it to draw.
     MenuWrapperView* open() {
-        statusBar->showMenu();
+        if (statusBar->isMenuShown())
+            statusBar->menuWrapperViewPopover()->close();
+        statusBar->toggleMenu();
         auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
         EXPECT_TRUE(root);
         EXPECT_TRUE(waitUntil([&] { return root && root->isVisible(); }));

@@ -45,7 +45,14 @@ export WAYLAND_DISPLAY
 WAYLAND_DISPLAY="$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-? | head -n1)")"
 export SWAYSOCK
 SWAYSOCK="$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n1)"
-pointer() { python3 "$POINTER" "$width" "$height" "$@"; }
+# One pointer for the whole session, as a plugged-in mouse: a pointer made anew for each click
+# makes XWayland remake its own and tell X clients about the pointer leaving and coming back.
+coproc mouse { python3 "$POINTER" "$width" "$height" serve 2>"$out/pointer.log"; }
+pids+=("$mouse_PID")
+pointer() {
+  echo "$*" >&"${mouse[1]}"
+  read -r -t 10 -u "${mouse[0]}" _ || fail "the virtual pointer does not answer"
+}
 click() { pointer move "$1" "$2" wait 100 click; }
 
 waybar -c "$out/waybar.json" -s "$out/waybar.css" >"$out/waybar.log" 2>&1 &
@@ -116,14 +123,27 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
   fail "the menu ($X..$((X + WIDTH))) is not beside the item at $item_x"
 echo "menu opens at $X,$Y below the bar, beside the item"
 
-# sway tiles the native terminal on the left, the X one on the right (below the menu).
+# sway tiles the native terminal on the left, the X one on the right (below the menu). X hears
+# nothing of a click on a native window, nor of one on the window that has the keyboard (not even
+# XInput's raw events): a clear window the menu lays under itself catches every click outside it.
+# As on X11, the click that closes the menu goes no further.
 click 700 700
 wait_for 5 menu_hidden || fail "a click on an X11 window did not close the menu"
 click_item shown || fail "the menu did not open again"
-click 320 400 # the native terminal takes the keyboard from the X one
+click 320 400
 wait_for 5 menu_hidden || fail "a click on a native window did not close the menu"
 shot menu-closed
-echo "a click on an X11 window and on a native window closes it"
+click 320 400 # the native terminal takes the keyboard from the X one
+wtype -s 100 "typed after the menu" -k Return
+wait_for 5 grep -q "typed after the menu" "$out/typed" || fail "the text typed did not reach the terminal"
+click_item shown || fail "the menu did not open again"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+pointer move $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) wait 200
+click 320 400
+wait_for 5 menu_hidden || fail "a click into the terminal that has the keyboard did not close the menu"
+wtype -s 100 "typed into the focused terminal" -k Return
+wait_for 5 grep -q "typed into the focused terminal" "$out/typed" || fail "the text typed did not reach the terminal"
+echo "a click on an X11 window, on a native one and on the one with the keyboard closes it; the text typed reaches the terminal"
 
 "$BUILD/bench/toast_bench" --show-toasts 1 >"$out/toast.log" 2>&1 &
 pids+=($!)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Kavri on a headless sway with waybar, running on XWayland as it does in such a session:
 #  - its item in waybar's tray; a click opens the menu below the bar beside the item;
-#  - a click on an X11 window closes the menu, and so does a click on a native window that takes
-#    the keyboard (no X client sees that click);
+#  - a click on an X11 window closes the menu, and so does a click on a native window, the one with
+#    the keyboard included (no X client sees that click but the menu's own clear window under it);
+#    the text typed next reaches the native terminal;
 #  - a reminder toast at the top right leaves the keyboard with a terminal being typed in.
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. sway refuses to run as root, so as root the session runs as "nobody".

@@ -3,6 +3,9 @@
 zwlr_virtual_pointer_v1, speaking the Wayland wire protocol directly.
 
     wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS]...
+    wlpointer.py WIDTH HEIGHT serve   (the same steps, a line at a time from stdin, with one
+                                       pointer that stays: a real mouse is not plugged in anew
+                                       for each click)
 """
 import os
 import socket
@@ -81,8 +84,18 @@ def main(argv):
     pointer = wl.new_id()
     wl.send(manager, 0, struct.pack("<II", 0, pointer))  # create_virtual_pointer(default seat)
     wl.roundtrip()
+    if argv[3:] == ["serve"]:
+        for line in sys.stdin:
+            run(wl, pointer, width, height, line.split())
+            print("done", flush=True)
+    else:
+        run(wl, pointer, width, height, argv[3:])
+    wl.send(pointer, 8)  # destroy
+    wl.roundtrip()
+
+
+def run(wl, pointer, width, height, steps):
     stamp = lambda: int(time.monotonic() * 1000) & 0xFFFFFFFF
-    steps = argv[3:]
     while steps:
         word = steps.pop(0)
         if word == "move":
@@ -105,8 +118,6 @@ def main(argv):
         else:
             raise SystemExit("wlpointer: unknown step %s" % word)
         wl.roundtrip()
-    wl.send(pointer, 8)  # destroy
-    wl.roundtrip()
 
 
 if __name__ == "__main__":

@@ -1,26 +1,51 @@
 #include "platform/popover/PopoverWindow.h"
 
 #include "platform/HeapTrim.h"
+#include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
+#include "platform/popover/X11Pointer.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace kavri {
 
+namespace {
+const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
+// Mapped by the window manager like any other window, and so below its notifications; it asks
+// for no keyboard.
+const Qt::WindowFlags unbiddenFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+
+// Sees every event of the application while the menu is open, for the keys meant for it.
+class ApplicationEventFilter final : public QObject {
+public:
+    explicit ApplicationEventFilter(std::function<bool(QObject*, QEvent*)> filter)
+        : filter_(std::move(filter)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> filter_;
+};
+} // namespace
+
 PopoverWindow::PopoverWindow(QObject* parent)
     : QObject(parent)
-    , window_(std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint))
-    , activeWindow_(std::make_unique<X11ActiveWindowWatch>()) {
+    , window_(std::make_unique<QWidget>(nullptr, popupFlags))
+    , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
+    , keyFilter_(std::make_unique<ApplicationEventFilter>(
+          [this](QObject* receiver, QEvent* event) { return swallowStrayKey(receiver, event); }))
+    , xwayland_(isXWayland()) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
     window_->setAttribute(Qt::WA_NoMouseReplay);
@@ -32,6 +57,8 @@ PopoverWindow::PopoverWindow(QObject* parent)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(keyFilter_.get());
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -76,7 +103,7 @@ bool PopoverWindow::isShown() const {
     return window_->isVisible();
 }
 
-void PopoverWindow::show(const QRect& requested) {
+void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
     // Without a usable anchor the pop-up would land in the screen's corner at the origin or in
     // the middle of the screen.
     QList<QRect> screens;
@@ -87,14 +114,39 @@ void PopoverWindow::show(const QRect& requested) {
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    if (!isShown())
+        setWindowKind(opening);
     window_->setFixedSize(contentSize_);
     if (screen)
         window_->move(popoverPosition(anchor, contentSize_, screen->geometry(), screen->availableGeometry()));
     wasActive_ = false;
+    keysForMenu_ = opening_ != PopoverOpening::byItself;
+    if (xwayland_ && window_->windowFlags() == popupFlags) {
+        if (!clickCatcher_)
+            clickCatcher_ = std::make_unique<OutsideClickCatcher>();
+        clickCatcher_->cover();
+    }
     window_->show();
-    window_->raise();
-    window_->activateWindow();
+    if (window_->windowFlags() == popupFlags) {
+        window_->raise();
+        window_->activateWindow();
+    }
     raiseWindowsKeptOnTop();
+}
+
+void PopoverWindow::setWindowKind(PopoverOpening opening) {
+    opening_ = opening;
+    // KWin keeps override-redirect windows above all others, its notifications included: there a
+    // menu the user did not ask for is a managed window, below them. Elsewhere the desktop would
+    // place such a window far from the tray (GNOME Shell and sway centre it), and there
+    // notifications lie above X windows anyway.
+    const bool unbidden =
+        opening == PopoverOpening::byItself && x11WindowManagerName() == QLatin1String("KWin");
+    const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
+    // A change of kind makes the native window anew; the same kind keeps it.
+    if (window_->windowFlags() != flags)
+        window_->setWindowFlags(flags);
 }
 
 void PopoverWindow::raiseWindowsKeptOnTop() {
@@ -115,11 +167,51 @@ void PopoverWindow::close() {
     window_->hide();
 }
 
-void PopoverWindow::toggle(const QRect& anchor) {
+void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
     if (isShown())
         close();
     else
-        show(anchor);
+        show(anchor, opening);
+}
+
+bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) ||
+        !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
+        return false;
+    // A click anywhere inside points at it.
+    if (type == QEvent::MouseButtonPress)
+        keysForMenu_ = true;
+    if (keysForMenu_ && isShown())
+        return false;
+    // Accepted, the override keeps the menu's shortcuts from firing; the key itself closes it.
+    // Keys already on their way when it closed reach nothing either.
+    event->accept();
+    if (type == QEvent::KeyPress && isShown())
+        close();
+    return true;
+}
+
+void PopoverWindow::watchWindowEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+        keysForMenu_ = true;
+        break;
+    case QEvent::Leave: {
+        // Gone to a window X does not see (a native one under XWayland): what is typed next is
+        // meant for that window, though X may still hand it to us.
+        const qreal ratio = window_->devicePixelRatioF();
+        const QRect native(window_->geometry().topLeft() * ratio, window_->geometry().size() * ratio);
+        if (x11PointerLeftFor(native))
+            keysForMenu_ = false;
+        break;
+    }
+    case QEvent::WindowActivate:
+        wasActive_ = true;
+        break;
+    default:
+        break;
+    }
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -133,9 +225,10 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         window_->hide();
         return true;
     }
-    if (event->type() == QEvent::WindowActivate)
-        wasActive_ = true;
+    watchWindowEvent(event);
     if (event->type() == QEvent::Hide) {
+        if (clickCatcher_)
+            clickCatcher_->hide();
         // The hidden menu's pixels (as large as the menu, shared with the display server) go
         // back; the next showing paints into a store made anew at the window's size.
         if (QBackingStore* store = window_->backingStore())

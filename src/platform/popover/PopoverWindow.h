@@ -10,13 +10,27 @@
 
 namespace kavri {
 
+class OutsideClickCatcher;
 class X11ActiveWindowWatch;
+
+// Who opened the menu: the user with a click or a hot key, or the application by itself (at
+// start, after signing in, at a break).
+enum class PopoverOpening { byPointer, byKeyboard, byItself };
 
 // The menu's pop-up: a frameless window that opens pointing at a screen position and closes
 // when the user clicks anywhere outside it or presses Escape (a popup with its own pointer and
 // keyboard grab, so it works the same with or without a window manager; where clicks on other
 // programs never reach X, as under XWayland, another window becoming active closes it). It is
 // created once and shown and closed as often as needed.
+//
+// Under XWayland, where X hears nothing of a click on a native window, a clear window under the
+// pop-up catches the clicks outside it.
+//
+// Keys reach the menu only while they are meant for it: opened by a hot key, or with the pointer
+// on it since it opened. A key that arrives otherwise (the user types into a native window that X
+// knows nothing of) closes it and does nothing else. Under KWin, which holds pop-ups above its
+// notifications, a menu the application opened by itself is an ordinary window that takes no
+// keyboard and is not held above others.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +51,10 @@ public:
     // Opens (or moves) the pop-up at the anchor, a rectangle in screen coordinates, on the screen
     // that contains it; an empty anchor, or one that cannot be a tray item's, opens it in the
     // primary screen's corner beside its panel. Windows kept on top (toasts) stay above it.
-    void show(const QRect& anchor);
+    void show(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     void close();
-    void toggle(const QRect& anchor);
+    void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
+    PopoverOpening opening() const { return opening_; }
     // Makes the native window ahead of the first opening.
     void prepare();
 
@@ -53,13 +68,23 @@ protected:
 private:
     void raiseWindowsKeptOnTop();
     static bool isOwnWindow(quint32 window);
+    void setWindowKind(PopoverOpening opening);
+    bool swallowStrayKey(QObject* receiver, QEvent* event);
+    void watchWindowEvent(const QEvent* event);
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
+    std::unique_ptr<QObject> keyFilter_;
+    // Under XWayland only (see OutsideClickCatcher); made at the first opening there.
+    std::unique_ptr<OutsideClickCatcher> clickCatcher_;
+    bool xwayland_ = false;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
     // Activated since it last opened: only then does losing the activation close it.
     bool wasActive_ = false;
+    PopoverOpening opening_ = PopoverOpening::byPointer;
+    // Keys are meant for the menu (see the class comment).
+    bool keysForMenu_ = false;
 };
 
 } // namespace kavri

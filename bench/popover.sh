@@ -45,7 +45,9 @@ private_home "$scratch"
 start_xvfb "$scratch" 1920x1080x24 || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY="$xvfb_display" QT_QPA_PLATFORM=xcb
 if command -v dbus-daemon >/dev/null; then
-  bus_pid="$(dbus-daemon --session --fork --print-pid --address="unix:path=$XDG_RUNTIME_DIR/bus")"
+  # A bus that activates nothing: what runs on it is what this script starts.
+  private_bus_config "$scratch"
+  bus_pid="$(dbus-daemon --config-file="$bus_config" --fork --print-pid --address="unix:path=$XDG_RUNTIME_DIR/bus")"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 fi
 

@@ -161,7 +161,9 @@ shown_at() {
 
 # A session bus of its own, started before the clock runs.
 if command -v dbus-daemon >/dev/null; then
-  bus_pid="$(dbus-daemon --session --fork --print-pid --address="unix:path=$XDG_RUNTIME_DIR/bus")"
+  # A bus that activates nothing: what runs on it is what this script starts.
+  private_bus_config "$scratch"
+  bus_pid="$(dbus-daemon --config-file="$bus_config" --fork --print-pid --address="unix:path=$XDG_RUNTIME_DIR/bus")"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 fi
 

@@ -25,21 +25,25 @@ start_xvfb() {
   xvfb_display=":$(head -n1 "$file")"
 }
 
-# private_bus_config DIR: a session-bus configuration under DIR that activates the services
-# installed on this machine except the desktop portals and notification servers, so tests meet
-# only the stand-ins they start themselves; sets bus_config to its path.
+# private_bus_config DIR [NAME...]: a session-bus configuration under DIR that activates only the
+# installed services of the names given (none without names), so that what a test meets on its
+# bus is what it started or named, whatever desktops, portals and notification servers this
+# machine has; sets bus_config to its path.
 private_bus_config() {
-  local services="$1/dbus-services" file
-  mkdir -p "$services"
-  for file in /usr/share/dbus-1/services/*.service /usr/local/share/dbus-1/services/*.service; do
-    [ -e "$file" ] || continue
-    case "$(basename "$file")" in
-      org.freedesktop.portal.* | org.freedesktop.impl.portal.desktop.*) continue ;;
-    esac
-    grep -qx 'Name=org.freedesktop.Notifications' "$file" && continue
-    ln -s "$file" "$services/"
-  done
+  local services="$1/dbus-services" file name
   bus_config="$1/session-bus.conf"
+  shift
+  mkdir -p "$services"
+  for name in "$@"; do
+    for file in /usr/share/dbus-1/services/*.service /usr/local/share/dbus-1/services/*.service; do
+      if [ -e "$file" ] && grep -qx "Name=$name" "$file"; then
+        ln -sf "$file" "$services/$name.service"
+        break
+      fi
+    done
+  done
+  # The system's session configuration (its limits, its policy) with our folder alone.
   sed "s|<standard_session_servicedirs */>|<servicedir>$services</servicedir>|" \
     /usr/share/dbus-1/session.conf >"$bus_config"
+  chmod 644 "$bus_config"
 }

@@ -78,7 +78,8 @@ QString HotKeyRecorder::text() const {
 }
 
 void HotKeyRecorder::startRecording() {
-    if (state_ == State::recording)
+    // Nothing would hold what is typed: the page says so instead.
+    if (state_ == State::recording || !hotKeys_->bindsKeys())
         return;
     if (!hotKeys_->recordsCombinations()) {
         // The desktop keeps the keys: its own settings record them.

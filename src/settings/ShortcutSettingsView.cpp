@@ -52,8 +52,15 @@ ShortcutSettingsView::ShortcutSettingsView(std::shared_ptr<HotKeyServicing> hotK
         recorders_[index++] = recorder;
         page->addWidget(box);
     }
-    // Where the desktop keeps the keys and its settings cannot be opened from here.
-    if (!hotKeys->recordsCombinations() && !hotKeys->canOpenSystemShortcutSettings()) {
+    if (!hotKeys->bindsKeys()) {
+        auto* hint = bodyText(localized(QStringLiteral("settings_shortcuts_cannot_bind_here")), this);
+        hint->setObjectName(QStringLiteral("cannotBindHint"));
+        hint->setWordWrap(true);
+        page->addWidget(hint);
+        for (auto* recorder : recorders_)
+            recorder->setEnabled(false);
+    } else if (!hotKeys->recordsCombinations() && !hotKeys->canOpenSystemShortcutSettings()) {
+        // The desktop keeps the keys and its settings cannot be opened from here.
         auto* hint = bodyText(localized(QStringLiteral("settings_shortcuts_desktop_keeps_keys")), this);
         hint->setObjectName(QStringLiteral("desktopShortcutsHint"));
         hint->setWordWrap(true);

@@ -98,7 +98,9 @@ TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs dbus-run-session and a Secret Service";
 
-    runInChildSession("SecretServiceLocked.*", {{"KAVRI_LOCKED_KEYRING_CHILD", "1"}});
+    // The keyring is activated by the child's first call and stays locked.
+    runInChildSession("SecretServiceLocked.*", {{"KAVRI_LOCKED_KEYRING_CHILD", "1"}},
+                      {QStringLiteral("org.freedesktop.secrets")});
 }
 
 // Tokens stored by the builds that went through QtKeychain are found, and what we store now

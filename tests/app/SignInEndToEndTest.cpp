@@ -358,20 +358,7 @@ protected:
 
     // Runs this test again in a child on a bus that activates nothing.
     static void runOnPrivateBus(const QString& childMode) {
-        runInChildSession("SignInKeyringTest.*", {{"KAVRI_KEYRING_CHILD", childMode}},
-                          R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
+        runInChildSession("SignInKeyringTest.*", {{"KAVRI_KEYRING_CHILD", childMode}});
     }
 };
 

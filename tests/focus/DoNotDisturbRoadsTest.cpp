@@ -9,6 +9,7 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "platform/dnd/GnomeDndBackend.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 #include "support/PlasmaNotificationServer.h"
 
 #include <QCoreApplication>
@@ -340,13 +341,18 @@ TEST(DoNotDisturbOnDunst, PausesAndResumesARealDunst) {
     if (display.isEmpty() || QStandardPaths::findExecutable("dunst").isEmpty() ||
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs dunst, dbus-run-session and the test display";
+    // dunst is started by the child; the bus activates nothing in its place.
+    QTemporaryDir scratch;
+    const QString config = test::writeBusConfig(scratch.path(), {});
+    ASSERT_FALSE(config.isEmpty());
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("dbus-run-session"),
-                {"--", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
+                 "--gtest_also_run_disabled_tests",
                  "--gtest_filter=DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();

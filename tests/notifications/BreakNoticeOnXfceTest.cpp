@@ -115,7 +115,8 @@ TEST(BreakNoticeOnXfce, ShownWithItsSkipButtonWhileOurSilenceHolds) {
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs xfce4-notifyd, xdotool, dbus-run-session and the test display";
     runInChildSession("BreakNoticeOnXfceChild.*",
-                      {{"KAVRI_XFCE_CHILD", "1"}, {"DISPLAY", display}, {"NO_AT_BRIDGE", "1"}});
+                      {{"KAVRI_XFCE_CHILD", "1"}, {"DISPLAY", display}, {"NO_AT_BRIDGE", "1"}},
+                      {QStringLiteral("org.xfce.Xfconf")});
 }
 
 } // namespace

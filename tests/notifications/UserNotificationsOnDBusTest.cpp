@@ -167,6 +167,35 @@ TEST_F(UserNotificationsOnDBus, SkipActionFromTheServerSkipsTheBreakOnce) {
     EXPECT_EQ(events, (std::vector<QString>{"FocusBreakNotificationSkipClicked"}));
 }
 
+// GNOME 43: the name's owner forwards to the shell, and the shell's own connection sends the
+// signals. They count there, for our ids; a third connection's still do not.
+TEST_F(UserNotificationsOnDBus, OnGnomeTheShellsConnectionDeliversActionsAndClosings) {
+    startServer();
+    ASSERT_TRUE(server->actAsGnomeShell());
+    center = makeCenter();
+    ASSERT_TRUE(sendFocusAndWait());
+    ASSERT_TRUE(sendAndWait(QStringLiteral("one")));
+    ASSERT_TRUE(sendAndWait(QStringLiteral("two")));
+    const uint focusId = server->notifications[0].id;
+    const uint oneId = server->notifications[1].id;
+    const uint twoId = server->notifications[2].id;
+    ASSERT_TRUE(waitUntil([&] { return platform->hearsShell(); }, std::chrono::seconds(5)));
+
+    sendForgedActionInvoked(focusId, QStringLiteral("FOCUS_JOIN_ACTION"));
+    server->invokeAction(999, QStringLiteral("FOCUS_JOIN_ACTION"));
+    server->invokeAction(focusId, QStringLiteral("FOCUS_JOIN_ACTION"));
+    ASSERT_TRUE(waitUntil([&] { return skipper->skips > 0; }, std::chrono::seconds(5)));
+    server->closeByUser(oneId);
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(skipper->skips, 1);
+
+    // The closing was seen: only the notification still open is asked to close.
+    center->removeMeetingNotifications();
+    ASSERT_TRUE(waitUntil([&] { return !server->closeRequests.empty(); }, std::chrono::seconds(5)));
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(server->closeRequests, (std::vector<uint>{twoId}));
+}
+
 TEST_F(UserNotificationsOnDBus, ClearingClosesOnlyOurOpenIds) {
     startServer();
     center = makeCenter();

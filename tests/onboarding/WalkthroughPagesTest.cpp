@@ -45,11 +45,11 @@ protected:
 
 TEST_F(EventsPageTest, ShowsTheHotKeysAsTheServiceDisplaysThem) {
     auto page = openPage();
-    EXPECT_TRUE(page->menuText()->text().contains("Meta+Alt+B")) << page->menuText()->text().toStdString();
+    EXPECT_TRUE(page->menuText()->text().contains("Super+Alt+B")) << page->menuText()->text().toStdString();
     const QString shortcuts = page->shortcutsText()->text();
-    EXPECT_LT(shortcuts.indexOf("Meta+Alt+J"), shortcuts.indexOf("Meta+Alt+B")) << shortcuts.toStdString();
-    EXPECT_EQ(page->createMeetingText()->text(), "Meta+Alt+M");
-    EXPECT_EQ(page->launchFocusText()->text(), "Meta+Alt+F");
+    EXPECT_LT(shortcuts.indexOf("Super+Alt+J"), shortcuts.indexOf("Super+Alt+B")) << shortcuts.toStdString();
+    EXPECT_EQ(page->createMeetingText()->text(), "Super+Alt+M");
+    EXPECT_EQ(page->launchFocusText()->text(), "Super+Alt+F");
 
     // A recorded open-menu combination shows in both places of a newly shown page.
     const KeyCombination recorded{ShortcutNames::openMenuDefault().carbonKeyCode,
@@ -61,7 +61,7 @@ TEST_F(EventsPageTest, ShowsTheHotKeysAsTheServiceDisplaysThem) {
     EXPECT_TRUE(page->shortcutsText()->text().contains(text));
     // The optional box shows the fixed defaults whatever the switch says.
     flip(*page);
-    EXPECT_EQ(page->createMeetingText()->text(), "Meta+Alt+M");
+    EXPECT_EQ(page->createMeetingText()->text(), "Super+Alt+M");
 }
 
 TEST_F(EventsPageTest, TheSwitchGivesAndTakesTheOptionalHotKeys) {

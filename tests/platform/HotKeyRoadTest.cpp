@@ -151,6 +151,41 @@ TEST_F(HotKeyRoadTest, APortalThatCannotServeLeavesTheKeysToTheGrabsAndSaysWhich
         << logged.constLast().toStdString();
 }
 
+// A desktop that keeps ending the portal session would leave the keys with no road at all.
+TEST_F(HotKeyRoadTest, ADesktopThatKeepsClosingThePortalSessionLeavesTheKeysToTheGrabs) {
+    serve();
+    launch();
+    ASSERT_TRUE(onRoute(HotKeyRoute::portal));
+    ASSERT_TRUE(registered());
+    const auto closeAndRebind = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            const auto binds = portal->binds().size();
+            portal->closeLastSession();
+            ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == binds + 1; }));
+            ASSERT_TRUE(registered());
+        }
+    };
+    // A key pressed in between shows the portal works: the count starts again.
+    closeAndRebind(3);
+    portal->press("openMenuShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() == 1; }));
+    closeAndRebind(3);
+    EXPECT_EQ(service->route(), HotKeyRoute::portal);
+
+    portal->closeLastSession();
+    ASSERT_TRUE(onRoute(HotKeyRoute::x11));
+    EXPECT_EQ(service->status(openMenu), HotKeyStatus::registered);
+    EXPECT_EQ(grabs->grabbed, QList<KeyCombination>{altB});
+    grabs->pressAndRelease(altB);
+    EXPECT_EQ(keyUps.size(), 2);
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.constLast().contains("closed our session 4 times"))
+        << logged.constLast().toStdString();
+    EXPECT_TRUE(logged.constLast().contains("X11 key grabs instead")) << logged.constLast().toStdString();
+    settle();
+    EXPECT_EQ(portal->binds().size(), 7) << "no binding after giving up";
+}
+
 TEST_F(HotKeyRoadTest, WithoutAnX11DisplayAFailedPortalLeavesTheKeysUnavailable) {
     serve({.createSessionResponse = 2});
     launch(true, false);

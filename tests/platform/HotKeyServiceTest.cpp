@@ -148,15 +148,15 @@ TEST_F(HotKeyServiceTest, DestroyingTheServiceReleasesItsGrabs) {
     EXPECT_TRUE(grabber_->grabbed.isEmpty());
 }
 
-TEST(KeyCombinationText, ModifiersThenKey) {
+TEST(KeyCombinationText, ModifiersThenKeyWithTheLogoKeyCalledSuper) {
     const struct {
         KeyCombination combination;
         const char* text;
     } cases[] = {
         {altB, "Alt+B"},
         {ctrlShiftK, "Ctrl+Shift+K"},
-        {{0x7A, CarbonModifiers::command}, "Meta+F1"},
-        {{0x7E, CarbonModifiers::all}, "Meta+Ctrl+Alt+Shift+Up"},
+        {{0x7A, CarbonModifiers::command}, "Super+F1"},
+        {{0x7E, CarbonModifiers::all}, "Super+Ctrl+Alt+Shift+Up"},
         {{0x34, CarbonModifiers::option}, ""},
     };
     for (const auto& c : cases)

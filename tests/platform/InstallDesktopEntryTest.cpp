@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kavri;
 
@@ -26,8 +29,10 @@ protected:
         cache.write("KAVRI_URL_SCHEME:STRING=kavri-dev\n");
     }
 
-    // The private home, and no desktop that xdg-utils could detect: they run in their generic
-    // mode, as under i3, sway or a bare X session.
+    // The private home, and xdg-utils told to run in their generic mode, as under i3, sway or a
+    // bare X session. Without a desktop named they probe for one (the session bus, the X root
+    // window's properties), and on a machine with GNOME, Plasma or Xfce installed a probe that
+    // answers hands the link to gio, kde-open or exo-open instead of the desktop entry.
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
@@ -39,6 +44,10 @@ protected:
                                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
                                     "LXQT_SESSION_CONFIG", "DESKTOP", "BROWSER", "WAYLAND_DISPLAY"})
             environment.remove(desktop);
+        environment.insert("XDG_CURRENT_DESKTOP", "X-Generic");
+        // Where no handler is found, generic mode goes on to the web browsers it knows, which
+        // would open a window and not return: fail at once instead.
+        environment.insert("BROWSER", "/bin/false");
         return environment;
     }
 
@@ -143,13 +152,24 @@ TEST_F(InstallDesktopEntryTest, XdgOpenInItsGenericModeStartsTheInstalledBinaryW
 
     QProcess open;
     auto environment = this->environment();
-    // Only that a display is named matters to xdg-open here.
+    // Only that a display is named matters to xdg-open here: it then looks for a handler.
     const auto display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
     environment.insert("DISPLAY", display.isEmpty() ? QStringLiteral(":4095") : display);
+    // Its log (the desktop it chose, the handler it found) explains a failure.
+    environment.insert("XDG_UTILS_DEBUG_LEVEL", "2");
     open.setProcessEnvironment(environment);
+    // A group of its own, so what it started goes with it.
+    open.setChildProcessModifier([] { ::setsid(); });
     const QString link = QStringLiteral("kavri-dev://signin?token=t0-k3n");
     open.start(xdgOpen, {link});
-    ASSERT_TRUE(open.waitForFinished(30000));
+    // It reads a few files and runs our script, which returns at once: anything longer is
+    // xdg-open waiting on a program it chose in place of the desktop entry.
+    if (!open.waitForFinished(10000)) {
+        ::kill(-pid_t(open.processId()), SIGKILL);
+        open.waitForFinished(5000);
+        FAIL() << "xdg-open did not return within 10 s; it said:\n"
+               << open.readAllStandardError().toStdString();
+    }
     EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
     QFile arguments(home.filePath("bin/arguments"));
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));

@@ -92,9 +92,9 @@ TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShow
     root = open();
     ASSERT_TRUE(waitUntil([&] { return demoBar(root) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
-    EXPECT_TRUE(toolTip(root)->descriptionText().endsWith(" Meta+Alt+J"))
+    EXPECT_TRUE(toolTip(root)->descriptionText().endsWith(" Super+Alt+J"))
         << toolTip(root)->descriptionText().toStdString();
-    EXPECT_TRUE(hoverCardTexts(demoBar(root)->joinButton()).contains("Meta+Alt+J"));
+    EXPECT_TRUE(hoverCardTexts(demoBar(root)->joinButton()).contains("Super+Alt+J"));
     // Its arrow on the card's leading edge: the tool-tip stands beside the card.
     auto* card = demoBar(root);
     const QRect cardBounds(card->mapToGlobal(QPoint(0, 0)), card->size());

@@ -66,7 +66,7 @@ TEST_F(PopoverActions, JoinFromTheBarClosesTheMenuAtOnceAndOpensTheMeeting) {
     EXPECT_EQ(joinBar->viewModel()->event()->title(), "Product sync");
     EXPECT_FALSE(joinBar->showsProgress()) << "starts in five minutes";
     ASSERT_TRUE(joinBar->lateButton()) << "has other attendees";
-    EXPECT_TRUE(hoverCardTexts(joinBar->joinButton()).contains("Meta+Alt+J"));
+    EXPECT_TRUE(hoverCardTexts(joinBar->joinButton()).contains("Super+Alt+J"));
 
     QTest::mouseClick(joinBar->joinButton(), Qt::LeftButton);
     EXPECT_FALSE(isOpen());

@@ -1,9 +1,12 @@
 #include "core/ShortcutNames.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "platform/hotkeys/HotKeyService.h"
+#include "settings/HotKeyRecorder.h"
 #include "settings/ShortcutSettingsView.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,28 @@ TEST(ShortcutsPageHintTest, SaysWhereToChangeTheKeysOnlyWhereTheDesktopKeepsThem
         if (hint) {
             EXPECT_FALSE(hint->text().startsWith('$')) << hint->text().toStdString();
         }
+        EXPECT_EQ(page.findChild<QLabel*>("cannotBindHint"), nullptr);
     }
+}
+
+// No X11 display and no portal: a recorded key would be held by nothing.
+TEST(ShortcutsPageHintTest, WhereNoKeysCanBeBoundThePageSaysSoAndRecordsNothing) {
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    auto hotKeys = std::make_shared<HotKeyService>(makeUnavailableKeyGrabber());
+    auto names = std::make_shared<ShortcutNames>(hotKeys);
+    ShortcutSettingsView page(hotKeys, names);
+    auto* hint = page.findChild<QLabel*>("cannotBindHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains("cannot be bound")) << hint->text().toStdString();
+    EXPECT_EQ(page.findChild<QLabel*>("desktopShortcutsHint"), nullptr);
+
+    page.show();
+    HotKeyRecorder* recorder = page.recorder(2);
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    recorder->startRecording();
+    EXPECT_EQ(recorder->state(), HotKeyRecorder::State::idle);
+    QTest::keyClick(recorder, Qt::Key_K, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(hotKeys->shortcut(names->createMeetingShortcut()), std::nullopt);
 }
 
 } // namespace

@@ -14,10 +14,44 @@
 
 namespace kavri::test {
 
-// `variables` are added to the child's environment; `busConfig`, when given, is the bus's
-// configuration (one without service folders activates nothing).
+// A session-bus configuration in `folder` that activates only the installed services named in
+// `services` (none when empty): desktop portals, notification servers and other desktops'
+// services installed on the machine stay out of the test. Returns the file's path, or an empty
+// text when it could not be written.
+inline QString writeBusConfig(const QString& folder, const QStringList& services) {
+    const QString serviceFolder = QDir(folder).filePath("dbus-services");
+    if (!QDir().mkpath(serviceFolder))
+        return {};
+    for (const QString& name : services)
+        for (const char* installed : {"/usr/share/dbus-1/services", "/usr/local/share/dbus-1/services"}) {
+            const QDir dir(QString::fromLatin1(installed));
+            bool found = false;
+            for (const QString& file : dir.entryList({"*.service"}, QDir::Files)) {
+                QFile service(dir.filePath(file));
+                if (service.open(QIODevice::ReadOnly) &&
+                    service.readAll().split('\n').contains("Name=" + name.toUtf8())) {
+                    found = QFile::link(service.fileName(), QDir(serviceFolder).filePath(name + ".service"));
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    QFile system(QStringLiteral("/usr/share/dbus-1/session.conf"));
+    QFile config(QDir(folder).filePath("bus.conf"));
+    if (!system.open(QIODevice::ReadOnly) || !config.open(QIODevice::WriteOnly))
+        return {};
+    // The system's session configuration (its limits, its policy) with our folder alone.
+    QByteArray text = system.readAll();
+    text.replace("<standard_session_servicedirs />",
+                 "<servicedir>" + QFile::encodeName(serviceFolder) + "</servicedir>");
+    config.write(text);
+    return config.fileName();
+}
+
+// `variables` are added to the child's environment; its bus activates only `services`.
 inline void runInChildSession(const QString& gtestFilter, const QList<std::pair<QString, QString>>& variables,
-                              const QByteArray& busConfig = {}) {
+                              const QStringList& services = {}) {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString runtime = scratch.filePath("runtime");
@@ -31,18 +65,13 @@ inline void runInChildSession(const QString& gtestFilter, const QList<std::pair<
     environment.insert("XDG_RUNTIME_DIR", runtime);
     environment.insert("XDG_DATA_HOME", scratch.filePath("data"));
 
-    QStringList arguments;
-    if (!busConfig.isEmpty()) {
-        QFile config(scratch.filePath("bus.conf"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(busConfig);
-        arguments << "--config-file=" + config.fileName();
-    }
-    arguments << "--" << QCoreApplication::applicationFilePath() << "--gtest_filter=" + gtestFilter;
+    const QString config = writeBusConfig(scratch.path(), services);
+    ASSERT_FALSE(config.isEmpty());
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("dbus-run-session", arguments);
+    child.start("dbus-run-session", {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
+                                     "--gtest_filter=" + gtestFilter});
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

@@ -8,6 +8,7 @@ namespace {
 
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString shellService = QStringLiteral("org.gnome.Shell");
 
 } // namespace
 
@@ -20,9 +21,24 @@ TestNotificationServer::TestNotificationServer(QStringList capabilities, QString
 }
 
 TestNotificationServer::~TestNotificationServer() {
+    if (shell_) {
+        shell_->unregisterService(shellService);
+        shell_.reset();
+        QDBusConnection::disconnectFromBus(connectionName_ + QStringLiteral("-shell"));
+    }
     connection_.unregisterService(serviceName);
     connection_.unregisterObject(objectPath);
     QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+bool TestNotificationServer::actAsGnomeShell() {
+    shell_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                           connectionName_ + QStringLiteral("-shell"));
+    return shell_->registerService(shellService);
+}
+
+QDBusConnection& TestNotificationServer::signalling() {
+    return shell_ ? *shell_ : connection_;
 }
 
 QString TestNotificationServer::uniqueName() const {
@@ -55,13 +71,13 @@ QString TestNotificationServer::GetServerInformation(QString& vendor, QString& v
     vendor = QStringLiteral("Kavri tests");
     version = QStringLiteral("1");
     spec_version = QStringLiteral("1.2");
-    return QStringLiteral("test-notification-server");
+    return shell_ ? QStringLiteral("gnome-shell") : QStringLiteral("test-notification-server");
 }
 
 void TestNotificationServer::invokeAction(uint id, const QString& actionKey) {
     auto signal = QDBusMessage::createSignal(objectPath, serviceName, QStringLiteral("ActionInvoked"));
     signal << id << actionKey;
-    connection_.send(signal);
+    signalling().send(signal);
 }
 
 void TestNotificationServer::closeByUser(uint id) {
@@ -71,7 +87,7 @@ void TestNotificationServer::closeByUser(uint id) {
 void TestNotificationServer::emitClosed(uint id, uint reason) {
     auto signal = QDBusMessage::createSignal(objectPath, serviceName, QStringLiteral("NotificationClosed"));
     signal << id << reason;
-    connection_.send(signal);
+    signalling().send(signal);
 }
 
 void sendForgedActionInvoked(uint id, const QString& actionKey) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
 #include <vector>
 
 namespace kavri::test {
@@ -37,6 +38,9 @@ public:
     bool registered() const { return registered_; }
     // The unique bus name of the server's connection.
     QString uniqueName() const;
+    // Serves as GNOME 43 does: the server says it is gnome-shell, and its signals come from a
+    // second connection that owns org.gnome.Shell, the shell's own. False when that name is taken.
+    bool actAsGnomeShell();
 
     std::vector<Notification> notifications;
     std::vector<uint> closeRequests;
@@ -62,8 +66,13 @@ public Q_SLOTS:
 private:
     void emitClosed(uint id, uint reason);
 
+    // Where the signals come from.
+    QDBusConnection& signalling();
+
     QString connectionName_;
     QDBusConnection connection_;
+    // GNOME Shell's own connection, when acting as it.
+    std::optional<QDBusConnection> shell_;
     QStringList capabilities_;
     bool registered_ = false;
     uint nextId_ = 1;

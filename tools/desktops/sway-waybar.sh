@@ -54,11 +54,17 @@ if [ "$(id -u)" = 0 ]; then
   }
 fi
 
+# The session's bus activates nothing: desktop portals, notification servers and other desktops'
+# services installed here would start without a display and answer in place of what the
+# scenario starts itself.
+. "$root/scripts/lib/private-session.sh"
+private_bus_config "$scratch"
+
 status=0
 "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway \
   NO_AT_BRIDGE=1 LANG=C.UTF-8 SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
   POINTER="$root/tools/desktops/wlpointer.py" \
-  dbus-run-session -- bash "$root/tools/desktops/sway-waybar-session.sh" || status=$?
+  dbus-run-session --config-file="$bus_config" -- bash "$root/tools/desktops/sway-waybar-session.sh" || status=$?
 exit "$status"

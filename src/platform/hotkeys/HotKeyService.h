@@ -22,6 +22,7 @@ public:
     void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) override;
     QString displayText(const HotKeyName& name) const override;
     HotKeyStatus status(const HotKeyName& name) const override;
+    bool bindsKeys() const override { return grabber_->available(); }
     void setGrabsSuspended(bool suspended) override;
 
 private:

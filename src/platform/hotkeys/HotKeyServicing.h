@@ -55,6 +55,9 @@ public:
     virtual QString displayText(const HotKeyName& name) const = 0;
     virtual HotKeyStatus status(const HotKeyName& name) const = 0;
 
+    // False where no road can hold global hot keys in this session (no X11 display and no
+    // desktop portal): the shortcuts page then records nothing and says so.
+    virtual bool bindsKeys() const { return true; }
     // False where the desktop keeps the keys: a recorder then shows displayText and leads to
     // the desktop's own shortcut settings instead of recording.
     virtual bool recordsCombinations() const { return true; }

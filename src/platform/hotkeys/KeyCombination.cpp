@@ -26,8 +26,11 @@ QString displayText(const KeyCombination& combination) {
     const auto key = KeyCodes::qtKeyFor(combination.carbonKeyCode);
     if (!key)
         return {};
-    const QKeyCombination keys(KeyCodes::qtModifiersFor(combination.carbonModifiers), *key);
-    return QKeySequence(keys).toString(QKeySequence::NativeText);
+    const Qt::KeyboardModifiers modifiers = KeyCodes::qtModifiersFor(combination.carbonModifiers);
+    const QString rest =
+        QKeySequence(QKeyCombination(modifiers & ~Qt::MetaModifier, *key)).toString(QKeySequence::NativeText);
+    // Qt calls the logo key "Meta"; Linux desktops and their settings call it Super.
+    return modifiers & Qt::MetaModifier ? QStringLiteral("Super+") + rest : rest;
 }
 
 std::optional<QString> portalTrigger(const KeyCombination& combination) {

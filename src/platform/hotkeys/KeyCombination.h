@@ -28,7 +28,8 @@ struct KeyCombination {
 QJsonValue toJson(const KeyCombination& value);
 bool fromJson(const QJsonValue& json, KeyCombination& out);
 
-// What the user sees for a combination, modifiers first ("Alt+B"); empty for a key we cannot name.
+// What the user sees for a combination, modifiers first, by the names Linux desktops use
+// ("Super+Alt+B"); empty for a key we cannot name.
 QString displayText(const KeyCombination& combination);
 
 // The combination in the desktop portal's key notation, modifiers first ("CTRL+ALT+j"); nothing

@@ -24,6 +24,8 @@ public:
     virtual void ungrab(const KeyCombination& combination) = 0;
     // One value per release of a grabbed combination.
     virtual Publisher<KeyCombination> keyReleases() const = 0;
+    // False where nothing can be grabbed at all (no X11 display).
+    virtual bool available() const { return true; }
 };
 
 // Grabs on the X11 root window when the application runs on X11; elsewhere (Wayland, offscreen)

@@ -302,11 +302,11 @@ void PortalHotKeyService::onSessionClosed(const QDBusMessage& message) {
     // The desktop ended the session (or restarted): bind again in a new one.
     watchSession(false);
     session_.clear();
+    if (++closedByDesktop_ > closesBeforeGivingUp)
+        // Reported, so that another road takes the keys.
+        return fail(QStringLiteral("the desktop closed our session %1 times with no key pressed in between")
+                        .arg(closedByDesktop_));
     closeSession();
-    if (++closedByDesktop_ > closesBeforeGivingUp) {
-        qWarning() << "Global hot keys through the desktop portal: the desktop keeps closing our session";
-        return;
-    }
     qInfo() << "Global hot keys: the desktop closed our portal session; binding again";
     scheduleSync();
 }

@@ -58,6 +58,7 @@ public:
     void setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) override;
     QString displayText(const HotKeyName& name) const override;
     HotKeyStatus status(const HotKeyName& name) const override;
+    bool bindsKeys() const override { return road_->bindsKeys(); }
     bool recordsCombinations() const override { return road_->recordsCombinations(); }
     bool openSystemShortcutSettings() override { return road_->openSystemShortcutSettings(); }
     bool canOpenSystemShortcutSettings() const override { return road_->canOpenSystemShortcutSettings(); }

@@ -69,6 +69,7 @@ public:
     GrabResult grab(const KeyCombination&) override { return GrabResult::unavailable; }
     void ungrab(const KeyCombination&) override {}
     Publisher<KeyCombination> keyReleases() const override { return releases_.publisher(); }
+    bool available() const override { return false; }
 
 private:
     PassthroughSubject<KeyCombination> releases_;

@@ -3,6 +3,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDebug>
 
 namespace kavri {
 
@@ -10,6 +11,9 @@ namespace {
 
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+const QString shellService = QStringLiteral("org.gnome.Shell");
+// What GNOME Shell's notification service answers to GetServerInformation.
+const QString shellServerName = QStringLiteral("gnome-shell");
 
 } // namespace
 
@@ -26,10 +30,17 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(QDBusConnection con
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 // A new server knows nothing of the old one's notifications.
-                owner_ = newOwner;
+                learnOwner(newOwner);
                 openIds_.clear();
                 closingIds_.clear();
                 serverChanged_.send({});
+            });
+    shellWatcher_ =
+        new QDBusServiceWatcher(shellService, connection_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(shellWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                if (serverIsShell_)
+                    shellOwner_ = newOwner;
             });
 }
 
@@ -46,7 +57,7 @@ void FreedesktopNotificationCenter::call(const QDBusMessage& message,
             [this, done = std::move(done)](QDBusPendingCallWatcher* w) {
                 const QDBusMessage reply = w->reply();
                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.service().isEmpty())
-                    owner_ = reply.service();
+                    learnOwner(reply.service());
                 done(reply);
                 w->deleteLater();
             });
@@ -54,12 +65,13 @@ void FreedesktopNotificationCenter::call(const QDBusMessage& message,
 
 void FreedesktopNotificationCenter::serverInformation(
     std::function<void(std::optional<NotificationServerInformation>)> done) {
-    call(methodCall(QStringLiteral("GetServerInformation")), [done](const QDBusMessage& reply) {
+    call(methodCall(QStringLiteral("GetServerInformation")), [this, done](const QDBusMessage& reply) {
         const auto args = reply.arguments();
         if (reply.type() != QDBusMessage::ReplyMessage || args.size() < 4) {
             done(std::nullopt);
             return;
         }
+        serverIdentified(reply.service(), args[0].toString());
         done(NotificationServerInformation{args[0].toString(), args[1].toString(), args[2].toString(),
                                            args[3].toString()});
     });
@@ -86,6 +98,9 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest& request,
         }
         const uint id = args[0].toUInt();
         openIds_.insert(id);
+        // Asked once per server, before a user can act on the notification.
+        if (identifiedOwner_ != owner_)
+            identifyServer();
         done(id);
     });
 }
@@ -101,8 +116,63 @@ void FreedesktopNotificationCenter::closeNotification(uint id) {
     call(message, [](const QDBusMessage&) {});
 }
 
+void FreedesktopNotificationCenter::learnOwner(const QString& owner) {
+    if (owner == owner_)
+        return;
+    owner_ = owner;
+    identifiedOwner_.clear();
+    serverIsShell_ = false;
+    shellOwner_.clear();
+}
+
+void FreedesktopNotificationCenter::identifyServer() {
+    const QString owner = owner_;
+    identifiedOwner_ = owner;
+    // To the owner itself, so the answer is about the server that handed out our ids.
+    const auto message = QDBusMessage::createMethodCall(owner, objectPath, interfaceName,
+                                                        QStringLiteral("GetServerInformation"));
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, replyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, owner](QDBusPendingCallWatcher* w) {
+        const QDBusMessage reply = w->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            serverIdentified(owner, reply.arguments().constFirst().toString());
+        w->deleteLater();
+    });
+}
+
+void FreedesktopNotificationCenter::serverIdentified(const QString& owner, const QString& name) {
+    if (owner.isEmpty() || owner != owner_)
+        return;
+    identifiedOwner_ = owner;
+    const bool wasShell = serverIsShell_;
+    serverIsShell_ = name == shellServerName;
+    if (!serverIsShell_)
+        shellOwner_.clear();
+    else if (!wasShell)
+        askShellOwner();
+}
+
+void FreedesktopNotificationCenter::askShellOwner() {
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    message << shellService;
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message, replyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        const QDBusPendingReply<QString> reply = *w;
+        // The watcher may have told a newer owner meanwhile.
+        if (serverIsShell_ && shellOwner_.isEmpty() && reply.isValid()) {
+            shellOwner_ = reply.value();
+            qInfo() << "Notifications: served by GNOME Shell, whose own connection sends their signals";
+        }
+        w->deleteLater();
+    });
+}
+
 bool FreedesktopNotificationCenter::fromServer(const QDBusMessage& message) const {
-    return !owner_.isEmpty() && message.service() == owner_;
+    if (message.service().isEmpty())
+        return false;
+    return message.service() == owner_ || (serverIsShell_ && message.service() == shellOwner_);
 }
 
 void FreedesktopNotificationCenter::onActionInvoked(uint id, const QString& actionKey,

@@ -2,6 +2,9 @@
 
 // org.freedesktop.Notifications over the session bus, with asynchronous calls only: the server
 // may live in this very thread (a test server) and a blocking call would never return.
+// GNOME 43 serves the name from a small service that forwards to the shell, and the shell
+// emits ActionInvoked and NotificationClosed from its own connection (the owner of
+// org.gnome.Shell): those are accepted where the server says it is gnome-shell.
 
 #include "platform/notifications/NotificationCenter.h"
 
@@ -31,6 +34,8 @@ public:
     Publisher<NotificationActionInvocation> actionInvoked() const override { return actions_.publisher(); }
     Publisher<uint> notificationClosed() const override { return closed_.publisher(); }
     Publisher<std::monostate> serverChanged() const override { return serverChanged_.publisher(); }
+    // The server said it is GNOME Shell, and the shell's connection is known: its signals count.
+    bool hearsShell() const { return serverIsShell_ && !shellOwner_.isEmpty(); }
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString& actionKey, const QDBusMessage& message);
@@ -39,12 +44,26 @@ private Q_SLOTS:
 private:
     QDBusMessage methodCall(const QString& method) const;
     void call(const QDBusMessage& message, std::function<void(const QDBusMessage& reply)> done);
-    // Signals count only from the connection that owns the server's name now.
+    // Forgets what was known of the earlier owner.
+    void learnOwner(const QString& owner);
+    // Who the owner is: GNOME Shell's signals come from the shell's own connection.
+    void identifyServer();
+    void serverIdentified(const QString& owner, const QString& name);
+    void askShellOwner();
+    // Signals count only from the connection that owns the server's name now, or from GNOME
+    // Shell's when the server says it is the shell.
     bool fromServer(const QDBusMessage& message) const;
 
     QDBusConnection connection_;
     QString service_;
     QString owner_;
+    // The owner that was asked who it is (or answered it).
+    QString identifiedOwner_;
+    // The server's owner said it is gnome-shell.
+    bool serverIsShell_ = false;
+    // The unique name owning org.gnome.Shell while serverIsShell_.
+    QString shellOwner_;
+    QDBusServiceWatcher* shellWatcher_ = nullptr;
     std::set<uint> openIds_;
     // Asked to close; their NotificationClosed may still come.
     std::set<uint> closingIds_;

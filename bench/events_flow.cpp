@@ -84,6 +84,7 @@ struct DisplayPreferences final : UserPreferenceObserving {
 
 struct NoDailyTick final : TimerScheduling {
     Publisher<std::monostate> dailyRefresh() const override { return empty<std::monostate>(false); }
+    Publisher<std::monostate> dayStarted() const override { return empty<std::monostate>(false); }
 };
 
 struct Suggestion final : FocusSuggestionRegistering {

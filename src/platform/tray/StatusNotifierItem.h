@@ -15,13 +15,16 @@ class QSystemTrayIcon;
 
 namespace kavri {
 
+class DBusMenu;
 class PortalDesktopAppearance;
 class StatusNotifierItemAdaptor;
 
 // The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
 // AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
-// session bus; where none runs it falls back to an XEmbed tray icon. It registers again whenever
-// the watcher comes back.
+// session bus; where none runs, where no host shows what the watcher holds, or where the watcher
+// drops the item, it falls back to an XEmbed tray icon. The watcher's list of items is what
+// counts as registered, not its answer to the registration. It registers again whenever the
+// watcher or a host comes back.
 class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -43,6 +46,7 @@ public:
     void setIcon(const StatusIcon& icon) override;
     void setTitle(const QString& title) override;
     void setToolTip(const QString& toolTip) override;
+    void setMenuEntries(const QList<StatusMenuEntry>& entries) override;
     bool isRegistered() const override;
     bool isShownByDesktop() const override;
     void nudge() override;
@@ -51,6 +55,11 @@ public:
     Host host() const { return host_; }
     // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken.
     QString serviceName() const { return serviceName_; }
+
+private Q_SLOTS:
+    // The watcher took or dropped an item, or a host came or went.
+    void watcherChanged();
+    void hostRegistered();
 
 private:
     friend class StatusNotifierItemAdaptor;
@@ -64,6 +73,10 @@ private:
 
     void chooseHost();
     void registerWithWatcher();
+    // Reads the watcher's items and whether a host runs, and follows what they say.
+    void confirmRegistration();
+    bool listsThisItem(const QStringList& items) const;
+    void fallBackToXEmbed();
     void watcherOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
     void showXEmbed();
     void hideXEmbed();
@@ -73,6 +86,7 @@ private:
     QDBusConnection bus_;
     QString serviceName_;
     StatusNotifierItemAdaptor* adaptor_ = nullptr;
+    DBusMenu* menu_ = nullptr;
     QDBusServiceWatcher* watcher_ = nullptr;
     PortalDesktopAppearance* theme_ = nullptr;
     CancellableSet themeChanges_;

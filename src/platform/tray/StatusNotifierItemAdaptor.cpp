@@ -1,5 +1,6 @@
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
+#include "platform/tray/DBusMenu.h"
 #include "platform/tray/StatusNotifierItem.h"
 
 namespace kavri {
@@ -32,6 +33,10 @@ SniToolTip StatusNotifierItemAdaptor::toolTip() const {
 
 QString StatusNotifierItemAdaptor::label() const {
     return item_->title_;
+}
+
+QDBusObjectPath StatusNotifierItemAdaptor::menu() const {
+    return QDBusObjectPath(DBusMenu::objectPath);
 }
 
 void StatusNotifierItemAdaptor::Activate(int x, int y) {

@@ -362,6 +362,7 @@ TEST_F(StatusNotifierItemTest, ItsMenuListsTheEntriesAndReportsTheClickedOne) {
     EXPECT_EQ(menuProperty("Version").toUInt(), 3u);
     EXPECT_EQ(menuProperty("Status").toString(), "normal");
     EXPECT_EQ(menuProperty("TextDirection").toString(), "ltr");
+    EXPECT_FALSE(item.isHostGnomeShell());
     EXPECT_TRUE(layout().children.isEmpty());
 
     // LayoutUpdated counted in the title slot.
@@ -402,6 +403,29 @@ TEST_F(StatusNotifierItemTest, ItsMenuListsTheEntriesAndReportsTheClickedOne) {
     click(join.id);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toString(), "join");
+}
+
+// GNOME's extension opens the item's menu on a left click whenever it holds an entry, and sends
+// single clicks only until one Activate is answered.
+TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAsked) {
+    test::TestStatusNotifierWatcher watcher;
+    watcher.alsoOwns = "org.gnome.Shell";
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy registration(&item, &StatusItem::registrationChanged);
+    QSignalSpy primary(&item, &StatusItem::primaryActivated);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registration.isEmpty(); }, 5000));
+    EXPECT_TRUE(item.isHostGnomeShell());
+    item.setMenuEntries({{"join", "Join Standup"}});
+    const QString menuPath = qdbus_cast<QDBusObjectPath>(property(item, "Menu")).path();
+    const auto layout =
+        callItem(item, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()}, menuPath);
+    EXPECT_TRUE(qdbus_cast<DBusMenuLayout>(layout.arguments().value(1)).children.isEmpty());
+
+    const auto reply = callItem(item, itemInterface, "Activate", {100, 5});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_NE(reply.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+    EXPECT_EQ(primary.size(), 1);
 }
 
 // GNOME's extension accepts the registration, fails to read the item and drops it: the watcher's

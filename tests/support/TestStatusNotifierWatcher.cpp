@@ -30,6 +30,7 @@ public:
     }
     bool isHostRegistered() const { return hostRegistered_; }
     bool dropsItems = false;
+    QString alsoOwns;
 
     void setHostRegistered(bool registered) {
         hostRegistered_ = registered;
@@ -54,6 +55,8 @@ public:
             leave();
             return false;
         }
+        if (!alsoOwns.isEmpty())
+            bus.registerService(alsoOwns);
         return true;
     }
 
@@ -106,6 +109,7 @@ bool TestStatusNotifierWatcher::start() {
     thread_ = std::make_unique<QThread>();
     object_ = new WatcherObject;
     object_->dropsItems = dropsItems;
+    object_->alsoOwns = alsoOwns;
     object_->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, object_, &QObject::deleteLater);
     thread_->start();

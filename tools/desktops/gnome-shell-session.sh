@@ -14,7 +14,8 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   shot failure || true
-  for log in "$out"/*.log; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
+  grep -i "kavri" "$out/gnome-shell.log" | tail -n 5 >&2 || true
+  for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
   exit 1
 }
 wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms
@@ -89,7 +90,9 @@ width=1280 height=800
 gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
 pids+=($!)
 wait_for 30 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
-shell_eval "Main.overview.hide(), 'ok'" >/dev/null
+# The shell starts in the overview, which covers X windows.
+overview_hidden() { [ "$(shell_eval "Main.overview.hide(), Main.overview.visible ? 'shown' : 'hidden'")" = hidden ]; }
+wait_for 20 overview_hidden || fail "the overview stays open"
 wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
   org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
@@ -103,6 +106,13 @@ printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.co
 "$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
 pids+=($!)
 wait_for 20 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start"
+# The watcher keeps the item only once the extension could read it (its menu included).
+registered() {
+  gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems | grep -q "StatusNotifierItem"
+}
+wait_for 20 registered || fail "the watcher does not hold the item"
 before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
 curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
   -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
@@ -124,14 +134,8 @@ item_json() {
   })()"
 }
 field() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
-registered() {
-  gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-    RegisteredStatusNotifierItems | grep -q "StatusNotifierItem"
-}
-wait_for 20 registered || fail "the watcher does not hold the item"
 labelled() { [ -n "$(field "$(item_json)" label)" ]; }
-wait_for 30 labelled || fail "the top bar shows no item with a label: $(item_json)"
+wait_for 60 labelled || fail "the top bar shows no item with a label: $(item_json)"
 item="$(item_json)"
 item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
 echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
@@ -159,7 +163,7 @@ sleep 0.6
 click "$item_x" "$item_y"
 wait_for 10 find_menu || fail "a click on the item made no menu"
 wait_for 5 menu_shown || fail "a click on the item did not open the menu"
-sleep 0.3
+sleep 1
 shot menu-open
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 [ "$Y" -ge "$bar" ] || fail "the menu's top ($Y) is under the top bar ($bar)"

@@ -55,9 +55,10 @@ cleanup() {
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
 
-"$build/tools/local-backend/kavri-local-backend" --port 8787 >"$scratch/backend.log" 2>&1 &
+# The session's user reads the sign-in link from the back-end's log.
+install -m 644 /dev/null "$scratch/backend.log"
+"$build/tools/local-backend/kavri-local-backend" --port 8787 >>"$scratch/backend.log" 2>&1 &
 backend_pid=$!
-chmod 644 "$scratch/backend.log"
 
 mkdir -p "$scratch/home" "$scratch/run" "$scratch/services"
 chmod 700 "$scratch/run"

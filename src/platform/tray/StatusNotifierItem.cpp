@@ -157,7 +157,14 @@ void StatusNotifierItem::setToolTip(const QString& toolTip) {
 }
 
 void StatusNotifierItem::setMenuEntries(const QList<StatusMenuEntry>& entries) {
-    menu_->setEntries(entries);
+    menuEntries_ = entries;
+    exportMenu();
+}
+
+// GNOME's extension opens the item's menu on a left click whenever it holds an entry, and then
+// never sends Activate: there the menu stays empty, and the left click opens ours.
+void StatusNotifierItem::exportMenu() {
+    menu_->setEntries(hostIsGnomeShell_ ? QList<StatusMenuEntry>() : menuEntries_);
 }
 
 bool StatusNotifierItem::isRegistered() const {
@@ -282,9 +289,14 @@ void StatusNotifierItem::confirmRegistration() {
         const WatcherState state = watcherState(finished->reply());
         // A watcher that took the item but has no host to show it, or that dropped it (GNOME's
         // extension drops items it cannot read), shows nothing.
-        if (state.hostRegistered && listsThisItem(state.items))
+        if (state.hostRegistered && listsThisItem(state.items)) {
+            const QString watcherOwner = bus_.interface()->serviceOwner(watcherService).value();
+            hostIsGnomeShell_ =
+                !watcherOwner.isEmpty() &&
+                bus_.interface()->serviceOwner(QStringLiteral("org.gnome.Shell")).value() == watcherOwner;
+            exportMenu();
             setRegistered(true);
-        else
+        } else
             fallBackToXEmbed();
     });
 }

@@ -48,6 +48,8 @@ public:
     void setToolTip(const QString& toolTip) override;
     void setMenuEntries(const QList<StatusMenuEntry>& entries) override;
     bool isRegistered() const override;
+    // The host is GNOME Shell's AppIndicator extension (the watcher is the shell).
+    bool isHostGnomeShell() const { return hostIsGnomeShell_; }
     bool isShownByDesktop() const override;
     void nudge() override;
     QRect popupAnchor() const override;
@@ -77,6 +79,7 @@ private:
     void confirmRegistration();
     bool listsThisItem(const QStringList& items) const;
     void fallBackToXEmbed();
+    void exportMenu();
     void watcherOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
     void showXEmbed();
     void hideXEmbed();
@@ -93,6 +96,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     Host host_ = Host::xembed;
     bool registered_ = false;
+    bool hostIsGnomeShell_ = false;
+    QList<StatusMenuEntry> menuEntries_;
     // A StatusNotifier host has read the icon.
     bool iconReadByHost_ = false;
 

@@ -3,6 +3,7 @@
 #include "platform/tray/SniTypes.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 
 namespace kavri {
@@ -12,7 +13,7 @@ class StatusNotifierItem;
 // The org.kde.StatusNotifierItem interface of our item. Clicks come back to the application as
 // Activate (left) and SecondaryActivate or ContextMenu (right); hosts that show the item's own
 // menu on a right click read it from Menu.
-class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
+class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)

@@ -18,10 +18,10 @@ fail() {
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
   exit 1
 }
-wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms
-  local limit=$(($1 * 10))
+wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms, for SECONDS of the clock
+  local deadline=$((SECONDS + $1))
   shift
-  for _ in $(seq 1 "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  while [ "$SECONDS" -lt "$deadline" ]; do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
 # Runs JavaScript in the shell (unsafe mode) and prints what it returns.

@@ -89,7 +89,7 @@ printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 |
 width=1280 height=800
 gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
 pids+=($!)
-wait_for 30 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
+wait_for 90 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
 # The shell starts in the overview, which covers X windows.
 overview_hidden() { [ "$(shell_eval "Main.overview.hide(), Main.overview.visible ? 'shown' : 'hidden'")" = hidden ]; }
 wait_for 20 overview_hidden || fail "the overview stays open"

@@ -296,6 +296,9 @@ TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
     StatusNotifierItem item;
     QSignalSpy registration(&item, &StatusItem::registrationChanged);
     ASSERT_TRUE(registeredWith(watcher, item));
+    // Registered once the watcher lists the item.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !registration.isEmpty() && registration.last()[0].toBool(); }, 5000));
 
     watcher.stop();
     ASSERT_TRUE(

@@ -3,7 +3,7 @@
 #include "platform/tray/SniTypes.h"
 
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 
 namespace kavri {
@@ -13,7 +13,7 @@ class StatusNotifierItem;
 // The org.kde.StatusNotifierItem interface of our item. Clicks come back to the application as
 // Activate (left) and SecondaryActivate or ContextMenu (right); hosts that show the item's own
 // menu on a right click read it from Menu.
-class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext {
+class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)
@@ -54,7 +54,7 @@ public:
     QDBusObjectPath menu() const;
 
 public Q_SLOTS:
-    void Activate(int x, int y);
+    void Activate(int x, int y, const QDBusMessage& message);
     void SecondaryActivate(int x, int y);
     void ContextMenu(int x, int y);
     void Scroll(int delta, const QString& orientation);

@@ -98,6 +98,10 @@ wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
   fail "the AppIndicator extension does not run"
 export WAYLAND_DISPLAY=wayland-0 DISPLAY=:0
+# mutter's XWayland asks for the cookie it wrote beside the session's runtime files.
+for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+  [ -f "$cookie" ] && export XAUTHORITY="$cookie"
+done
 bar="$(shell_eval "Main.panel.height")"
 
 # A returning user: onboarding is behind them.

@@ -6,12 +6,15 @@
 //   toast_bench --show-toasts N    (N toasts one after the other; the last stays 30 s)
 //   toast_bench --sound N on|off   (N toasts with the notification sound on or off)
 //   toast_bench --notify           (a focus-break notification on the session's server)
+//   toast_bench --notify-and-wait  (the same; prints "skipped" once its Skip button reached us, or
+//                                   "not skipped" after 60 s)
 //   toast_bench --silent           (the figures with the notification sound off)
 
 #include "calendar/MeetingLinkRouting.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "core/PreferenceKeys.h"
 #include "design/tokens/ColorScheme.h"
+#include "focus/FocusBreakSkipping.h"
 #include "notifications/EventReminderUpdatesView.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
 #include "notifications/MeetingReminder.h"
@@ -121,10 +124,22 @@ int showToasts(int count, bool soundOn, std::chrono::milliseconds stay) {
     return 0;
 }
 
-int notify() {
-    auto center = std::make_shared<UserNotificationCenter>(
-        UserNotificationCenter::Dependencies{std::make_shared<FreedesktopNotificationCenter>(),
-                                             std::make_shared<SystemClock>(), nullptr, nullptr, nullptr});
+// The running session as the notification's skip action reaches it.
+class PrintingSkipper final : public FocusBreakSkipping {
+public:
+    bool skipped = false;
+    void skipBreakOrEndSession() override {
+        skipped = true;
+        std::printf("skipped\n");
+        std::fflush(stdout);
+    }
+};
+
+int notify(bool waitForSkip) {
+    auto skipper = std::make_shared<PrintingSkipper>();
+    auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
+        std::make_shared<FreedesktopNotificationCenter>(), std::make_shared<SystemClock>(), nullptr,
+        [skipper] { return skipper; }, nullptr});
     center->start();
     center->registerFocusCategory();
     bool done = false;
@@ -136,7 +151,17 @@ int notify() {
     limit.start();
     while (!done && limit.elapsed() < 5000)
         spin(50ms);
-    return done ? 0 : 1;
+    if (!done)
+        return 1;
+    std::printf("notified\n");
+    std::fflush(stdout);
+    if (!waitForSkip)
+        return 0;
+    while (!skipper->skipped && limit.elapsed() < 60000)
+        spin(50ms);
+    if (!skipper->skipped)
+        std::printf("not skipped\n");
+    return skipper->skipped ? 0 : 1;
 }
 
 int screenshots(const QString& directory) {
@@ -191,8 +216,8 @@ int main(int argc, char** argv) {
         return showToasts(QByteArray(argv[2]).toInt(), false, 30s);
     if (argc > 3 && mode == "--sound")
         return showToasts(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "on", 300ms);
-    if (mode == "--notify")
-        return notify();
+    if (mode == "--notify" || mode == "--notify-and-wait")
+        return notify(mode == "--notify-and-wait");
     // The figures of the toast alone, for comparison.
     if (mode == "--silent")
         Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, false);

@@ -4,6 +4,8 @@
 #include "app/StatusBarImages.h"
 #include "app/StatusBarViewModel.h"
 #include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/events/AnyEvent.h"
+#include "core/Localization.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "platform/Clock.h"
@@ -28,6 +30,9 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     connect(menuWrapperViewPopover_.get(), &PopoverWindow::closed, this, &StatusBarController::menuClosed);
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
+    connect(statusItem_.get(), &StatusItem::menuEntryChosen, this, &StatusBarController::menuEntryChosen);
+    connect(statusItem_.get(), &StatusItem::registrationChanged, this,
+            &StatusBarController::registrationChanged);
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &StatusBarController::release);
 
@@ -44,6 +49,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
             }
         });
     bind();
+    registrationChanged(false);
 }
 
 StatusBarController::~StatusBarController() = default;
@@ -157,6 +163,7 @@ void StatusBarController::showElements(const StatusBarItemElements& elements) {
     if (!statusItem_)
         return;
     statusItem_->setTitle(elements.title.value_or(QString()));
+    updateMenuEntries();
     // Most panels (waybar, Plasma, Xfce) draw no text beside an item, and one without an image
     // is an empty spot there: a title alone (a focus session) keeps the image shown before it,
     // or the plain logo when there was none.
@@ -184,9 +191,45 @@ void StatusBarController::checkStatusItemVisible() {
         statusItem_->nudge();
 }
 
+// What the right click does elsewhere, and only when it would do something: an entry that
+// joins nothing would be a control that does nothing.
+void StatusBarController::updateMenuEntries() {
+    QList<StatusMenuEntry> entries;
+    const AnyEventPtr next = dependencies_.viewModel ? dependencies_.viewModel->nextEvent() : nullptr;
+    if (next && next->meetingLink())
+        entries << StatusMenuEntry{
+            joinEntryKey, localizedWithArgument(QStringLiteral("status_menu_join_meeting"), next->title())};
+    statusItem_->setMenuEntries(entries);
+}
+
+void StatusBarController::menuEntryChosen(const QString& key) {
+    if (key == joinEntryKey)
+        secondaryClick();
+}
+
+void StatusBarController::registrationChanged(bool registered) {
+    if (registered || toldNoTray_ || !dependencies_.tellNoTray || !dependencies_.clock) {
+        trayCheck_.cancel();
+        return;
+    }
+    QPointer<StatusBarController> weak(this);
+    trayCheck_ = dependencies_.clock->after(noTrayGrace, [weak] {
+        if (weak)
+            weak->checkTrayShown();
+    });
+}
+
+void StatusBarController::checkTrayShown() {
+    if (toldNoTray_ || !statusItem_ || statusItem_->isRegistered())
+        return;
+    toldNoTray_ = true;
+    dependencies_.tellNoTray();
+}
+
 void StatusBarController::release() {
     cancellables_.cancelAll();
     invisibleKavriCheckerTimer_.cancel();
+    trayCheck_.cancel();
     dependencies_.viewModel.reset();
     dependencies_.focusPopupRouter.reset();
     dependencies_.settingsRouter.reset();

@@ -47,12 +47,16 @@ struct StatusBarControllerDependencies {
     // The status item's image of a name; a null icon when there is none.
     std::function<StatusIcon(const QString&)> image;
     std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
+    // Tells the user that the desktop shows no tray; absent, nobody is told.
+    std::function<void()> tellNoTray;
 };
 
 // Owns the application's status item and the menu pop-up: shows what the status-bar view model
 // publishes, opens or closes the menu on a left click, joins the next meeting on a right click,
 // shows the focus-end pop-up when a session has just ended, and every 20 minutes puts the item
-// on show again when the desktop lost it.
+// on show again when the desktop lost it. Where the desktop shows the item's own menu (GNOME's
+// AppIndicator extension, on a right click), that menu joins the next meeting. When no tray
+// shows the item a while after start or after the tray left, the user is told, once per run.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -68,6 +72,10 @@ public:
     // and closes, then the panel passes the same click on. Within this time after the menu
     // closed by itself, a click on the item counts as that closing click.
     static constexpr std::chrono::milliseconds closingClickWindow{500};
+    // Panels start beside the applications at login, and a restarted one takes a moment: only
+    // an item still unshown after this counts as having no tray.
+    static constexpr std::chrono::seconds noTrayGrace{15};
+    static inline const QString joinEntryKey = QStringLiteral("join");
 
     explicit StatusBarController(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusBarController() override;
@@ -91,6 +99,10 @@ private:
     void showElements(const StatusBarItemElements& elements);
     void focusJustEndedChanged(bool justEnded);
     void checkStatusItemVisible();
+    void updateMenuEntries();
+    void menuEntryChosen(const QString& key);
+    void registrationChanged(bool registered);
+    void checkTrayShown();
     // The container outlives the application object; the windows must not.
     void release();
 
@@ -103,6 +115,8 @@ private:
     std::optional<QDateTime> menuClosedByItselfAt_;
     AnyCancellable invisibleKavriCheckerTimer_;
     AnyCancellable menuPreparation_;
+    AnyCancellable trayCheck_;
+    bool toldNoTray_ = false;
     CancellableSet cancellables_;
 };
 

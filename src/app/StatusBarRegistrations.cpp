@@ -14,6 +14,7 @@
 #include "core/Internationalizing.h"
 #include "core/Localization.h"
 #include "core/ShortcutObservable.h"
+#include "core/UserNotificationsHandling.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "focus/FocusStatusBarTitling.h"
@@ -97,6 +98,19 @@ std::shared_ptr<StatusBarViewModel> makeViewModel(Container& c) {
     return std::make_shared<StatusBarViewModel>(std::move(d));
 }
 
+// Says what would show the item on this desktop; a second start opens the menu meanwhile.
+void tellNoTray(Container& c) {
+    const auto notifications = resolveIfRegistered<UserNotificationsHandling>(c);
+    if (!notifications)
+        return;
+    const bool gnome =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    notifications->send(
+        localized(QStringLiteral("no_tray_title")),
+        localized(gnome ? QStringLiteral("no_tray_body_gnome") : QStringLiteral("no_tray_body")),
+        std::nullopt, {});
+}
+
 std::unique_ptr<StatusBarController> makeController(Container& c) {
     StatusBarController::Dependencies d;
     d.statusItem = std::make_unique<StatusNotifierItem>();
@@ -106,6 +120,7 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.onboardingRouter = resolveIfRegistered<OnboardingWindowRouting>(c);
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
     d.clock = c.resolve<Clock>();
+    d.tellNoTray = [&c] { tellNoTray(c); };
     auto* menu = new MenuWrapperView(c);
     d.menuContent = menu;
     d.prepareMenuContent = [menu = QPointer<MenuWrapperView>(menu)] {

@@ -1,6 +1,7 @@
 #include "StatusBarTestKit.h"
 
 #include "app/StatusBarController.h"
+#include "core/Localization.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
@@ -39,6 +40,7 @@ protected:
             EXPECT_TRUE(properties.isEmpty());
             logged.push_back(name);
         };
+        d.tellNoTray = [this] { ++noTrayNotices; };
         controller = std::make_unique<StatusBarController>(std::move(d));
         focusPopup->calls.clear();
     }
@@ -58,6 +60,7 @@ protected:
     std::shared_ptr<test::RecordingReflection> reflection = std::make_shared<test::RecordingReflection>();
     std::shared_ptr<test::FakeSettingsRouter> settings = std::make_shared<test::FakeSettingsRouter>();
     std::vector<QString> logged;
+    int noTrayNotices = 0;
     test::FakeStatusItem* item = nullptr;
     std::unique_ptr<StatusBarController> controller;
 };
@@ -157,6 +160,51 @@ TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsI
     item->rightClick();
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_EQ(world.links->opened.size(), 2u);
+}
+
+// The desktop's own menu for the item (GNOME's, on a right click) does what the right click
+// does elsewhere, and offers nothing when there is nothing to join.
+TEST_F(StatusBarControllerTest, TheDesktopsMenuForTheItemJoinsTheNextMeeting) {
+    world.signIn();
+    world.show({world.event("e1", "Standup", 60, 15)});
+    EXPECT_TRUE(item->menuEntries.isEmpty()) << "a meeting without a link cannot be joined";
+
+    world.show({world.event("e1", "Standup", 60, 15, "https://meet.google.com/abc-defg-hij")});
+    ASSERT_EQ(item->menuEntries.size(), 1);
+    EXPECT_EQ(item->menuEntries[0].label,
+              localizedWithArgument(QStringLiteral("status_menu_join_meeting"), QStringLiteral("Standup")));
+    EXPECT_TRUE(item->menuEntries[0].enabled);
+    item->choose(item->menuEntries[0].key);
+    EXPECT_EQ(world.links->opened.size(), 1u);
+    EXPECT_EQ(logged, std::vector<QString>{"joinNextMeetingWithClick"});
+    EXPECT_FALSE(controller->isMenuShown());
+
+    world.show({});
+    EXPECT_TRUE(item->menuEntries.isEmpty());
+}
+
+TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
+    world.clock->advance(StatusBarController::noTrayGrace * 2);
+    EXPECT_EQ(noTrayNotices, 0) << "shown from the start";
+
+    // A panel that restarts takes the item back within the grace.
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace - 1s);
+    item->setRegistered(true);
+    world.clock->advance(StatusBarController::noTrayGrace * 2);
+    EXPECT_EQ(noTrayNotices, 0);
+
+    // The tray leaves for good.
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace - 1s);
+    EXPECT_EQ(noTrayNotices, 0);
+    world.clock->advance(1s);
+    EXPECT_EQ(noTrayNotices, 1);
+
+    item->setRegistered(true);
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace * 2);
+    EXPECT_EQ(noTrayNotices, 1) << "said once per run";
 }
 
 TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows) {

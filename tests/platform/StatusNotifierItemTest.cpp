@@ -1,5 +1,6 @@
 #include "platform/tray/StatusNotifierItem.h"
 #include "platform/popover/PopoverPlacement.h"
+#include "platform/tray/DBusMenuTypes.h"
 #include "support/QtPrinters.h"
 #include "support/TestStatusNotifierWatcher.h"
 
@@ -108,9 +109,9 @@ protected:
 
     // Calls over the host's own connection, without blocking: the item answers from this thread.
     QDBusMessage callItem(const StatusNotifierItem& item, const QString& interface, const QString& method,
-                          const QVariantList& arguments) {
-        auto message = QDBusMessage::createMethodCall(item.serviceName(), StatusNotifierItem::objectPath,
-                                                      interface, method);
+                          const QVariantList& arguments,
+                          const QString& path = StatusNotifierItem::objectPath) {
+        auto message = QDBusMessage::createMethodCall(item.serviceName(), path, interface, method);
         message.setArguments(arguments);
         QDBusPendingCall call = host_.asyncCall(message, 3000);
         if (!QTest::qWaitFor([&] { return call.isFinished(); }, 5000))
@@ -173,7 +174,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndExportsItsLook) {
     EXPECT_EQ(property(item, "Title").toString(), "Standup in 5 min");
     EXPECT_EQ(property(item, "XAyatanaLabel").toString(), "Standup in 5 min");
     EXPECT_EQ(qdbus_cast<SniToolTip>(property(item, "ToolTip")).title, "Standup in 5 min");
-    EXPECT_FALSE(property(item, "Menu").isValid());
+    EXPECT_EQ(qdbus_cast<QDBusObjectPath>(property(item, "Menu")).path(), "/StatusNotifierItem/Menu");
 
     const auto pixmaps = qdbus_cast<SniPixmapList>(property(item, "IconPixmap"));
     std::set<int> sizes;
@@ -295,6 +296,9 @@ TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
     StatusNotifierItem item;
     QSignalSpy registration(&item, &StatusItem::registrationChanged);
     ASSERT_TRUE(registeredWith(watcher, item));
+    // Registered once the watcher lists the item.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !registration.isEmpty() && registration.last()[0].toBool(); }, 5000));
 
     watcher.stop();
     ASSERT_TRUE(
@@ -335,6 +339,131 @@ TEST_F(StatusNotifierItemTest, WithoutAWatcherFallsBackToTheXEmbedTrayUntilOneAp
     ASSERT_TRUE(watcher.start());
     EXPECT_TRUE(registeredWith(watcher, item));
     EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
+}
+
+// GNOME's extension reads the menu as below (GetLayout of the root, then a click's Event).
+TEST_F(StatusNotifierItemTest, ItsMenuListsTheEntriesAndReportsTheClickedOne) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy chosen(&item, &StatusItem::menuEntryChosen);
+    const QString menuPath = qdbus_cast<QDBusObjectPath>(property(item, "Menu")).path();
+    ASSERT_FALSE(menuPath.isEmpty());
+    auto menuCall = [&](const QString& method, const QVariantList& arguments) {
+        return callItem(item, "com.canonical.dbusmenu", method, arguments, menuPath);
+    };
+    auto menuProperty = [&](const QString& name) {
+        const auto reply = callItem(item, "org.freedesktop.DBus.Properties", "Get",
+                                    {QString("com.canonical.dbusmenu"), name}, menuPath);
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    };
+    auto layout = [&] {
+        const auto reply = menuCall("GetLayout", {0, -1, QStringList()});
+        EXPECT_EQ(reply.signature(), "u(ia{sv}av)");
+        return qdbus_cast<DBusMenuLayout>(reply.arguments().value(1));
+    };
+    EXPECT_EQ(menuProperty("Version").toUInt(), 3u);
+    EXPECT_EQ(menuProperty("Status").toString(), "normal");
+    EXPECT_EQ(menuProperty("TextDirection").toString(), "ltr");
+    EXPECT_FALSE(item.isHostGnomeShell());
+    EXPECT_TRUE(layout().children.isEmpty());
+
+    // LayoutUpdated counted in the title slot.
+    HostSignals layoutUpdates;
+    ASSERT_TRUE(host_.connect(item.serviceName(), menuPath, "com.canonical.dbusmenu", "LayoutUpdated",
+                              &layoutUpdates, SLOT(newTitle())));
+    property(item, "Id");
+    item.setMenuEntries({{"join", "Join team_sync"}, {"other", "Disabled", false}});
+    item.setMenuEntries({{"join", "Join team_sync"}, {"other", "Disabled", false}});
+    item.setIcon({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layoutUpdates.titles >= 1; }, 5000));
+    property(item, "Id");
+    EXPECT_EQ(layoutUpdates.titles, 1) << "an unchanged menu is not announced";
+
+    const DBusMenuLayout root = layout();
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
+    ASSERT_EQ(root.children.size(), 2);
+    const DBusMenuLayout join = root.children[0];
+    // Underscores mark access keys: the title's own are doubled.
+    EXPECT_EQ(join.properties.value("label").toString(), "Join team__sync");
+    EXPECT_TRUE(join.properties.value("enabled").toBool());
+    EXPECT_FALSE(root.children[1].properties.value("enabled").toBool());
+
+    const auto group = qdbus_cast<DBusMenuItemList>(
+        menuCall("GetGroupProperties", {QVariant::fromValue(QList<int>{join.id}), QStringList{"label"}})
+            .arguments()
+            .value(0));
+    ASSERT_EQ(group.size(), 1);
+    EXPECT_EQ(group[0].properties, (QVariantMap{{"label", "Join team__sync"}}));
+    EXPECT_EQ(menuCall("AboutToShow", {0}).arguments().value(0), QVariant(false));
+
+    const auto click = [&](int id) {
+        menuCall("Event", {id, QString("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u});
+    };
+    click(root.children[1].id); // disabled
+    click(99);                  // no such entry
+    click(join.id);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), "join");
+}
+
+// GNOME's extension opens the item's menu on a left click whenever it holds an entry, and sends
+// single clicks only until one Activate is answered.
+TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAsked) {
+    test::TestStatusNotifierWatcher watcher;
+    watcher.alsoOwns = "org.gnome.Shell";
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy registration(&item, &StatusItem::registrationChanged);
+    QSignalSpy primary(&item, &StatusItem::primaryActivated);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registration.isEmpty(); }, 5000));
+    EXPECT_TRUE(item.isHostGnomeShell());
+    item.setMenuEntries({{"join", "Join Standup"}});
+    const QString menuPath = qdbus_cast<QDBusObjectPath>(property(item, "Menu")).path();
+    const auto layout =
+        callItem(item, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()}, menuPath);
+    EXPECT_TRUE(qdbus_cast<DBusMenuLayout>(layout.arguments().value(1)).children.isEmpty());
+
+    const auto reply = callItem(item, itemInterface, "Activate", {100, 5});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_NE(reply.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+    EXPECT_EQ(primary.size(), 1);
+}
+
+// GNOME's extension accepts the registration, fails to read the item and drops it: the watcher's
+// list is what counts, and the item falls back to the XEmbed tray.
+TEST_F(StatusNotifierItemTest, AnItemTheWatcherDropsIsNotRegisteredAndFallsBack) {
+    test::TestStatusNotifierWatcher watcher;
+    watcher.dropsItems = true;
+    ASSERT_TRUE(watcher.start());
+    StatusNotifierItem item;
+    QSignalSpy registration(&item, &StatusItem::registrationChanged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.host() == StatusNotifierItem::Host::xembed; }, 5000));
+    EXPECT_FALSE(item.isRegistered());
+    for (const auto& change : registration)
+        EXPECT_FALSE(change[0].toBool()) << "never counted as registered";
+}
+
+TEST_F(StatusNotifierItemTest, AWatcherWithoutAHostShowsNothingUntilAHostComes) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    watcher.setHostRegistered(false);
+    StatusNotifierItem item;
+    QSignalSpy registration(&item, &StatusItem::registrationChanged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.host() == StatusNotifierItem::Host::xembed; }, 5000));
+    EXPECT_FALSE(item.isRegistered());
+
+    watcher.setHostRegistered(true);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !registration.isEmpty() && registration.last()[0].toBool(); }, 5000));
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
+    EXPECT_TRUE(item.isRegistered());
+
+    // The host leaves later.
+    watcher.setHostRegistered(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !registration.last()[0].toBool(); }, 5000));
+    EXPECT_FALSE(item.isRegistered());
 }
 
 TEST_F(StatusNotifierItemTest, IconFollowsTheDesktopsColourScheme) {

@@ -13,6 +13,7 @@ public:
     StatusIcon icon;
     QString title;
     QString toolTip;
+    QList<StatusMenuEntry> menuEntries;
     int iconChanges = 0;
     // What isRegistered() answers.
     bool registered = true;
@@ -25,6 +26,7 @@ public:
     }
     void setTitle(const QString& value) override { title = value; }
     void setToolTip(const QString& value) override { toolTip = value; }
+    void setMenuEntries(const QList<StatusMenuEntry>& entries) override { menuEntries = entries; }
     bool isRegistered() const override { return registered; }
     bool isShownByDesktop() const override { return registered; }
     void nudge() override { ++nudges; }
@@ -32,6 +34,12 @@ public:
 
     void leftClick() { Q_EMIT primaryActivated(anchor); }
     void rightClick() { Q_EMIT secondaryActivated(anchor); }
+    void choose(const QString& key) { Q_EMIT menuEntryChosen(key); }
+    // The desktop took the item, or lost it as a tray host that left.
+    void setRegistered(bool value) {
+        registered = value;
+        Q_EMIT registrationChanged(value);
+    }
 };
 
 } // namespace kavri::test

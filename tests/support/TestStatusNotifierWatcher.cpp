@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace kavri::test {
 
 namespace {
@@ -26,7 +28,17 @@ public:
         QMutexLocker lock(&mutex_);
         return items_;
     }
-    bool isHostRegistered() const { return true; }
+    bool isHostRegistered() const { return hostRegistered_; }
+    bool dropsItems = false;
+    QString alsoOwns;
+
+    void setHostRegistered(bool registered) {
+        hostRegistered_ = registered;
+        if (registered)
+            Q_EMIT StatusNotifierHostRegistered();
+        else
+            Q_EMIT StatusNotifierHostUnregistered();
+    }
     int protocolVersion() const { return 0; }
 
     // Runs in the watcher's thread.
@@ -43,6 +55,8 @@ public:
             leave();
             return false;
         }
+        if (!alsoOwns.isEmpty())
+            bus.registerService(alsoOwns);
         return true;
     }
 
@@ -56,6 +70,11 @@ public:
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) {
+        if (dropsItems) {
+            Q_EMIT StatusNotifierItemRegistered(service);
+            Q_EMIT StatusNotifierItemUnregistered(service);
+            return;
+        }
         {
             QMutexLocker lock(&mutex_);
             if (!items_.contains(service))
@@ -69,11 +88,13 @@ Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString& service);
     void StatusNotifierItemUnregistered(const QString& service);
     void StatusNotifierHostRegistered();
+    void StatusNotifierHostUnregistered();
 
 private:
     mutable QMutex mutex_;
     QStringList items_;
     QString connectionName_;
+    std::atomic<bool> hostRegistered_ = true;
 };
 
 TestStatusNotifierWatcher::TestStatusNotifierWatcher() = default;
@@ -87,6 +108,8 @@ bool TestStatusNotifierWatcher::start() {
         return true;
     thread_ = std::make_unique<QThread>();
     object_ = new WatcherObject;
+    object_->dropsItems = dropsItems;
+    object_->alsoOwns = alsoOwns;
     object_->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, object_, &QObject::deleteLater);
     thread_->start();
@@ -111,6 +134,13 @@ void TestStatusNotifierWatcher::stop() {
 
 bool TestStatusNotifierWatcher::isRunning() const {
     return thread_ != nullptr;
+}
+
+void TestStatusNotifierWatcher::setHostRegistered(bool registered) {
+    if (object_)
+        QMetaObject::invokeMethod(
+            object_, [this, registered] { object_->setHostRegistered(registered); },
+            Qt::BlockingQueuedConnection);
 }
 
 QStringList TestStatusNotifierWatcher::registeredItems() const {

@@ -30,6 +30,15 @@ public:
     // What items registered, as they gave themselves (thread-safe).
     QStringList registeredItems() const;
 
+    // Accepts registrations and then drops the items, as GNOME's extension does with an item it
+    // cannot read. Set before start().
+    bool dropsItems = false;
+    // Another name the watcher's connection owns (GNOME's extension runs inside the shell, the
+    // owner of org.gnome.Shell). Set before start().
+    QString alsoOwns;
+    // Whether a host shows what the watcher holds; changing it announces the change.
+    void setHostRegistered(bool registered);
+
 private:
     std::unique_ptr<QThread> thread_;
     WatcherObject* object_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -20,6 +21,17 @@ struct StatusIcon {
     bool isNull() const { return forLightPanel.isNull() && forDarkPanel.isNull(); }
 };
 
+// An entry of the menu some desktops show on a right click instead of asking the application.
+struct StatusMenuEntry {
+    // Comes back with the click.
+    QString key;
+    // Plain text.
+    QString label;
+    bool enabled = true;
+
+    bool operator==(const StatusMenuEntry&) const = default;
+};
+
 // The application's item in the desktop's status area (the system tray).
 // Anchors are screen rectangles in Qt's (device-independent) coordinates: the clicked point, or
 // the icon's geometry when the desktop tells it.
@@ -34,6 +46,8 @@ public:
     virtual void setTitle(const QString& title) = 0;
     // Empty: the tool tip shows the title.
     virtual void setToolTip(const QString& toolTip) = 0;
+    // What the desktop's own menu for the item offers, where it shows one.
+    virtual void setMenuEntries(const QList<StatusMenuEntry>& entries) = 0;
 
     // Asks the desktop whether the item is on show right now.
     virtual bool isRegistered() const = 0;
@@ -51,6 +65,8 @@ Q_SIGNALS:
     void primaryActivated(const QRect& anchor);
     // A right click (or the desktop's context-menu request).
     void secondaryActivated(const QRect& anchor);
+    // An entry of the desktop's menu for the item was chosen.
+    void menuEntryChosen(const QString& key);
     // The desktop took the item or let it go.
     void registrationChanged(bool registered);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/PortalDesktopAppearance.h"
 #include "platform/popover/PopoverPlacement.h"
+#include "platform/tray/DBusMenu.h"
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
 #include <QApplication>
@@ -31,6 +32,28 @@ const QString applicationTitle = QStringLiteral("Kavri");
 constexpr int watcherTimeoutMs = 1000;
 
 int nextItemNumber = 1;
+
+QDBusMessage watcherPropertiesCall() {
+    auto message = QDBusMessage::createMethodCall(StatusNotifierItem::watcherService, watcherPath,
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("GetAll"));
+    message << watcherInterface;
+    return message;
+}
+
+struct WatcherState {
+    QStringList items;
+    bool hostRegistered = false;
+};
+
+// No answer counts as a watcher that holds nothing.
+WatcherState watcherState(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const auto properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+    return {qdbus_cast<QStringList>(properties.value(QStringLiteral("RegisteredStatusNotifierItems"))),
+            properties.value(QStringLiteral("IsStatusNotifierHostRegistered")).toBool()};
+}
 
 // Hosts send positions in device pixels; Qt places windows in device-independent ones.
 QPoint fromDevicePixels(const QPoint& position) {
@@ -68,12 +91,16 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
                        .arg(nextItemNumber++)) {
     registerSniTypes();
     adaptor_ = new StatusNotifierItemAdaptor(this);
+    menu_ = new DBusMenu(this);
+    connect(menu_, &DBusMenu::entryChosen, this, &StatusItem::menuEntryChosen);
     // Panels are dark unless the desktop prefers light: GNOME's top bar is dark even in its
     // default scheme.
     theme_ = new PortalDesktopAppearance(bus_, this, true);
     theme_->isDarkPublisher().dropFirst().sink([this](bool) { iconChanged(); }).store(themeChanges_);
     if (bus_.isConnected()) {
         bus_.registerObject(objectPath, this, QDBusConnection::ExportAdaptors);
+        bus_.registerObject(DBusMenu::objectPath, menu_,
+                            QDBusConnection::ExportScriptableContents | QDBusConnection::ExportAllProperties);
         // Watchers also accept the connection's own name.
         if (!bus_.registerService(serviceName_))
             serviceName_ = bus_.baseService();
@@ -81,6 +108,12 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
             new QDBusServiceWatcher(watcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 &StatusNotifierItem::watcherOwnerChanged);
+        for (const char* signal : {"StatusNotifierItemRegistered", "StatusNotifierItemUnregistered",
+                                   "StatusNotifierHostUnregistered"})
+            bus_.connect(watcherService, watcherPath, watcherInterface, QLatin1String(signal), this,
+                         SLOT(watcherChanged()));
+        bus_.connect(watcherService, watcherPath, watcherInterface,
+                     QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered()));
     }
     chooseHost();
 }
@@ -89,6 +122,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     if (bus_.isConnected()) {
         if (serviceName_ != bus_.baseService())
             bus_.unregisterService(serviceName_);
+        bus_.unregisterObject(DBusMenu::objectPath);
         bus_.unregisterObject(objectPath);
     }
 }
@@ -122,24 +156,33 @@ void StatusNotifierItem::setToolTip(const QString& toolTip) {
         trayIcon_->setToolTip(exportedToolTip());
 }
 
+void StatusNotifierItem::setMenuEntries(const QList<StatusMenuEntry>& entries) {
+    menuEntries_ = entries;
+    exportMenu();
+}
+
+// GNOME's extension opens the item's menu on a left click whenever it holds an entry, and then
+// never sends Activate: there the menu stays empty, and the left click opens ours.
+void StatusNotifierItem::exportMenu() {
+    menu_->setEntries(hostIsGnomeShell_ ? QList<StatusMenuEntry>() : menuEntries_);
+}
+
 bool StatusNotifierItem::isRegistered() const {
     if (host_ == Host::xembed)
         return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
-    auto message = QDBusMessage::createMethodCall(watcherService, watcherPath,
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                  QStringLiteral("Get"));
-    message << watcherInterface << QStringLiteral("RegisteredStatusNotifierItems");
-    const QDBusMessage reply = bus_.call(message, QDBus::Block, watcherTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const auto items =
-        qdbus_cast<QStringList>(reply.arguments().constFirst().value<QDBusVariant>().variant());
-    // Watchers keep the name we registered, or a sender and object path.
+    const QDBusMessage reply = bus_.call(watcherPropertiesCall(), QDBus::Block, watcherTimeoutMs);
+    const WatcherState state = watcherState(reply);
+    return state.hostRegistered && listsThisItem(state.items);
+}
+
+bool StatusNotifierItem::listsThisItem(const QStringList& items) const {
+    // Watchers keep the name we registered, or a sender and object path (GNOME's extension joins
+    // them with "@").
     const QString uniqueName = bus_.baseService();
     for (const QString& item : items)
-        if (item == serviceName_ || item.startsWith(serviceName_ + u'/') || item == uniqueName ||
-            item.startsWith(uniqueName + u'/'))
-            return true;
+        for (const QString& name : {serviceName_, uniqueName})
+            if (item == name || item.startsWith(name + u'/') || item.startsWith(name + u'@'))
+                return true;
     return false;
 }
 
@@ -228,8 +271,53 @@ void StatusNotifierItem::registerWithWatcher() {
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message, watcherTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        setRegistered(!finished->isError() && host_ == Host::statusNotifier);
+        if (host_ != Host::statusNotifier)
+            return;
+        if (finished->isError())
+            fallBackToXEmbed();
+        else
+            confirmRegistration();
     });
+}
+
+void StatusNotifierItem::confirmRegistration() {
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(watcherPropertiesCall(), watcherTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (host_ != Host::statusNotifier)
+            return;
+        const WatcherState state = watcherState(finished->reply());
+        // A watcher that took the item but has no host to show it, or that dropped it (GNOME's
+        // extension drops items it cannot read), shows nothing.
+        if (state.hostRegistered && listsThisItem(state.items)) {
+            const QString watcherOwner = bus_.interface()->serviceOwner(watcherService).value();
+            hostIsGnomeShell_ =
+                !watcherOwner.isEmpty() &&
+                bus_.interface()->serviceOwner(QStringLiteral("org.gnome.Shell")).value() == watcherOwner;
+            exportMenu();
+            setRegistered(true);
+        } else
+            fallBackToXEmbed();
+    });
+}
+
+// The other items' comings and goings change nothing for an item that was dropped.
+void StatusNotifierItem::watcherChanged() {
+    if (host_ == Host::statusNotifier)
+        confirmRegistration();
+}
+
+// A host that comes may show the item now.
+void StatusNotifierItem::hostRegistered() {
+    host_ = Host::statusNotifier;
+    hideXEmbed();
+    registerWithWatcher();
+}
+
+void StatusNotifierItem::fallBackToXEmbed() {
+    host_ = Host::xembed;
+    setRegistered(false);
+    showXEmbed();
 }
 
 void StatusNotifierItem::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {

@@ -15,13 +15,16 @@ class QSystemTrayIcon;
 
 namespace kavri {
 
+class DBusMenu;
 class PortalDesktopAppearance;
 class StatusNotifierItemAdaptor;
 
 // The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
 // AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
-// session bus; where none runs it falls back to an XEmbed tray icon. It registers again whenever
-// the watcher comes back.
+// session bus; where none runs, where no host shows what the watcher holds, or where the watcher
+// drops the item, it falls back to an XEmbed tray icon. The watcher's list of items is what
+// counts as registered, not its answer to the registration. It registers again whenever the
+// watcher or a host comes back.
 class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -43,7 +46,10 @@ public:
     void setIcon(const StatusIcon& icon) override;
     void setTitle(const QString& title) override;
     void setToolTip(const QString& toolTip) override;
+    void setMenuEntries(const QList<StatusMenuEntry>& entries) override;
     bool isRegistered() const override;
+    // The host is GNOME Shell's AppIndicator extension (the watcher is the shell).
+    bool isHostGnomeShell() const { return hostIsGnomeShell_; }
     bool isShownByDesktop() const override;
     void nudge() override;
     QRect popupAnchor() const override;
@@ -51,6 +57,11 @@ public:
     Host host() const { return host_; }
     // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken.
     QString serviceName() const { return serviceName_; }
+
+private Q_SLOTS:
+    // The watcher took or dropped an item, or a host came or went.
+    void watcherChanged();
+    void hostRegistered();
 
 private:
     friend class StatusNotifierItemAdaptor;
@@ -64,6 +75,11 @@ private:
 
     void chooseHost();
     void registerWithWatcher();
+    // Reads the watcher's items and whether a host runs, and follows what they say.
+    void confirmRegistration();
+    bool listsThisItem(const QStringList& items) const;
+    void fallBackToXEmbed();
+    void exportMenu();
     void watcherOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
     void showXEmbed();
     void hideXEmbed();
@@ -73,12 +89,15 @@ private:
     QDBusConnection bus_;
     QString serviceName_;
     StatusNotifierItemAdaptor* adaptor_ = nullptr;
+    DBusMenu* menu_ = nullptr;
     QDBusServiceWatcher* watcher_ = nullptr;
     PortalDesktopAppearance* theme_ = nullptr;
     CancellableSet themeChanges_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     Host host_ = Host::xembed;
     bool registered_ = false;
+    bool hostIsGnomeShell_ = false;
+    QList<StatusMenuEntry> menuEntries_;
     // A StatusNotifier host has read the icon.
     bool iconReadByHost_ = false;
 

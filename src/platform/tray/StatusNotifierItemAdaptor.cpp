@@ -1,5 +1,6 @@
 #include "platform/tray/StatusNotifierItemAdaptor.h"
 
+#include "platform/tray/DBusMenu.h"
 #include "platform/tray/StatusNotifierItem.h"
 
 namespace kavri {
@@ -34,8 +35,20 @@ QString StatusNotifierItemAdaptor::label() const {
     return item_->title_;
 }
 
-void StatusNotifierItemAdaptor::Activate(int x, int y) {
+QDBusObjectPath StatusNotifierItemAdaptor::menu() const {
+    return QDBusObjectPath(DBusMenu::objectPath);
+}
+
+void StatusNotifierItemAdaptor::Activate(int x, int y, const QDBusMessage& message) {
     item_->activated(QPoint(x, y), true);
+    // GNOME's extension sends Activate for single clicks only until one is answered; after that
+    // it waits for double clicks. Answered as an error (not an unknown method, which would stop
+    // it for good), every single click keeps opening the menu.
+    if (item_->isHostGnomeShell()) {
+        message.setDelayedReply(true);
+        item_->bus_.send(message.createErrorReply(
+            QDBusError::Failed, QStringLiteral("Activated; answered so that every click is sent")));
+    }
 }
 
 void StatusNotifierItemAdaptor::SecondaryActivate(int x, int y) {

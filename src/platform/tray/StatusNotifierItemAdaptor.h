@@ -3,13 +3,16 @@
 #include "platform/tray/SniTypes.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 
 namespace kavri {
 
 class StatusNotifierItem;
 
-// The org.kde.StatusNotifierItem interface of our item. It has no menu: clicks come back to
-// the application as Activate (left) and SecondaryActivate or ContextMenu (right).
+// The org.kde.StatusNotifierItem interface of our item. Clicks come back to the application as
+// Activate (left) and SecondaryActivate or ContextMenu (right); hosts that show the item's own
+// menu on a right click read it from Menu.
 class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -30,6 +33,7 @@ class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(kavri::SniToolTip ToolTip READ toolTip)
     Q_PROPERTY(QString XAyatanaLabel READ label)
     Q_PROPERTY(QString XAyatanaLabelGuide READ emptyText)
+    Q_PROPERTY(QDBusObjectPath Menu READ menu)
 
 public:
     explicit StatusNotifierItemAdaptor(StatusNotifierItem* item);
@@ -47,9 +51,10 @@ public:
     SniPixmapList noPixmaps() const { return {}; }
     SniToolTip toolTip() const;
     QString label() const;
+    QDBusObjectPath menu() const;
 
 public Q_SLOTS:
-    void Activate(int x, int y);
+    void Activate(int x, int y, const QDBusMessage& message);
     void SecondaryActivate(int x, int y);
     void ContextMenu(int x, int y);
     void Scroll(int delta, const QString& orientation);

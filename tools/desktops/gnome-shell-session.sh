@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The inside of tools/desktops/gnome-shell.sh: runs on the private session bus as the session's
+# user, starts GNOME Shell and the app, and checks what a user would see.
+set -euo pipefail
+out="$SCRATCH/run/out"
+mkdir -p "$out"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure || true
+  grep -i "kavri" "$out/gnome-shell.log" | tail -n 5 >&2 || true
+  for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
+  exit 1
+}
+wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms, for SECONDS of the clock
+  local deadline=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+# Runs JavaScript in the shell (unsafe mode) and prints what it returns.
+shell_eval() {
+  gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Eval "$1" | python3 -c '
+import ast, json, sys
+text = sys.stdin.read().strip()
+ok, result = ast.literal_eval("(" + ("True" if text.startswith("(true") else "False") + text[text.index(","):])
+if not ok:
+    sys.exit(1)
+value = json.loads(result) if result else ""
+print(value if isinstance(value, str) else json.dumps(value))'
+}
+shot() {
+  [ -z "$SHOTS" ] || gdbus call --session --timeout 10 --dest org.gnome.Shell \
+    --object-path /org/gnome/Shell/Screenshot --method org.gnome.Shell.Screenshot.Screenshot \
+    false false "$SHOTS/gnome-$1.png" >/dev/null
+}
+# The pointer is a virtual device of the shell: its events arrive where a person's would.
+pointer() { # pointer X Y [BUTTON]: moves, then clicks BUTTON (1 left, 2 middle, 3 right) if given
+  shell_eval "(() => {
+    const { Clutter, GLib } = imports.gi;
+    if (!global._kavriPointer)
+      global._kavriPointer = Clutter.get_default_backend().get_default_seat()
+        .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    const pointer = global._kavriPointer;
+    pointer.notify_absolute_motion(GLib.get_monotonic_time(), $1, $2);
+    const button = ${3:-0};
+    if (button)
+      GLib.timeout_add(GLib.PRIORITY_DEFAULT, 100, () => {
+        pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.PRESSED);
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, 60, () => {
+          pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.RELEASED);
+          return GLib.SOURCE_REMOVE;
+        });
+        return GLib.SOURCE_REMOVE;
+      });
+    return 'ok';
+  })()" >/dev/null
+}
+click() { pointer "$1" "$2" "${3:-1}"; }
+
+# The AppIndicator extension, and one that lets this script take screenshots and move the pointer.
+settings="$XDG_CONFIG_HOME/glib-2.0/settings"
+mkdir -p "$settings"
+cat >"$settings/keyfile" <<'KEYFILE'
+[org/gnome/shell]
+enabled-extensions=['ubuntu-appindicators@ubuntu.com', 'unsafe-mode@kavri.test']
+welcome-dialog-last-shown-version='999'
+KEYFILE
+unsafe="$XDG_DATA_HOME/gnome-shell/extensions/unsafe-mode@kavri.test"
+mkdir -p "$unsafe"
+cat >"$unsafe/metadata.json" <<'JSON'
+{ "uuid": "unsafe-mode@kavri.test", "name": "Unsafe mode for tests", "description": "Test harness",
+  "shell-version": ["43"] }
+JSON
+cat >"$unsafe/extension.js" <<'JS'
+function init() {
+  return { enable() { global.context.unsafe_mode = true; }, disable() { global.context.unsafe_mode = false; } };
+}
+JS
+
+printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
+width=1280 height=800
+gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
+pids+=($!)
+wait_for 90 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
+# The shell starts in the overview, which covers X windows.
+overview_hidden() { [ "$(shell_eval "Main.overview.hide(), Main.overview.visible ? 'shown' : 'hidden'")" = hidden ]; }
+wait_for 20 overview_hidden || fail "the overview stays open"
+wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
+  --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+  org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
+  fail "the AppIndicator extension does not run"
+export WAYLAND_DISPLAY=wayland-0 DISPLAY=:0
+# mutter's XWayland asks for the cookie it wrote beside the session's runtime files.
+for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+  [ -f "$cookie" ] && export XAUTHORITY="$cookie"
+done
+bar="$(shell_eval "Main.panel.height")"
+
+# A returning user: onboarding is behind them.
+mkdir -p "$XDG_CONFIG_HOME/kavri"
+printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
+"$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start"
+# The watcher keeps the item only once the extension could read it (its menu included).
+registered() {
+  gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems | grep -q "StatusNotifierItem"
+}
+wait_for 20 registered || fail "the watcher does not hold the item"
+before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+"$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+
+# The item as the top bar shows it: its place and its label.
+item_json() {
+  shell_eval "(() => {
+    const found = Object.entries(Main.panel.statusArea).find(([key, icon]) =>
+      key.startsWith('appindicator-') && icon && icon._indicator && icon._indicator.id === 'kavri');
+    if (!found || !found[1].visible || !found[1].get_stage())
+      return '';
+    const icon = found[1];
+    const [x, y] = icon.get_transformed_position();
+    const [w, h] = icon.get_transformed_size();
+    return { x: Math.round(x), y: Math.round(y), w: Math.round(w), h: Math.round(h),
+             label: icon._label ? icon._label.get_text() : '' };
+  })()"
+}
+field() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
+labelled() { [ -n "$(field "$(item_json)" label)" ]; }
+wait_for 60 labelled || fail "the top bar shows no item with a label: $(item_json)"
+item="$(item_json)"
+item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
+echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
+shot top-bar
+
+# The menu is the app's 392-pixel-wide X window (XWayland).
+menu=""
+find_menu() {
+  for window in $(xdotool search --class kavri 2>/dev/null); do
+    xwininfo -id "$window" | grep -q "Width: 392" && { menu="$window"; return 0; }
+  done
+  return 1
+}
+menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
+menu_hidden() { ! menu_shown; }
+# Signing in may open the menu: wait for that, and close it with Escape's road, the item.
+sleep 2
+find_menu || true
+if menu_shown; then
+  sleep 0.6
+  click "$item_x" "$item_y"
+  wait_for 5 menu_hidden || fail "a click on the item did not close the menu"
+fi
+sleep 0.6
+click "$item_x" "$item_y"
+wait_for 10 find_menu || fail "a click on the item made no menu"
+wait_for 5 menu_shown || fail "a click on the item did not open the menu"
+sleep 1
+shot menu-open
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+[ "$Y" -ge "$bar" ] || fail "the menu's top ($Y) is under the top bar ($bar)"
+[ "$((X + WIDTH))" -le "$width" ] && [ "$X" -le "$item_x" ] && [ "$((X + WIDTH))" -ge "$item_x" ] ||
+  fail "the menu ($X..$((X + WIDTH))) is not at the item at $item_x"
+echo "menu opens at $X,$Y below the top bar, at the item"
+click "$item_x" "$item_y"
+wait_for 5 menu_hidden || fail "a second click on the item did not close the menu"
+
+# GNOME's banner for a focus break; its Skip button reaches the app.
+"$BUILD/bench/toast_bench" --notify-and-wait >"$out/notification.log" 2>&1 &
+notifier=$!
+pids+=($notifier)
+wait_for 15 grep -q notified "$out/notification.log" || fail "the notification was not shown"
+button_json() {
+  shell_eval "(() => {
+    const banner = Main.messageTray._banner;
+    if (!banner || !banner._buttonBox)
+      return '';
+    const button = banner._buttonBox.get_children().find(b => b.label === 'Skip break');
+    if (!button || !button.get_stage() || !button.mapped)
+      return '';
+    const [x, y] = button.get_transformed_position();
+    const [w, h] = button.get_transformed_size();
+    return { x: Math.round(x + w / 2), y: Math.round(y + h / 2) };
+  })()"
+}
+button_shown() { [ -n "$(button_json)" ]; }
+# The buttons show while the pointer is on the banner.
+wait_for 10 shell_eval "Main.messageTray._banner ? 'shown' : ''" || fail "no banner"
+banner="$(shell_eval "(() => { const [x, y] = Main.messageTray._bannerBin.get_transformed_position();
+  const [w, h] = Main.messageTray._bannerBin.get_transformed_size();
+  return { x: Math.round(x + w / 2), y: Math.round(y + h / 3) }; })()")"
+pointer "$(field "$banner" x)" "$(field "$banner" y)"
+wait_for 10 button_shown || fail "the banner shows no Skip break button"
+shot notification
+button="$(button_json)"
+click "$(field "$button" x)" "$(field "$button" y)"
+wait_for 10 grep -q skipped "$out/notification.log" || fail "Skip break on GNOME's banner did not reach the app"
+echo "Skip break on GNOME's banner reached the app"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Kavri on a headless GNOME Shell 43 (Wayland, with XWayland) with the AppIndicator extension and
+# GNOME's own notification service:
+#  - its item is registered and shown in the top bar with its label;
+#  - a click on the item opens the menu below the top bar at the item;
+#  - the Skip button of a focus-break notification on GNOME's banner reaches the app.
+# The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
+# a private keyring. What GNOME Shell needs outside a login session is made in a private mount
+# namespace (so this runs as root): /tmp/.X11-unix with mode 1777 (else mutter starts no
+# XWayland), no /run/systemd (GNOME Shell 43 aborts on seats without a system bus), a private
+# system bus, and a session bus that activates only GNOME's notification service. Screenshots and
+# the pointer need the shell's unsafe mode, which a tiny extension of the harness switches on.
+# The session itself runs as "nobody".
+#
+#   tools/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
+# Exits 77 when GNOME Shell, the extension or another program it needs is missing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${KAVRI_BUILD_DIR:-$root/build}"
+shots=""
+[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+extension=/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com
+
+for program in gnome-shell gjs Xwayland dbus-daemon dbus-run-session gdbus python3 gnome-keyring-daemon \
+  xdotool xwininfo curl unshare setpriv; do
+  command -v "$program" >/dev/null || { echo "skip: needs $program (KAVRI_SETUP_GNOME=1 scripts/setup)"; exit 77; }
+done
+[ -d "$extension" ] || { echo "skip: needs gnome-shell-extension-appindicator"; exit 77; }
+case "$(gnome-shell --version)" in
+  "GNOME Shell 43"*) ;;
+  *) echo "skip: written for GNOME Shell 43, found $(gnome-shell --version)"; exit 77 ;;
+esac
+[ "$(id -u)" = 0 ] || { echo "skip: needs root for a private mount namespace"; exit 77; }
+for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+done
+if curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
+  echo "skip: 127.0.0.1:8787 is taken (another local back-end runs)"
+  exit 77
+fi
+setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
+  -a -r "$root/tools/desktops/gnome-shell-session.sh" || {
+  echo "skip: the user nobody cannot reach $build and $root"
+  exit 77
+}
+
+scratch="$(mktemp -d)"
+chmod 755 "$scratch"
+backend_pid=""
+cleanup() {
+  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
+
+# The session's user reads the sign-in link from the back-end's log.
+install -m 644 /dev/null "$scratch/backend.log"
+"$build/tools/local-backend/kavri-local-backend" --port 8787 >>"$scratch/backend.log" 2>&1 &
+backend_pid=$!
+
+mkdir -p "$scratch/home" "$scratch/run" "$scratch/services"
+chmod 700 "$scratch/run"
+chown nobody:nogroup "$scratch/home" "$scratch/run"
+# The session bus activates GNOME's notification service and nothing else the system offers.
+cp /usr/share/dbus-1/services/org.gnome.Shell.Notifications.service "$scratch/services/"
+bus_config() { # bus_config TYPE LISTEN [SERVICEDIR]
+  cat <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$1</type>
+  <listen>$2</listen>
+  ${3:+<servicedir>$3</servicedir>}
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+    <allow user="*"/>
+  </policy>
+</busconfig>
+CONFIG
+}
+bus_config session "unix:tmpdir=$scratch/run" "$scratch/services" >"$scratch/session.conf"
+bus_config system "unix:path=$scratch/system_bus_socket" >"$scratch/system.conf"
+
+mkdir -p /tmp/.X11-unix
+status=0
+SCRATCH="$scratch" unshare -m -- bash -c '
+  set -e
+  mount --make-rprivate /
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd
+  dbus-daemon --config-file="$SCRATCH/system.conf" --fork --print-pid >"$SCRATCH/system_bus.pid"
+  trap "kill \$(cat \"\$SCRATCH/system_bus.pid\")" EXIT
+  "$@"' unshare \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+  env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
+  XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/system_bus_socket" GSETTINGS_BACKEND=keyfile \
+  XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1 LANG=C.UTF-8 \
+  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
+  dbus-run-session --config-file="$scratch/session.conf" -- \
+  bash "$root/tools/desktops/gnome-shell-session.sh" || status=$?
+exit "$status"

@@ -185,6 +185,22 @@ TEST_F(PopoverWindowTest, AClickInsideKeepsItOpen) {
     EXPECT_EQ(closed.size(), 0);
 }
 
+// The menu the app opened by itself holds the pointer, so the panel never sees the first click on
+// the item: that click keeps the menu open instead of closing it; later ones close it as before.
+TEST_F(PopoverWindowTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItself) {
+    const QRect item(700, 2, 22, 22);
+    popover.show(item, PopoverOpening::byItself);
+    const QPoint onItem = popover.window()->mapFromGlobal(item.center());
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, onItem);
+    EXPECT_TRUE(popover.isShown());
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, onItem);
+    EXPECT_FALSE(popover.isShown());
+
+    popover.show(item, PopoverOpening::byItself);
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(QPoint(20, 500)));
+    EXPECT_FALSE(popover.isShown()) << "a click elsewhere closes it";
+}
+
 // Under XWayland X may hand the menu keys the user types into a native window: keys operate the
 // menu only when meant for it, and a key that is not closes it and does nothing else.
 TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -111,6 +112,7 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         screens << screen->geometry();
     const bool known = !requested.isEmpty() && isPlausibleTrayAnchor(requested, screens);
     const QRect anchor = known ? requested : fallbackPopoverAnchor();
+    anchor_ = known ? requested : QRect();
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -192,6 +194,22 @@ bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
     return true;
 }
 
+bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
+    // A menu that opened by itself holds the pointer: the first click on the tray item reaches it,
+    // not the panel, and would only close it. That click meant to open the menu: it stays, now
+    // the user's.
+    if (event->type() != QEvent::MouseButtonPress || opening_ != PopoverOpening::byItself ||
+        anchor_.isEmpty())
+        return false;
+    const auto* press = static_cast<const QMouseEvent*>(event);
+    const QPoint at = press->globalPosition().toPoint();
+    if (window_->geometry().contains(at) || !anchor_.adjusted(-12, -12, 12, 12).contains(at))
+        return false;
+    opening_ = PopoverOpening::byPointer;
+    keysForMenu_ = true;
+    return true;
+}
+
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
@@ -226,6 +244,8 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     watchWindowEvent(event);
+    if (keepForClickOnItem(event))
+        return true;
     if (event->type() == QEvent::Hide) {
         if (clickCatcher_)
             clickCatcher_->hide();

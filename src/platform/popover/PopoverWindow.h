@@ -70,6 +70,7 @@ private:
     static bool isOwnWindow(quint32 window);
     void setWindowKind(PopoverOpening opening);
     bool swallowStrayKey(QObject* receiver, QEvent* event);
+    bool keepForClickOnItem(const QEvent* event);
     void watchWindowEvent(const QEvent* event);
 
     std::unique_ptr<QWidget> window_;
@@ -83,6 +84,8 @@ private:
     // Activated since it last opened: only then does losing the activation close it.
     bool wasActive_ = false;
     PopoverOpening opening_ = PopoverOpening::byPointer;
+    // The tray item it hangs from, when known.
+    QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
 };

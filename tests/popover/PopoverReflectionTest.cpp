@@ -211,6 +211,9 @@ TEST_F(PopoverReflection, ABreakInTheEveningShowsTheRunningCardNotTheSummary) {
     focus->startFocusSession(QStringLiteral("Wrap up"), 2, makeFocusTimeFrames(1, 1, 1, true),
                              [&] { started = true; });
     ASSERT_TRUE(waitUntil([&] { return started; }));
+    // The back-end stamps the start by the real clock while the test's stands at 15:00: the
+    // countdown is set on the test's.
+    focus->restoreFocusSession(*focus->currentFocusSessionSubject().value(), 120);
     for (int i = 0; i < 61; ++i)
         clock->advance(1s);
     clock->runPending();

@@ -34,20 +34,14 @@ void SettingsPreferenceStore::setValue(const QString& name, const QVariant& valu
         settings_->setValue(name, QVariant(value.toList()));
     else
         settings_->setValue(name, value);
-    save();
+    settings_->sync();
     changes_.send(name);
 }
 
 void SettingsPreferenceStore::remove(const QString& name) {
     settings_->remove(name);
-    save();
-    changes_.send(name);
-}
-
-void SettingsPreferenceStore::save() {
     settings_->sync();
-    if (settings_->status() != QSettings::NoError)
-        writeFailures_.send(Unit{});
+    changes_.send(name);
 }
 
 QVariant MemoryPreferenceStore::value(const QString& name) const {

@@ -95,7 +95,33 @@ void ApplicationStateObserver::observe() {
     }
     observeLogin();
     observeSessionExpiry();
+    observePreferenceWrites();
     checkStoredSession(false);
+}
+
+// Kavri keeps working on what it holds in memory; the user hears once that changes will not last.
+void ApplicationStateObserver::observePreferenceWrites() {
+    std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
+    preferenceWrites_ = Preferences::store().writeFailures().sink([weak](const Unit&) {
+        auto self = weak.lock();
+        if (!self || self->preferenceWriteReported_)
+            return;
+        self->preferenceWriteReported_ = true;
+        logAnalyticsEvent(QStringLiteral("preferencesNotSavedDebugging"));
+        if (!self->services_.alerts)
+            return;
+        Alert alert{QStringLiteral("Settings cannot be saved"),
+                    QStringLiteral("Kavri cannot write to its configuration folder; it may be read-only or "
+                                   "the disk may be full. Kavri keeps working, but the settings you change "
+                                   "now are lost when it quits. Your sign-in is kept in the keyring."),
+                    {localized(QStringLiteral("general_ok"))}};
+        alert.modal = false;
+        // Not from inside the write that failed: its caller goes on first.
+        self->services_.clock->post([weak, alert] {
+            if (auto self = weak.lock())
+                self->services_.alerts->present(alert, [](int) {});
+        });
+    });
 }
 
 void ApplicationStateObserver::decideUpdate() {
@@ -338,22 +364,30 @@ void ApplicationStateObserver::handleUnusableTokenStore(const KeychainStatus& st
                      {localized(QStringLiteral("general_ok"))}));
 }
 
+// The keyring is the truth about the session: "loggedIn" may have been lost with a configuration
+// folder that could not be written, and a pair found there signs the user in again.
 void ApplicationStateObserver::checkStoredSession(bool retry) {
     const auto tokens = services_.tokenStorage;
-    if (!tokens || !Preferences::get(PreferenceKeys::loggedIn))
+    if (!tokens)
         return;
+    const bool recorded = Preferences::get(PreferenceKeys::loggedIn);
     std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
     sinkUntilDone<Unit, TokenStoreError>(
-        tokens->load(), nullptr, [weak, retry](const Completion<TokenStoreError>& completion) {
+        tokens->load(), nullptr, [weak, retry, recorded](const Completion<TokenStoreError>& completion) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (completion.isFinished()) {
+                const bool found = !recorded && self->hasStoredSession();
+                if (found)
+                    Preferences::set(PreferenceKeys::loggedIn, true);
                 // The start's loads ran without the session: run them again with it.
-                if (retry)
+                if (retry || found)
                     self->loadSignedInData(true);
                 return;
             }
+            if (!recorded)
+                return;
             self->presentSignInAlert(
                 keyringAlert(completion.error(), QStringLiteral("choose Try Again."),
                              {QStringLiteral("Try Again"), localized(QStringLiteral("general_ok"))}),

@@ -91,6 +91,7 @@ public:
 private:
     void observeLogin();
     void observeSessionExpiry();
+    void observePreferenceWrites();
     void signIn(const QString& token);
     void exchange(const QString& token, const QByteArray& key);
     void finishExchange();
@@ -116,6 +117,8 @@ private:
     // The newest link that arrived during an exchange; older waiting ones are dropped.
     std::optional<std::pair<QString, QByteArray>> waitingLink_;
     bool signInAlertUp_ = false;
+    AnyCancellable preferenceWrites_;
+    bool preferenceWriteReported_ = false;
 };
 
 } // namespace kavri

@@ -34,14 +34,20 @@ void SettingsPreferenceStore::setValue(const QString& name, const QVariant& valu
         settings_->setValue(name, QVariant(value.toList()));
     else
         settings_->setValue(name, value);
-    settings_->sync();
+    save();
     changes_.send(name);
 }
 
 void SettingsPreferenceStore::remove(const QString& name) {
     settings_->remove(name);
-    settings_->sync();
+    save();
     changes_.send(name);
+}
+
+void SettingsPreferenceStore::save() {
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError)
+        writeFailures_.send(Unit{});
 }
 
 QVariant MemoryPreferenceStore::value(const QString& name) const {

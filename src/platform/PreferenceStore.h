@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Future.h"
 #include "platform/Reactive.h"
 
 #include <QSettings>
@@ -22,6 +23,12 @@ public:
     virtual void remove(const QString& name) = 0;
     // The name of every entry that was written or removed, whoever wrote it.
     virtual Publisher<QString> changes() const = 0;
+    // Sends each time a write could not be kept beyond this run (a read-only or full disk);
+    // the value stays readable until the process ends.
+    virtual Publisher<Unit> writeFailures() const { return writeFailures_.publisher(); }
+
+protected:
+    PassthroughSubject<Unit> writeFailures_;
 };
 
 // The user's preferences in an INI file under the XDG config directory. Under the test host
@@ -38,6 +45,8 @@ public:
     Publisher<QString> changes() const override { return changes_.publisher(); }
 
 private:
+    void save();
+
     std::unique_ptr<QSettings> settings_;
     PassthroughSubject<QString> changes_;
 };

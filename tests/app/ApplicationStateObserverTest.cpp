@@ -9,7 +9,9 @@
 #include "support/CoreDoubles.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/UnwritableConfig.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kavri;
@@ -345,4 +347,39 @@ TEST_F(ApplicationStateObserverTest, EveryWipeSignsTheUserOutOnTheNextTurn) {
     EXPECT_FALSE(Preferences::get(PreferenceKeys::loggedIn));
     EXPECT_FALSE(Preferences::get(PreferenceKeys::userProfile).has_value());
     EXPECT_FALSE(analytics->userProperties.contains("emailAddress"));
+}
+
+TEST_F(ApplicationStateObserverTest, APairInTheKeyringSignsInAgainWhenTheFlagWasLost) {
+    // "loggedIn" could not be saved last time; the keyring still holds the session.
+    tokens->access = "access";
+    tokens->refresh = "refresh";
+    auto observer = startObserving();
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_EQ(users->profileFetches.arguments.size(), 2) << "the start's fetch, then one with the session";
+    EXPECT_FALSE(events->refreshes.empty());
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
+TEST_F(ApplicationStateObserverTest, AnEmptyKeyringLeavesASignedOutUserSignedOutSilently) {
+    auto observer = startObserving();
+    clock->runPending();
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_TRUE(events->refreshes.empty());
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
+TEST_F(ApplicationStateObserverTest, SettingsThatCannotBeSavedAreSaidOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Preferences::setStore(std::make_shared<SettingsPreferenceStore>(unwritableConfigFile(dir)));
+    auto observer = startObserving();
+    Preferences::set(PreferenceKeys::loggedIn, true);
+    Preferences::set(PreferenceKeys::automaticallyUpdate, false);
+    clock->runPending();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0].title, "Settings cannot be saved");
+    EXPECT_FALSE(alerts->alerts[0].modal);
+    Preferences::set(PreferenceKeys::automaticallyUpdate, true);
+    clock->runPending();
+    EXPECT_EQ(alerts->alerts.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "platform/Preferences.h"
+#include "support/UnwritableConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,4 +50,22 @@ TEST(SettingsPreferenceStore, TheTestHostKeepsItsOwnFileAndLeavesTheUsersAlone) 
     qputenv("KAVRI_TEST_HOST", "1");
     EXPECT_EQ(outsideTests, usersFile);
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+}
+
+TEST(SettingsPreferenceStore, AWriteThatCannotBeKeptIsReportedAndStaysReadableForTheRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SettingsPreferenceStore store(test::unwritableConfigFile(dir));
+    int failures = 0;
+    auto watch = store.writeFailures().sink([&](const Unit&) { ++failures; });
+    store.setValue("loggedIn", true);
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(store.value("loggedIn"), QVariant(true));
+
+    SettingsPreferenceStore writable(dir.filePath("elsewhere/kavri.conf"));
+    int writableFailures = 0;
+    auto watchWritable = writable.writeFailures().sink([&](const Unit&) { ++writableFailures; });
+    writable.setValue("loggedIn", true);
+    writable.remove("loggedIn");
+    EXPECT_EQ(writableFailures, 0);
 }

@@ -105,6 +105,8 @@ CalendarView::CalendarView(std::unique_ptr<CalendarViewModel> viewModel, Options
 
     error_ = styledLabel(QString(), Typography::caption(), NamedColor::accentNegative, this);
     error_->setObjectName(QStringLiteral("calendarError"));
+    // The message may be the back-end's own words: shown as written.
+    error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     stack->addWidget(error_);
 

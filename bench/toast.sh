@@ -46,17 +46,22 @@ wait_for() { # wait_for SECONDS COMMAND...: polls every 50 ms
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 & pids+=($!)
-wait_for 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 --SetDockType true --SetPartialStrut true >/dev/null 2>&1 & pids+=($!)
-wait_for 5 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 24,"' || fail "the panel reserved no strip"
+wait_for 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+trayer --edge top --align right --widthtype pixel --width 200 --height 24 --SetDockType true --SetPartialStrut true >"$scratch/trayer.log" 2>&1 & trayer=$!; pids+=($trayer)
+# Generous: on a loaded two-core runner the panel has taken over five seconds.
+wait_for 20 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 24,"' || {
+  kill -0 "$trayer" 2>/dev/null || echo "trayer exited: $(cat "$scratch/trayer.log")" >&2
+  xprop -root _NET_WORKAREA >&2 || true
+  fail "the panel reserved no strip"
+}
 xmessage -geometry 400x200+100+200 "a focused window" >/dev/null 2>&1 & pids+=($!)
-wait_for 5 xdotool search --name "^xmessage$" || fail "no window to focus"
+wait_for 15 xdotool search --name "^xmessage$" || fail "no window to focus"
 focused="$(xdotool search --name "^xmessage$" | head -n1)"
 xdotool windowactivate --sync "$focused"
 
 echo "== toast under openbox"
 "$bench" --show-toasts 2 >"$scratch/show.log" 2>&1 & shower=$!; pids+=($shower)
-wait_for 10 grep -q "shown 2" "$scratch/show.log" || fail "the toasts did not show"
+wait_for 20 grep -q "shown 2" "$scratch/show.log" || fail "the toasts did not show"
 toasts="$(xdotool search --name "^Kavri toast$" || true)"
 visible="$(for w in $toasts; do xwininfo -id "$w" | grep -q "IsViewable" && echo "$w"; done)"
 [ "$(echo "$visible" | grep -c .)" = 1 ] || fail "expected exactly one toast, got: $visible"
@@ -77,7 +82,7 @@ kill "$shower" 2>/dev/null || true
 echo "== sound on a private audio server"
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
   --load="module-native-protocol-unix" --load="module-null-sink" >/dev/null 2>&1 & pids+=($!)
-wait_for 5 pactl info || fail "pulseaudio did not start"
+wait_for 15 pactl info || fail "pulseaudio did not start"
 pactl subscribe >"$scratch/pulse.log" 2>&1 & pids+=($!)
 streams() { grep -c "'$1' on sink-input" "$scratch/pulse.log" || true; }
 # Each sound plays in a kavri-sound process of its own, which outlives the toast program: the
@@ -86,7 +91,7 @@ streams() { grep -c "'$1' on sink-input" "$scratch/pulse.log" || true; }
 "$bench" --sound 2 off >/dev/null 2>&1
 "$bench" --sound 3 on >/dev/null 2>&1
 played() { [ "$(streams new)" -ge 3 ] && [ "$(streams new)" = "$(streams remove)" ]; }
-wait_for 10 played || true
+wait_for 20 played || true
 echo "streams: $(streams new) for 2 toasts with sound off and then 3 with it on"
 [ "$(streams new)" = 3 ] || fail "sound streams"
 
@@ -97,7 +102,7 @@ fi
 
 echo "== focus notification on dunst"
 dunst >/dev/null 2>&1 & pids+=($!)
-wait_for 5 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation' || fail "dunst"
+wait_for 15 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation' || fail "dunst"
 "$bench" --notify >/dev/null 2>&1 || fail "no notification"
 [ -n "$check_only" ] && { echo "dunst took the notification"; exit 0; }
 sleep 0.5

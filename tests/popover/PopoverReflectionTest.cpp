@@ -85,9 +85,7 @@ protected:
     }
 };
 
-// Disabled: in the scripts/test session the evening card is not laid over the menu at its
-// opening since the day's merges, while the same test passes run alone; being looked into.
-TEST_F(PopoverReflection, DISABLED_FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
+TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     signIn();
     const auto reminder = container.resolve<ReflectionReminding>();
     clock->runPending();
@@ -200,9 +198,7 @@ TEST_F(PopoverReflection, DISABLED_FromTheToastAtTheEndOfTheDayToTheStoredReflec
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the
 // evening the summary card must not cover the running card that shows the break.
-// Disabled: in the scripts/test session the evening card is not laid over the menu at its
-// opening since the day's merges, while the same test passes run alone; being looked into.
-TEST_F(PopoverReflection, DISABLED_ABreakInTheEveningShowsTheRunningCardNotTheSummary) {
+TEST_F(PopoverReflection, ABreakInTheEveningShowsTheRunningCardNotTheSummary) {
     signIn();
     clock->advance(3min);
     MenuWrapperView* root = open();
@@ -234,9 +230,7 @@ TEST_F(PopoverReflection, DISABLED_ABreakInTheEveningShowsTheRunningCardNotTheSu
     EXPECT_TRUE(waitUntil([&] { return card(root) != nullptr; }));
 }
 
-// Disabled: in the scripts/test session the evening card is not laid over the menu at its
-// opening since the day's merges, while the same test passes run alone; being looked into.
-TEST_F(PopoverReflection, DISABLED_ClosingTheCardFadesItAndItStaysAwayForTheDay) {
+TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {
     signIn();
     clock->advance(3min);
     MenuWrapperView* root = open();

@@ -25,6 +25,7 @@
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
+#include "support/RecordingAlertPresenter.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QApplication>
@@ -57,6 +58,11 @@ protected:
         registerAppOnLocalBackend(container, backend, clock, keychain, QStringLiteral("popover-key"));
         container.add<RecordingUrlOpener>([o = opener](Container&) { return o; })
             .as<UrlOpening>()
+            .lifetime(Lifetime::process);
+        // The test display has no tray, and the bus may have no notification server: the app says
+        // so in an alert, and a real dialog coming up closes the open menu, as Qt closes pop-ups.
+        container.add<RecordingAlertPresenter>([a = alerts](Container&) { return a; })
+            .as<AlertPresenting>()
             .lifetime(Lifetime::process);
     }
     void TearDown() override {
@@ -163,6 +169,7 @@ protected:
         std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 5), QTimeZone::utc()));
     std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<RecordingAlertPresenter> alerts = std::make_shared<RecordingAlertPresenter>();
     std::shared_ptr<RecordingAnalyticsDestination> analytics =
         std::make_shared<RecordingAnalyticsDestination>();
     Container container;

@@ -45,14 +45,22 @@ wait_for() { # wait_for SECONDS COMMAND...: polls every 50 ms
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The panel first, its strut set, then the window manager: openbox reads the strut of the windows
+# it finds at its start, while a strut set during its start-up could go unseen.
+trayer --edge top --align right --widthtype pixel --width 200 --height 24 --SetDockType true --SetPartialStrut true >"$scratch/trayer.log" 2>&1 & trayer=$!; pids+=($trayer)
+panel_strut() {
+  local window
+  for window in $(xdotool search --class trayer 2>/dev/null); do
+    xprop -id "$window" _NET_WM_STRUT_PARTIAL | grep -q "= 0, 0, 24, 0," && return 0
+  done
+  return 1
+}
+wait_for 15 panel_strut || { cat "$scratch/trayer.log" >&2; fail "the panel set no strut"; }
 openbox >/dev/null 2>&1 & pids+=($!)
 wait_for 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 --SetDockType true --SetPartialStrut true >"$scratch/trayer.log" 2>&1 & trayer=$!; pids+=($trayer)
-# Generous: on a loaded two-core runner the panel has taken over five seconds.
-wait_for 20 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 24,"' || {
-  kill -0 "$trayer" 2>/dev/null || echo "trayer exited: $(cat "$scratch/trayer.log")" >&2
+wait_for 15 sh -c 'xprop -root _NET_WORKAREA | grep -q ", 24,"' || {
   xprop -root _NET_WORKAREA >&2 || true
-  fail "the panel reserved no strip"
+  fail "the window manager reserved no strip for the panel"
 }
 xmessage -geometry 400x200+100+200 "a focused window" >/dev/null 2>&1 & pids+=($!)
 wait_for 15 xdotool search --name "^xmessage$" || fail "no window to focus"

@@ -119,6 +119,9 @@ TEST(DayViewModel, AGoalCompletedAMomentAgoJoinsAfterTheHoldBackOnce) {
     EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"}));
     d.world.clock->advance(10s);
     EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"})) << "appended once";
+    model->renew();
+    EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"}))
+        << "a completion stamped ahead of this clock stays at the next opening";
 
     const int before = changes.count();
     d.goals->goals.send(d.goals->goals.value());

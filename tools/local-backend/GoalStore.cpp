@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace kavri::backend {
 
@@ -37,7 +38,10 @@ void GoalStore::seedIfEmpty(const QDate& today) {
     if (set_)
         return;
     set_ = true;
-    const QDateTime checkedAt(today, QTime(9, 12, 30, 250));
+    // Checked this morning, or a while ago when the day is still young.
+    const QDateTime morning(today, QTime(9, 12, 30, 250));
+    const QDateTime checkedAt =
+        std::max(today.startOfDay(), std::min(morning, QDateTime::currentDateTime().addSecs(-600)));
     QJsonObject done = goal(nextId(), today, QStringLiteral("Answer the hiring e-mails"));
     done.insert("isCompleted", true);
     done.insert("completedAt", isoText(checkedAt.toUTC()));

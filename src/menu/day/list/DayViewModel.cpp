@@ -138,7 +138,11 @@ void DayViewModel::holdBackCompletedGoals(const std::vector<GoalResponse>& goals
         const QDateTime completedAt =
             deps_.dateConverter->parseIso8601(*goal.completedAt).value_or(now.addSecs(-1000));
         const double sinceNow = static_cast<double>(now.msecsTo(completedAt)) / 1000.0;
-        if (sinceNow <= -freshCompletionSeconds) {
+        // One already listed stays: a completion stamped ahead of this clock (another device's)
+        // would otherwise leave and come back at every opening.
+        const bool listed = std::any_of(completedGoals_.begin(), completedGoals_.end(),
+                                        [&](const GoalResponse& g) { return g.id == goal.id; });
+        if (listed || sinceNow <= -freshCompletionSeconds) {
             completed.push_back(goal);
             continue;
         }

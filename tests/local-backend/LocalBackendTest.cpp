@@ -33,6 +33,13 @@ protected:
 
 } // namespace
 
+// Two back-ends on one port would share its connections: a client signed in on one meets the
+// other's tokens at random.
+TEST_F(LocalBackendTest, ASecondBackEndOnATakenPortDoesNotStart) {
+    LocalBackend second;
+    EXPECT_EQ(second.start(backend.port()), -1);
+}
+
 TEST_F(LocalBackendTest, SignInLinkGivesATokenPairThatOpensTheAccount) {
     const auto unknown =
         client->Post("/magiclink/send", R"({"email":"nobody@example.com"})", "application/json");

@@ -201,6 +201,27 @@ TEST_F(PopoverWindowTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItself) {
     EXPECT_FALSE(popover.isShown()) << "a click elsewhere closes it";
 }
 
+// Without an earlier click the app does not know where the item is (xfce4-panel says nothing of
+// it): the menu hangs in the corner beside the panel, and the item is somewhere on the panel
+// between the menu and the screen's edge.
+TEST_F(PopoverWindowTest, WhereTheItemIsUnknownTheFirstClickOnThePanelBesideTheMenuKeepsIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect corner(screen.right(), screen.top() + 27, 1, 1);
+    popover.show(corner, PopoverOpening::byItself);
+    const QRect menu = popover.window()->geometry();
+    ASSERT_GT(menu.top(), screen.top() + 14);
+    const QPoint onPanel(menu.left() + menu.width() / 3, screen.top() + 13);
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
+    EXPECT_TRUE(popover.isShown());
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
+    EXPECT_FALSE(popover.isShown());
+
+    popover.show(corner, PopoverOpening::byItself);
+    const QPoint panelFarLeft(menu.left() - 200, screen.top() + 13);
+    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(panelFarLeft));
+    EXPECT_FALSE(popover.isShown()) << "a click on the panel away from the menu closes it";
+}
+
 // Under XWayland X may hand the menu keys the user types into a native window: keys operate the
 // menu only when meant for it, and a key that is not closes it and does nothing else.
 TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {

@@ -22,6 +22,12 @@ int LocalBackend::start(int port) {
     // Headers and body go out in separate writes; without this each response waits for a
     // delayed acknowledgement.
     server_->set_tcp_nodelay(true);
+    // The library's default shares the port (SO_REUSEPORT): a second back-end on a taken port
+    // would start and take some of the connections meant for the first one.
+    server_->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     router_ = std::make_unique<BackendRouter>(*server_, state_, faults_, log_, [this] { return origin(); });
     registerAccountEndpoints(*router_, options_.onSignInLink);
     registerMetaEndpoints(*router_);

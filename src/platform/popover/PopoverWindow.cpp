@@ -194,6 +194,27 @@ bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
     return true;
 }
 
+// Opened by itself, the menu knows the item's place only from an earlier click; else it hangs in
+// the corner beside the panel (xfce4-panel tells nothing of where its items are). The item is then
+// somewhere on the panel between the menu and the screen's edge on the anchor's side.
+bool PopoverWindow::isOnPanelBeside(const QRect& menu, const QPoint& at) const {
+    const QScreen* screen = QGuiApplication::screenAt(menu.center());
+    if (!screen)
+        return false;
+    const QRect edge = screen->geometry();
+    const QPoint anchor = anchor_.center();
+    QRect strip;
+    if (anchor.y() < menu.top())
+        strip = QRect(QPoint(menu.left(), edge.top()), QPoint(menu.right(), menu.top() - 1));
+    else if (anchor.y() > menu.bottom())
+        strip = QRect(QPoint(menu.left(), menu.bottom() + 1), QPoint(menu.right(), edge.bottom()));
+    else if (anchor.x() < menu.left())
+        strip = QRect(QPoint(edge.left(), menu.top()), QPoint(menu.left() - 1, menu.bottom()));
+    else if (anchor.x() > menu.right())
+        strip = QRect(QPoint(menu.right() + 1, menu.top()), QPoint(edge.right(), menu.bottom()));
+    return strip.contains(at);
+}
+
 bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
     // A menu that opened by itself holds the pointer: the first click on the tray item reaches it,
     // not the panel, and would only close it. That click meant to open the menu: it stays, now
@@ -203,7 +224,8 @@ bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
         return false;
     const auto* press = static_cast<const QMouseEvent*>(event);
     const QPoint at = press->globalPosition().toPoint();
-    if (window_->geometry().contains(at) || !anchor_.adjusted(-12, -12, 12, 12).contains(at))
+    const QRect menu = window_->geometry();
+    if (menu.contains(at) || (!anchor_.adjusted(-12, -12, 12, 12).contains(at) && !isOnPanelBeside(menu, at)))
         return false;
     opening_ = PopoverOpening::byPointer;
     keysForMenu_ = true;

@@ -71,6 +71,7 @@ private:
     void setWindowKind(PopoverOpening opening);
     bool swallowStrayKey(QObject* receiver, QEvent* event);
     bool keepForClickOnItem(const QEvent* event);
+    bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
 
     std::unique_ptr<QWidget> window_;

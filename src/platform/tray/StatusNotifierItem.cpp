@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWindow>
 
@@ -142,7 +143,7 @@ void StatusNotifierItem::setTitle(const QString& title) {
     if (exportedToolTip() != oldToolTip) {
         Q_EMIT adaptor_->NewToolTip();
         if (trayIcon_)
-            trayIcon_->setToolTip(exportedToolTip());
+            trayIcon_->setToolTip(xembedToolTip());
     }
 }
 
@@ -153,7 +154,7 @@ void StatusNotifierItem::setToolTip(const QString& toolTip) {
         return;
     Q_EMIT adaptor_->NewToolTip();
     if (trayIcon_)
-        trayIcon_->setToolTip(exportedToolTip());
+        trayIcon_->setToolTip(xembedToolTip());
 }
 
 void StatusNotifierItem::setMenuEntries(const QList<StatusMenuEntry>& entries) {
@@ -232,6 +233,11 @@ QString StatusNotifierItem::exportedToolTip() const {
     if (!toolTip_.isEmpty())
         return toolTip_;
     return title_.isEmpty() ? applicationTitle : title_;
+}
+
+// Qt draws a tray tool tip that looks like markup as markup: an event's title is shown as typed.
+QString StatusNotifierItem::xembedToolTip() const {
+    return Qt::convertFromPlainText(exportedToolTip(), Qt::WhiteSpaceNormal);
 }
 
 QIcon StatusNotifierItem::currentIcon() const {
@@ -336,7 +342,7 @@ void StatusNotifierItem::showXEmbed() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     if (!trayIcon_) {
-        trayIcon_ = std::make_unique<QSystemTrayIcon>();
+        trayIcon_ = std::make_unique<QSystemTrayIcon>(this);
         connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     // A click on our own icon window: the pointer is on it, where it is known.
@@ -350,7 +356,7 @@ void StatusNotifierItem::showXEmbed() {
                 });
     }
     iconChanged();
-    trayIcon_->setToolTip(exportedToolTip());
+    trayIcon_->setToolTip(xembedToolTip());
     trayIcon_->show();
 }
 

@@ -68,6 +68,7 @@ private:
 
     QString exportedTitle() const;
     QString exportedToolTip() const;
+    QString xembedToolTip() const;
     QIcon currentIcon() const;
     SniPixmapList iconPixmaps() const;
     ThemeIcon themeIcon() const { return themeIcon_; }

@@ -68,8 +68,10 @@ wait_for 15 test -e "$out/typed" || fail "no native terminal"
 mkdir -p "$XDG_CONFIG_HOME/kavri"
 printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
 "$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
-pids+=($!)
-wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start"
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" ||
+  fail "the app did not start ($(kill -0 $kavri 2>/dev/null && echo "it runs: $(cat /proc/$kavri/wchan)" || echo "it ended"))"
 items() {
   dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \

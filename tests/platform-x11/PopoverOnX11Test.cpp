@@ -204,6 +204,22 @@ xcb_atom_t internAtom(const char* name) {
     return atom;
 }
 
+// Whether the window's _NET_WM_STATE holds the state.
+bool holdsState(WId window, const char* state) {
+    xcb_connection_t* c = xcbConnection();
+    auto* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window), internAtom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool holds = false;
+    if (reply) {
+        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const auto* last = first + xcb_get_property_value_length(reply) / 4;
+        holds = std::find(first, last, internAtom(state)) != last;
+    }
+    free(reply);
+    return holds;
+}
+
 // The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
 // menu's sake, whatever window manager runs.
 class AnnouncedWindowManager {
@@ -272,6 +288,9 @@ TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
         field->setFocus();
         EXPECT_FALSE(overrideRedirect(popover.window()->winId()));
+        // A window the manager handles, yet no task (Plasma's task manager listed it).
+        EXPECT_TRUE(holdsState(popover.window()->winId(), "_NET_WM_STATE_SKIP_TASKBAR"));
+        EXPECT_TRUE(holdsState(popover.window()->winId(), "_NET_WM_STATE_SKIP_PAGER"));
         ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
         QTest::qWait(300);
         EXPECT_EQ(field->text(), "");

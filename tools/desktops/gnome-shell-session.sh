@@ -14,6 +14,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   shot failure || true
+  [ -z "$SHOTS" ] || cp "$out"/*.log "$SCRATCH/backend.log" "$SHOTS/" 2>/dev/null || true
   grep -i "kavri" "$out/gnome-shell.log" | tail -n 5 >&2 || true
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
   exit 1
@@ -90,6 +91,12 @@ width=1280 height=800
 gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
 pids+=($!)
 wait_for 90 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
+# The shell's own notices of this harness (unsafe mode, no screen lock without GDM) would cover
+# the top bar in the screenshots.
+clear_system_notices() {
+  shell_eval "Main.messageTray.getSources().filter(source =>
+    source instanceof imports.ui.messageTray.SystemNotificationSource).map(source => source.destroy()).length" >/dev/null
+}
 # The shell starts in the overview, which covers X windows.
 overview_hidden() { [ "$(shell_eval "Main.overview.hide(), Main.overview.visible ? 'shown' : 'hidden'")" = hidden ]; }
 wait_for 20 overview_hidden || fail "the overview stays open"
@@ -97,7 +104,10 @@ wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
   org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
   fail "the AppIndicator extension does not run"
-export WAYLAND_DISPLAY=wayland-0 DISPLAY=:0
+# mutter's XWayland takes the first free display number.
+export WAYLAND_DISPLAY=wayland-0 DISPLAY
+DISPLAY="$(shell_eval "imports.gi.GLib.getenv('DISPLAY')")"
+[ -n "$DISPLAY" ] || fail "the shell has no X display (XWayland)"
 # mutter's XWayland asks for the cookie it wrote beside the session's runtime files.
 for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
   [ -f "$cookie" ] && export XAUTHORITY="$cookie"
@@ -107,8 +117,28 @@ bar="$(shell_eval "Main.panel.height")"
 # A returning user: onboarding is behind them.
 mkdir -p "$XDG_CONFIG_HOME/kavri"
 printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
+# The browser and the meeting applications note the links they are given: a join is one of them.
+cat >"$out/browser" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$out/opened"
+SCRIPT
+chmod +x "$out/browser"
+mkdir -p "$XDG_DATA_HOME/applications"
+schemes="http https zoommtg msteams"
+cat >"$XDG_DATA_HOME/applications/noting-browser.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Noting browser
+Exec=$out/browser %u
+MimeType=$(for scheme in $schemes; do printf 'x-scheme-handler/%s;' "$scheme"; done)
+ENTRY
+{
+  echo "[Default Applications]"
+  for scheme in $schemes; do echo "x-scheme-handler/$scheme=noting-browser.desktop"; done
+} >"$XDG_CONFIG_HOME/mimeapps.list"
 "$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
-pids+=($!)
+kavri=$!
+pids+=($kavri)
 wait_for 20 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start"
 # The watcher keeps the item only once the extension could read it (its menu included).
 registered() {
@@ -143,7 +173,6 @@ wait_for 60 labelled || fail "the top bar shows no item with a label: $(item_jso
 item="$(item_json)"
 item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
 echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
-shot top-bar
 
 # The menu is the app's 392-pixel-wide X window (XWayland).
 menu=""
@@ -155,18 +184,23 @@ find_menu() {
 }
 menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
 menu_hidden() { ! menu_shown; }
-# Signing in may open the menu: wait for that, and close it with Escape's road, the item.
+# A click on the item within half a second of the menu closing by itself counts as the click that
+# closed it, so a person's pace.
+click_item() { # click_item shown|hidden
+  sleep 0.6
+  click "$item_x" "$item_y"
+  wait_for 10 find_menu && wait_for 5 "menu_$1"
+}
+# Signing in may open the menu: wait for that, and close it with the item.
 sleep 2
 find_menu || true
 if menu_shown; then
-  sleep 0.6
-  click "$item_x" "$item_y"
-  wait_for 5 menu_hidden || fail "a click on the item did not close the menu"
+  click_item hidden || fail "a click on the item did not close the menu"
 fi
-sleep 0.6
-click "$item_x" "$item_y"
-wait_for 10 find_menu || fail "a click on the item made no menu"
-wait_for 5 menu_shown || fail "a click on the item did not open the menu"
+clear_system_notices
+sleep 0.5
+shot top-bar
+click_item shown || fail "a click on the item did not open the menu"
 sleep 1
 shot menu-open
 eval "$(xdotool getwindowgeometry --shell "$menu")"
@@ -174,8 +208,15 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
 [ "$((X + WIDTH))" -le "$width" ] && [ "$X" -le "$item_x" ] && [ "$((X + WIDTH))" -ge "$item_x" ] ||
   fail "the menu ($X..$((X + WIDTH))) is not at the item at $item_x"
 echo "menu opens at $X,$Y below the top bar, at the item"
-click "$item_x" "$item_y"
-wait_for 5 menu_hidden || fail "a second click on the item did not close the menu"
+click_item hidden || fail "a second click on the item did not close the menu"
+# XWayland tells an X client nothing of a click on the shell's own desktop or top bar.
+click_item shown || fail "the menu did not open again"
+click 300 500
+wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
+click_item shown || fail "the menu did not open again"
+click 300 "$((bar / 2))"
+wait_for 5 menu_hidden || fail "a click on the top bar did not close the menu"
+echo "a click on the desktop and one on the top bar close the menu"
 
 # GNOME's banner for a focus break; its Skip button reaches the app.
 "$BUILD/bench/toast_bench" --notify-and-wait >"$out/notification.log" 2>&1 &
@@ -208,3 +249,51 @@ button="$(button_json)"
 click "$(field "$button" x)" "$(field "$button" y)"
 wait_for 10 grep -q skipped "$out/notification.log" || fail "Skip break on GNOME's banner did not reach the app"
 echo "Skip break on GNOME's banner reached the app"
+
+# The middle click joins the next meeting: its link goes to the browser. Last, since joining
+# silences the desktop (no banners) while the meeting runs.
+sleep 0.6
+click "$item_x" "$item_y" 2
+wait_for 10 test -s "$out/opened" || fail "a middle click on the item joined nothing"
+echo "a middle click joined: $(head -n1 "$out/opened")"
+menu_hidden || fail "the middle click opened the menu"
+
+# Without the extension no tray shows the item: the app says so once, in a notification, and a
+# second start opens its menu.
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+# The meeting it joined silenced the desktop; quitting gives the banners back.
+wait_for 5 sh -c "gsettings get org.gnome.desktop.notifications show-banners | grep -qx true" ||
+  fail "the app left GNOME's banners off when it quit"
+shell_eval "Main.extensionManager.disableExtension('ubuntu-appindicators@ubuntu.com') ? 'off' : ''" >/dev/null ||
+  fail "the AppIndicator extension cannot be switched off"
+watcher_gone() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher | grep -q false
+}
+wait_for 10 watcher_gone || fail "the extension's watcher stays"
+"$BUILD/src/app/kavri" >"$out/kavri-without-tray.log" 2>&1 &
+pids+=($!)
+notices() {
+  shell_eval "Main.messageTray.getSources().flatMap(source => source.notifications)
+    .filter(n => n.title === 'Kavri lives in the system tray').length.toString()"
+}
+told() { [ "$(notices)" -ge 1 ]; }
+wait_for 40 told || fail "no notification says that no tray shows the app"
+sleep 1
+shot no-tray
+# The app checks again when a tray comes or goes; a few seconds on, still one notice.
+sleep 3
+[ "$(notices)" = 1 ] || fail "the app told $(notices) times that no tray shows it"
+echo "without the extension the app says once that it lives in the tray"
+menu=""
+find_menu || true
+if menu_shown; then
+  click 300 500
+  wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
+fi
+"$BUILD/src/app/kavri" >"$out/second-start.log" 2>&1 || fail "the second start failed"
+wait_for 10 find_menu && wait_for 5 menu_shown || fail "a second start did not open the menu"
+sleep 1
+shot menu-without-tray
+echo "a second start opens the menu"

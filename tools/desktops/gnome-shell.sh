@@ -13,8 +13,11 @@
 # The session itself runs as "nobody".
 #
 #   tools/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
+#  - a click on the desktop and one on the top bar close the menu; a middle click joins;
+#  - without the extension the app says once that it lives in the tray, and a second start opens
+#    the menu.
 # Exits 77 when GNOME Shell, the extension or another program it needs is missing, and unless
-# KAVRI_TEST_GNOME=1: the run does not pass yet (its notification step was never reached).
+# KAVRI_TEST_GNOME=1: it runs as root and takes about 35 s.
 set -euo pipefail
 [ "${KAVRI_TEST_GNOME:-}" = 1 ] || { echo "skip: set KAVRI_TEST_GNOME=1 to run the GNOME Shell scenario"; exit 77; }
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -24,7 +27,7 @@ shots=""
 extension=/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com
 
 for program in gnome-shell gjs Xwayland dbus-daemon dbus-run-session gdbus python3 gnome-keyring-daemon \
-  xdotool xwininfo curl unshare setpriv; do
+  xdotool xwininfo curl unshare setpriv ip; do
   command -v "$program" >/dev/null || { echo "skip: needs $program (KAVRI_SETUP_GNOME=1 scripts/setup)"; exit 77; }
 done
 [ -d "$extension" ] || { echo "skip: needs gnome-shell-extension-appindicator"; exit 77; }
@@ -36,10 +39,6 @@ esac
 for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
   [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
 done
-if curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
-  echo "skip: 127.0.0.1:8787 is taken (another local back-end runs)"
-  exit 77
-fi
 setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
   -a -r "$root/tools/desktops/gnome-shell-session.sh" || {
   echo "skip: the user nobody cannot reach $build and $root"
@@ -48,19 +47,14 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app
 
 scratch="$(mktemp -d)"
 chmod 755 "$scratch"
-backend_pid=""
 cleanup() {
-  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
-
 # The session's user reads the sign-in link from the back-end's log.
 install -m 644 /dev/null "$scratch/backend.log"
-"$build/tools/local-backend/kavri-local-backend" --port 8787 >>"$scratch/backend.log" 2>&1 &
-backend_pid=$!
 
 mkdir -p "$scratch/home" "$scratch/run" "$scratch/services"
 chmod 700 "$scratch/run"
@@ -90,13 +84,18 @@ bus_config system "unix:path=$scratch/system_bus_socket" >"$scratch/system.conf"
 
 mkdir -p /tmp/.X11-unix
 status=0
-SCRATCH="$scratch" unshare -m -- bash -c '
+# A network of its own too: the back-end takes the app's built-in address whatever else runs on
+# this machine, and the X displays' abstract sockets are the session's alone.
+SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unshare -m -n -- bash -c '
   set -e
   mount --make-rprivate /
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
   [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd
+  ip link set lo up
+  "$BACKEND" --port 8787 >>"$SCRATCH/backend.log" 2>&1 &
+  backend=$!
   dbus-daemon --config-file="$SCRATCH/system.conf" --fork --print-pid >"$SCRATCH/system_bus.pid"
-  trap "kill \$(cat \"\$SCRATCH/system_bus.pid\")" EXIT
+  trap "kill \$backend \$(cat \"\$SCRATCH/system_bus.pid\")" EXIT
   "$@"' unshare \
   setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
   env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \

@@ -143,6 +143,7 @@ click 320 400
 wait_for 5 menu_hidden || fail "a click into the terminal that has the keyboard did not close the menu"
 wtype -s 100 "typed into the focused terminal" -k Return
 wait_for 5 grep -q "typed into the focused terminal" "$out/typed" || fail "the text typed did not reach the terminal"
+shot typed-after-menu
 echo "a click on an X11 window, on a native one and on the one with the keyboard closes it; the text typed reaches the terminal"
 
 "$BUILD/bench/toast_bench" --show-toasts 1 >"$out/toast.log" 2>&1 &

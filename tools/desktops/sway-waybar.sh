@@ -22,28 +22,30 @@ done
 for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
   [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
 done
-if curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
+# The back-end runs beside the session; as root both get a network of their own, so the app's
+# built-in address is theirs whatever else runs on this machine.
+with_backend=(bash -c '"$BACKEND" --port 8787 >>"$SCRATCH/backend.log" 2>&1 &
+  trap "kill $!" EXIT
+  "$@"' with-backend)
+if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null && command -v ip >/dev/null; then
+  with_backend=(unshare -n -- bash -c 'ip link set lo up && exec "$@"' network "${with_backend[@]}")
+elif curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
   echo "skip: 127.0.0.1:8787 is taken (another local back-end runs)"
   exit 77
 fi
 
 scratch="$(mktemp -d)"
 chmod 755 "$scratch"
-backend_pid=""
 cleanup() {
-  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
 
-"$build/tools/local-backend/kavri-local-backend" --port 8787 >"$scratch/backend.log" 2>&1 &
-backend_pid=$!
-
 mkdir -p "$scratch/home" "$scratch/run"
 chmod 700 "$scratch/run"
-chmod 644 "$scratch/backend.log"
+install -m 644 /dev/null "$scratch/backend.log"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
@@ -61,7 +63,8 @@ fi
 private_bus_config "$scratch"
 
 status=0
-"${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
+SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" "${with_backend[@]}" \
+  "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway \
   NO_AT_BRIDGE=1 LANG=C.UTF-8 SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Moves and clicks a virtual pointer on a wlroots compositor (sway) through
-zwlr_virtual_pointer_v1, speaking the Wayland wire protocol directly.
+"""Moves and clicks a virtual pointer, and types, on a Wayland compositor, speaking the Wayland
+wire protocol directly: zwlr_virtual_pointer_v1 on wlroots (sway), org_kde_kwin_fake_input on
+KWin (which offers it to every client when KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 is set).
 
-    wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS]...
+    wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS | type WORD (_ for a space) | enter]...
     wlpointer.py WIDTH HEIGHT serve   (the same steps, a line at a time from stdin, with one
                                        pointer that stays: a real mouse is not plugged in anew
                                        for each click)
+Typing (lower-case letters, digits and spaces) needs KWin's fake input.
 """
 import os
 import socket
@@ -14,6 +16,72 @@ import sys
 import time
 
 BUTTONS = {"left": 0x110, "right": 0x111, "middle": 0x112}
+# evdev key codes of a US keyboard
+KEYS = dict(zip("1234567890", range(2, 12)))
+KEYS.update(zip("qwertyuiop", range(16, 26)))
+KEYS.update(zip("asdfghjkl", range(30, 39)))
+KEYS.update(zip("zxcvbnm", range(44, 51)))
+KEYS[" "] = 57
+KEY_ENTER = 28
+
+
+def fixed(value):
+    return int(value * 256) & 0xFFFFFFFF
+
+
+class WlrPointer:
+    """zwlr_virtual_pointer_v1: absolute motion in the output's size, frames after each event."""
+
+    def __init__(self, wl, registry, name, width, height):
+        self.wl, self.width, self.height = wl, width, height
+        manager = wl.new_id()
+        wl.send(registry, 0, struct.pack("<I", name) + string("zwlr_virtual_pointer_manager_v1") +
+                struct.pack("<II", 1, manager))
+        self.pointer = wl.new_id()
+        wl.send(manager, 0, struct.pack("<II", 0, self.pointer))  # create_virtual_pointer(default seat)
+
+    def move(self, x, y):
+        self.wl.send(self.pointer, 1, struct.pack("<IIIII", stamp(), x, y, self.width, self.height))
+        self.wl.send(self.pointer, 4)  # frame
+
+    def button(self, button, state):
+        self.wl.send(self.pointer, 2, struct.pack("<III", stamp(), button, state))
+        self.wl.send(self.pointer, 4)
+
+    def key(self, code, state):
+        raise SystemExit("wlpointer: this compositor offers no keyboard to type with")
+
+    def destroy(self):
+        self.wl.send(self.pointer, 8)
+
+
+class KwinFakeInput:
+    """org_kde_kwin_fake_input (version 4): absolute motion in the compositor's pixels, keys."""
+
+    def __init__(self, wl, registry, name, version):
+        self.wl = wl
+        if version < 4:
+            raise SystemExit("wlpointer: KWin's fake input is too old (version %d)" % version)
+        self.device = wl.new_id()
+        wl.send(registry, 0, struct.pack("<I", name) + string("org_kde_kwin_fake_input") +
+                struct.pack("<II", 4, self.device))
+        wl.send(self.device, 0, string("wlpointer") + string("desktop tests"))  # authenticate
+
+    def move(self, x, y):
+        self.wl.send(self.device, 9, struct.pack("<II", fixed(x), fixed(y)))  # pointer_motion_absolute
+
+    def button(self, button, state):
+        self.wl.send(self.device, 2, struct.pack("<II", button, state))
+
+    def key(self, code, state):
+        self.wl.send(self.device, 10, struct.pack("<II", code, state))  # keyboard_key
+
+    def destroy(self):
+        pass
+
+
+def stamp():
+    return int(time.monotonic() * 1000) & 0xFFFFFFFF
 
 
 class Connection:
@@ -73,45 +141,51 @@ def main(argv):
         if obj == registry and opcode == 0:
             name, length = struct.unpack_from("<II", payload)
             interface = payload[8:8 + length - 1].decode()
-            globals_[interface] = name
+            version, = struct.unpack_from("<I", payload, 8 + length + (-length % 4))
+            globals_[interface] = (name, version)
 
     wl.roundtrip(on_global)
-    if "zwlr_virtual_pointer_manager_v1" not in globals_:
+    if "zwlr_virtual_pointer_manager_v1" in globals_:
+        device = WlrPointer(wl, registry, globals_["zwlr_virtual_pointer_manager_v1"][0], width, height)
+    elif "org_kde_kwin_fake_input" in globals_:
+        device = KwinFakeInput(wl, registry, *globals_["org_kde_kwin_fake_input"])
+    else:
         raise SystemExit("wlpointer: the compositor offers no virtual pointer")
-    manager = wl.new_id()
-    wl.send(registry, 0, struct.pack("<I", globals_["zwlr_virtual_pointer_manager_v1"]) +
-            string("zwlr_virtual_pointer_manager_v1") + struct.pack("<II", 1, manager))
-    pointer = wl.new_id()
-    wl.send(manager, 0, struct.pack("<II", 0, pointer))  # create_virtual_pointer(default seat)
     wl.roundtrip()
     if argv[3:] == ["serve"]:
         for line in sys.stdin:
-            run(wl, pointer, width, height, line.split())
+            run(wl, device, line.split())
             print("done", flush=True)
     else:
-        run(wl, pointer, width, height, argv[3:])
-    wl.send(pointer, 8)  # destroy
+        run(wl, device, argv[3:])
+    device.destroy()
     wl.roundtrip()
 
 
-def run(wl, pointer, width, height, steps):
-    stamp = lambda: int(time.monotonic() * 1000) & 0xFFFFFFFF
+def press(wl, send, code):
+    for state in (1, 0):
+        send(code, state)
+        wl.roundtrip()
+        time.sleep(0.05)
+
+
+def run(wl, device, steps):
     while steps:
         word = steps.pop(0)
         if word == "move":
-            x, y = int(steps.pop(0)), int(steps.pop(0))
-            wl.send(pointer, 1, struct.pack("<IIIII", stamp(), x, y, width, height))  # motion_absolute
-            wl.send(pointer, 4)  # frame
+            device.move(int(steps.pop(0)), int(steps.pop(0)))
         elif word == "click":
             button = BUTTONS.get(steps[0]) if steps else None
             if button:
                 steps.pop(0)
-            button = button or BUTTONS["left"]
-            for state in (1, 0):
-                wl.send(pointer, 2, struct.pack("<III", stamp(), button, state))  # button
-                wl.send(pointer, 4)
-                wl.roundtrip()
-                time.sleep(0.05)
+            press(wl, device.button, button or BUTTONS["left"])
+        elif word == "type":
+            for letter in steps.pop(0).replace("_", " "):
+                if letter not in KEYS:
+                    raise SystemExit("wlpointer: cannot type %r" % letter)
+                press(wl, device.key, KEYS[letter])
+        elif word == "enter":
+            press(wl, device.key, KEY_ENTER)
         elif word == "wait":
             wl.roundtrip()
             time.sleep(int(steps.pop(0)) / 1000)

@@ -38,6 +38,18 @@ void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* pro
                         static_cast<uint32_t>(atoms.size()), atoms.data());
 }
 
+// The X connection, once the widget has an X window of its own; nothing off X11.
+xcb_connection_t* nativeX11Window(QWidget* window) {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    window->setAttribute(Qt::WA_NativeWindow);
+    window->winId();
+    return x11->connection();
+}
+
 } // namespace
 
 Qt::WindowFlags notificationWindowFlags() {
@@ -46,21 +58,23 @@ Qt::WindowFlags notificationWindowFlags() {
 }
 
 void markAsNotificationWindow(QWidget* window) {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window)
+    xcb_connection_t* connection = nativeX11Window(window);
+    if (!connection)
         return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    window->setAttribute(Qt::WA_NativeWindow);
-    window->winId();
     if (QWindow* handle = window->windowHandle())
         handle->setProperty("_q_xcb_wm_window_type", qtXcbNotificationType);
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    setAtoms(connection, id, "_NET_WM_WINDOW_TYPE",
+    setAtoms(connection, static_cast<xcb_window_t>(window->winId()), "_NET_WM_WINDOW_TYPE",
              {"_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_UTILITY"});
+    keepOutOfTaskbars(window);
+}
+
+void keepOutOfTaskbars(QWidget* window) {
+    xcb_connection_t* connection = nativeX11Window(window);
+    if (!connection)
+        return;
     // Qt keeps states it does not know of when it maps the window.
-    setAtoms(connection, id, "_NET_WM_STATE", {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    setAtoms(connection, static_cast<xcb_window_t>(window->winId()), "_NET_WM_STATE",
+             {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     xcb_flush(connection);
 }
 

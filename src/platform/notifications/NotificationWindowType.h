@@ -16,4 +16,8 @@ Qt::WindowFlags notificationWindowFlags();
 // task bars and pagers. Does nothing off X11.
 void markAsNotificationWindow(QWidget* window);
 
+// Keeps a top-level widget out of task bars and pagers (_NET_WM_STATE_SKIP_TASKBAR and
+// _SKIP_PAGER), written before it is mapped. Does nothing off X11.
+void keepOutOfTaskbars(QWidget* window);
+
 } // namespace kavri

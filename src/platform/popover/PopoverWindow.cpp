@@ -1,6 +1,7 @@
 #include "platform/popover/PopoverWindow.h"
 
 #include "platform/HeapTrim.h"
+#include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
@@ -149,6 +150,9 @@ void PopoverWindow::setWindowKind(PopoverOpening opening) {
     // A change of kind makes the native window anew; the same kind keeps it.
     if (window_->windowFlags() != flags)
         window_->setWindowFlags(flags);
+    // Managed, it would be a task of its own in the task bar (Plasma's task manager shows it).
+    if (unbidden)
+        keepOutOfTaskbars(window_.get());
 }
 
 void PopoverWindow::raiseWindowsKeptOnTop() {

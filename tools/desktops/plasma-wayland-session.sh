@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The inside of tools/desktops/plasma-wayland.sh: runs on the private session bus as the session's
+# user, starts KWin, plasmashell, a native terminal and the app, and checks what a user would see.
+set -euo pipefail
+out="$SCRATCH/run/out"
+mkdir -p "$out"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure || true
+  [ -z "$SHOTS" ] || cp "$out"/*.log "$SCRATCH/backend.log" "$SHOTS/" 2>/dev/null || true
+  for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; tail -n 15 "$log"; done >&2
+  exit 1
+}
+wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms, for SECONDS of the clock
+  local deadline=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+shot() {
+  [ -n "$SHOTS" ] || return 0
+  local format
+  format="$(gjs "$TOOLS/kwin-screenshot.js" "$out/shot.raw")" || return 1
+  set -- "$1" $format
+  # QImage's ARGB32 kinds are BGRA in memory here; RGBA8888 kinds are RGBA.
+  case "$5" in 4 | 5 | 6) local order=bgra ;; *) local order=rgba ;; esac
+  convert -size "$(($4 / 4))x$3" -depth 8 "$order:$out/shot.raw" -crop "${2}x$3+0+0" -alpha off \
+    "$SHOTS/plasma-$1.png"
+}
+
+width=1280 height=800
+printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
+"$KWIN" --virtual --xwayland --socket wayland-0 --width "$width" --height "$height" >"$out/kwin.log" 2>&1 &
+pids+=($!)
+export WAYLAND_DISPLAY=wayland-0
+wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-0" || fail "KWin did not start"
+# KWin's XWayland: the one display of this mount namespace.
+wait_for 20 sh -c 'ls /tmp/.X11-unix | grep -q "^X"' || fail "KWin started no XWayland"
+export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -n1)"
+coproc mouse { python3 "$TOOLS/wlpointer.py" "$width" "$height" serve 2>"$out/pointer.log"; }
+pids+=("$mouse_PID")
+pointer() {
+  echo "$*" >&"${mouse[1]}"
+  read -r -t 10 -u "${mouse[0]}" _ || fail "the virtual pointer does not answer"
+}
+click() { pointer move "$1" "$2" wait 100 click ${3:-}; }
+
+QT_QPA_PLATFORM=wayland plasmashell >"$out/plasmashell.log" 2>&1 &
+pids+=($!)
+wait_for 30 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.ListNames | grep -q org.kde.StatusNotifierWatcher" || fail "plasmashell serves no tray"
+# A native Wayland terminal that keeps what is typed into it.
+printf '#!/bin/sh\nexec cat > "%s"\n' "$out/typed" >"$out/typing"
+chmod +x "$out/typing"
+weston-terminal --shell="$out/typing" >"$out/terminal.log" 2>&1 &
+pids+=($!)
+# The terminal's shell makes the file at once.
+wait_for 15 test -e "$out/typed" || fail "no native terminal"
+
+# A returning user: onboarding is behind them.
+mkdir -p "$XDG_CONFIG_HOME/kavri"
+printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
+"$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" ||
+  fail "the app did not start ($(kill -0 $kavri 2>/dev/null && echo "it runs: $(cat /proc/$kavri/wchan)" || echo "it ended"))"
+items() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems | grep -q 'string "'
+}
+wait_for 20 items || fail "the item is not in Plasma's tray"
+
+# The menu is the app's 392-pixel-wide X window.
+menu=""
+find_menu() {
+  for window in $(xdotool search --class kavri 2>/dev/null); do
+    xwininfo -id "$window" | grep -q "Width: 392" && { menu="$window"; return 0; }
+  done
+  return 1
+}
+menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
+menu_hidden() { ! menu_shown; }
+
+# Signing in opens the menu by itself, above the panel at the bottom right, where Plasma's
+# notification pop-ups show: one of Kavri's own comes while it is open.
+before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+"$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+wait_for 20 find_menu && wait_for 10 menu_shown || fail "signing in did not open the menu"
+"$BUILD/bench/toast_bench" --notify-and-wait >"$out/notification.log" 2>&1 &
+pids+=($!)
+wait_for 15 grep -q notified "$out/notification.log" || fail "the notification was not shown"
+# Plasma's pop-up shows for a few seconds: the screenshot shows which covers which.
+sleep 2
+shot notification-over-menu
+# Its Skip button, at the pop-up's bottom right above the panel, reaches the app.
+click "$((width - 81))" "$((height - 99))"
+wait_for 10 grep -q skipped "$out/notification.log" || fail "Skip break on Plasma's pop-up did not reach the app"
+echo "Skip break on Plasma's pop-up reached the app"
+
+# The item: the tray's first icon, left of the keyboard layout and the expander.
+item_x=$((width - 216)) item_y=$((height - 22))
+click_item() { # click_item shown|hidden
+  sleep 0.6
+  click "$item_x" "$item_y"
+  wait_for 10 find_menu && wait_for 5 "menu_$1"
+}
+if menu_shown; then
+  click_item hidden || fail "a click on the item did not close the menu"
+fi
+click_item shown || fail "a click on the item did not open the menu"
+sleep 0.5
+shot menu-open
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+[ "$((Y + HEIGHT))" -le "$((height - 40))" ] && [ "$X" -le "$item_x" ] && [ "$((X + WIDTH))" -ge "$item_x" ] ||
+  fail "the menu ($X,$Y ${WIDTH}x$HEIGHT) is not above the panel at the item"
+echo "menu opens at $X,$Y above the panel, at the item"
+
+# A click into the native terminal closes the menu, and what is typed next reaches the terminal.
+click 500 400
+wait_for 5 menu_hidden || fail "a click into a native window did not close the menu"
+shot menu-closed
+pointer type "typed_after_the_menu" enter
+wait_for 5 grep -q "typed after the menu" "$out/typed" || fail "the text typed did not reach the native terminal"
+shot typed-after-menu
+echo "a click into a native window closes the menu; the text typed reaches it"

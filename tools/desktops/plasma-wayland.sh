@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Kavri on KDE Plasma 5.27 on Wayland (kwin_wayland --virtual --xwayland, plasmashell), running on
+# XWayland as it does there:
+#  - its item in Plasma's system tray; a click opens the menu;
+#  - a click into a native Wayland window (foot) closes the menu, and the text typed next reaches
+#    that window;
+#  - a menu that opened by itself does not cover Plasma's notification pop-ups.
+# The app signs in on the local back-end with a private keyring, in private mount and network
+# namespaces (so this runs as root; the session itself runs as "nobody"). KWin offers its fake
+# input and its screenshots to the harness only with its permission checks off.
+#
+#   tools/desktops/plasma-wayland.sh [--shots DIR]   (screenshots of each step into DIR)
+# Exits 77 when Plasma or another program it needs is missing, and unless KAVRI_TEST_PLASMA=1.
+set -euo pipefail
+[ "${KAVRI_TEST_PLASMA:-}" = 1 ] || { echo "skip: set KAVRI_TEST_PLASMA=1 to run the Plasma scenario"; exit 77; }
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${KAVRI_BUILD_DIR:-$root/build}"
+shots=""
+[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+
+for program in kwin_wayland plasmashell Xwayland foot gjs dbus-run-session python3 gnome-keyring-daemon \
+  xdotool xwininfo convert curl unshare setpriv ip; do
+  command -v "$program" >/dev/null || { echo "skip: needs $program (KAVRI_SETUP_PLASMA=1 scripts/setup)"; exit 77; }
+done
+[ -e /usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so ] ||
+  { echo "skip: needs qtwayland5 (plasmashell on Wayland)"; exit 77; }
+[ "$(id -u)" = 0 ] || { echo "skip: needs root for private namespaces"; exit 77; }
+for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+done
+setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
+  -a -r "$root/tools/desktops/plasma-wayland-session.sh" || {
+  echo "skip: the user nobody cannot reach $build and $root"
+  exit 77
+}
+
+scratch="$(mktemp -d)"
+chmod 755 "$scratch"
+cleanup() {
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
+install -m 644 /dev/null "$scratch/backend.log"
+mkdir -p "$scratch/home" "$scratch/run"
+chmod 700 "$scratch/run"
+chown nobody:nogroup "$scratch/home" "$scratch/run"
+# Debian gives kwin_wayland a file capability that a container's bounding set may lack (exec then
+# fails): a copy without it runs anywhere.
+install -m 755 "$(command -v kwin_wayland)" "$scratch/kwin_wayland"
+
+# The session's bus activates only what plasmashell needs: its activities daemon and kded (whose
+# module is the tray's StatusNotifierWatcher); plasmashell serves the notifications itself.
+. "$root/scripts/lib/private-session.sh"
+private_bus_config "$scratch" org.kde.ActivityManager org.kde.kded5
+
+status=0
+SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unshare -m -n -- bash -c '
+  set -e
+  mount --make-rprivate /
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  ip link set lo up
+  "$BACKEND" --port 8787 >>"$SCRATCH/backend.log" 2>&1 &
+  trap "kill $!" EXIT
+  "$@"' unshare \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+  env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
+  XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+  XDG_CACHE_HOME="$scratch/home/.cache" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
+  KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+  KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 \
+  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" KWIN="$scratch/kwin_wayland" TOOLS="$root/tools/desktops" \
+  HOLD="${HOLD:-}" dbus-run-session --config-file="$bus_config" -- \
+  bash "$root/tools/desktops/plasma-wayland-session.sh" || status=$?
+exit "$status"

@@ -106,10 +106,12 @@ click_item() { # click_item shown|hidden
   wait_for 5 "menu_$1"
 }
 
-# Signing in may open the menu; whatever it did, the item's click toggles it.
+# Signing in may open the menu. The first click on the item then meant to open it: the menu
+# stays, the user's from then on, and the next click on the item closes it.
 sleep 2
 find_menu || true
 if menu_shown; then
+  click_item shown || fail "the first click on the item closed the menu that opened by itself"
   click_item hidden || fail "a click on the item did not close the menu"
 fi
 sleep 0.6

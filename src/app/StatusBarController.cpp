@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace kavri {
 
@@ -28,6 +29,10 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     menuWrapperViewPopover_->setContent(std::exchange(dependencies_.menuContent, nullptr));
 
     connect(menuWrapperViewPopover_.get(), &PopoverWindow::closed, this, &StatusBarController::menuClosed);
+    connect(menuWrapperViewPopover_.get(), &PopoverWindow::keptForClickOnItem, this, [this] {
+        if (dependencies_.clock)
+            menuKeptForClickAt_ = dependencies_.clock->now();
+    });
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
     connect(statusItem_.get(), &StatusItem::menuEntryChosen, this, &StatusBarController::menuEntryChosen);
@@ -58,6 +63,10 @@ void StatusBarController::primaryClick(const QRect& anchor) {
     if (isClosingClick()) {
         menuClosedByItselfAt_.reset();
         dependencies_.logEvent(QStringLiteral("closeMenu"), {});
+        return;
+    }
+    if (isMenuShown() && keepsMenuForClick()) {
+        dependencies_.logEvent(QStringLiteral("openMenu"), {});
         return;
     }
     // Named before the menu changes.
@@ -136,6 +145,21 @@ bool StatusBarController::isClosingClick() const {
     if (!menuClosedByItselfAt_ || isMenuShown() || !dependencies_.clock)
         return false;
     const qint64 since = menuClosedByItselfAt_->msecsTo(dependencies_.clock->now());
+    return since >= 0 && since <= closingClickWindow.count();
+}
+
+// The first click on the item after the menu opened by itself meant to open it: it stays, the
+// user's from then on. Where the menu saw that click first and kept itself, the item's own report
+// of it comes a moment later and is the same click.
+bool StatusBarController::keepsMenuForClick() {
+    if (menuWrapperViewPopover_->opening() == PopoverOpening::byItself) {
+        menuWrapperViewPopover_->claim();
+        return true;
+    }
+    if (!menuKeptForClickAt_ || !dependencies_.clock)
+        return false;
+    const qint64 since =
+        std::exchange(menuKeptForClickAt_, std::nullopt)->msecsTo(dependencies_.clock->now());
     return since >= 0 && since <= closingClickWindow.count();
 }
 

@@ -95,6 +95,7 @@ private:
     // The menu closed: by us, or by itself (a click outside it, Escape).
     void menuClosed();
     bool isClosingClick() const;
+    bool keepsMenuForClick();
     void bind();
     void showElements(const StatusBarItemElements& elements);
     void focusJustEndedChanged(bool justEnded);
@@ -113,6 +114,7 @@ private:
     bool closingMenu_ = false;
     std::optional<QDateTime> menuShownAt_;
     std::optional<QDateTime> menuClosedByItselfAt_;
+    std::optional<QDateTime> menuKeptForClickAt_;
     AnyCancellable invisibleKavriCheckerTimer_;
     AnyCancellable menuPreparation_;
     AnyCancellable trayCheck_;

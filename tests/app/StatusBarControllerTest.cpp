@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,33 @@ TEST_F(StatusBarControllerTest, AClickThatClosedTheMenuFromOutsideDoesNotReopenI
     menu().close();
     item->leftClick();
     EXPECT_TRUE(controller->isMenuShown());
+}
+
+// The app opens the menu by itself (start, sign-in, a break): the user's first click on the item
+// meant to open it. Whether the menu's own grab or the item hears that click first, or both, the
+// menu stays, the user's from then on.
+TEST_F(StatusBarControllerTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItself) {
+    item->anchor = QRect(600, 2, 1, 1);
+    controller->showMenu();
+    ASSERT_TRUE(controller->isMenuShown());
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown()) << "the item alone heard the click";
+    EXPECT_EQ(menu().opening(), PopoverOpening::byPointer);
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown());
+
+    const auto later = StatusBarController::closingClickWindow + 100ms;
+    world.clock->advance(later);
+    controller->showMenu();
+    QWidget* window = menu().window();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(600, 2)));
+    ASSERT_TRUE(controller->isMenuShown()) << "the menu kept itself for the click";
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown()) << "the item's report of the same click";
+    world.clock->advance(later);
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown()) << "a later click closes it";
+    EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu", "openMenu", "closeMenu"}));
 }
 
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {

@@ -63,6 +63,9 @@ pointer() { # pointer X Y [BUTTON]: moves, then clicks BUTTON (1 left, 2 middle,
       });
     return 'ok';
   })()" >/dev/null
+  # The press and release come 100 and 160 ms on: a click sent before them is dropped by mutter
+  # ("multiple virtual button presses").
+  [ "${3:-0}" = 0 ] || sleep 0.3
 }
 click() { pointer "$1" "$2" "${3:-1}"; }
 
@@ -191,10 +194,12 @@ click_item() { # click_item shown|hidden
   click "$item_x" "$item_y"
   wait_for 10 find_menu && wait_for 5 "menu_$1"
 }
-# Signing in may open the menu: wait for that, and close it with the item.
+# Signing in may open the menu. The first click on the item then meant to open it: the menu
+# stays, the user's from then on, and the next click on the item closes it.
 sleep 2
 find_menu || true
 if menu_shown; then
+  click_item shown || fail "the first click on the item closed the menu that opened by itself"
   click_item hidden || fail "a click on the item did not close the menu"
 fi
 clear_system_notices
@@ -210,10 +215,13 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
 echo "menu opens at $X,$Y below the top bar, at the item"
 click_item hidden || fail "a second click on the item did not close the menu"
 # XWayland tells an X client nothing of a click on the shell's own desktop or top bar.
+# At a person's pace: the window that catches clicks outside the menu is mapped with it.
 click_item shown || fail "the menu did not open again"
+sleep 0.5
 click 300 500
 wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
 click_item shown || fail "the menu did not open again"
+sleep 0.5
 click 300 "$((bar / 2))"
 wait_for 5 menu_hidden || fail "a click on the top bar did not close the menu"
 echo "a click on the desktop and one on the top bar close the menu"

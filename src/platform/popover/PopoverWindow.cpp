@@ -219,6 +219,11 @@ bool PopoverWindow::isOnPanelBeside(const QRect& menu, const QPoint& at) const {
     return strip.contains(at);
 }
 
+void PopoverWindow::claim() {
+    opening_ = PopoverOpening::byPointer;
+    keysForMenu_ = true;
+}
+
 bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
     // A menu that opened by itself holds the pointer: the first click on the tray item reaches it,
     // not the panel, and would only close it. That click meant to open the menu: it stays, now
@@ -231,8 +236,8 @@ bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
     const QRect menu = window_->geometry();
     if (menu.contains(at) || (!anchor_.adjusted(-12, -12, 12, 12).contains(at) && !isOnPanelBeside(menu, at)))
         return false;
-    opening_ = PopoverOpening::byPointer;
-    keysForMenu_ = true;
+    claim();
+    Q_EMIT keptForClickOnItem();
     return true;
 }
 

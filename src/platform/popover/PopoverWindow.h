@@ -55,12 +55,17 @@ public:
     void close();
     void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     PopoverOpening opening() const { return opening_; }
+    // A menu that opened by itself becomes the user's, as if they had opened it.
+    void claim();
     // Makes the native window ahead of the first opening.
     void prepare();
 
 Q_SIGNALS:
     // After every closing, whatever caused it.
     void closed();
+    // A click on the tray item reached a menu that opened by itself and kept it open; the item
+    // may hear of the same click a moment later.
+    void keptForClickOnItem();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -97,4 +97,25 @@ TEST_F(FocusEndpointsTest, SessionAndBlockerFollowStartUpdateAndEnd) {
     EXPECT_EQ(backend.requests().forPath("/focus/end").size(), 2u);
 }
 
+// A session that ran out long ago (the app was away, or the clock jumped) and is ended now keeps
+// its blocker's end: ending it never stretches the blocker to the present.
+TEST_F(FocusEndpointsTest, EndingASessionThatRanOutKeepsItsBlockersEnd) {
+    auto session = json(post("/focus/start", R"({"durationInSeconds": 60})"));
+    const QString blocker = session.value("focusBlockerEventId").toString();
+    auto event = backend.calendar().event(blocker);
+    ASSERT_TRUE(event);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime end = start.addSecs(60);
+    session.insert("startTime", start.toString(Qt::ISODateWithMs));
+    backend.state().setFocusSession(session);
+    event->insert("startDate", start.toString(Qt::ISODateWithMs));
+    event->insert("endDate", end.toString(Qt::ISODateWithMs));
+    backend.calendar().putEvent(*event);
+
+    EXPECT_EQ(post("/focus/end", "{}")->status, 204);
+    ASSERT_TRUE(this->event(blocker));
+    EXPECT_EQ(QDateTime::fromString(this->event(blocker)->value("endDate").toString(), Qt::ISODateWithMs),
+              end);
+}
+
 } // namespace

@@ -44,13 +44,15 @@ QString titleFor(const QJsonObject& session) {
     return goal.isEmpty() ? QStringLiteral("Focus time") : QStringLiteral("Focus: ") + goal;
 }
 
-// Moves the blocker event's end; it never ends before it starts.
+// Moves the blocker event's end earlier: it never ends before it starts, and a session that ran
+// out before it was ended keeps the end it had.
 void endBlockerAt(CalendarStore& store, const QJsonObject& session, const QDateTime& end) {
     auto event = store.event(session.value("focusBlockerEventId").toString());
     if (!event)
         return;
     const QDateTime start = QDateTime::fromString(event->value("startDate").toString(), Qt::ISODateWithMs);
-    event->insert("endDate", isoText(std::max(start, end)));
+    const QDateTime planned = QDateTime::fromString(event->value("endDate").toString(), Qt::ISODateWithMs);
+    event->insert("endDate", isoText(std::max(start, planned.isValid() ? std::min(planned, end) : end)));
     event->insert("title", titleFor(session));
     store.putEvent(*event);
 }

@@ -7,8 +7,9 @@ ChildPopover::ChildPopover(QWidget* content, Qt::Edge side, NamedColor fill, QWi
     , fill_(fill) {}
 
 void ChildPopover::showBeside(const QRect& anchor) {
+    // Not activated: keys reach the top pop-up anyway. A card holding the keyboard focus left
+    // it with nobody for a moment when it closed, and Qt then closed every pop-up, the menu too.
     showAt(anchor);
-    activateWindow();
 }
 
 QColor ChildPopover::fillColor() const {

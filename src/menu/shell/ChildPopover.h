@@ -7,8 +7,8 @@ namespace kavri {
 
 // A pop-up beside a control of the menu (an event's detail, a warning, a tool-tip card): its
 // arrow points at the control, it is filled with a named colour of the scheme in effect and
-// outlined in its stroke colour (it often opens over the menu's own background), takes
-// the activation while open and gives it back to the menu's window when it closes.
+// outlined in its stroke colour (it often opens over the menu's own background); the menu's
+// window keeps the activation (and gets it back should anything take it while the card is open).
 class ChildPopover final : public ArrowPopup {
     Q_OBJECT
 public:

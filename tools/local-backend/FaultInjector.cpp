@@ -13,10 +13,18 @@ void FaultInjector::clear() {
     faults_.clear();
 }
 
+// Whole segments only: a fault for "/auth/logout" is not one for "/auth/logout-all".
+bool FaultInjector::matchesPrefix(const std::string& path, const std::string& prefix) {
+    if (path.rfind(prefix, 0) != 0)
+        return false;
+    return prefix.empty() || path.size() == prefix.size() || prefix.back() == '/' ||
+           path[prefix.size()] == '/';
+}
+
 std::optional<Fault> FaultInjector::take(const std::string& path) {
     std::lock_guard lock(mutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (path.rfind(it->pathPrefix, 0) != 0)
+        if (!matchesPrefix(path, it->pathPrefix))
             continue;
         Fault fault = *it;
         if (--it->remaining == 0)

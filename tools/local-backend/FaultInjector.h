@@ -35,7 +35,8 @@ struct Fault {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     std::chrono::milliseconds delay{0};
-    // Empty: every path. Otherwise the request path (with its leading "/") must start with it.
+    // Empty: every path. Otherwise the request path (with its leading "/") must start with it,
+    // in whole segments.
     std::string pathPrefix;
 };
 
@@ -45,6 +46,7 @@ public:
     void clear();
     // The fault that applies to this request, consumed.
     std::optional<Fault> take(const std::string& path);
+    static bool matchesPrefix(const std::string& path, const std::string& prefix);
     // Sleeps, but returns early once stop() was called.
     void sleep(std::chrono::milliseconds duration);
     void stop();

@@ -273,6 +273,13 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
 
 SummaryView::~SummaryView() = default;
 
+void SummaryView::renew() {
+    d_.viewModel->renewTotals();
+    refresh();
+    if (d_.reflectionReminder && d_.reflectionReminder->reflecting())
+        d_.viewModel->fetchDayMood();
+}
+
 void SummaryView::refresh() {
     const bool reflecting = d_.reflectionReminder && d_.reflectionReminder->reflecting();
     title_->setText(SummaryViewModel::summaryTitle(reflecting, variation_));

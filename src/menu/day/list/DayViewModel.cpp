@@ -138,7 +138,11 @@ void DayViewModel::holdBackCompletedGoals(const std::vector<GoalResponse>& goals
         const QDateTime completedAt =
             deps_.dateConverter->parseIso8601(*goal.completedAt).value_or(now.addSecs(-1000));
         const double sinceNow = static_cast<double>(now.msecsTo(completedAt)) / 1000.0;
-        if (sinceNow <= -freshCompletionSeconds) {
+        // A row already shown stays: an opening renews the list, and a completion time ahead of
+        // this machine's clock would otherwise take the row away and back at each one.
+        const bool shown = std::any_of(completedGoals_.begin(), completedGoals_.end(),
+                                       [&](const GoalResponse& g) { return g.id == goal.id; });
+        if (sinceNow <= -freshCompletionSeconds || shown) {
             completed.push_back(goal);
             continue;
         }

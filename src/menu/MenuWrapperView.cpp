@@ -118,7 +118,10 @@ void MenuWrapperView::prepare() {
 void MenuWrapperView::onAppear() {
     if (!loggedIn_ || !column_)
         return;
-    rebuildFooter();
+    if (footer_)
+        footer_->renew();
+    else
+        rebuildFooter();
     if (!actionWrapperViewModel_->accountIntegrated())
         return;
     if (dayView_ && showsDay())
@@ -213,6 +216,7 @@ void MenuWrapperView::renderDayOrSetup() {
                           dayView_ ? Qt::Alignment() : Qt::AlignTop);
     if (page_ && page_->isVisible())
         middle->show();
+    raiseOverlays();
 }
 
 void MenuWrapperView::makeFocusPanel() {
@@ -257,6 +261,7 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     if (kept && how == SummaryRender::renew && summaryDay_ == today) {
         if (summary_->metaObject()->indexOfMethod("renew()") >= 0)
             QMetaObject::invokeMethod(summary_, "renew");
+        raiseOverlays();
         return;
     }
     if (summary_) {
@@ -279,8 +284,14 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     placeSummary();
     if (page_->isVisible())
         summary_->show();
-    // Drawn over the column, under the focus panel.
-    summary_->raise();
+    raiseOverlays();
+}
+
+void MenuWrapperView::raiseOverlays() {
+    // The card is drawn over the column, under the focus panel; a view of the column built after
+    // it (the day, once a calendar is subscribed) would otherwise lie over it.
+    if (summary_)
+        summary_->raise();
     if (focusPanel_)
         focusPanel_->raise();
 }

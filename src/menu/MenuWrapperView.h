@@ -31,8 +31,8 @@ class ReflectionReminding;
 // The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
 // the day (or the calendar set-up while none is subscribed), the footer and, over them, the
 // summary card while the reflection reminder's rule holds and the focus panel. Each opening with a connected
-// account renews the day and the summary card kept from the last one, builds the footer again and has the
-// events re-evaluated for the present moment, without a request.
+// account renews the day, the footer and the summary card kept from the last one and has the events
+// re-evaluated for the present moment, without a request.
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +78,7 @@ private:
     void renderSummary(SummaryRender how);
     void resolveSummaryRule();
     void placeSummary();
+    void raiseOverlays();
     static void fadeOut(QWidget* widget);
     void clear();
     static void discard(QWidget* widget);

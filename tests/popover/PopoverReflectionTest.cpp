@@ -215,6 +215,12 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
         EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; })) << "its figures asked for again";
     }
     EXPECT_EQ(card(root)->title()->text(), SummaryViewModel::summaryTitle(false, variation()));
+    for (const QPoint& at :
+         {card(root)->geometry().center(), card(root)->geometry().bottomLeft() + QPoint(8, -8)}) {
+        QWidget* hit = card(root)->parentWidget()->childAt(at);
+        EXPECT_TRUE(hit == card(root) || card(root)->isAncestorOf(hit))
+            << "the kept card lies over the column";
+    }
 
     // Reflecting changes what the card is: a new one comes.
     close();

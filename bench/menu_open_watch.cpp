@@ -4,7 +4,10 @@
 // turns, one opening each per round; every pop-up is closed again by a second Activate and the
 // next opening waits until it is unmapped and a pause has passed.
 //
-//   menu_open_watch --opens N --pause MS NAME=BUS_NAME [NAME=BUS_NAME...]
+//   menu_open_watch --opens N --pause MS [--size WxH] NAME=BUS_NAME [NAME=BUS_NAME...]
+//
+// The pop-up is the first window of the size (default 392x520, the menu's) that maps after the
+// call.
 //
 // Prints one line per opening ("NAME INDEX MS_TO_HALF MS_TO_MAP MS_MAP_TO_FIRST_DAMAGE"), then,
 // indented, per item the first opening, the median and the 95th percentile of all openings (the
@@ -15,6 +18,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -44,15 +48,16 @@ struct Opening {
     double toFirstDamage = -1;
 };
 
-// The pop-up windows are top-level and at least this large; tool-tips and tray icons are not.
+// Damage is followed on top-level windows at least this large; tool-tips and tray icons are not.
 constexpr int smallestPopup = 200;
 
 class Watcher {
 public:
-    Watcher(std::vector<Item> items, int opens, int pauseMs)
+    Watcher(std::vector<Item> items, int opens, int pauseMs, QSize popup)
         : items_(std::move(items))
         , opens_(opens)
         , pauseMs_(pauseMs)
+        , popup_(popup)
         , bus_(QDBusConnection::sessionBus()) {}
 
     bool start() {
@@ -87,6 +92,7 @@ private:
         int width = 0;
         int height = 0;
         bool watched = false;
+        bool mapped = false;
     };
 
     void watchExisting() {
@@ -142,12 +148,26 @@ private:
         timeout_.reset(new QTimer);
         timeout_->setSingleShot(true);
         QObject::connect(timeout_.get(), &QTimer::timeout, [this] {
-            std::fprintf(stderr, "%s: opening %d not painted within 10 s\n", items_[current_].name.c_str(),
-                         round_);
+            std::fprintf(stderr, "%s: opening %d not %s within 10 s\n", items_[current_].name.c_str(), round_,
+                         state_ == State::opening ? "painted" : "closed");
             QCoreApplication::exit(1);
         });
         timeout_->start(10000);
         state_ = State::opening;
+        openAgain();
+    }
+
+    // An Activate taken as the closing click of a pop-up that had just closed by itself opens
+    // nothing: it is sent again, as its user would click again, and the time runs on from the first.
+    void openAgain() {
+        QTimer::singleShot(2000, [this, round = round_, current = current_] {
+            if (state_ != State::opening || shown_ != XCB_NONE || round != round_ || current != current_)
+                return;
+            std::fprintf(stderr, "%s: opening %d not mapped after 2 s: Activate again\n",
+                         items_[current_].name.c_str(), round_);
+            activate(items_[current_]);
+            openAgain();
+        });
     }
 
     void painted() {
@@ -162,6 +182,24 @@ private:
         std::fflush(stdout);
         state_ = State::closing;
         activate(item);
+        closeAgain();
+    }
+
+    // A pop-up that closed by itself meanwhile (a reminder's toast came up) opens again on the
+    // Activate meant to close it: it is asked again until it is gone.
+    void closeAgain() {
+        QTimer::singleShot(1000, [this, round = round_, current = current_] {
+            if (state_ != State::closing || round != round_ || current != current_)
+                return;
+            if (!windows_[shown_].mapped) {
+                closed();
+                return;
+            }
+            std::fprintf(stderr, "%s: opening %d still open after 1 s: Activate again\n",
+                         items_[current_].name.c_str(), round_);
+            activate(items_[current_]);
+            closeAgain();
+        });
     }
 
     void closed() {
@@ -175,9 +213,9 @@ private:
     }
 
     void mapped(xcb_window_t window) {
-        const Window& known = windows_[window];
-        if (state_ != State::opening || shown_ != XCB_NONE || known.width < smallestPopup ||
-            known.height < smallestPopup)
+        Window& known = windows_[window];
+        known.mapped = true;
+        if (state_ != State::opening || shown_ != XCB_NONE || QSize(known.width, known.height) != popup_)
             return;
         shown_ = window;
         opening_.toMap = now() - sentAt_;
@@ -223,6 +261,7 @@ private:
                 mapped(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
             } else if (type == XCB_UNMAP_NOTIFY) {
                 const auto* unmapped = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+                windows_[unmapped->window].mapped = false;
                 if (state_ == State::closing && unmapped->window == shown_)
                     closed();
             } else if (type == XCB_DESTROY_NOTIFY) {
@@ -266,6 +305,7 @@ private:
     std::vector<Item> items_;
     int opens_;
     int pauseMs_;
+    QSize popup_;
     QDBusConnection bus_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
@@ -290,6 +330,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     int opens = 101;
     int pauseMs = 250;
+    QSize popup(392, 520);
     std::vector<Item> items;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
@@ -298,18 +339,22 @@ int main(int argc, char** argv) {
             opens = arguments[++i].toInt();
         } else if (argument == QLatin1String("--pause") && i + 1 < arguments.size()) {
             pauseMs = arguments[++i].toInt();
+        } else if (argument == QLatin1String("--size") && i + 1 < arguments.size()) {
+            const QStringList size = arguments[++i].split(QLatin1Char('x'));
+            popup = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
         } else if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
             items.push_back({argument.left(equals).toStdString(), argument.mid(equals + 1), {}, {}, {}});
         } else {
-            std::fprintf(stderr, "usage: menu_open_watch --opens N --pause MS NAME=BUS_NAME...\n");
+            std::fprintf(stderr,
+                         "usage: menu_open_watch --opens N --pause MS [--size WxH] NAME=BUS_NAME...\n");
             return 2;
         }
     }
     if (items.empty() || opens < 1) {
-        std::fprintf(stderr, "usage: menu_open_watch --opens N --pause MS NAME=BUS_NAME...\n");
+        std::fprintf(stderr, "usage: menu_open_watch --opens N --pause MS [--size WxH] NAME=BUS_NAME...\n");
         return 2;
     }
-    Watcher watcher(std::move(items), opens, pauseMs);
+    Watcher watcher(std::move(items), opens, pauseMs, popup);
     if (!watcher.start())
         return 1;
     return QCoreApplication::exec();

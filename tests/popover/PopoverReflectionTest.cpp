@@ -112,7 +112,8 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     QPointer<QWidget> shownCard = card(root);
     close();
     waitUntil([] { return false; }, 50ms);
-    EXPECT_EQ(root->summaryView(), shownCard.data()) << "the closed menu keeps its card for the next opening";
+    ASSERT_TRUE(shownCard) << "the closed menu keeps its card for the next opening";
+    EXPECT_EQ(root->summaryView(), shownCard.data());
 
     reflectionToast()->reflectButton()->click();
     EXPECT_TRUE(reminder->reflecting());

@@ -23,7 +23,7 @@ FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
         }));
     if (!deps_.dailySummaryOperator)
         return;
-    deps_.dailySummaryOperator->refreshIfDayChanged();
+    renew();
     cancellables_.insert(deps_.dailySummaryOperator->dateDailySummaryPipeline().sink(
         [self](const std::optional<DateDailySummary>& summary) {
             if (!self)
@@ -34,6 +34,11 @@ FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
             self->dailyScore_ = text;
             Q_EMIT self->dailyScoreChanged();
         }));
+}
+
+void FooterViewModel::renew() {
+    if (deps_.dailySummaryOperator)
+        deps_.dailySummaryOperator->refreshIfDayChanged();
 }
 
 QString FooterViewModel::scoreText(const std::optional<double>& score) {

@@ -17,8 +17,8 @@ class StyledButton;
 class TextLine;
 
 // The menu's bottom bar: settings, refer a friend, the day's score with the statistics on the
-// web, and start focus; each also on its key (S, G, H, F). Built with a new model at each
-// opening of the menu.
+// web, and start focus; each also on its key (S, G, H, F). Kept while the menu is closed and
+// renewed at each opening.
 class MenuFooterView final : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,9 @@ public:
     ChildPopover* statsToolTip() const { return statsToolTip_; }
     // Shows the focus tour's tool-tips over the menu; null without the tour.
     FocusTourToolTipPresenter* focusTourPresenter() const { return tourPresenter_; }
+
+    // What a new opening of the menu asks of the kept footer.
+    void renew() { viewModel_->renew(); }
 
     void openSettings();
     void openReferAFriend();

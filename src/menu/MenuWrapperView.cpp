@@ -3,6 +3,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/contracts/ReflectionReminding.h"
+#include "core/DateConverting.h"
 #include "core/PreferenceKeys.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
@@ -16,6 +17,7 @@
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -45,6 +47,8 @@ void MenuWrapperView::resolve() {
     goalsRepository_ = resolveIfRegistered<GoalsAggregating>(container_);
     eventsRepository_ = container_.resolve<EventsAggregating>();
     neighbours_ = container_.resolve<MenuNeighbourViews>();
+    clock_ = resolveIfRegistered<Clock>(container_);
+    dateConverter_ = resolveIfRegistered<DateConverting>(container_);
     loggedIn_ = Preferences::get(PreferenceKeys::loggedIn);
     cancellables_.insert(Preferences::publisher(PreferenceKeys::loggedIn).sink([this](const bool& loggedIn) {
         if (loggedIn == loggedIn_)
@@ -106,18 +110,6 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void MenuWrapperView::hideEvent(QHideEvent* event) {
-    // Every opening builds the summary card anew (onAppear), so the closed menu does not keep it:
-    // its editor would only wait to be replaced. The day stays, following its model, so that an
-    // opening paints at once.
-    if (loggedIn_ && column_ && actionWrapperViewModel_->accountIntegrated()) {
-        discard(summary_);
-        summary_ = nullptr;
-        summaryVariation_.reset();
-    }
-    QWidget::hideEvent(event);
-}
-
 void MenuWrapperView::prepare() {
     if (!resolved_)
         resolve();
@@ -126,14 +118,17 @@ void MenuWrapperView::prepare() {
 void MenuWrapperView::onAppear() {
     if (!loggedIn_ || !column_)
         return;
-    rebuildFooter();
+    if (footer_)
+        footer_->renew();
+    else
+        rebuildFooter();
     if (!actionWrapperViewModel_->accountIntegrated())
         return;
     if (dayView_ && showsDay())
         dayView_->renew();
     else
         renderDayOrSetup();
-    renderSummary(SummaryRender::rebuild);
+    renderSummary(SummaryRender::renew);
     eventsRepository_->reevaluateEvents();
 }
 
@@ -221,6 +216,7 @@ void MenuWrapperView::renderDayOrSetup() {
                           dayView_ ? Qt::Alignment() : Qt::AlignTop);
     if (page_ && page_->isVisible())
         middle->show();
+    raiseOverlays();
 }
 
 void MenuWrapperView::makeFocusPanel() {
@@ -256,8 +252,18 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
                          focusSessions_->currentFocusSessionSubject().value();
     const bool shows = reflectionReminder_ && reflectionReminder_->shouldShowSummary() && !onBreak;
     const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
-    if (shows && summary_ && how != SummaryRender::rebuild && summaryVariation_ == variation)
+    const QString today = clock_ && dateConverter_ ? dateConverter_->day(clock_->now()) : QString();
+    const bool kept = shows && summary_ && summaryVariation_ == variation;
+    if (kept && (how == SummaryRender::follow || how == SummaryRender::followFading))
         return;
+    // The closed menu keeps its card: an opening on the same day asks for its figures again and
+    // paints the views it has.
+    if (kept && how == SummaryRender::renew && summaryDay_ == today) {
+        if (summary_->metaObject()->indexOfMethod("renew()") >= 0)
+            QMetaObject::invokeMethod(summary_, "renew");
+        raiseOverlays();
+        return;
+    }
     if (summary_) {
         QWidget* leaving = summary_;
         summary_ = nullptr;
@@ -273,12 +279,19 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
         return;
     summary_ = neighbours_->makeSummary(variation);
     summaryVariation_ = variation;
+    summaryDay_ = today;
     summary_->setParent(page_);
     placeSummary();
     if (page_->isVisible())
         summary_->show();
-    // Drawn over the column, under the focus panel.
-    summary_->raise();
+    raiseOverlays();
+}
+
+void MenuWrapperView::raiseOverlays() {
+    // The card is drawn over the column, under the focus panel; a view of the column built after
+    // it (the day, once a calendar is subscribed) would otherwise lie over it.
+    if (summary_)
+        summary_->raise();
     if (focusPanel_)
         focusPanel_->raise();
 }

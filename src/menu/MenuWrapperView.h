@@ -18,6 +18,8 @@ class QVBoxLayout;
 namespace kavri {
 
 class ActionWrapperViewModel;
+class Clock;
+class DateConverting;
 class EventsAggregating;
 class FocusSessionRegistering;
 class FocusPanelMotion;
@@ -29,8 +31,8 @@ class ReflectionReminding;
 // The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
 // the day (or the calendar set-up while none is subscribed), the footer and, over them, the
 // summary card while the reflection reminder's rule holds and the focus panel. Each opening with a connected
-// account renews the day kept from the last one, builds the footer again and has the events re-evaluated for
-// the present moment, without a request.
+// account renews the day, the footer and the summary card kept from the last one and has the events
+// re-evaluated for the present moment, without a request.
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +59,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,10 +72,13 @@ private:
     void makeFocusPanel();
     void renderFocusPanel();
     void rebuildFooter();
-    enum class SummaryRender { rebuild, follow, followFading };
+    // rebuild: a new card; renew: the kept card renewed when its variation and day still hold;
+    // follow(Fading): only a card that comes, goes or changes variation is built.
+    enum class SummaryRender { rebuild, renew, follow, followFading };
     void renderSummary(SummaryRender how);
     void resolveSummaryRule();
     void placeSummary();
+    void raiseOverlays();
     static void fadeOut(QWidget* widget);
     void clear();
     static void discard(QWidget* widget);
@@ -89,6 +93,8 @@ private:
     std::shared_ptr<MenuNeighbourViews> neighbours_;
     std::shared_ptr<ReflectionReminding> reflectionReminder_;
     std::shared_ptr<FocusSessionRegistering> focusSessions_;
+    std::shared_ptr<const Clock> clock_;
+    std::shared_ptr<const DateConverting> dateConverter_;
     QPointer<QWidget> page_;
     QVBoxLayout* column_ = nullptr;
     QPointer<ActionWrapperView> actionCard_;
@@ -101,6 +107,7 @@ private:
     QPointer<QWidget> signedOut_;
     QPointer<QWidget> summary_;
     std::optional<SummaryVariation> summaryVariation_;
+    QString summaryDay_;
     CancellableSet cancellables_;
 };
 

@@ -20,12 +20,19 @@ DailySummaryOperator::DailySummaryOperator(std::shared_ptr<const Internationaliz
     , clock_(std::move(clock)) {}
 
 void DailySummaryOperator::fetchDailySummary() {
+    // Each menu opening asks: answered requests leave the list, so that they do not pile up.
+    std::erase_if(fetches_, [](const Fetch& fetch) { return *fetch.answered; });
+    auto answered = std::make_shared<bool>(false);
     std::weak_ptr<DailySummaryOperator> weak = weak_from_this();
     // Failures keep what is held; nothing is retried or reported.
-    cancellables_.insert(summaryService_->dailySummary().sink([weak](const DailySummaryResponse& summary) {
-        if (auto self = weak.lock())
-            self->pipeline_.send(DateDailySummary{self->clock_->now(), summary});
-    }));
+    AnyCancellable request = summaryService_->dailySummary().sink(
+        [weak, answered](const DailySummaryResponse& summary) {
+            *answered = true;
+            if (auto self = weak.lock())
+                self->pipeline_.send(DateDailySummary{self->clock_->now(), summary});
+        },
+        [answered](const Completion<NetworkingError>&) { *answered = true; });
+    fetches_.push_back({std::move(request), std::move(answered)});
 }
 
 void DailySummaryOperator::refreshIfDayChanged() {

@@ -6,6 +6,7 @@
 #include "review/SummaryServicing.h"
 
 #include <memory>
+#include <vector>
 
 namespace kavri {
 
@@ -32,7 +33,11 @@ private:
     std::shared_ptr<SummaryServicing> summaryService_;
     std::shared_ptr<const Clock> clock_;
     CurrentValueSubject<std::optional<DateDailySummary>> pipeline_{std::nullopt};
-    CancellableSet cancellables_;
+    struct Fetch {
+        AnyCancellable request;
+        std::shared_ptr<bool> answered;
+    };
+    std::vector<Fetch> fetches_;
 };
 
 } // namespace kavri

@@ -38,26 +38,35 @@ void MoodButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
-void MoodButton::paintEvent(QPaintEvent*) {
+const QImage& MoodButton::emoji(bool colour) {
     const qreal ratio = devicePixelRatioF();
+    QImage& kept = colour ? colourEmoji_ : greyEmoji_;
+    if (kept.size() == size() * ratio && kept.devicePixelRatio() == ratio)
+        return kept;
     // QPainter has no saturation blend: draw the emoji into an image and grey it there.
-    QImage emoji(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    emoji.setDevicePixelRatio(ratio);
-    emoji.fill(Qt::transparent);
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     {
-        QPainter p(&emoji);
+        QPainter p(&image);
         p.setFont(emojiFont(16));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
-    if (!inColour()) {
-        for (int y = 0; y < emoji.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(emoji.scanLine(y));
-            for (int x = 0; x < emoji.width(); ++x) {
+    if (!colour) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
                 const int grey = qGray(line[x]);
                 line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
             }
         }
     }
+    kept = image;
+    return kept;
+}
+
+void MoodButton::paintEvent(QPaintEvent*) {
+    const QImage& emoji = this->emoji(inColour());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.drawImage(QPointF(0, 0), emoji);

@@ -7,6 +7,7 @@
 #include "review/Mood.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QWidget>
 
 namespace kavri {
@@ -31,9 +32,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    const QImage& emoji(bool colour);
+
     Mood mood_;
     bool selected_ = false;
     bool hovered_ = false;
+    // The emoji as drawn, in colour and in grey: the colour font's glyphs are images decoded anew
+    // at each drawing, and the card paints at every opening of the menu.
+    QImage colourEmoji_;
+    QImage greyEmoji_;
 };
 
 class MoodChecker final : public QWidget {

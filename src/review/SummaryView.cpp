@@ -143,19 +143,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
         QColor disc = namedColor(NamedColor::textWhite, this);
         disc.setAlphaF(0.8);
-        p.setBrush(disc);
-        p.drawEllipse(QRectF(rect()));
-        p.setPen(namedColor(NamedColor::textPrimary, this));
-        p.drawText(rect(), Qt::AlignCenter, glyph_);
+        const QColor pen = namedColor(NamedColor::textPrimary, this);
+        const qreal ratio = devicePixelRatioF();
+        // Kept while its colours hold: the colour font's glyphs are images decoded anew at each
+        // drawing, and the card paints at every opening of the menu.
+        if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio || disc != disc_ ||
+            pen != pen_) {
+            disc_ = disc;
+            pen_ = pen;
+            picture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(ratio);
+            picture_.fill(Qt::transparent);
+            QPainter p(&picture_);
+            p.setFont(font());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(disc);
+            p.drawEllipse(QRectF(rect()));
+            p.setPen(pen);
+            p.drawText(rect(), Qt::AlignCenter, glyph_);
+        }
+        QPainter(this).drawImage(QPointF(0, 0), picture_);
     }
 
 private:
     QString glyph_;
+    QImage picture_;
+    QColor disc_;
+    QColor pen_;
 };
 
 // One statistics card: badge, label and value on a coloured ground.
@@ -272,6 +289,13 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
 }
 
 SummaryView::~SummaryView() = default;
+
+void SummaryView::renew() {
+    d_.viewModel->renewTotals();
+    refresh();
+    if (d_.reflectionReminder && d_.reflectionReminder->reflecting())
+        d_.viewModel->fetchDayMood();
+}
 
 void SummaryView::refresh() {
     const bool reflecting = d_.reflectionReminder && d_.reflectionReminder->reflecting();

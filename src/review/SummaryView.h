@@ -76,6 +76,10 @@ public:
     SummaryView(SummaryVariation variation, Dependencies d, QWidget* parent = nullptr);
     ~SummaryView() override;
 
+    // A card kept for the next opening of the menu: its totals, and today's entry while
+    // reflecting, asked for again as a new card would; the views stay.
+    Q_INVOKABLE void renew();
+
     QLabel* title() const { return title_; }
     QLabel* meetingValue() const { return meetingValue_; }
     QLabel* focusValue() const { return focusValue_; }

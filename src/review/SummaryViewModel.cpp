@@ -15,12 +15,7 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
     , variation_(variation)
     , d_(std::move(d)) {
     QPointer<SummaryViewModel> weak(this);
-    if (variation_ == SummaryVariation::weekly) {
-        cancellables_.insert(d_.service->weeklySummary().sink([weak](const WeeklySummaryResponse& summary) {
-            if (weak)
-                weak->setTotals(summary.meetingTime, summary.focusTime);
-        }));
-    } else {
+    if (variation_ == SummaryVariation::daily) {
         // The day's figures as they are now: what was fetched when the menu was first built may
         // be the morning's. The held ones show until the answer comes.
         d_.dailySummaryOperator->fetchDailySummary();
@@ -29,6 +24,8 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
                 if (weak && held)
                     weak->setTotals(held->dailySummary.meetingTime, held->dailySummary.focusTime);
             }));
+    } else {
+        renewTotals();
     }
     // The calendar day changes at midnight and when the zone changes.
     if (d_.dailyTicks)
@@ -49,6 +46,19 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
         if (textUnsent_)
             state_ = ReflectionInputState::editing;
     }
+}
+
+void SummaryViewModel::renewTotals() {
+    if (variation_ == SummaryVariation::daily) {
+        d_.dailySummaryOperator->fetchDailySummary();
+        return;
+    }
+    // One request at a time: a card kept over many openings holds only the latest.
+    QPointer<SummaryViewModel> weak(this);
+    weeklyFetch_ = d_.service->weeklySummary().sink([weak](const WeeklySummaryResponse& summary) {
+        if (weak)
+            weak->setTotals(summary.meetingTime, summary.focusTime);
+    });
 }
 
 QString SummaryViewModel::today() const {
@@ -148,7 +158,8 @@ void SummaryViewModel::fetchDayMood() {
             weak->setReflectionInputState(weak->prevReflectionInputState_);
         return true;
     };
-    cancellables_.insert(d_.moodTrackingService->fetchDayMood(day).sink(
+    // Only the latest fetch counts, so it replaces the one before.
+    dayMoodFetch_ = d_.moodTrackingService->fetchDayMood(day).sink(
         [weak, settle, clock](const TrackMoodRequest& entry) {
             const bool found =
                 !entry.reflection.value_or(QString()).isEmpty() || entry.selectedMood.has_value();
@@ -161,7 +172,7 @@ void SummaryViewModel::fetchDayMood() {
             // A failed fetch keeps what the card holds.
             if (completion.isFailure())
                 settle();
-        }));
+        });
 }
 
 void SummaryViewModel::applyFetchedEntry(const TrackMoodRequest& entry) {

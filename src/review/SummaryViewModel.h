@@ -71,6 +71,8 @@ public:
     void setReflectionInput(const QString& text);
 
     void fetchDayMood();
+    // Asks for the day's or week's totals again; the ones held show until the answer comes.
+    void renewTotals();
     void reflectionSendClicked();
     void seeMoreStatsClicked();
     void contactTeamClicked();
@@ -110,6 +112,8 @@ private:
     QString fetchingDay_;
     bool textTouchedDuringFetch_ = false;
     bool moodTouchedDuringFetch_ = false;
+    AnyCancellable weeklyFetch_;
+    AnyCancellable dayMoodFetch_;
     CancellableSet cancellables_;
 };
 

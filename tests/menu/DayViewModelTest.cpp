@@ -119,13 +119,13 @@ TEST(DayViewModel, AGoalCompletedAMomentAgoJoinsAfterTheHoldBackOnce) {
     EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"}));
     d.world.clock->advance(10s);
     EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"})) << "appended once";
-    model->renew();
-    EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"}))
-        << "a completion stamped ahead of this clock stays at the next opening";
 
     const int before = changes.count();
     d.goals->goals.send(d.goals->goals.value());
     EXPECT_EQ(changes.count(), before) << "an equal list is not filtered again";
+    model->renew();
+    EXPECT_EQ(changes.count(), before) << "an opening keeps the rows shown, the one ahead of the clock too";
+    EXPECT_EQ(ids(model->completedGoals()), (Ids{"earlier", "justNow", "future"}));
 
     d.goals->goals.send({d.goal("late", d.world.at(0))});
     model.reset();

@@ -111,8 +111,9 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
               localized("menu_daily_view_reflect_on_your_day_end_of_day_cta"));
     QPointer<QWidget> shownCard = card(root);
     close();
-    EXPECT_FALSE(root->summaryView());
-    EXPECT_TRUE(waitUntil([&] { return shownCard.isNull(); })) << "the closed menu keeps no card";
+    waitUntil([] { return false; }, 50ms);
+    ASSERT_TRUE(shownCard) << "the closed menu keeps its card for the next opening";
+    EXPECT_EQ(root->summaryView(), shownCard.data());
 
     reflectionToast()->reflectButton()->click();
     EXPECT_TRUE(reminder->reflecting());
@@ -194,6 +195,50 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
         return viewModel->reflectionInput() == "Wrote the plan; reviews tomorrow.";
     })) << "with today's stored reflection: "
         << viewModel->reflectionInput().toStdString();
+}
+
+// Each evening opening on the same day paints the card it kept and asks for its figures again; the
+// next day's opening does not show yesterday's card.
+TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    QPointer<QWidget> first = root->summaryView();
+    const std::string path =
+        variation() == SummaryVariation::daily ? "/me/stats/daily-summary" : "/me/stats/weekly-summary";
+    const auto figureRequests = [&] { return backend.requests().forPath(path).size(); };
+    for (int opening = 0; opening < 3; ++opening) {
+        const auto asked = figureRequests();
+        close();
+        root = open();
+        EXPECT_EQ(root->summaryView(), first.data()) << "opening " << opening << " builds no new card";
+        EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; })) << "its figures asked for again";
+    }
+    EXPECT_EQ(card(root)->title()->text(), SummaryViewModel::summaryTitle(false, variation()));
+    for (const QPoint& at :
+         {card(root)->geometry().center(), card(root)->geometry().bottomLeft() + QPoint(8, -8)}) {
+        QWidget* hit = card(root)->parentWidget()->childAt(at);
+        EXPECT_TRUE(hit == card(root) || card(root)->isAncestorOf(hit))
+            << "the kept card lies over the column";
+    }
+
+    // Reflecting changes what the card is: a new one comes.
+    close();
+    container.resolve<ReflectionReminding>()->setReflecting(true);
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); })) << "built again while the menu is closed";
+    QPointer<QWidget> reflecting = root->summaryView();
+    ASSERT_TRUE(reflecting);
+    root = open();
+    EXPECT_EQ(root->summaryView(), reflecting.data());
+    EXPECT_EQ(card(root)->title()->text(), localized("summary_view_reflect_on_your_day"));
+
+    // A new day: the kept card is not the day's.
+    close();
+    clock->setWallClock(clock->now().addDays(1));
+    root = open();
+    EXPECT_NE(root->summaryView(), reflecting.data());
+    EXPECT_TRUE(waitUntil([&] { return reflecting.isNull(); })) << "yesterday's card goes";
 }
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the

@@ -74,17 +74,33 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
         return true;
     }
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage image((target.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, QRectF(QPointF(), target.size()));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRectF(QPointF(), target.size()), *tint);
+    // Tinted pictures are kept: buttons draw theirs at every paint of the menu. The few names,
+    // sizes and colours in use bound the cache; it starts again should it ever grow past them.
+    static QHash<QString, QImage> tinted;
+    const QString key = QStringLiteral("%1@%2x%3@%4#%5")
+                            .arg(name)
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(dpr)
+                            .arg(quint64(tint->rgba64()), 0, 16);
+    auto it = tinted.constFind(key);
+    if (it == tinted.constEnd()) {
+        if (tinted.size() >= 256)
+            tinted.clear();
+        QImage image((target.size() * dpr).toSize().expandedTo(QSize(1, 1)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg->render(&p, QRectF(QPointF(), target.size()));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(QRectF(QPointF(), target.size()), *tint);
+        }
+        it = tinted.insert(key, image);
     }
-    painter.drawImage(target.topLeft(), image);
+    painter.drawImage(target.topLeft(), *it);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "core/RemoteNotificationObserver.h"
 #include "core/RemoteNotificationParser.h"
 #include "local-backend/CalendarStore.h"
+#include "platform/HeapTrim.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 
@@ -33,6 +34,8 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <malloc.h>
 
 using namespace kavri;
 
@@ -259,6 +262,9 @@ BENCHMARK(BM_RefreshToListsOf500Events)
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the application sets it up at its start.
+    mallopt(M_ARENA_MAX, 1);
+    kavri::keepLargeBlocksOutOfHeap();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -174,10 +174,21 @@ stop_wakeups() {
 }
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 # With --smaps, a copy of the process's memory map as DIR/NAME.smaps. Every step also notes its
-# anonymous memory, printed together at the end.
+# anonymous memory, the lowest over one poll interval, printed together at the end.
 keep_smaps() {
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/$1.smaps"
-  [ "$1" = bare ] || echo "$1 $(anon_kb)" >>"$scratch/anonymous"
+  [ "$1" = bare ] || echo "$1 $(settled_anon)" >>"$scratch/anonymous"
+}
+# The lowest anonymous memory over one poll interval (settle_seconds, below): a fetch's buffers
+# live for a moment, and a single reading may catch them.
+settled_anon() {
+  local low="" a
+  for _ in $(seq 1 $((settle_seconds * 4 + 4))); do
+    a="$(anon_kb)"
+    { [ -z "$low" ] || [ "$a" -lt "$low" ]; } && low="$a"
+    sleep 0.25
+  done
+  echo "$low"
 }
 
 # The watcher is started before the process: it notes the moment a window of the class, at most

@@ -8,7 +8,6 @@
 #include "design/Appearance.h"
 #include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
-#include "platform/HeapTrim.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
 #include "platform/session/InstanceRequest.h"
 #include "platform/session/SingleInstance.h"
@@ -51,7 +50,6 @@ int runApplication(int argc, char** argv) {
     // arena of its own, and memory freed on the main thread stays in them. One heap for all: the
     // threads allocate rarely, and a second arena kept about 1 MB resident for the day's records.
     mallopt(M_ARENA_MAX, 1);
-    keepLargeBlocksOutOfHeap();
     // Meeting links are looked for with a few dozen patterns, only in texts that hold a link's
     // marker: compiled to machine code they matched a little faster but kept 0.75 MB resident (the
     // code and PCRE2's compiler) in a process that matches rarely.

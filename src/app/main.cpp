@@ -1,9 +1,7 @@
 #include "app/Application.h"
 #include "app/DisplayPlatform.h"
-#include "platform/HeapTrim.h"
 
 int main(int argc, char** argv) {
-    kavri::keepLargeBlocksOutOfHeap();
     // Before Qt picks a platform: the menu and the toasts need X11 where it exists.
     kavri::chooseDisplayPlatform();
     return kavri::runApplication(argc, argv);

@@ -9,7 +9,6 @@ namespace kavri {
 
 namespace {
 constexpr int quietMs = 2000;
-constexpr int largeBlockBytes = 64 * 1024;
 } // namespace
 
 void trimHeapWhenQuiet() {
@@ -22,11 +21,6 @@ void trimHeapWhenQuiet() {
     }();
     if (!timer->isActive())
         timer->start();
-}
-
-void keepLargeBlocksOutOfHeap() {
-    // A threshold set by hand is never raised again.
-    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
 }
 
 } // namespace kavri

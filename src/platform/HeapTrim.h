@@ -8,11 +8,4 @@ namespace kavri {
 // share one trim. Main thread only.
 void trimHeapWhenQuiet();
 
-// Blocks of 64 KB and more (pixel buffers, a day's response and its decoding) are mapped on their
-// own and unmapped when freed. By default malloc raises that threshold after the first such block
-// is freed and puts the later ones in the heap, where each leaves holes the small blocks around it
-// keep: repeated sessions and window visits then grew the heap by half a megabyte each. Called
-// once, before the application starts.
-void keepLargeBlocksOutOfHeap();
-
 } // namespace kavri

@@ -18,7 +18,6 @@
 #include "core/RemoteNotificationObserver.h"
 #include "core/RemoteNotificationParser.h"
 #include "local-backend/CalendarStore.h"
-#include "platform/HeapTrim.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 
@@ -264,7 +263,6 @@ BENCHMARK(BM_RefreshToListsOf500Events)
 int main(int argc, char** argv) {
     // The heap as the application sets it up at its start.
     mallopt(M_ARENA_MAX, 1);
-    kavri::keepLargeBlocksOutOfHeap();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <malloc.h>
+
 using namespace kavri;
 
 namespace {
@@ -259,6 +261,8 @@ BENCHMARK(BM_RefreshToListsOf500Events)
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the application sets it up at its start.
+    mallopt(M_ARENA_MAX, 1);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

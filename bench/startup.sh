@@ -2,7 +2,8 @@
 # Start-up time, memory and idle CPU of the built application on a private X display.
 #
 #   bench/startup.sh [--seconds N] [--signed-in [--returning] [--day-over]] [--growth [--fetches N]
-#                    [--openings N]] [--toasts N] [--windows] [--smaps DIR]
+#                    [--openings N]] [--toasts N] [--windows [--focus-seconds N] [--settings-visits N]]
+#                    [--smaps DIR]
 #   (default 60 s; builds nothing: run scripts/build with -DKAVRI_BUILD_BENCH=ON)
 #
 # First a bare Qt tray item (bench/bare_tray: one QSystemTrayIcon and a hidden pop-up) is
@@ -12,7 +13,18 @@
 # times also as a ratio to the bare item's, with the load average before and after.
 #
 # With --signed-in the local back-end serves a day of 200 meetings, the app signs in through the
-# printed link once started, and the sampling begins when the day has been fetched.
+# printed link once started, and the sampling begins when the day has been fetched, with the menu
+# the launch may have opened closed (idle means the menu closed). Then the menu is opened once
+# more and measured open (resident against the bare item, anonymous), and closed.
+#
+# The back-end's address is the build's (KAVRI_API_BASE_URL of its CMakeCache.txt). For an https
+# address the local back-end listens on the next port and bench/tls_front.py speaks TLS on the
+# address's own with a throwaway certificate; the app is started in a mount namespace of its own
+# where /etc/ssl/certs also holds that certificate, so it trusts it as a real back-end's and pays
+# the whole cost of TLS. Configure such a build with, for instance,
+# -DKAVRI_API_BASE_URL=https://127.0.0.1:8798/ -DKAVRI_WEB_BASE_URL=https://127.0.0.1:8798/web/
+# (needs root for the namespace). Runs side by side need builds with other ports, or each its own
+# network namespace: unshare --net sh -c 'ip link set lo up && exec bench/startup.sh ...'.
 #
 # --growth (implies --signed-in) then reports how resident memory moves, each time the lowest over one
 # poll interval (freed memory goes back a moment after each fetch): after the sampling (signed
@@ -26,15 +38,17 @@
 # time and closed by a click on its close button as a person would, then the resident memory. The
 # back-end is given a new day of as many meetings (kill -HUP): the reminded meetings 32 s apart, each
 # over 3 s after its start so that the next becomes the item's next meeting at its following
-# 20 s tick, the day's others ended before them or starting after them. Like --growth it needs a
-# build with a short poll, for the app to fetch the new day at once.
+# 20 s tick, the day's others ended before them or starting after them. The app is made to fetch
+# the new day at once by the menu's refresh key (R), so any poll will do.
 #
 # --windows (implies --signed-in; after --growth's and --toasts' steps): a focus session
-# started from the menu's focus panel and left running for a minute with the menu closed (its CPU
-# and resident memory), then the settings window opened from the menu with each of its pages shown
-# (resident memory with it open), then the window closed by its close button and the session ended
-# from the menu (resident memory with both put away), then the window's second visit, closed. The
-# time from a reminder's timer to its toast's paint is measured by bench/toast.sh.
+# started from the menu's focus panel and left running with the menu closed for --focus-seconds
+# (default 300; its CPU and wake-ups beside the idle sampling's, and its memory), then the settings
+# window opened from the menu with each of its pages shown (resident memory with it open), then the
+# window closed by its close button and the session ended from the menu (resident memory with both
+# put away), then the window's later visits, closed (--settings-visits in all, default 2), then a
+# second focus session, a minute long, ended from the menu. The time from a reminder's timer to
+# its toast's paint is measured by bench/toast.sh.
 #
 # --returning starts the app as a user who finished onboarding on an earlier day: no onboarding
 # window opens after the sign-in.
@@ -62,35 +76,44 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 app="$build/src/app/kavri"
 bare="$build/bench/bare_tray"
-seconds=60 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0 toasts=0 day_over=0
+seconds=60 focus_seconds=300 settings_visits=2 signed_in=0 growth=0 fetches=30 openings=500 smaps_dir= returning=0 windows=0 toasts=0 day_over=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --signed-in) signed_in=1; shift ;;
     --growth) growth=1 signed_in=1; shift ;;
     --fetches) fetches="$2"; shift 2 ;;
+    --focus-seconds) focus_seconds="$2"; shift 2 ;;
+    --settings-visits) settings_visits="$2"; shift 2 ;;
     --openings) openings="$2"; shift 2 ;;
     --smaps) smaps_dir="$2"; mkdir -p "$smaps_dir"; shift 2 ;;
     --returning) returning=1; shift ;;
     --day-over) day_over=1 signed_in=1; shift ;;
     --windows) windows=1 signed_in=1; shift ;;
     --toasts) toasts="$2" signed_in=1; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--signed-in [--returning] [--day-over]] [--growth [--fetches N] [--openings N]] [--toasts N] [--windows] [--smaps DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--seconds N] [--signed-in [--returning] [--day-over]] [--growth [--fetches N] [--openings N]] [--toasts N] [--windows [--focus-seconds N] [--settings-visits N]] [--smaps DIR]" >&2; exit 2 ;;
   esac
 done
 [ -x "$app" ] || { echo "no $app: run scripts/build first" >&2; exit 1; }
 [ -x "$bare" ] || { echo "no $bare: build with -DKAVRI_BUILD_BENCH=ON" >&2; exit 1; }
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 poll_seconds="$(sed -n 's/^KAVRI_PUSH_POLL_SECONDS:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
-if { [ "$growth" = 1 ] || [ "$toasts" -gt 0 ]; } && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
-  echo "--growth and --toasts need a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
+if [ "$growth" = 1 ] && { [ -z "$poll_seconds" ] || [ "$poll_seconds" -gt 30 ]; }; then
+  echo "--growth needs a build with a short poll: -DKAVRI_PUSH_POLL_SECONDS=5 (this one: ${poll_seconds:-unknown})" >&2
   exit 1
 fi
+# The back-end's address as the build has it.
+api_url="$(sed -n 's/^KAVRI_API_BASE_URL:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+api_url="${api_url:-http://127.0.0.1:8787/}"
+api_port="$(echo "$api_url" | sed -n 's|^https\?://127\.0\.0\.1:\([0-9]*\)/.*|\1|p')"
+[ -n "$api_port" ] || { echo "the build's back-end is not on the loopback: $api_url" >&2; exit 1; }
+tls=0 backend_port="$api_port"
+case "$api_url" in https:*) tls=1 backend_port=$((api_port + 1)) ;; esac
 
 scratch="$(mktemp -d)"
-xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid="" bare_pid=""
+xvfb_pid="" tray_pid="" bus_pid="" app_pid="" backend_pid="" bare_pid="" front_pid=""
 cleanup() {
-  for pid in $app_pid $bare_pid $backend_pid $bus_pid $tray_pid $xvfb_pid; do
+  for pid in $app_pid $bare_pid $front_pid $backend_pid $bus_pid $tray_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -129,14 +152,43 @@ pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
 # What the process itself allocated: heap, stacks and private pages, none of them shared with
 # other programs or mapped from a file.
 anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$app_pid/smaps_rollup"; }
-# Context switches of all the process's threads: each wake-up is at least one.
-wakeups() { cat /proc/"$app_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
+# Context switches of all the process's threads (each wake-up is at least one), counted from
+# start_wakeups NAME until stop_wakeups NAME prints them. The threads are read every second, each by
+# its own count: a thread that ends in between (Qt's pools end idle ones) loses at most its last
+# second, where a sum over the threads alive at both ends would lose all of it.
+start_wakeups() {
+  ( while kill -0 "$app_pid" 2>/dev/null; do
+      grep -H ctxt_switches /proc/"$app_pid"/task/*/status 2>/dev/null |
+        sed 's|^/proc/[0-9]*/task/\([0-9]*\)/status:\([a-z]*\)_ctxt_switches:[[:space:]]*|\1:\2 |'
+      echo --
+      sleep 1
+    done >"$scratch/wakeups-$1" ) &
+  echo $! >"$scratch/wakeups-$1.pid"
+}
+stop_wakeups() {
+  sleep 1.1 # one more reading
+  kill "$(cat "$scratch/wakeups-$1.pid")" 2>/dev/null || true
+  awk '/^--$/ { sample++; next }
+       { if (!($1 in first)) first[$1] = (sample == 0 ? $2 : 0); if ($2 > last[$1]) last[$1] = $2 }
+       END { for (k in last) n += last[k] - first[k]; print n + 0 }' "$scratch/wakeups-$1"
+}
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 # With --smaps, a copy of the process's memory map as DIR/NAME.smaps. Every step also notes its
-# anonymous memory, printed together at the end.
+# anonymous memory, the lowest over one poll interval, printed together at the end.
 keep_smaps() {
   [ -z "$smaps_dir" ] || cat "/proc/$app_pid/smaps" >"$smaps_dir/$1.smaps"
-  [ "$1" = bare ] || echo "$1 $(anon_kb)" >>"$scratch/anonymous"
+  [ "$1" = bare ] || echo "$1 $(settled_anon)" >>"$scratch/anonymous"
+}
+# The lowest anonymous memory over one poll interval (settle_seconds, below): a fetch's buffers
+# live for a moment, and a single reading may catch them.
+settled_anon() {
+  local low="" a
+  for _ in $(seq 1 $((settle_seconds * 4 + 4))); do
+    a="$(anon_kb)"
+    { [ -z "$low" ] || [ "$a" -lt "$low" ]; } && low="$a"
+    sleep 0.25
+  done
+  echo "$low"
 }
 
 # The watcher is started before the process: it notes the moment a window of the class, at most
@@ -208,9 +260,23 @@ print(json.dumps(day))
 PY
   }
   day_fixture $([ "$toasts" = 0 ] || echo 0) >"$scratch/day.json"
-  "$build/tools/local-backend/kavri-local-backend" --port 8787 --fixture "$scratch/day.json" \
+  "$build/tools/local-backend/kavri-local-backend" --port "$backend_port" --fixture "$scratch/day.json" \
     >"$scratch/backend.log" 2>&1 &
   backend_pid=$!
+  if [ "$tls" = 1 ]; then
+    # A throwaway certificate for the loopback address, and the system's trusted ones beside it.
+    openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+      -keyout "$scratch/tls-key.pem" -out "$scratch/tls-cert.pem" >/dev/null 2>&1
+    mkdir "$scratch/certs"
+    cp -a /etc/ssl/certs/. "$scratch/certs/"
+    cp "$scratch/tls-cert.pem" "$scratch/certs/kavri-bench.pem"
+    openssl rehash "$scratch/certs" >/dev/null 2>&1
+    python3 "$root/bench/tls_front.py" "$api_port" "$backend_port" "$scratch/tls-cert.pem" "$scratch/tls-key.pem" \
+      >"$scratch/front.log" 2>&1 &
+    front_pid=$!
+    for _ in $(seq 1 100); do grep -q ready "$scratch/front.log" 2>/dev/null && break; sleep 0.05; done
+    grep -q ready "$scratch/front.log" || { echo "the TLS front did not start" >&2; cat "$scratch/front.log" >&2; exit 1; }
+  fi
   printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
 fi
 
@@ -239,7 +305,13 @@ if [ "$returning" = 1 ]; then
 fi
 [ "$mode" != tray ] || watch_tray kavri
 start_ms="$(now_ms)"
-"$app" >"$scratch/app.log" 2>&1 &
+if [ "$tls" = 1 ]; then
+  # The process becomes the app (exec): its pid is the app's.
+  unshare --mount sh -c 'mount --bind "$1" /etc/ssl/certs && shift && exec "$@"' sh "$scratch/certs" "$app" \
+    >"$scratch/app.log" 2>&1 &
+else
+  "$app" >"$scratch/app.log" 2>&1 &
+fi
 app_pid=$!
 
 startup_ms="" startup_cpu_ms=""
@@ -270,7 +342,7 @@ alive || { echo "the application exited" >&2; cat "$scratch/app.log" >&2; exit 1
 
 if [ "$signed_in" = 1 ]; then
   curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"ada.lindqvist@example.com"}' \
-    http://127.0.0.1:8787/magiclink/send >/dev/null
+    "http://127.0.0.1:$backend_port/magiclink/send" >/dev/null
   link=""
   for _ in $(seq 1 100); do
     link="$(grep -o 'kavri://[^ ]*' "$scratch/backend.log" | tail -n1 || true)"
@@ -287,19 +359,6 @@ if [ "$signed_in" = 1 ]; then
   grep -q '^loggedIn=true' "$XDG_CONFIG_HOME/kavri/kavri.conf" || { echo "sign-in did not complete" >&2; exit 1; }
   sleep 3 # the day's fetch and first refresh
 fi
-
-clock_ticks="$(getconf CLK_TCK)"
-ticks_before="$(cpu_ticks)" sampled_from="$(now_ms)" wakeups_before="$(wakeups)"
-rss_peak=0
-for _ in $(seq 1 "$seconds"); do
-  sleep 1
-  alive || { echo "the application exited while sampled" >&2; exit 1; }
-  rss="$(rss_kb)"
-  [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
-done
-ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)" wakeups_after="$(wakeups)"
-pss="$(pss_kb)" anon="$(anon_kb)"
-keep_smaps app
 
 # The lowest resident memory over one poll interval (freed memory goes back a moment after each
 # fetch), or over three seconds with a long poll.
@@ -331,6 +390,41 @@ open_menu() {
   menu_shown || activate
   for _ in $(seq 1 100); do menu_shown && break; sleep 0.05; done
 }
+
+if [ "$signed_in" = 1 ]; then
+  # Idle means the menu closed: the one the launch may have opened is closed as its user would.
+  sleep 0.5
+  ! menu_shown || activate
+  sleep 2
+fi
+
+clock_ticks="$(getconf CLK_TCK)"
+start_wakeups idle
+ticks_before="$(cpu_ticks)" sampled_from="$(now_ms)"
+rss_peak=0
+for _ in $(seq 1 "$seconds"); do
+  sleep 1
+  alive || { echo "the application exited while sampled" >&2; exit 1; }
+  rss="$(rss_kb)"
+  [ "$rss" -gt "$rss_peak" ] && rss_peak="$rss"
+done
+ticks_after="$(cpu_ticks)" sampled_to="$(now_ms)"
+idle_wakeups="$(stop_wakeups idle)"
+pss="$(pss_kb)" anon="$(anon_kb)"
+keep_smaps app
+
+rss_menu=""
+if [ "$signed_in" = 1 ]; then
+  # The menu open, as a user opens it every day (in the evening, with the day's summary).
+  open_menu
+  menu_shown || { echo "the menu did not open on Activate" >&2; exit 1; }
+  sleep 1
+  rss_menu="$(settled_rss)" anon_menu="$(anon_kb)"
+  keep_smaps menu-open
+  activate
+  for _ in $(seq 1 40); do menu_shown || break; sleep 0.05; done
+  sleep 2
+fi
 
 if [ "$growth" = 1 ]; then
   # The menu the launch may have opened is closed first, as its user would: the steps start at rest.
@@ -374,6 +468,12 @@ if [ "$toasts" -gt 0 ]; then
   ! menu_shown || activate
   day_fixture "$toasts" >"$scratch/day.json"
   kill -HUP "$backend_pid"
+  # Fetched at once by the menu's refresh key, whatever the poll.
+  sleep 0.5
+  open_menu
+  xdotool key r
+  sleep 1
+  ! menu_shown || activate
   toast_window() {
     xdotool search --onlyvisible --name '^Kavri toast$' 2>/dev/null | head -n1
   }
@@ -409,11 +509,23 @@ if [ "$windows" = 1 ]; then
   sleep 1
   ! menu_shown || activate
   sleep 2
-  focus_ticks_before="$(cpu_ticks)" focus_from="$(now_ms)" focus_wakeups_before="$(wakeups)"
-  sleep 60
-  focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)" focus_wakeups_after="$(wakeups)"
+  start_wakeups focus
+  focus_ticks_before="$(cpu_ticks)" focus_from="$(now_ms)"
+  sleep "$focus_seconds"
+  focus_ticks_after="$(cpu_ticks)" focus_to="$(now_ms)"
+  focus_wakeups="$(stop_wakeups focus)"
   rss_focus="$(settled_rss)" anon_focus="$(anon_kb)"
   keep_smaps focus
+  # Printed at once, beside the idle sampling's figures of the same run.
+  awk -v before="$rss_before_windows" -v focus="$rss_focus" -v ticks=$((focus_ticks_after - focus_ticks_before)) \
+      -v hz="$(getconf CLK_TCK)" -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" -v anon="$anon_focus" \
+      -v wakes="$focus_wakeups" -v idle_ticks=$((ticks_after - ticks_before)) \
+      -v idle_ms=$((sampled_to - sampled_from)) -v idle_wakes="$idle_wakeups" 'BEGIN {
+    printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB), %.1f MB anonymous; CPU %.3f %% of one core, %.2f wake-ups/s over %.0f s (a fetch every %d s included)\n",
+      focus / 1024, (focus - before) / 1024, anon / 1024, 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000, poll
+    printf "idle:      CPU %.3f %% of one core, %.2f wake-ups/s over %.0f s, no session, menu closed (the same run)\n",
+      100 * idle_ticks / hz / (idle_ms / 1000), idle_wakes / (idle_ms / 1000), idle_ms / 1000
+  }'
 
   # Then the settings window from the menu's S key, each page of its sidebar clicked in turn (their
   # places as the window lays them out: 35 px apart from 87 px, the integrations' from 418 px).
@@ -424,12 +536,16 @@ if [ "$windows" = 1 ]; then
     open_menu
     xdotool key s
     settings=""
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
       settings="$(settings_window)"
       [ -n "$settings" ] && break
       sleep 0.05
     done
-    [ -n "$settings" ] || { echo "the settings window did not open on S" >&2; exit 1; }
+    if [ -z "$settings" ]; then
+      [ -z "$smaps_dir" ] || import -window root "$smaps_dir/no-settings.png" 2>/dev/null || true
+      echo "the settings window did not open on S" >&2
+      exit 1
+    fi
     settings_pages=0
     for y in 87 122 157 192 227 262 297 332 418 453; do
       xdotool mousemove --window "$settings" 80 "$y" click 1
@@ -448,7 +564,7 @@ if [ "$windows" = 1 ]; then
   keep_smaps settings
 
   # Both put away as a user would: the window closed, the session ended by the running card's E
-  # key in the menu. Then the window's second visit, which should leave nothing more behind.
+  # key in the menu. Then the window's later visits, which should leave nothing more behind.
   close_settings
   open_menu
   xdotool key e
@@ -457,28 +573,47 @@ if [ "$windows" = 1 ]; then
   sleep 3
   rss_put_away="$(settled_rss)"
   keep_smaps closed
-  open_settings_pages
-  ! menu_shown || activate
-  close_settings
-  sleep 3
+  for visit in $(seq 2 "$settings_visits"); do
+    open_settings_pages
+    ! menu_shown || activate
+    close_settings
+    sleep 3
+  done
   rss_again="$(settled_rss)"
   keep_smaps again
+
+  # A second focus session, a minute long, ended from the menu as the first.
+  open_menu
+  xdotool key f
+  sleep 1
+  xdotool key Return
+  sleep 1
+  ! menu_shown || activate
+  sleep 60
+  open_menu
+  xdotool key e
+  sleep 1
+  ! menu_shown || activate
+  sleep 3
+  rss_focus2="$(settled_rss)"
+  keep_smaps focus2
   awk -v before="$rss_before_windows" -v settings="$rss_settings" -v pages="$settings_pages" \
       -v focus="$rss_focus" -v closed="$rss_put_away" -v again="$rss_again" -v ticks=$((focus_ticks_after - focus_ticks_before)) -v hz="$(getconf CLK_TCK)" \
       -v ms=$((focus_to - focus_from)) -v poll="$poll_seconds" -v anon="$anon_focus" \
-      -v wakes=$((focus_wakeups_after - focus_wakeups_before)) 'BEGIN {
-    printf "focus:     %.1f MB with a session running, menu closed (%+.1f MB), %.1f MB anonymous; CPU %.3f %% of one core, %.2f wake-ups/s over %.0f s (a fetch every %d s included)\n",
-      focus / 1024, (focus - before) / 1024, anon / 1024, 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000, poll
+      -v wakes="$focus_wakeups" 'BEGIN {
     printf "settings:  %.1f MB with the settings window open after %d pages (%+.1f MB)\n",
       settings / 1024, pages, (settings - focus) / 1024
     printf "closed:    %.1f MB with the settings window closed and the session ended (%+.1f MB on %.1f MB before them)\n",
       closed / 1024, (closed - before) / 1024, before / 1024
-    printf "again:     %.1f MB after the settings window'"'"'s second visit, closed (%+.1f MB)\n", again / 1024, (again - closed) / 1024
+    printf "again:     %.1f MB after the settings window'"'"'s later visits, closed (%+.1f MB)\n", again / 1024, (again - closed) / 1024
+  }'
+  awk -v again="$rss_again" -v focus2="$rss_focus2" 'BEGIN {
+    printf "focus2:    %.1f MB after a second focus session, ended (%+.1f MB)\n", focus2 / 1024, (focus2 - again) / 1024
   }'
 fi
 
 if [ "$growth" = 1 ] && { [ "$toasts" -gt 0 ] || [ "$windows" = 1 ]; }; then
-  rss_end="${rss_again:-$rss_toasts}"
+  rss_end="${rss_focus2:-$rss_toasts}"
   awk -v signed="$rss_signed_in" -v end="$rss_end" 'BEGIN {
     printf "scenario:  %.1f MB after every step (%+.1f MB on %.1f MB signed in)\n", end / 1024, (end - signed) / 1024, signed / 1024
   }'
@@ -495,8 +630,9 @@ awk -v mode="$mode" -v startup="$startup_ms" -v startup_cpu="$startup_cpu_ms" -v
     -v peak="$rss_peak" -v ticks=$((ticks_after - ticks_before)) -v hz="$clock_ticks" \
     -v ms=$((sampled_to - sampled_from)) -v cores="$(nproc)" -v bare_startup="$bare_startup_ms" \
     -v bare_cpu="$bare_cpu_ms" -v bare_rss="$bare_rss" -v bare_pss="$bare_pss" \
-    -v anon="$anon" -v bare_anon="$bare_anon" -v wakes=$((wakeups_after - wakeups_before)) \
-    -v load_before="$load_before" -v load_after="$load_after" 'BEGIN {
+    -v anon="$anon" -v bare_anon="$bare_anon" -v wakes="$idle_wakeups" \
+    -v load_before="$load_before" -v load_after="$load_after" -v rss_menu="$rss_menu" -v anon_menu="${anon_menu:-}" \
+    -v api="$api_url" 'BEGIN {
   printf "start-up:  %d ms (until %s), %d ms CPU", startup, (mode == "tray" ? "the tray icon is shown" : "idle"), startup_cpu
   if (bare_startup != "")
     printf "; bare tray item %d ms, %d ms CPU: %.2fx wall, %.2fx CPU", bare_startup, bare_cpu, startup / bare_startup,
@@ -507,6 +643,13 @@ awk -v mode="$mode" -v startup="$startup_ms" -v startup_cpu="$startup_cpu_ms" -v
     printf "; bare tray item %.1f MB resident, %.1f MB proportional, %.1f MB anonymous: resident %.2fx", bare_rss / 1024,
       bare_pss / 1024, bare_anon / 1024, rss / bare_rss
   printf "\n"
-  printf "CPU:       %.3f %% of one core, %.2f wake-ups/s over %.0f s\n", 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000
+  if (rss_menu != "") {
+    printf "menu open: %.1f MB resident, %.1f MB anonymous", rss_menu / 1024, anon_menu / 1024
+    if (bare_rss != "")
+      printf "; resident %.2fx the bare tray item", rss_menu / bare_rss
+    printf "\n"
+  }
+  printf "CPU:       %.3f %% of one core, %.2f wake-ups/s over %.0f s, the menu closed\n", 100 * ticks / hz / (ms / 1000), wakes / (ms / 1000), ms / 1000
+  printf "back-end:  %s\n", api
   printf "machine:   %d cores, load average %s before, %s after\n", cores, load_before, load_after
 }'

@@ -40,6 +40,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace kavri;
@@ -224,8 +225,14 @@ int main(int argc, char** argv) {
     test::EventWorld world;
     auto clock = std::make_shared<NotingClock>();
     auto sound = std::make_shared<SoundProcessPlayer>();
-    auto toasts =
-        std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{sound, nullptr, nullptr, nullptr});
+    // With the insights box under the title, as the application shows it.
+    auto toasts = std::make_shared<ToastDispatcher>(ToastDispatcher::Dependencies{
+        sound,
+        [](const AnyEventPtr& e) {
+            return new EventReminderUpdatesView(
+                {EventReminderUpdatesViewModel::make(e, {}), nullptr, nullptr, nullptr});
+        },
+        nullptr, nullptr});
     auto reminder = std::make_shared<MeetingReminder>(
         MeetingReminder::Dependencies{clock, [toasts] { return toasts; }, std::make_shared<NoRouter>(),
                                       [] { return AnyEventPtr(); }, nullptr});
@@ -245,7 +252,9 @@ int main(int argc, char** argv) {
 
     const long rssBefore = bench::residentKb();
     std::vector<double> latencies;
-    for (int i = 0; i < 6; ++i) {
+    long rssAfterFirst = 0;
+    constexpr int toastCount = 10;
+    for (int i = 0; i < toastCount; ++i) {
         toasts->close();
         reminder->scheduleJoinReminder(meetingIn(world, 5s + 800ms, QStringLiteral("m%1").arg(i)), atStart);
         QEventLoop wait;
@@ -263,13 +272,23 @@ int main(int argc, char** argv) {
         latencies.push_back(clock->fired.isValid() ? clock->fired.nsecsElapsed() / 1e6 : -1);
         if (i == 0) {
             spin(800ms);
+            rssAfterFirst = bench::residentKb();
             std::printf("resident memory added by the first toast%s: %.1f MB\n",
-                        mode == "--silent" ? "" : " with sound", (bench::residentKb() - rssBefore) / 1024.0);
+                        mode == "--silent" ? "" : " with sound", (rssAfterFirst - rssBefore) / 1024.0);
         }
     }
+    spin(800ms);
+    std::printf("resident memory after %d toasts: %+.1f MB over the first\n", toastCount,
+                (bench::residentKb() - rssAfterFirst) / 1024.0);
+    const double first = latencies.front();
+    std::vector<double> later(latencies.begin() + 1, latencies.end());
+    std::sort(later.begin(), later.end());
     std::sort(latencies.begin(), latencies.end());
-    std::printf("timer fired to toast painted: median %.1f ms, worst %.1f ms (%zu toasts)\n",
-                latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::printf(
+        "timer fired to toast painted: first %.1f ms; later median %.1f ms, worst %.1f ms; p95 of all "
+        "%.1f ms (%zu toasts)\n",
+        first, later[later.size() / 2], later.back(),
+        latencies[std::min(latencies.size() - 1, std::size_t(latencies.size() * 0.95))], latencies.size());
     std::printf("CPU while a reminder is armed: %.1f ms over 5 s\n", idleCpu);
     return 0;
 }

@@ -148,6 +148,7 @@ std::optional<std::pair<int, float>> FocusActionViewModel::currentFrameProgress(
 }
 
 void FocusActionViewModel::timeFrameTick(qint64 remaining, const EventsValue& events) {
+    tickedRemaining_ = remaining;
     if (d_.focusRepository->timeRemaining() < totalTime_)
         progressValue_ = float(totalTime_ - remaining) / float(totalTime_);
     const auto index = currentTimeFrameIndex();
@@ -305,7 +306,10 @@ QString FocusActionViewModel::statusBarTitle(qint64 length) const {
     if (!session)
         return QString();
     const bool paused = repository.timerPausedSubject().value();
-    const QString time = timeLeftText(double(currentTimeRemaining_));
+    // The countdown may not have woken since it last counted (nothing shows its seconds): what
+    // passed since then comes off the session and its frame alike.
+    const qint64 passed = std::max<qint64>(0, tickedRemaining_ - repository.timeRemaining());
+    const QString time = timeLeftText(double(std::max<qint64>(0, currentTimeRemaining_ - passed)));
     if (currentlyInBreakSession_)
         return QStringLiteral("☕️ ") + time;
     QString goal = session->statusText(paused);

@@ -104,6 +104,8 @@ private:
     Dependencies d_;
     std::optional<ProfileActiveFocusSession> focusSession_;
     qint64 currentTimeRemaining_ = 0;
+    // The session's seconds left at the countdown's last publication.
+    qint64 tickedRemaining_ = 0;
     float progressValue_ = 0;
     bool isErrorToolTipShown_ = false;
     std::vector<FocusTimeFrame> timeFrames_;

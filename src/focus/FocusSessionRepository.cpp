@@ -29,6 +29,14 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
             status.send({std::get<0>(values), std::get<1>(values), std::get<2>(values), std::get<3>(values)});
         })
         .store(cancellables_);
+    // A coarse wait is timed to the frame under way: new frames (set after the start, or a
+    // skipped break) time it anew.
+    timeFrames_.publisher()
+        .sink([this](const std::vector<FocusTimeFrame>&) {
+            if (countedAt_)
+                scheduleTick();
+        })
+        .store(cancellables_);
     keepSilencedForStoredSession();
 }
 
@@ -130,15 +138,15 @@ qint64 FocusSessionRepository::secondsToNextWake() const {
     const qint64 r = timeRemaining_;
     if (secondsShown_ > 0 || r < 1)
         return 1;
-    // The end, or the next change of the whole minutes left that the title shows.
-    qint64 next = std::min(r, r % 60 + 1);
-    // The current time frame's end, and the next change of its own minutes (a break counts its own).
+    // Nothing on screen counts: the status item's title works its minutes out from the clock at
+    // its own refresh, so the countdown wakes only for the end and the current time frame's end.
+    qint64 next = r;
     const qint64 elapsed = (lastFocusSession_ ? lastFocusSession_->durationInSeconds : 0) - r;
     qint64 frameEnd = 0;
     for (const auto& frame : timeFrames_.value()) {
         frameEnd += frame.duration;
         if (const qint64 left = frameEnd - elapsed; left > 0) {
-            next = std::min({next, left, left % 60 + 1});
+            next = std::min(next, left);
             break;
         }
     }

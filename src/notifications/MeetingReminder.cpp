@@ -7,6 +7,8 @@
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
@@ -64,6 +66,13 @@ void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
     const QString title =
         localizedWithArgument(titleKey(preferences.joinNotificationTimePreference), event->title());
     std::weak_ptr<MeetingReminder> weak = weak_from_this();
+    const qint64 prepareInMs = std::max<qint64>(0, delayMs - qint64(prepareLead.count()) * 1000);
+    prepareTimer_ =
+        d_.clock->after(std::chrono::milliseconds(prepareInMs), [weak, event, title, preferences] {
+            const auto self = weak.lock();
+            if (const auto toasts = self ? self->toastDispatcher() : nullptr)
+                toasts->prepareMeetingReminder(event, title, preferences, self->actionsFor(event));
+        });
     joinMeetingReminderToastTimer_ =
         d_.clock->after(std::chrono::milliseconds(delayMs), [weak, event, title, preferences] {
             if (auto self = weak.lock())
@@ -77,9 +86,8 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
     if (!toasts)
         return;
     const QString current = armTitleUpdates(event, preferences.joinNotificationTimePreference);
-    const ToastIdentity toast = toasts->showMeetingReminder(
-        event, current.isEmpty() ? title : current, preferences,
-        MeetingReminderActions{joinClicked(event), autoJoinClicked(event), titleUpdates_.publisher()});
+    const ToastIdentity toast = toasts->showMeetingReminder(event, current.isEmpty() ? title : current,
+                                                            preferences, actionsFor(event));
     toasts->autoClose(toast, autoCloseDelay, {});
     // The timer that ran this is spent; dropping its handle must not cancel anything else.
     auto spent = std::move(joinMeetingReminderToastTimer_);
@@ -110,6 +118,10 @@ QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNoti
         }));
     }
     return current;
+}
+
+MeetingReminderActions MeetingReminder::actionsFor(const AnyEventPtr& event) {
+    return {joinClicked(event), autoJoinClicked(event), titleUpdates_.publisher()};
 }
 
 std::function<void()> MeetingReminder::joinClicked(const AnyEventPtr& event) {

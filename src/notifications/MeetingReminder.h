@@ -20,6 +20,8 @@ class MeetingLinkRouting;
 class MeetingReminder final : public MeetingReminding, public std::enable_shared_from_this<MeetingReminder> {
 public:
     static constexpr std::chrono::seconds autoCloseDelay{600};
+    // How long before its show the reminder's toast is built.
+    static constexpr std::chrono::seconds prepareLead{3};
 
     struct Dependencies {
         std::shared_ptr<Clock> clock;
@@ -50,11 +52,13 @@ public:
     std::function<void()> autoJoinClicked(const AnyEventPtr& event);
 
 private:
+    MeetingReminderActions actionsFor(const AnyEventPtr& event);
     QString armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead);
 
     Dependencies d_;
     std::shared_ptr<ToastDispatching> toastDispatcher_;
     AnyCancellable joinMeetingReminderToastTimer_;
+    AnyCancellable prepareTimer_;
     AnyCancellable autoJoinMeetingTimer_;
     std::vector<AnyCancellable> titleSteps_;
     PassthroughSubject<QString> titleUpdates_;

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,12 +60,17 @@ ToastDispatcher::ToastDispatcher(Dependencies dependencies)
     // The dispatcher lives as long as the process, longer than the application object: its
     // window goes while widgets can still be deleted.
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { delete window_.data(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            delete window_.data();
+            delete prepared_.data();
+        });
 }
 
 ToastDispatcher::~ToastDispatcher() {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         delete window_.data();
+        delete prepared_.data();
+    }
 }
 
 QPoint ToastDispatcher::placement(const QRect& availableGeometry, const QSize& windowSize) {
@@ -75,9 +81,25 @@ bool ToastDispatcher::isShown(ToastIdentity toast) const {
     return shown_ && toast != 0 && window_ && window_->identity() == toast;
 }
 
+namespace {
+
+QString reminderKey(const AnyEventPtr& event, const QString& title,
+                    const EventNotificationPromptPreferences& preferences) {
+    return (event ? event->identifier() : QString()) + QLatin1Char('\n') + title + QLatin1Char('\n') +
+           QString::number(toRaw(preferences.joinNotificationTimePreference));
+}
+
+} // namespace
+
 ToastIdentity ToastDispatcher::showMeetingReminder(const AnyEventPtr& event, const QString& title,
                                                    const EventNotificationPromptPreferences& preferences,
                                                    MeetingReminderActions actions) {
+    if (prepared_ && preparedKey_ == reminderKey(event, title, preferences)) {
+        ToastWindow* window = prepared_;
+        prepared_.clear();
+        preparedExpiry_.cancel();
+        return showWindow(window);
+    }
     const bool scheduleOnStart =
         preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
     auto makeInsights = d_.makeInsights;
@@ -87,23 +109,68 @@ ToastIdentity ToastDispatcher::showMeetingReminder(const AnyEventPtr& event, con
     });
 }
 
+// The timer that shows a reminder then only maps a window: the widgets, their layout, the native
+// window and the glyphs its first paint draws are all made here, a moment before.
+void ToastDispatcher::prepareMeetingReminder(const AnyEventPtr& event, const QString& title,
+                                             const EventNotificationPromptPreferences& preferences,
+                                             MeetingReminderActions actions) {
+    const QString key = reminderKey(event, title, preferences);
+    if (prepared_ && preparedKey_ == key)
+        return;
+    dropPrepared();
+    QScreen* screen = d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const bool scheduleOnStart =
+        preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
+    auto* window = makeWindow(new MeetingReminderView(event, title, scheduleOnStart, actions,
+                                                      d_.makeInsights ? d_.makeInsights(event) : nullptr),
+                              screen);
+    // Drawn once off screen: the fonts' glyphs and the images are cached for the real paint.
+    QImage warm(window->size(), QImage::Format_ARGB32_Premultiplied);
+    warm.fill(Qt::transparent);
+    window->render(&warm, QPoint(), QRegion(), QWidget::DrawChildren);
+    prepared_ = window;
+    preparedKey_ = key;
+    if (!d_.clock)
+        return;
+    QPointer<ToastDispatcher> weak(this);
+    preparedExpiry_ = d_.clock->after(preparedLifetime, [weak] {
+        if (weak)
+            weak->dropPrepared();
+    });
+}
+
+void ToastDispatcher::dropPrepared() {
+    preparedExpiry_.cancel();
+    if (prepared_) {
+        prepared_->deleteLater();
+        prepared_.clear();
+        trimHeapWhenQuiet();
+    }
+}
+
 ToastIdentity ToastDispatcher::showGoalSettingReminder(std::function<void()> addGoalsCTA,
                                                        std::function<void()> skipCTA) {
     return showContent([=] { return new GoalSettingReminderView(addGoalsCTA, skipCTA); });
 }
 
 ToastIdentity ToastDispatcher::showContent(std::function<QWidget*()> makeContent) {
-    if (window_) {
-        shown_ = false;
-        window_->close();
-        window_->deleteLater();
-    }
     // Without a screen there is nowhere to put a toast.
     QScreen* screen = d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen) {
+        if (window_) {
+            shown_ = false;
+            window_->close();
+            window_->deleteLater();
+        }
         return 0;
-    auto* window = new ToastWindow(makeContent(), ++lastIdentity_);
-    window_ = window;
+    }
+    return showWindow(makeWindow(makeContent(), screen));
+}
+
+ToastWindow* ToastDispatcher::makeWindow(QWidget* content, QScreen* screen) {
+    auto* window = new ToastWindow(content, ++lastIdentity_);
     QPointer<ToastDispatcher> weak(this);
     connect(window->closeButton(), &QAbstractButton::clicked, this, [weak] {
         if (!weak)
@@ -116,6 +183,18 @@ ToastIdentity ToastDispatcher::showContent(std::function<QWidget*()> makeContent
     // Below the panels, or below a bar the desktop reserves no room for.
     window->move(placement(popoverArea(screen->geometry(), screen->availableGeometry()), window->size()));
     markAsNotificationWindow(window);
+    return window;
+}
+
+ToastIdentity ToastDispatcher::showWindow(ToastWindow* window) {
+    if (window_) {
+        shown_ = false;
+        window_->close();
+        window_->deleteLater();
+    }
+    // A reminder prepared for another show is not going to be shown.
+    dropPrepared();
+    window_ = window;
     window->show();
     shown_ = true;
     playNotificationSound();

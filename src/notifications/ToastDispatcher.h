@@ -62,6 +62,9 @@ public:
     ToastIdentity showMeetingReminder(const AnyEventPtr& event, const QString& title,
                                       const EventNotificationPromptPreferences& preferences,
                                       MeetingReminderActions actions) override;
+    void prepareMeetingReminder(const AnyEventPtr& event, const QString& title,
+                                const EventNotificationPromptPreferences& preferences,
+                                MeetingReminderActions actions) override;
     ToastIdentity showGoalSettingReminder(std::function<void()> addGoalsCTA,
                                           std::function<void()> skipCTA) override;
     ToastIdentity showContent(std::function<QWidget*()> makeContent) override;
@@ -74,13 +77,24 @@ public:
 
     // The window last shown, until it is closed and deleted.
     ToastWindow* window() const { return window_; }
+    // The reminder built ahead and not shown yet; null when none.
+    ToastWindow* preparedWindow() const { return prepared_; }
+    // How long a prepared reminder waits for its show before it is given back.
+    static constexpr std::chrono::seconds preparedLifetime{60};
     static QPoint placement(const QRect& availableGeometry, const QSize& windowSize);
 
 private:
+    ToastWindow* makeWindow(QWidget* content, QScreen* screen);
+    ToastIdentity showWindow(ToastWindow* window);
+    void dropPrepared();
     void playNotificationSound();
 
     Dependencies d_;
     QPointer<ToastWindow> window_;
+    QPointer<ToastWindow> prepared_;
+    // Event, title and lead of the prepared reminder.
+    QString preparedKey_;
+    AnyCancellable preparedExpiry_;
     bool shown_ = false;
     ToastIdentity lastIdentity_ = 0;
     std::function<void()> closeAction_;

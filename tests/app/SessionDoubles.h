@@ -72,6 +72,8 @@ public:
     void checkForUpdates() override { calls.push_back("checkForUpdates"); }
     bool shown() const override { return toastShown; }
     bool isShown(ToastIdentity) const override { return toastShown; }
+    void prepareMeetingReminder(const AnyEventPtr&, const QString&, const EventNotificationPromptPreferences&,
+                                MeetingReminderActions) override {}
     ToastIdentity showMeetingReminder(const AnyEventPtr&, const QString&,
                                       const EventNotificationPromptPreferences&,
                                       MeetingReminderActions) override {

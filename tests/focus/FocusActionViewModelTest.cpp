@@ -401,6 +401,19 @@ TEST_F(FocusActionViewModelTest, StatusBarTitle) {
     EXPECT_EQ(model->statusBarTitle(20), "☕️ (<1m left)");
 }
 
+TEST_F(FocusActionViewModelTest, TheTitleCountsTheMinutesThatPassedWithoutAWake) {
+    auto model = makeModel();
+    sessions->run(sessionOf(1800), makeFocusTimeFrames(1, 25, 5, true));
+    sessions->tick(1800);
+    // Nothing shows the seconds: the countdown has not woken for five minutes.
+    sessions->remaining = 1501;
+    EXPECT_EQ(model->statusBarTitle(30), "☂️ Report (25m left)");
+    // It wakes for the break, which counts its own minutes between wakes as well.
+    sessions->tick(300);
+    sessions->remaining = 150;
+    EXPECT_EQ(model->statusBarTitle(20), "☕️ (2m left)");
+}
+
 TEST_F(FocusActionViewModelTest, TimeTexts) {
     const std::vector<std::pair<double, QString>> left{
         {59, "(<1m left)"}, {60, "(1m left)"}, {3600, "(1h left)"}, {5460, "(1h 31m left)"}, {0, ""}};

@@ -212,21 +212,21 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     EXPECT_EQ(analytics, QStringList{"focusEventEnded"});
 }
 
-TEST_F(FocusSessionRepositoryTest, WithNoSecondsOnScreenTheCountdownWakesForMinutesFramesAndTheEndOnly) {
+TEST_F(FocusSessionRepositoryTest, WithNoSecondsOnScreenTheCountdownWakesForFramesAndTheEndOnly) {
     repository->setSecondsShown(false);
     start("Plan", 30, makeFocusTimeFrames(1, 25, 5, true));
     published.clear();
     clock->advance(90s);
-    EXPECT_EQ(published, (std::vector<qint64>{1799, 1739})) << "the minutes shown change at 29:59 and 28:59";
+    EXPECT_TRUE(published.empty()) << "no wake for the minutes: the title works them out itself";
     EXPECT_EQ(repository->timeRemaining(), 1710) << "worked out from the clock between wakes";
 
     // The break starts on time, and the run-out comes at zero.
-    clock->advance(1410s);
-    EXPECT_EQ(published.back(), 300);
+    clock->advance(1410s - 1ms);
+    EXPECT_TRUE(published.empty());
+    clock->advance(1ms);
+    EXPECT_EQ(published, std::vector<qint64>{300});
     clock->advance(300s);
-    EXPECT_EQ(published.back(), 0);
-    EXPECT_LE(published.size(), 2u * 30u + 3u) << "about two wakes a minute, not sixty";
-    EXPECT_TRUE(std::is_sorted(published.rbegin(), published.rend()));
+    EXPECT_EQ(published, (std::vector<qint64>{300, 0}));
 }
 
 TEST_F(FocusSessionRepositoryTest, ARestoreAfterACoarseWaitCountsFromTheSecondsItIsGiven) {

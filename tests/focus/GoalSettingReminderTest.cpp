@@ -20,6 +20,8 @@ class RecordingToasts final : public ToastDispatching {
 public:
     bool shown() const override { return current != 0; }
     bool isShown(ToastIdentity toast) const override { return toast != 0 && toast == current; }
+    void prepareMeetingReminder(const AnyEventPtr&, const QString&, const EventNotificationPromptPreferences&,
+                                MeetingReminderActions) override {}
     ToastIdentity showMeetingReminder(const AnyEventPtr&, const QString&,
                                       const EventNotificationPromptPreferences&,
                                       MeetingReminderActions) override {

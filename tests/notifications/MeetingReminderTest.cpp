@@ -13,6 +13,7 @@
 #include "support/RecordingSoundPlayer.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,54 @@ TEST_F(MeetingReminderTest, TheTitleStaysTrueAsTheStartNearsAndPasses) {
         ASSERT_NE(view(), nullptr);
         EXPECT_EQ(view()->titleLabel()->text(), step.title);
     }
+}
+
+TEST_F(MeetingReminderTest, TheToastIsBuiltAheadSoItsTimerOnlyShowsIt) {
+    const auto event = meeting(600);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(595s - MeetingReminder::prepareLead - 1ms);
+    EXPECT_EQ(toasts->preparedWindow(), nullptr);
+    world.clock->advance(1ms);
+    const QPointer<ToastWindow> prepared = toasts->preparedWindow();
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_FALSE(prepared->isVisible());
+    EXPECT_FALSE(toasts->shown());
+    // A refresh in between re-arms the reminder and keeps what was built.
+    world.clock->advance(1s);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(MeetingReminder::prepareLead - 1s - 1ms);
+    EXPECT_EQ(toasts->preparedWindow(), prepared);
+    EXPECT_FALSE(toasts->shown());
+    world.clock->advance(1ms);
+    ASSERT_TRUE(toasts->shown());
+    EXPECT_EQ(toasts->window(), prepared);
+    EXPECT_TRUE(prepared->isVisible());
+    EXPECT_EQ(toasts->preparedWindow(), nullptr);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup is starting now");
+}
+
+TEST_F(MeetingReminderTest, APreparedToastWhoseShowDoesNotComeIsGivenBack) {
+    const auto event = meeting(600);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(595s - MeetingReminder::prepareLead);
+    const QPointer<ToastWindow> prepared = toasts->preparedWindow();
+    ASSERT_NE(prepared, nullptr);
+    // The meeting moved an hour later: its show is an hour away.
+    reminder->scheduleJoinReminder(meeting(3600 + 3), lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(ToastDispatcher::preparedLifetime);
+    EXPECT_EQ(toasts->preparedWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prepared.isNull());
+    EXPECT_FALSE(toasts->shown());
+    // Another toast shown meanwhile also gives a prepared one back.
+    world.clock->advance(3600s - MeetingReminder::prepareLead - ToastDispatcher::preparedLifetime - 2s);
+    ASSERT_NE(toasts->preparedWindow(), nullptr);
+    const QPointer<ToastWindow> second = toasts->preparedWindow();
+    toasts->showGoalSettingReminder(nullptr, nullptr);
+    EXPECT_EQ(toasts->preparedWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 }
 
 TEST_F(MeetingReminderTest, AReminderShownLateSaysWhatIsTrueThen) {

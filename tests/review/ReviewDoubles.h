@@ -72,6 +72,8 @@ public:
     std::unique_ptr<QWidget> content;
     bool shown() const override { return current != 0; }
     bool isShown(ToastIdentity toast) const override { return toast != 0 && toast == current; }
+    void prepareMeetingReminder(const AnyEventPtr&, const QString&, const EventNotificationPromptPreferences&,
+                                MeetingReminderActions) override {}
     ToastIdentity showMeetingReminder(const AnyEventPtr&, const QString&,
                                       const EventNotificationPromptPreferences&,
                                       MeetingReminderActions) override {

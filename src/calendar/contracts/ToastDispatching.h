@@ -37,6 +37,11 @@ public:
     virtual ToastIdentity showMeetingReminder(const AnyEventPtr& event, const QString& title,
                                               const EventNotificationPromptPreferences& preferences,
                                               MeetingReminderActions actions) = 0;
+    // Builds that reminder's toast ahead, hidden: the show with the same event, title and lead
+    // that follows soon only maps it. A later preparation or show replaces it.
+    virtual void prepareMeetingReminder(const AnyEventPtr& event, const QString& title,
+                                        const EventNotificationPromptPreferences& preferences,
+                                        MeetingReminderActions actions) = 0;
     virtual ToastIdentity showGoalSettingReminder(std::function<void()> addGoalsCTA,
                                                   std::function<void()> skipCTA) = 0;
     // Shows a toast of any other kind; `makeContent` builds its content view.

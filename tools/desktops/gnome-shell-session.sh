@@ -2,14 +2,7 @@
 # The inside of tools/desktops/gnome-shell.sh: runs on the private session bus as the session's
 # user, starts GNOME Shell and the app, and checks what a user would see.
 set -euo pipefail
-out="$SCRATCH/run/out"
-mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/session-common.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,12 +11,6 @@ fail() {
   grep -i "kavri" "$out/gnome-shell.log" | tail -n 5 >&2 || true
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; grep -v "Gjs-CRITICAL\|offending signal\|^== Stack\|^$" "$log" | tail -n 15; done >&2
   exit 1
-}
-wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms, for SECONDS of the clock
-  local deadline=$((SECONDS + $1))
-  shift
-  while [ "$SECONDS" -lt "$deadline" ]; do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
 }
 # Runs JavaScript in the shell (unsafe mode) and prints what it returns.
 shell_eval() {
@@ -177,16 +164,6 @@ item="$(item_json)"
 item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
 echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
 
-# The menu is the app's 392-pixel-wide X window (XWayland).
-menu=""
-find_menu() {
-  for window in $(xdotool search --class kavri 2>/dev/null); do
-    xwininfo -id "$window" | grep -q "Width: 392" && { menu="$window"; return 0; }
-  done
-  return 1
-}
-menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
-menu_hidden() { ! menu_shown; }
 # A click on the item within half a second of the menu closing by itself counts as the click that
 # closed it, so a person's pace.
 click_item() { # click_item shown|hidden

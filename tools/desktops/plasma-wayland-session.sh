@@ -2,14 +2,7 @@
 # The inside of tools/desktops/plasma-wayland.sh: runs on the private session bus as the session's
 # user, starts KWin, plasmashell, a native terminal and the app, and checks what a user would see.
 set -euo pipefail
-out="$SCRATCH/run/out"
-mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/session-common.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -17,12 +10,6 @@ fail() {
   [ -z "$SHOTS" ] || cp "$out"/*.log "$SCRATCH/backend.log" "$SHOTS/" 2>/dev/null || true
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; tail -n 15 "$log"; done >&2
   exit 1
-}
-wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms, for SECONDS of the clock
-  local deadline=$((SECONDS + $1))
-  shift
-  while [ "$SECONDS" -lt "$deadline" ]; do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
 }
 shot() {
   [ -n "$SHOTS" ] || return 0
@@ -79,16 +66,6 @@ items() {
 }
 wait_for 20 items || fail "the item is not in Plasma's tray"
 
-# The menu is the app's 392-pixel-wide X window.
-menu=""
-find_menu() {
-  for window in $(xdotool search --class kavri 2>/dev/null); do
-    xwininfo -id "$window" | grep -q "Width: 392" && { menu="$window"; return 0; }
-  done
-  return 1
-}
-menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
-menu_hidden() { ! menu_shown; }
 
 # Signing in opens the menu by itself, above the panel at the bottom right, where Plasma's
 # notification pop-ups show: one of Kavri's own comes while it is open.
@@ -116,7 +93,10 @@ click_item() { # click_item shown|hidden
   click "$item_x" "$item_y"
   wait_for 10 find_menu && wait_for 5 "menu_$1"
 }
+# A menu that opened by itself stays at the first click on the item (it meant to open it); the
+# next click closes it.
 if menu_shown; then
+  click_item shown || fail "the first click on the item closed the menu that opened by itself"
   click_item hidden || fail "a click on the item did not close the menu"
 fi
 click_item shown || fail "a click on the item did not open the menu"

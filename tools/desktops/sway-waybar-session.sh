@@ -2,26 +2,13 @@
 # The inside of tools/desktops/sway-waybar.sh: runs on the private session bus as the session's
 # user, starts sway, waybar, two terminals and the app, and checks what a user would see.
 set -euo pipefail
-out="$SCRATCH/run/out"
-mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/session-common.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   [ -n "$SHOTS" ] && grim "$SHOTS/failure.png" 2>/dev/null || true
   for log in "$out"/*.log; do echo "== $log"; tail -n 15 "$log"; done >&2
   exit 1
-}
-wait_for() { # wait_for SECONDS COMMAND...: polls every 100 ms
-  local limit=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
 }
 shot() { [ -z "$SHOTS" ] || grim "$SHOTS/$1.png"; }
 
@@ -87,16 +74,6 @@ items() {
 }
 wait_for 15 items || fail "the item is not in waybar's tray"
 
-# The menu is the app's 392-pixel-wide X window.
-menu=""
-find_menu() {
-  for window in $(xdotool search --class kavri 2>/dev/null); do
-    xwininfo -id "$window" | grep -q "Width: 392" && { menu="$window"; return 0; }
-  done
-  return 1
-}
-menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
-menu_hidden() { ! menu_shown; }
 item_x=$((width - 14)) item_y=$((bar / 2))
 # A click on the item within half a second of the menu closing by itself counts as the click
 # that closed it (a tray's click reaches the menu's grab before the item), so a person's pace.

@@ -29,11 +29,11 @@ class FakePortalSettings : public QObject {
 public:
     uint colorScheme = 1;
     bool hasReadOne = true;
-    int reads = 0;
+    QStringList calls;
 
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& nameSpace, const QString& key, const QDBusMessage& message) {
-        ++reads;
+        calls << QStringLiteral("ReadOne");
         if (!hasReadOne) {
             message.setDelayedReply(true);
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)
@@ -43,7 +43,7 @@ public Q_SLOTS:
         return QDBusVariant(value(nameSpace, key));
     }
     QDBusVariant Read(const QString& nameSpace, const QString& key) {
-        ++reads;
+        calls << QStringLiteral("Read");
         return QDBusVariant(QVariant::fromValue(QDBusVariant(value(nameSpace, key))));
     }
 
@@ -115,11 +115,11 @@ TEST_F(PortalTest, FallsBackToReadOnOlderPortals) {
     servePortal();
     PortalDesktopAppearance desktop;
     ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isDark(); }, 5000));
-    // Each ask is a refused ReadOne and then a Read; the portal's arrival on the bus may be
-    // seen after the first ask and ask once more, whose Read may still be on its way.
-    EXPECT_GE(settings.reads, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.reads % 2 == 0; }, 5000))
-        << "a refused ReadOne without its Read";
+    // The portal's arrival on the bus may be seen after the first ask and ask once more; the
+    // answer to the older ask is then dropped, so only the newest ReadOne has to go on to Read.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.calls.endsWith(QStringLiteral("Read")); }, 5000))
+        << "a refused ReadOne without its Read: " << settings.calls.join(u' ').toStdString();
+    EXPECT_EQ(settings.calls.value(0), QStringLiteral("ReadOne"));
 }
 
 TEST_F(PortalTest, WithoutAPortalThePaletteDecidesUntilThePortalArrives) {

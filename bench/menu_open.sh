@@ -12,8 +12,8 @@
 #    build of the application against the same yardstick)
 #
 # Prints the first opening, the median and the 95th percentile of all openings (the first
-# included) for both, the ratio of the two 95th percentiles, and the load average before and
-# after. With --day-over the working day ended an hour ago: the menu opens on the day's summary
+# included) for both, the ratio of the two 95th percentiles, the CPU time each process spent per
+# opening and closing, and the load average before and after. With --day-over the working day ended an hour ago: the menu opens on the day's summary
 # card, as it does each evening. --memory N then opens and closes the menu N more times (default
 # 500) and reports its resident and anonymous memory, each the lowest over three seconds, before
 # and after them. --picture FILE keeps a picture of the screen with the menu open, taken before
@@ -133,8 +133,14 @@ activate() {
   gdbus call --session --dest "org.kde.StatusNotifierItem-$app_pid-1" --object-path /StatusNotifierItem \
     --method org.kde.StatusNotifierItem.Activate 1800 10 >/dev/null
 }
-! menu_shown || activate
-sleep 2
+# A menu that opened by itself is kept by the first click on the item (its user meant to open it)
+# and closed by the next one.
+for _ in 1 2 3; do
+  menu_shown || break
+  activate
+  sleep 1
+done
+sleep 1
 if [ -n "$picture" ]; then
   activate
   sleep 1
@@ -151,9 +157,19 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 
+# CPU time of a process (utime + stime) in milliseconds.
+cpu_ms() {
+  local stat rest fields
+  stat="$(cat "/proc/$1/stat")"
+  rest="${stat##*) }"
+  read -r -a fields <<<"$rest"
+  echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
+}
+app_cpu_before="$(cpu_ms "$app_pid")" bare_cpu_before="$(cpu_ms "$bare_pid")"
 "$watch" --opens "$opens" --pause "$pause" "kavri=org.kde.StatusNotifierItem-$app_pid-1" \
   "bare=org.kde.StatusNotifierItem-$bare_pid-1" >"$scratch/openings" ||
   { echo "the openings did not complete" >&2; tail -n 5 "$scratch/openings" >&2; exit 1; }
+app_cpu="$(($(cpu_ms "$app_pid") - app_cpu_before))" bare_cpu="$(($(cpu_ms "$bare_pid") - bare_cpu_before))"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$bare_pid" 2>/dev/null || true
 wait "$bare_pid" 2>/dev/null || true
@@ -161,6 +177,9 @@ bare_pid=""
 
 echo "menu opening ($([ "$day_over" = 1 ] && echo "evening, summary card" || echo "by day")), Activate to half the window painted, $opens openings each:"
 grep '^  ' "$scratch/openings"
+awk -v app="$app_cpu" -v bare="$bare_cpu" -v n="$opens" 'BEGIN {
+  printf "  CPU    %.1f ms per opening and closing (bare %.1f ms), both processes whole\n", app / n, bare / n
+}'
 echo "  load average $load_before before, $load_after after"
 
 if [ "$memory_openings" -gt 0 ]; then

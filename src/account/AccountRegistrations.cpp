@@ -19,6 +19,13 @@ template <class T> UserService::Provider<T> providerOf(Container& container) {
     };
 }
 
+// The e-mail of the stored profile, with the stored text it was read from.
+struct DecodedEmail {
+    bool read = false;
+    QVariant from;
+    std::optional<QString> email;
+};
+
 std::shared_ptr<Clock> clockFrom(Container& container) {
     if (container.isRegistered<Clock>())
         return container.resolve<Clock>();
@@ -57,10 +64,17 @@ void registerAccount(Container& container) {
         .lifetime(Lifetime::shared);
 
     // The stored profile is what the user service's current profile mirrors; reading it here
-    // needs no service alive.
-    setUserEmailProvider([]() -> std::optional<QString> {
-        const auto profile = Preferences::get(PreferenceKeys::userProfile);
-        return profile ? std::optional<QString>(profile->email) : std::nullopt;
+    // needs no service alive. Every analytics event asks (two for each opening of the menu): the
+    // profile is decoded again only when its stored text is no longer the one last decoded.
+    setUserEmailProvider([decoded = std::make_shared<DecodedEmail>()]() -> std::optional<QString> {
+        const QVariant stored = Preferences::store().value(PreferenceKeys::userProfile.name());
+        if (!decoded->read || stored != decoded->from) {
+            const auto profile = Preferences::get(PreferenceKeys::userProfile);
+            decoded->email = profile ? std::optional<QString>(profile->email) : std::nullopt;
+            decoded->from = stored;
+            decoded->read = true;
+        }
+        return decoded->email;
     });
 }
 

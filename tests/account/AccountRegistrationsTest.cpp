@@ -79,4 +79,29 @@ TEST_F(AccountRegistrationsTest, TheFocusOwnerIsFoundWhenRegisteredAfterTheUserS
     EXPECT_FALSE(currentUserEmail());
 }
 
+TEST_F(AccountRegistrationsTest, AnalyticsEmailFollowsEveryChangeOfTheStoredProfile) {
+    // The decoded profile is kept between events: each change of the stored text is read anew.
+    container.resolve<UserServicing>();
+    UserProfile profile;
+    profile.id = "6f1c2a9e";
+    profile.email = "ada.lindqvist@example.com";
+    profile.createdAt = "2025-11-03T08:41:27.512Z";
+    Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    EXPECT_EQ(currentUserEmail(), "ada.lindqvist@example.com");
+    EXPECT_EQ(currentUserEmail(), "ada.lindqvist@example.com");
+
+    profile.email = "grace.hopper@example.com";
+    Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    EXPECT_EQ(currentUserEmail(), "grace.hopper@example.com");
+
+    Preferences::store().setValue(PreferenceKeys::userProfile.name(), QStringLiteral("{not json"));
+    EXPECT_FALSE(currentUserEmail()) << "a stored text that no longer decodes is no profile";
+
+    // Another store (a new sign-in's, a test's) with the same text as before reads the same.
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    EXPECT_FALSE(currentUserEmail());
+    Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    EXPECT_EQ(currentUserEmail(), "grace.hopper@example.com");
+}
+
 } // namespace

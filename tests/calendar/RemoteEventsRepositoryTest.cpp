@@ -435,12 +435,29 @@ TEST_F(RepositoryTest, SnapshotsAreFetchedOneAtATimeAndOncePerEvent) {
     repository->fetchEventSnapshot(byId("planning"));
     EXPECT_FALSE(repository->eventSnapshotRequestInProgress()) << "stored already";
 
-    // "review" has no snapshot: the failure clears the mark, so a later call asks again.
+    // "review" has no snapshot: the back-end said so, and it is not asked again (the status item
+    // asks at every refresh and every opening of the menu) until the day is fetched anew.
     repository->fetchEventSnapshot(byId("review"));
     ASSERT_TRUE(waitUntil([&] { return !repository->eventSnapshotRequestInProgress(); }));
+    repository->fetchEventSnapshot(byId("review"));
+    EXPECT_FALSE(repository->eventSnapshotRequestInProgress()) << "answered without one already";
+    EXPECT_EQ(snapshotRequests(), 3u);
+    repository->refreshEvents(true, false);
+    ASSERT_TRUE(waitForAnswers(2));
     repository->fetchEventSnapshot(byId("review"));
     ASSERT_TRUE(waitUntil([&] { return !repository->eventSnapshotRequestInProgress(); }));
     EXPECT_EQ(snapshotRequests(), 4u);
+
+    // A request that got no answer (the connection dropped) lets the next call ask again.
+    repository->refreshEvents(true, false);
+    ASSERT_TRUE(waitForAnswers(3));
+    backend.dropNext(1, "/calendars/");
+    repository->fetchEventSnapshot(byId("review"));
+    ASSERT_TRUE(waitUntil([&] { return !repository->eventSnapshotRequestInProgress(); }));
+    repository->fetchEventSnapshot(byId("review"));
+    EXPECT_TRUE(repository->eventSnapshotRequestInProgress());
+    ASSERT_TRUE(waitUntil([&] { return !repository->eventSnapshotRequestInProgress(); }));
+    EXPECT_EQ(snapshotRequests(), 6u);
     EXPECT_EQ(repository->inMemoryEventSnapshots().value().size(), 1u);
 }
 

@@ -74,6 +74,9 @@ void RemoteEventsRepository::handle(quint64 generation, const EventsResult& resu
     if (result.isSuccess() && generation != fetchGeneration_)
         return;
     eventsFetchedOnce_ = true;
+    // The day fetched anew may carry changed events, whose earlier copies may be asked for again.
+    if (result.isSuccess())
+        withoutSnapshot_.clear();
     if (result.isFailure())
         logAnalyticsEvent(QStringLiteral("fetchEventsNoSuccessDebugging"),
                           {{QStringLiteral("value"), QStringLiteral("error ") + result.error().message}});
@@ -183,17 +186,23 @@ void RemoteEventsRepository::fetchEventSnapshot(const AnyEventPtr& event) {
             return s.snapshot.eventIdentifier == event->identifier();
         }))
         return;
-    if (eventSnapshotRequestInProgress_.value())
+    if (eventSnapshotRequestInProgress_.value() || withoutSnapshot_.contains(event->identifier()))
         return;
     eventSnapshotRequestInProgress_.send(true);
     pruneEventSnapshots();
     snapshotRequest_ =
         deps_.calendarService->eventSnaphot(event->kavriCalendarSubscriptionId(), event->identifier())
             .sink([this](const EventSnapshot& snapshot) { storeSnapshot(snapshot); },
-                  [this](const Completion<NetworkingError>& completion) {
-                      // A failed request stores nothing and lets a later call ask again.
-                      if (completion.isFailure())
-                          eventSnapshotRequestInProgress_.send(false);
+                  [this, id = event->identifier()](const Completion<NetworkingError>& completion) {
+                      if (!completion.isFailure())
+                          return;
+                      // A failed request stores nothing and lets a later call ask again; an event
+                      // the back-end has no earlier copy of (it answered) is asked for once per
+                      // fetch of the day, not at every refresh of the status item and opening of
+                      // the menu.
+                      if (!completion.error().clientError)
+                          withoutSnapshot_.insert(id);
+                      eventSnapshotRequestInProgress_.send(false);
                   });
 }
 
@@ -236,6 +245,7 @@ void RemoteEventsRepository::clearDay() {
         deps_.fetchOutcomes->forget();
     snapshotRequest_.cancel();
     eventSnapshotRequestInProgress_.send(false);
+    withoutSnapshot_.clear();
     inMemoryEventSnapshots_.send({});
     send(EventsResult::success({}));
 }

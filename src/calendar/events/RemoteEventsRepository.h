@@ -8,6 +8,9 @@
 #include "core/RemoteNotificationObserving.h"
 #include "core/TimerScheduling.h"
 
+#include <QSet>
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <variant>
@@ -87,6 +90,8 @@ private:
     // Counts sign-outs; an answer to a request sent before the last one is not taken.
     quint64 fetchGeneration_ = 0;
     AnyCancellable snapshotRequest_;
+    // Events whose snapshot the back-end answered it does not have, since the day's last fetch.
+    QSet<QString> withoutSnapshot_;
     CancellableSet cancellables_;
 };
 

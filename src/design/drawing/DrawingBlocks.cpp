@@ -284,6 +284,15 @@ void ColorBox::setFixedFill(const QColor& color) {
 
 void ColorBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // A square box (the menu's page, as large as the window) is filled as a rectangle: the same
+    // pixels as its path, without the path's rasterising.
+    if (cornerRadius_ <= 0 && !outline_) {
+        if (fixedFill_)
+            painter.fillRect(rect(), *fixedFill_);
+        else if (fill_)
+            painter.fillRect(rect(), namedColor(*fill_, this));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, cornerRadius_ > 0);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = cornerRadius_ > 0 ? roundedRectPath(box, cornerRadius_) : [&] {

@@ -51,7 +51,11 @@ void overrideColorScheme(QWidget* root, std::optional<ColorScheme> scheme) {
 }
 
 ColorScheme colorSchemeAt(const QWidget* widget) {
+    // Asked at every painting of every widget: the widget's own dynamic properties are looked at
+    // first, as a lookup by name goes through all the properties its classes declare.
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->dynamicPropertyNames().contains(pinnedSchemeProperty))
+            continue;
         const QVariant pinned = w->property(pinnedSchemeProperty);
         if (pinned.isValid())
             return static_cast<ColorScheme>(pinned.toInt());

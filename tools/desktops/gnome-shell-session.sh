@@ -87,9 +87,14 @@ clear_system_notices() {
   shell_eval "Main.messageTray.getSources().filter(source =>
     source instanceof imports.ui.messageTray.SystemNotificationSource).map(source => source.destroy()).length" >/dev/null
 }
-# The shell starts in the overview, which covers X windows.
-overview_hidden() { [ "$(shell_eval "Main.overview.hide(), Main.overview.visible ? 'shown' : 'hidden'")" = hidden ]; }
-wait_for 20 overview_hidden || fail "the overview stays open"
+# The shell starts in the overview, which covers X windows and takes the clicks on the desktop. It
+# shows it only when its start-up animation begins, seconds on under load: a hide before that is
+# lost. So the start-up has ended, and the overview is hidden and done animating.
+overview_hidden() {
+  [ "$(shell_eval "Main.layoutManager._startingUp ? 'starting' : (Main.overview.hide(),
+    Main.overview.visible || Main.overview.animationInProgress ? 'shown' : 'hidden')")" = hidden ]
+}
+wait_for 30 overview_hidden || fail "the overview stays open"
 wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
   org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
@@ -194,6 +199,7 @@ click_item hidden || fail "a second click on the item did not close the menu"
 # XWayland tells an X client nothing of a click on the shell's own desktop or top bar.
 # At a person's pace: the window that catches clicks outside the menu is mapped with it.
 click_item shown || fail "the menu did not open again"
+[ "$(shell_eval "Main.overview.visible ? 'shown' : 'hidden'")" = hidden ] || fail "the overview covers the desktop"
 sleep 0.5
 click 300 500
 wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"

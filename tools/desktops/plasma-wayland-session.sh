@@ -24,13 +24,37 @@ shot() {
 
 width=1280 height=800
 printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
-"$KWIN" --virtual --xwayland --socket wayland-0 --width "$width" --height "$height" >"$out/kwin.log" 2>&1 &
-pids+=($!)
-export WAYLAND_DISPLAY=wayland-0
-wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-0" || fail "KWin did not start"
-# KWin's XWayland: the one display of this mount namespace.
-wait_for 20 sh -c 'ls /tmp/.X11-unix | grep -q "^X"' || fail "KWin started no XWayland"
-export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -n1)"
+# KWin and its XWayland, which answers X clients. In about one start of ten on a loaded machine
+# XWayland never gets through its own start-up: it keeps asking KWin for an event that does not
+# come (Wayland round trips at a third of a core) and answers no X client, KWin's window manager
+# included; the app then waits in XOpenDisplay for good. Such a start is made again.
+x_answers() { timeout 3 xwininfo -root >/dev/null 2>&1; }
+start_kwin() {
+  "$KWIN" --virtual --xwayland --socket wayland-0 --width "$width" --height "$height" >>"$out/kwin.log" 2>&1 &
+  kwin=$!
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-0" || return 1
+  # KWin's XWayland: the one display of this mount namespace.
+  wait_for 20 sh -c 'ls /tmp/.X11-unix | grep -q "^X"' || return 1
+  DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X//p' | head -n1)"
+  wait_for 20 x_answers
+}
+stop_kwin() {
+  local xwayland
+  xwayland="$(pgrep -P "$kwin" -x Xwayland || true)"
+  kill "$kwin" 2>/dev/null || true
+  # Caught in its start-up, XWayland does not act on SIGTERM.
+  [ -z "$xwayland" ] || kill -KILL "$xwayland" 2>/dev/null || true
+  wait_for 10 sh -c "! kill -0 $kwin" || kill -KILL "$kwin" 2>/dev/null || true
+  rm -f "$XDG_RUNTIME_DIR/wayland-0" "$XDG_RUNTIME_DIR/wayland-0.lock" /tmp/.X11-unix/X*
+}
+export WAYLAND_DISPLAY=wayland-0 DISPLAY
+for attempt in 1 2 3; do
+  start_kwin && break
+  [ "$attempt" -lt 3 ] || { pids+=("$kwin"); fail "KWin's XWayland answers no X client, in 3 starts"; }
+  echo "KWin's XWayland answers no X client after 20 s: KWin is started again" >&2
+  stop_kwin
+done
+pids+=("$kwin")
 coproc mouse { python3 "$TOOLS/wlpointer.py" "$width" "$height" serve 2>"$out/pointer.log"; }
 pids+=("$mouse_PID")
 pointer() {

@@ -1,5 +1,7 @@
 #include "platform/HttpSession.h"
 
+#include "platform/HeapTrim.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -168,6 +170,7 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
     flight->timer.cancel();
     flight->deadline.cancel();
     std::erase(inFlight_, flight);
+    releaseWhenIdle();
 
     HttpResponse response;
     QNetworkReply* reply = flight->reply;
@@ -199,6 +202,17 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
         serverStates_.send({flight->url, !response.error && response.status < 500});
     if (auto done = std::move(flight->done))
         done(std::move(response));
+}
+
+void HttpSession::releaseWhenIdle() {
+    if (!inFlight_.empty())
+        return;
+    idleRelease_ = clock_->after(idleRelease, [this] {
+        if (!inFlight_.empty())
+            return;
+        manager_->clearConnectionCache();
+        trimHeapWhenQuiet();
+    });
 }
 
 void HttpSession::cancelAll() {

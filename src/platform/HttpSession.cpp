@@ -108,6 +108,7 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
                               request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                       : QNetworkRequest::ManualRedirectPolicy);
         qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        ++sentSinceRelease_;
         QNetworkReply* reply = request.body
                                    ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
                                    : manager_->sendCustomRequest(qRequest, request.method);
@@ -207,9 +208,11 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
 void HttpSession::releaseWhenIdle() {
     if (!inFlight_.empty())
         return;
-    idleRelease_ = clock_->after(idleRelease, [this] {
+    const auto delay = sentSinceRelease_ >= busyRelease ? std::chrono::milliseconds(0) : idleRelease;
+    idleRelease_ = clock_->after(delay, [this] {
         if (!inFlight_.empty())
             return;
+        sentSinceRelease_ = 0;
         manager_->clearConnectionCache();
         trimHeapWhenQuiet();
     });

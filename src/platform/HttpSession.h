@@ -91,8 +91,11 @@ public:
     // kept open, with their TLS state and the network thread. Qt keeps a connection's TLS context
     // as long as the connection is used, and the context keeps every session ticket the server
     // sent on each of its sockets (two a socket, a couple of kB each): a server that closes its
-    // sockets often while requests keep coming grew the process without bound.
+    // sockets often while requests keep coming grew the process without bound. After this many
+    // requests the first moment with none in flight lets go at once, so that a busy stretch keeps
+    // few of them.
     static constexpr std::chrono::seconds idleRelease{5};
+    static constexpr int busyRelease = 32;
 
 private:
     struct InFlight;
@@ -106,6 +109,7 @@ private:
     std::vector<std::shared_ptr<InFlight>> inFlight_;
     PassthroughSubject<ServerState> serverStates_;
     AnyCancellable idleRelease_;
+    int sentSinceRelease_ = 0;
 };
 
 } // namespace kavri

@@ -124,3 +124,27 @@ TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequest
     EXPECT_EQ(again.response.body, "ok");
     EXPECT_EQ(server.connectionsMade(), 2);
 }
+
+TEST(HttpSessionIdle, ABusyStretchLetsGoAtItsFirstQuietMomentAfterManyRequests) {
+    KeepAliveServer server;
+    auto clock = std::make_shared<ManualClock>();
+    HttpSession session(clock);
+
+    // One after another, as a menu opened again and again asks; each answer comes before the
+    // next request, on the one kept connection.
+    for (int i = 0; i < HttpSession::busyRelease - 1; ++i) {
+        Answer answer;
+        auto request = get(session, server.url(QStringLiteral("/summary")), answer);
+        ASSERT_TRUE(waitUntil([&] { return answer.arrived; }));
+        ASSERT_FALSE(answer.response.error);
+        clock->advance(std::chrono::milliseconds(0));
+    }
+    EXPECT_EQ(server.openConnections(), 1);
+
+    Answer last;
+    auto lastRequest = get(session, server.url(QStringLiteral("/summary")), last);
+    ASSERT_TRUE(waitUntil([&] { return last.arrived; }));
+    clock->advance(std::chrono::milliseconds(0));
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(server.connectionsMade(), 1);
+}

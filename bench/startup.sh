@@ -392,10 +392,16 @@ open_menu() {
 }
 
 if [ "$signed_in" = 1 ]; then
-  # Idle means the menu closed: the one the launch may have opened is closed as its user would.
-  sleep 0.5
+  # Idle means the menu closed. The app opens it by itself after signing in, some seconds after
+  # the sign-in under load: a single look could come before that, and the "closed" figures were
+  # then taken with the menu open (its 0.8 MB window store included). Waits for it (at most
+  # 10 s), closes it as its user would, and checks that it stays closed.
+  for _ in $(seq 1 100); do menu_shown && break; sleep 0.1; done
   ! menu_shown || activate
   sleep 2
+  ! menu_shown || activate
+  sleep 1
+  ! menu_shown || { echo "the menu did not stay closed" >&2; exit 1; }
 fi
 
 clock_ticks="$(getconf CLK_TCK)"

@@ -1,5 +1,7 @@
 #include "platform/HttpSession.h"
 
+#include "platform/HeapTrim.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -106,6 +108,7 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
                               request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                       : QNetworkRequest::ManualRedirectPolicy);
         qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        ++sentSinceRelease_;
         QNetworkReply* reply = request.body
                                    ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
                                    : manager_->sendCustomRequest(qRequest, request.method);
@@ -168,6 +171,7 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
     flight->timer.cancel();
     flight->deadline.cancel();
     std::erase(inFlight_, flight);
+    releaseWhenIdle();
 
     HttpResponse response;
     QNetworkReply* reply = flight->reply;
@@ -199,6 +203,19 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
         serverStates_.send({flight->url, !response.error && response.status < 500});
     if (auto done = std::move(flight->done))
         done(std::move(response));
+}
+
+void HttpSession::releaseWhenIdle() {
+    if (!inFlight_.empty())
+        return;
+    const auto delay = sentSinceRelease_ >= busyRelease ? std::chrono::milliseconds(0) : idleRelease;
+    idleRelease_ = clock_->after(delay, [this] {
+        if (!inFlight_.empty())
+            return;
+        sentSinceRelease_ = 0;
+        manager_->clearConnectionCache();
+        trimHeapWhenQuiet();
+    });
 }
 
 void HttpSession::cancelAll() {

@@ -87,16 +87,29 @@ public:
     // or passes the limit, it never fills the memory or holds the GUI thread.
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
+    // With no request in flight for this long, the session lets go of the connections the server
+    // kept open, with their TLS state and the network thread. Qt keeps a connection's TLS context
+    // as long as the connection is used, and the context keeps every session ticket the server
+    // sent on each of its sockets (two a socket, a couple of kB each): a server that closes its
+    // sockets often while requests keep coming grew the process without bound. After this many
+    // requests the first moment with none in flight lets go at once, so that a busy stretch keeps
+    // few of them.
+    static constexpr std::chrono::seconds idleRelease{5};
+    static constexpr int busyRelease = 32;
+
 private:
     struct InFlight;
     void finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced);
     void armTimeout(const std::shared_ptr<InFlight>& flight);
     void progressed(const std::shared_ptr<InFlight>& flight, qint64 received, qint64 total);
+    void releaseWhenIdle();
 
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::vector<std::shared_ptr<InFlight>> inFlight_;
     PassthroughSubject<ServerState> serverStates_;
+    AnyCancellable idleRelease_;
+    int sentSinceRelease_ = 0;
 };
 
 } // namespace kavri

@@ -59,7 +59,10 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     ASSERT_NE(popover.window()->backingStore(), nullptr);
     EXPECT_LE(popover.window()->backingStore()->size().width(), 1);
 
-    // It opens again after being closed from outside, in the same X window, painted whole.
+    // It opens again after being closed from outside, in the same X window, painted whole. Qt
+    // declares the application inactive a while after the focus left with the menu, and closes
+    // every pop-up then; a user's next click comes later than that, so the test waits for it.
+    (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 2000);
     popover.show(QRect(640, 5, 1, 1));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_EQ(popover.window()->winId(), window);

@@ -196,7 +196,10 @@ void StatusBarController::showElements(const StatusBarItemElements& elements) {
     if (shownImage_ == image)
         return;
     shownImage_ = image;
-    statusItem_->setIcon(dependencies_.image(image));
+    auto drawn = drawnImages_.find(image);
+    if (drawn == drawnImages_.end())
+        drawn = drawnImages_.emplace(image, dependencies_.image(image)).first;
+    statusItem_->setIcon(drawn->second);
 }
 
 void StatusBarController::focusJustEndedChanged(bool justEnded) {

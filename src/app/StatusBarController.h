@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -111,6 +112,8 @@ private:
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
     std::optional<QString> shownImage_;
+    // Each image drawn once: the item flips between a few of them all day.
+    std::map<QString, StatusIcon> drawnImages_;
     bool closingMenu_ = false;
     std::optional<QDateTime> menuShownAt_;
     std::optional<QDateTime> menuClosedByItselfAt_;

@@ -1,6 +1,7 @@
 #include "StatusBarTestKit.h"
 
 #include "app/StatusBarController.h"
+#include "app/StatusBarImages.h"
 #include "core/Localization.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,10 @@ protected:
             logged.push_back(name);
         };
         d.tellNoTray = [this] { ++noTrayNotices; };
+        d.image = [this](const QString& name) {
+            ++drawnImages[name];
+            return statusBarImage(name);
+        };
         controller = std::make_unique<StatusBarController>(std::move(d));
         focusPopup->calls.clear();
     }
@@ -62,6 +69,7 @@ protected:
     std::shared_ptr<test::FakeSettingsRouter> settings = std::make_shared<test::FakeSettingsRouter>();
     std::vector<QString> logged;
     int noTrayNotices = 0;
+    std::map<QString, int> drawnImages;
     test::FakeStatusItem* item = nullptr;
     std::unique_ptr<StatusBarController> controller;
 };
@@ -96,6 +104,21 @@ TEST_F(StatusBarControllerTest, ItemShowsTheTitleAndTheNamedImageAtSixteenPoints
     const QImage coloured = item->icon.forLightPanel.pixmap(16).toImage();
     elements.send({QString("Focus"), std::nullopt});
     EXPECT_EQ(item->icon.forLightPanel.pixmap(16).toImage(), coloured);
+}
+
+TEST_F(StatusBarControllerTest, TheImagesTheItemFlipsBetweenAreDrawnOnceEach) {
+    const auto& elements = viewModel->barItemElementsSubject();
+    const auto pixels = [](const QString& name) {
+        return statusBarImage(name).forLightPanel.pixmap(16).toImage();
+    };
+    for (int round = 0; round < 3; ++round) {
+        elements.send({QString("Standup (now)"), StatusBarItemElements::colorIcon});
+        EXPECT_EQ(item->icon.forLightPanel.pixmap(16).toImage(), pixels(StatusBarItemElements::colorIcon));
+        elements.send({QString("Standup (in 9m)"), StatusBarItemElements::wireIcon});
+        EXPECT_EQ(item->icon.forLightPanel.pixmap(16).toImage(), pixels(StatusBarItemElements::wireIcon));
+    }
+    EXPECT_EQ(drawnImages[StatusBarItemElements::colorIcon], 1);
+    EXPECT_EQ(drawnImages[StatusBarItemElements::wireIcon], 1);
 }
 
 TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {

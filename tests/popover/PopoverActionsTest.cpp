@@ -81,7 +81,10 @@ TEST_F(PopoverActions, RunningLateWritesToTheAttendeesNamedByAddress) {
     const QString record = bin.filePath("arguments");
     QFile script(bin.filePath("xdg-email"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+    // Written aside and moved in whole: the test reads it as soon as the name exists.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
+                     .arg(record)
+                     .toUtf8());
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");

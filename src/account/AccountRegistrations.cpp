@@ -21,8 +21,7 @@ template <class T> UserService::Provider<T> providerOf(Container& container) {
 
 // The e-mail of the stored profile, with the stored text it was read from.
 struct DecodedEmail {
-    bool read = false;
-    QVariant from;
+    std::optional<QVariant> from;
     std::optional<QString> email;
 };
 
@@ -68,11 +67,10 @@ void registerAccount(Container& container) {
     // profile is decoded again only when its stored text is no longer the one last decoded.
     setUserEmailProvider([decoded = std::make_shared<DecodedEmail>()]() -> std::optional<QString> {
         const QVariant stored = Preferences::store().value(PreferenceKeys::userProfile.name());
-        if (!decoded->read || stored != decoded->from) {
+        if (decoded->from != stored) {
             const auto profile = Preferences::get(PreferenceKeys::userProfile);
             decoded->email = profile ? std::optional<QString>(profile->email) : std::nullopt;
             decoded->from = stored;
-            decoded->read = true;
         }
         return decoded->email;
     });

@@ -144,7 +144,11 @@ void StatusBarController::menuClosed() {
 bool StatusBarController::isClosingClick() const {
     if (!menuClosedByItselfAt_ || isMenuShown() || !dependencies_.clock)
         return false;
-    const qint64 since = menuClosedByItselfAt_->msecsTo(dependencies_.clock->now());
+    return isWithinClickWindow(*menuClosedByItselfAt_);
+}
+
+bool StatusBarController::isWithinClickWindow(const QDateTime& moment) const {
+    const qint64 since = moment.msecsTo(dependencies_.clock->now());
     return since >= 0 && since <= closingClickWindow.count();
 }
 
@@ -158,9 +162,7 @@ bool StatusBarController::keepsMenuForClick() {
     }
     if (!menuKeptForClickAt_ || !dependencies_.clock)
         return false;
-    const qint64 since =
-        std::exchange(menuKeptForClickAt_, std::nullopt)->msecsTo(dependencies_.clock->now());
-    return since >= 0 && since <= closingClickWindow.count();
+    return isWithinClickWindow(*std::exchange(menuKeptForClickAt_, std::nullopt));
 }
 
 bool StatusBarController::isMenuShown() const {

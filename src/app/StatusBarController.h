@@ -97,6 +97,8 @@ private:
     void menuClosed();
     bool isClosingClick() const;
     bool keepsMenuForClick();
+    // Whether a click now is the one that came `moment` ago, the same click reported twice.
+    bool isWithinClickWindow(const QDateTime& moment) const;
     void bind();
     void showElements(const StatusBarItemElements& elements);
     void focusJustEndedChanged(bool justEnded);

@@ -100,13 +100,20 @@ ToastIdentity ToastDispatcher::showMeetingReminder(const AnyEventPtr& event, con
         preparedExpiry_.cancel();
         return showWindow(window);
     }
+    return showContent([=, this] { return makeReminderView(event, title, preferences, actions); });
+}
+
+QWidget* ToastDispatcher::makeReminderView(const AnyEventPtr& event, const QString& title,
+                                           const EventNotificationPromptPreferences& preferences,
+                                           const MeetingReminderActions& actions) const {
     const bool scheduleOnStart =
         preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
-    auto makeInsights = d_.makeInsights;
-    return showContent([=] {
-        return new MeetingReminderView(event, title, scheduleOnStart, actions,
-                                       makeInsights ? makeInsights(event) : nullptr);
-    });
+    return new MeetingReminderView(event, title, scheduleOnStart, actions,
+                                   d_.makeInsights ? d_.makeInsights(event) : nullptr);
+}
+
+QScreen* ToastDispatcher::targetScreen() const {
+    return d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
 }
 
 // The timer that shows a reminder then only maps a window: the widgets, their layout, the native
@@ -118,14 +125,10 @@ void ToastDispatcher::prepareMeetingReminder(const AnyEventPtr& event, const QSt
     if (prepared_ && preparedKey_ == key)
         return;
     dropPrepared();
-    QScreen* screen = d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = targetScreen();
     if (!screen)
         return;
-    const bool scheduleOnStart =
-        preferences.joinNotificationTimePreference == JoinEventNotificationTime::atStart;
-    auto* window = makeWindow(new MeetingReminderView(event, title, scheduleOnStart, actions,
-                                                      d_.makeInsights ? d_.makeInsights(event) : nullptr),
-                              screen);
+    auto* window = makeWindow(makeReminderView(event, title, preferences, actions), screen);
     // Drawn once off screen: the fonts' glyphs and the images are cached for the real paint.
     QImage warm(window->size(), QImage::Format_ARGB32_Premultiplied);
     warm.fill(Qt::transparent);
@@ -157,13 +160,9 @@ ToastIdentity ToastDispatcher::showGoalSettingReminder(std::function<void()> add
 
 ToastIdentity ToastDispatcher::showContent(std::function<QWidget*()> makeContent) {
     // Without a screen there is nowhere to put a toast.
-    QScreen* screen = d_.screen ? d_.screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = targetScreen();
     if (!screen) {
-        if (window_) {
-            shown_ = false;
-            window_->close();
-            window_->deleteLater();
-        }
+        closeShownWindow();
         return 0;
     }
     return showWindow(makeWindow(makeContent(), screen));
@@ -186,12 +185,16 @@ ToastWindow* ToastDispatcher::makeWindow(QWidget* content, QScreen* screen) {
     return window;
 }
 
+void ToastDispatcher::closeShownWindow() {
+    if (!window_)
+        return;
+    shown_ = false;
+    window_->close();
+    window_->deleteLater();
+}
+
 ToastIdentity ToastDispatcher::showWindow(ToastWindow* window) {
-    if (window_) {
-        shown_ = false;
-        window_->close();
-        window_->deleteLater();
-    }
+    closeShownWindow();
     // A reminder prepared for another show is not going to be shown.
     dropPrepared();
     window_ = window;

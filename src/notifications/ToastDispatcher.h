@@ -84,7 +84,12 @@ public:
     static QPoint placement(const QRect& availableGeometry, const QSize& windowSize);
 
 private:
+    QWidget* makeReminderView(const AnyEventPtr& event, const QString& title,
+                              const EventNotificationPromptPreferences& preferences,
+                              const MeetingReminderActions& actions) const;
+    QScreen* targetScreen() const;
     ToastWindow* makeWindow(QWidget* content, QScreen* screen);
+    void closeShownWindow();
     ToastIdentity showWindow(ToastWindow* window);
     void dropPrepared();
     void playNotificationSound();

@@ -38,6 +38,36 @@ protected:
     }
 };
 
+// What the input box shows until the user writes: the field's placeholder, drawn where the field
+// draws it. The editor (and the text machinery behind it) is built when the user clicks or tabs
+// in, or when there is text to show.
+class FieldPlaceholder final : public QWidget {
+public:
+    FieldPlaceholder(QString text, QSize padding)
+        : text_(std::move(text))
+        , padding_(padding) {
+        setObjectName(QStringLiteral("reflectionFieldPlaceholder"));
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::IBeamCursor);
+        setFont(Typography::body().font());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(namedColor(NamedColor::textDisabled, this));
+        p.drawText(
+            rect().adjusted(padding_.width(), padding_.height(), -padding_.width(), -padding_.height()),
+            Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, text_);
+    }
+
+private:
+    QString text_;
+    QSize padding_;
+};
+
+constexpr QSize fieldPadding(8, 13);
+
 StyledButton* textButton(const char* key, bool disabled, QMargins padding) {
     return new StyledButton(localized(QString::fromLatin1(key)),
                             std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor,
@@ -75,26 +105,11 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(1, 1, 1, 1);
     boxColumn->setSpacing(0);
-    QPointer<SummaryViewModel> vm(viewModel_);
-    textField_ = new MultilineTextView(
-        localized(QStringLiteral("summary_view_reflection_placeholder")), viewModel_->reflectionInput(),
-        QSize(8, 13),
-        [this, vm] {
-            if (vm)
-                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
-                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
-        },
-        [this, vm](const QString& text) {
-            if (!vm)
-                return;
-            vm->setReflectionInput(text);
-            if (vm->reflectionInputState() != ReflectionInputState::editing)
-                animated(animation::defaultMs, animation::defaultCurve(),
-                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
-        },
-        nullptr);
-    textField_->installEventFilter(this);
-    boxColumn->addWidget(textField_, 1);
+    fieldColumn_ = boxColumn;
+    placeholder_ =
+        new FieldPlaceholder(localized(QStringLiteral("summary_view_reflection_placeholder")), fieldPadding);
+    placeholder_->installEventFilter(this);
+    boxColumn->addWidget(placeholder_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     skip_ = textButton("summary_view_reflection_skip", false, QMargins(0, 0, 4, 8));
@@ -107,15 +122,8 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     boxColumn->addLayout(buttons);
     input->addWidget(box);
 
-    errorRow_ = new QLabel(
-        QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span>")
-            .arg(namedColor(NamedColor::accentNegative, this).name(),
-                 localized(QStringLiteral("summary_view_reflection_send_error_contact_team")).toHtmlEscaped(),
-                 namedColor(NamedColor::textLink, this).name(), supportAddress.toHtmlEscaped()));
-    static_cast<QLabel*>(errorRow_)->setWordWrap(true);
-    errorRow_->setCursor(Qt::PointingHandCursor);
-    errorRow_->installEventFilter(this);
-    input->addWidget(errorRow_);
+    inputColumn_ = input;
+    supportAddress_ = std::move(supportAddress);
     outer->addWidget(inputLayout_);
 
     // Sent layout.
@@ -157,7 +165,8 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
                  [this] { viewModel_->setReflectionInputState(ReflectionInputState::undetermined); });
         viewModel_->setReflectionInput(QString());
         viewModel_->setSelectedMood(std::nullopt);
-        textField_->setText(QString());
+        if (textField_)
+            textField_->setText(QString());
         logAnalyticsEvent(QStringLiteral("reflectionSkipClicked"));
     });
     connect(send_, &QAbstractButton::clicked, this, [this] {
@@ -168,13 +177,29 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     connect(viewModel_, &SummaryViewModel::reflectionInputStateChanged, this, &ReflectionSection::update);
     connect(viewModel_, &SummaryViewModel::selectedMoodChanged, this, &ReflectionSection::update);
     connect(viewModel_, &SummaryViewModel::reflectionInputChanged, this, [this] {
-        if (textField_->text() != viewModel_->reflectionInput())
+        if (!textField_ && !viewModel_->reflectionInput().isEmpty())
+            makeTextField();
+        else if (textField_ && textField_->text() != viewModel_->reflectionInput())
             textField_->setText(viewModel_->reflectionInput());
     });
     update();
 }
 
 bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
+    // Clicking or tabbing into the placeholder hands the focus, with its reason, to the editor
+    // built in its place.
+    if (watched == placeholder_ && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+            reason == Qt::BacktabFocusReason) {
+            makeTextField(reason);
+            // The editor's own focus-in begins editing only in an active window.
+            if (viewModel_->reflectionInputState() != ReflectionInputState::editing)
+                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
+                         [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
+        }
+        return false;
+    }
     // A click (or a tab) into the field begins editing, before the first change that the field
     // itself reports; focus that comes with the window begins nothing.
     if (watched == textField_ && event->type() == QEvent::FocusIn &&
@@ -213,6 +238,59 @@ void ReflectionSection::refresh() {
                                    : QStringLiteral("summary_view_mood_prompt")));
 }
 
+QWidget* ReflectionSection::inputField() const {
+    return textField_ ? static_cast<QWidget*>(textField_) : placeholder_;
+}
+
+void ReflectionSection::makeTextField(std::optional<Qt::FocusReason> focus) {
+    if (textField_)
+        return;
+    QPointer<SummaryViewModel> vm(viewModel_);
+    textField_ = new MultilineTextView(
+        localized(QStringLiteral("summary_view_reflection_placeholder")), viewModel_->reflectionInput(),
+        fieldPadding,
+        [this, vm] {
+            if (vm)
+                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
+                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
+        },
+        [this, vm](const QString& text) {
+            if (!vm)
+                return;
+            vm->setReflectionInput(text);
+            if (vm->reflectionInputState() != ReflectionInputState::editing)
+                animated(animation::defaultMs, animation::defaultCurve(),
+                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
+        },
+        nullptr);
+    fieldColumn_->insertWidget(0, textField_, 1);
+    textField_->show();
+    textField_->installEventFilter(this);
+    // Focused before the placeholder goes, so the focus does not pass to a neighbour meanwhile.
+    if (focus)
+        textField_->setFocus(*focus);
+    if (placeholder_) {
+        placeholder_->removeEventFilter(this);
+        placeholder_->hide();
+        placeholder_->deleteLater();
+        placeholder_ = nullptr;
+    }
+}
+
+void ReflectionSection::makeErrorRow() {
+    if (errorRow_)
+        return;
+    errorRow_ = new QLabel(
+        QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span>")
+            .arg(namedColor(NamedColor::accentNegative, this).name(),
+                 localized(QStringLiteral("summary_view_reflection_send_error_contact_team")).toHtmlEscaped(),
+                 namedColor(NamedColor::textLink, this).name(), supportAddress_.toHtmlEscaped()));
+    static_cast<QLabel*>(errorRow_)->setWordWrap(true);
+    errorRow_->setCursor(Qt::PointingHandCursor);
+    errorRow_->installEventFilter(this);
+    inputColumn_->addWidget(errorRow_);
+}
+
 void ReflectionSection::update() {
     refresh();
     const auto state = viewModel_->reflectionInputState();
@@ -221,6 +299,10 @@ void ReflectionSection::update() {
     sentLayout_->setVisible(sent);
     const bool tall = state == ReflectionInputState::editing || state == ReflectionInputState::loading ||
                       state == ReflectionInputState::error;
+    if (!sent && (tall || !viewModel_->reflectionInput().isEmpty()))
+        makeTextField();
+    if (state == ReflectionInputState::error)
+        makeErrorRow();
     // A change the user's gesture made moves the box's height in that gesture's animation; one
     // the view model made (a fetch or a send ending) takes effect at once.
     const int height = tall ? 104 : 42;
@@ -235,7 +317,8 @@ void ReflectionSection::update() {
     skip_->setVisible(answers);
     send_->setVisible(answers);
     sending_->setVisible(state == ReflectionInputState::loading);
-    errorRow_->setVisible(state == ReflectionInputState::error);
+    if (errorRow_)
+        errorRow_->setVisible(state == ReflectionInputState::error);
     const auto mood = viewModel_->selectedMood();
     sentMood_->setVisible(mood.has_value());
     sentMood_->setText(mood ? moodSymbol(*mood) : QString());

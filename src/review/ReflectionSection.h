@@ -26,11 +26,16 @@ public:
                       QWidget* parent = nullptr);
 
     MoodChecker* moodChecker() const { return moodChecker_; }
+    // Null until the user clicks or tabs into the box, or there is text to show; until then the
+    // box holds the field's placeholder.
     MultilineTextView* textField() const { return textField_; }
+    // What takes the user's click or tab now: the placeholder, or the field once built.
+    QWidget* inputField() const;
     StyledButton* skipButton() const { return skip_; }
     StyledButton* sendButton() const { return send_; }
     StyledButton* sendingButton() const { return sending_; }
     QWidget* inputBox() const { return inputBox_; }
+    // Null until a send first fails.
     QWidget* errorRow() const { return errorRow_; }
     QWidget* sentRow() const { return sentRow_; }
     QLabel* prompt() const { return prompt_; }
@@ -50,6 +55,8 @@ private:
         QEasingCurve curve;
     };
     void update();
+    void makeTextField(std::optional<Qt::FocusReason> focus = std::nullopt);
+    void makeErrorRow();
     // Runs `change` (a state change of the user's gesture) inside an animation.
     void animated(int ms, const QEasingCurve& curve, const std::function<void()>& change);
 
@@ -59,11 +66,15 @@ private:
     QLabel* prompt_;
     MoodChecker* moodChecker_;
     QWidget* inputBox_;
-    MultilineTextView* textField_;
+    QVBoxLayout* inputColumn_;
+    QVBoxLayout* fieldColumn_;
+    QWidget* placeholder_ = nullptr;
+    MultilineTextView* textField_ = nullptr;
     StyledButton* skip_;
     StyledButton* send_;
     StyledButton* sending_;
-    QWidget* errorRow_;
+    QWidget* errorRow_ = nullptr;
+    QString supportAddress_;
     QWidget* sentLayout_;
     QWidget* sentRow_;
     QLabel* sentMood_;

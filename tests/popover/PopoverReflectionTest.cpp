@@ -156,7 +156,8 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     })) << "today's entry fetched";
     ReflectionSection* section = summary->reflectionSection();
     section->moodChecker()->button(Mood::neutral)->click();
-    QTest::mouseClick(section->textField()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(section->inputField(), Qt::LeftButton);
+    ASSERT_TRUE(section->textField()) << "the click builds the editor";
     ASSERT_TRUE(waitUntil([&] { return section->inputBox()->height() == 104; })) << "the box grows first";
     QTest::keyClicks(section->textField(), "Wrote the plan; reviews tomorrow.");
     ASSERT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);

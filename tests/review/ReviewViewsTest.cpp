@@ -194,7 +194,7 @@ TEST_F(ReviewViewsTest, SectionLayoutFollowsTheState) {
         EXPECT_EQ(section->inputBox()->height(), c.height) << raw;
         EXPECT_EQ(section->skipButton()->isVisible(), c.answers) << raw;
         EXPECT_EQ(section->sendingButton()->isVisible(), c.sending) << raw;
-        EXPECT_EQ(section->errorRow()->isVisible(), c.error) << raw;
+        EXPECT_EQ(section->errorRow() && section->errorRow()->isVisible(), c.error) << raw;
     }
     // Reopening a sent reflection, then skipping it.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
@@ -208,6 +208,58 @@ TEST_F(ReviewViewsTest, SectionLayoutFollowsTheState) {
     EXPECT_TRUE(viewModel->reflectionInput().isEmpty());
     EXPECT_FALSE(viewModel->selectedMood());
     EXPECT_EQ(analytics->names().back(), "reflectionSkipClicked");
+}
+
+// Where the image has ink: pixels far from its centre's colour, inside its one-pixel outline.
+QRect inkBounds(const QImage& image) {
+    const QColor paper = image.pixelColor(image.width() / 2, 3);
+    QRect bounds;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - paper.red()) + qAbs(c.green() - paper.green()) +
+                    qAbs(c.blue() - paper.blue()) >
+                60)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+// The card keeps no editor while nobody writes: the box shows the field's placeholder until a
+// click or a tab into it, or text to show (a draft), builds the editor in its place.
+TEST_F(ReviewViewsTest, TheEditorIsBuiltWhenTheUserWritesOrThereIsTextToShow) {
+    ManualAnimationDriver driver;
+    auto summary = card();
+    summary->resize(340, 520);
+    summary->show();
+    ReflectionSection* section = summary->reflectionSection();
+    ASSERT_FALSE(section->textField());
+    ASSERT_TRUE(section->inputField());
+    EXPECT_FALSE(section->errorRow());
+    const QImage placeholder = section->inputBox()->grab().toImage();
+
+    QFocusEvent withWindow(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(section->inputField(), &withWindow);
+    EXPECT_FALSE(section->textField()) << "focus that comes with the window builds nothing";
+
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(section->inputField(), &tab);
+    ASSERT_TRUE(section->textField());
+    EXPECT_EQ(section->inputField(), section->textField());
+    EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);
+    section->skipButton()->click();
+    driver.advanceBy(400);
+    section->textField()->clearFocus();
+    // The field scrolls its line a pixel or two up into the collapsed box; the size is the same.
+    const QRect written = inkBounds(placeholder), edited = inkBounds(section->inputBox()->grab().toImage());
+    EXPECT_EQ(written.size(), edited.size());
+    EXPECT_LE((written.topLeft() - edited.topLeft()).manhattanLength(), 2)
+        << "the placeholder stands where the field's does";
+
+    viewModel->setReflectionInput("Half a thought");
+    auto withDraft = card();
+    ASSERT_TRUE(withDraft->reflectionSection()->textField());
+    EXPECT_EQ(withDraft->reflectionSection()->textField()->text(), "Half a thought");
 }
 
 TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
@@ -286,7 +338,7 @@ TEST_F(ReviewViewsTest, GesturesAnimateTheInputBoxAndTheModelsChangesDoNot) {
     ManualAnimationDriver driver;
 
     QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
-    QCoreApplication::sendEvent(section->textField(), &click);
+    QCoreApplication::sendEvent(section->inputField(), &click);
     EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);
     driver.advanceBy(25);
     EXPECT_NEAR(box->minimumHeight(), 73, 4) << "half way, linearly";
@@ -303,7 +355,7 @@ TEST_F(ReviewViewsTest, GesturesAnimateTheInputBoxAndTheModelsChangesDoNot) {
 
     // Focus that comes with the window, not from a click, begins nothing.
     QFocusEvent withWindow(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(section->textField(), &withWindow);
+    QCoreApplication::sendEvent(section->inputField(), &withWindow);
     EXPECT_EQ(viewModel->reflectionInputState(), ReflectionInputState::undetermined);
 
     viewModel->setReflectionInputState(ReflectionInputState::error);

@@ -6,13 +6,18 @@ set(KAVRI_WARNINGS -Wall -Wextra -Werror)
 # The application is also linked with link-time optimisation: across our libraries it leaves out a
 # quarter of the code (the Qt templates each library instantiates, wrappers it inlines away). The
 # objects keep their ordinary code too, so tests, benchmarks and tools link them as usual.
-option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os and link the app with LTO in Release and RelWithDebInfo builds" ON)
+option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os and link the app with LTO, its daily code first, in Release and RelWithDebInfo builds" ON)
 set(KAVRI_OPTIMIZATION "")
 set(KAVRI_APP_LINK_OPTIMIZATION "")
 if(KAVRI_OPTIMIZE_FOR_SIZE)
   set(optimised $<CONFIG:Release,RelWithDebInfo>)
   set(KAVRI_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto> $<${optimised}:-ffat-lto-objects>)
-  set(KAVRI_APP_LINK_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto>)
+  # The code a signed-in day runs goes first, together (cmake/hot-functions.ld, written by
+  # bench/hot-functions.sh): the pages of the rest are then not read in beside it.
+  set(KAVRI_HOT_FUNCTIONS ${PROJECT_SOURCE_DIR}/cmake/hot-functions.ld)
+  set(KAVRI_APP_LINK_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto>
+                                  $<${optimised}:-ffunction-sections>
+                                  $<${optimised}:-Wl,-T,${KAVRI_HOT_FUNCTIONS}>)
 endif()
 
 # kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])

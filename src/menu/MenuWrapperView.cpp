@@ -223,6 +223,15 @@ void MenuWrapperView::makeFocusPanel() {
     focusPanel_ = neighbours_->makeFocusPanel();
     focusPanel_->setParent(page_);
     focusMotion_ = new FocusPanelMotion(focusPanel_);
+    // Shown for a moment before a session, rarely again the same day: once out of sight it goes,
+    // with its emoji reels, and the next showing builds it anew from its view model.
+    connect(focusMotion_, &FocusPanelMotion::hidden, this, [this] {
+        if (menuFocusViewModel_->focusViewState().shown)
+            return;
+        discard(focusPanel_);
+        focusPanel_ = nullptr;
+        focusMotion_ = nullptr;
+    });
 }
 
 void MenuWrapperView::renderFocusPanel() {

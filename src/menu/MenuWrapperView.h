@@ -46,7 +46,7 @@ public:
     MenuFooterView* footer() const { return footer_; }
     QWidget* signedOutView() const { return signedOut_; }
     QWidget* calendarSetupView() const { return calendarSetup_; }
-    // Null until the panel is first shown.
+    // Null while the panel is out of sight: built when shown, let go once it has slid away.
     QWidget* focusPanel() const { return focusPanel_; }
     // The summary card laid over the action card, goal list and day, while it shows.
     QWidget* summaryView() const { return summary_; }

@@ -59,7 +59,9 @@ protected:
     bool panelSettled(MenuWrapperView* root, bool shown) {
         const bool settled = waitUntil([&] {
             auto* p = panel(root);
-            return p && p->isVisible() == shown &&
+            if (!shown)
+                return !p || !p->isVisible();
+            return p && p->isVisible() &&
                    (!shown || p->geometry().bottom() == p->parentWidget()->height() - 1);
         });
         if (!settled && panel(root))
@@ -113,6 +115,7 @@ TEST_F(PopoverFocus, EscapeClosesOnlyThePanelAndPStartsOnceAfterTheSwallowedStar
     EXPECT_EQ(analytics->events.back().name, "FocusMenuCloseClicked");
     EXPECT_EQ(analytics->events.back().properties.value("userAction"), "keyPressed");
     ASSERT_TRUE(panelSettled(root, false));
+    EXPECT_TRUE(waitUntil([&] { return !root->focusPanel(); })) << "let go once it has slid away";
     pressKey("Escape");
     EXPECT_TRUE(waitUntil([&] { return !isOpen(); })) << "without the panel Escape closes the menu";
 
@@ -128,7 +131,7 @@ TEST_F(PopoverFocus, EscapeClosesOnlyThePanelAndPStartsOnceAfterTheSwallowedStar
     EXPECT_EQ(starts()[0].value("durationInSeconds").toInt(), 30 * 60);
     EXPECT_FALSE(model->focusViewState().shown);
     EXPECT_TRUE(panelSettled(root, false));
-    EXPECT_TRUE(panel(root)->goalField()->text().isEmpty());
+    EXPECT_TRUE(model->currentGoal.isEmpty()) << "the next panel starts without the goal";
 
     // The running card takes the action card, and its timer moves with the clock.
     FocusActionView* card = runningCard(root);

@@ -12,8 +12,10 @@ FocusPanelMotion::FocusPanelMotion(QWidget* panel)
     animation_->setDuration(durationMilliseconds);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QPropertyAnimation::finished, this, [this] {
-        if (panel_ && !shown_)
+        if (panel_ && !shown_) {
             panel_->hide();
+            Q_EMIT hidden();
+        }
     });
     panel->hide();
 }
@@ -45,6 +47,8 @@ void FocusPanelMotion::setShown(bool shown) {
     if (!animate) {
         panel_->setGeometry(shown ? target_ : below());
         panel_->setVisible(shown);
+        if (!shown)
+            Q_EMIT hidden();
         return;
     }
     panel_->resize(target_.size());

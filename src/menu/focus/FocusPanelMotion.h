@@ -25,6 +25,10 @@ public:
     bool isShown() const { return shown_; }
     bool isRunning() const;
 
+Q_SIGNALS:
+    // The panel is out of sight: hidden at once or at the end of its slide.
+    void hidden();
+
 private:
     QRect below() const;
 

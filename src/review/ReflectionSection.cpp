@@ -195,8 +195,7 @@ bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
             makeTextField(reason);
             // The editor's own focus-in begins editing only in an active window.
             if (viewModel_->reflectionInputState() != ReflectionInputState::editing)
-                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
-                         [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
+                beginEditing();
         }
         return false;
     }
@@ -208,8 +207,7 @@ bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason &&
             reason != Qt::BacktabFocusReason)
             return false;
-        animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
-                 [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
+        beginEditing();
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -238,6 +236,11 @@ void ReflectionSection::refresh() {
                                    : QStringLiteral("summary_view_mood_prompt")));
 }
 
+void ReflectionSection::beginEditing() {
+    animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
+             [this] { viewModel_->setReflectionInputState(ReflectionInputState::editing); });
+}
+
 QWidget* ReflectionSection::inputField() const {
     return textField_ ? static_cast<QWidget*>(textField_) : placeholder_;
 }
@@ -251,8 +254,7 @@ void ReflectionSection::makeTextField(std::optional<Qt::FocusReason> focus) {
         fieldPadding,
         [this, vm] {
             if (vm)
-                animated(beginEditingMs, QEasingCurve(QEasingCurve::Linear),
-                         [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
+                beginEditing();
         },
         [this, vm](const QString& text) {
             if (!vm)

@@ -55,6 +55,8 @@ private:
         QEasingCurve curve;
     };
     void update();
+    // The user's click or tab into the box, in its short linear animation.
+    void beginEditing();
     void makeTextField(std::optional<Qt::FocusReason> focus = std::nullopt);
     void makeErrorRow();
     // Runs `change` (a state change of the user's gesture) inside an animation.

@@ -93,6 +93,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     auto* moodRow = new QHBoxLayout;
     moodRow->setSpacing(4);
     prompt_ = new QLabel;
+    prompt_->setTextFormat(Qt::PlainText);
     styleText(prompt_, Typography::buttonMinor(), NamedColor::textPrimary);
     moodChecker_ = new MoodChecker(viewModel_);
     moodRow->addWidget(prompt_);
@@ -105,7 +106,6 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(1, 1, 1, 1);
     boxColumn->setSpacing(0);
-    fieldColumn_ = boxColumn;
     placeholder_ =
         new FieldPlaceholder(localized(QStringLiteral("summary_view_reflection_placeholder")), fieldPadding);
     placeholder_->installEventFilter(this);
@@ -122,7 +122,6 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     boxColumn->addLayout(buttons);
     input->addWidget(box);
 
-    inputColumn_ = input;
     supportAddress_ = std::move(supportAddress);
     outer->addWidget(inputLayout_);
 
@@ -140,6 +139,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sentRow->setContentsMargins(12, 8, 12, 8);
     sentRow->setSpacing(12);
     sentMood_ = new QLabel;
+    sentMood_->setTextFormat(Qt::PlainText);
     sentMood_->setFont(emojiFont(24));
     sentText_ = new QLabel;
     // What the user typed, never markup.
@@ -152,7 +152,9 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     sentRow->addWidget(rule);
     sentRow->addWidget(sentText_, 1);
     sent->addWidget(sentBox);
-    tip_ = new QLabel(randomDailyTip());
+    tip_ = new QLabel;
+    tip_->setTextFormat(Qt::PlainText);
+    tip_->setText(randomDailyTip());
     tip_->setWordWrap(true);
     styleText(tip_, Typography::body(), NamedColor::textPrimary);
     tip_->setContentsMargins(16, 12, 16, 12);
@@ -265,7 +267,7 @@ void ReflectionSection::makeTextField(std::optional<Qt::FocusReason> focus) {
                          [vm] { vm->setReflectionInputState(ReflectionInputState::editing); });
         },
         nullptr);
-    fieldColumn_->insertWidget(0, textField_, 1);
+    static_cast<QVBoxLayout*>(inputBox_->layout())->insertWidget(0, textField_, 1);
     textField_->show();
     textField_->installEventFilter(this);
     // Focused before the placeholder goes, so the focus does not pass to a neighbour meanwhile.
@@ -290,7 +292,7 @@ void ReflectionSection::makeErrorRow() {
     static_cast<QLabel*>(errorRow_)->setWordWrap(true);
     errorRow_->setCursor(Qt::PointingHandCursor);
     errorRow_->installEventFilter(this);
-    inputColumn_->addWidget(errorRow_);
+    static_cast<QVBoxLayout*>(inputLayout_->layout())->addWidget(errorRow_);
 }
 
 void ReflectionSection::update() {

@@ -68,8 +68,6 @@ private:
     QLabel* prompt_;
     MoodChecker* moodChecker_;
     QWidget* inputBox_;
-    QVBoxLayout* inputColumn_;
-    QVBoxLayout* fieldColumn_;
     QWidget* placeholder_ = nullptr;
     MultilineTextView* textField_ = nullptr;
     StyledButton* skip_;

@@ -87,6 +87,14 @@ AnyCancellable get(HttpSession& session, const QUrl& url, Answer& answer) {
     });
 }
 
+// Sends and waits (bounded) for the answer.
+Answer getAndWait(HttpSession& session, const QUrl& url) {
+    Answer answer;
+    auto request = get(session, url, answer);
+    waitUntil([&] { return answer.arrived; });
+    return answer;
+}
+
 } // namespace
 
 TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequestInFlightKeepsThem) {
@@ -94,9 +102,8 @@ TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequest
     auto clock = std::make_shared<ManualClock>();
     HttpSession session(clock);
 
-    Answer first;
-    auto firstRequest = get(session, server.url(QStringLiteral("/first")), first);
-    ASSERT_TRUE(waitUntil([&] { return first.arrived; }));
+    const Answer first = getAndWait(session, server.url(QStringLiteral("/first")));
+    ASSERT_TRUE(first.arrived);
     ASSERT_FALSE(first.response.error);
     EXPECT_EQ(first.response.body, "ok");
     ASSERT_EQ(server.openConnections(), 1);
@@ -117,9 +124,8 @@ TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequest
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, std::chrono::seconds(5)));
 
     // The next request opens a new one and is answered as before.
-    Answer again;
-    auto againRequest = get(session, server.url(QStringLiteral("/again")), again);
-    ASSERT_TRUE(waitUntil([&] { return again.arrived; }));
+    const Answer again = getAndWait(session, server.url(QStringLiteral("/again")));
+    ASSERT_TRUE(again.arrived);
     EXPECT_FALSE(again.response.error);
     EXPECT_EQ(again.response.body, "ok");
     EXPECT_EQ(server.connectionsMade(), 2);
@@ -133,17 +139,15 @@ TEST(HttpSessionIdle, ABusyStretchLetsGoAtItsFirstQuietMomentAfterManyRequests) 
     // One after another, as a menu opened again and again asks; each answer comes before the
     // next request, on the one kept connection.
     for (int i = 0; i < HttpSession::busyRelease - 1; ++i) {
-        Answer answer;
-        auto request = get(session, server.url(QStringLiteral("/summary")), answer);
-        ASSERT_TRUE(waitUntil([&] { return answer.arrived; }));
+        const Answer answer = getAndWait(session, server.url(QStringLiteral("/summary")));
+        ASSERT_TRUE(answer.arrived);
         ASSERT_FALSE(answer.response.error);
         clock->advance(std::chrono::milliseconds(0));
     }
     EXPECT_EQ(server.openConnections(), 1);
 
-    Answer last;
-    auto lastRequest = get(session, server.url(QStringLiteral("/summary")), last);
-    ASSERT_TRUE(waitUntil([&] { return last.arrived; }));
+    const Answer last = getAndWait(session, server.url(QStringLiteral("/summary")));
+    ASSERT_TRUE(last.arrived);
     clock->advance(std::chrono::milliseconds(0));
     EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(server.connectionsMade(), 1);

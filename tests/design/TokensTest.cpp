@@ -3,7 +3,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -113,9 +116,8 @@ TEST(NamedColors, ThemeColorResolvesNamesPerSchemeAndKeepsFixedColors) {
 } // namespace
 
 TEST(TypographyTest, TextFontsDrawEmojiInColour) {
-    if (!QFontDatabase::families().contains(QLatin1String(colorEmojiFamily)))
-        GTEST_SKIP() << "no colour emoji font installed";
-    // U+2602 is also in the usual black-and-white fallback fonts, which used to win.
+    // U+2602 is also in the usual black-and-white fallback fonts, which used to win. The bundled
+    // face draws it in colour on a desktop without a colour emoji font too.
     for (const QFont& font : {Typography::bodyLarge().font(), emojiFont(24)}) {
         QLabel label(QStringLiteral("\u2602\uFE0F"));
         label.setFont(font);
@@ -127,6 +129,45 @@ TEST(TypographyTest, TextFontsDrawEmojiInColour) {
                 coloured = image.pixelColor(x, y).hsvSaturation() > 80;
         EXPECT_TRUE(coloured) << font.families().join(u',').toStdString();
     }
+}
+
+// Drawing one of our own emoji from the desktop's 10 MB colour face keeps a good part of it
+// resident; each must come from the bundled face, sequences joined into one glyph included.
+TEST(TypographyTest, OurOwnEmojiComeFromTheBundledFace) {
+    // The moods, the umbrella, a break, a celebration, the invitation card, two sequences.
+    const QString texts[] = {QStringLiteral("\U0001F629"),
+                             QStringLiteral("\U0001F636"),
+                             QStringLiteral("\U0001F642"),
+                             QStringLiteral("\u2602\uFE0F"),
+                             QStringLiteral("\u2615\uFE0F"),
+                             QStringLiteral("\U0001F389"),
+                             QStringLiteral("\U0001F46F\u200D"),
+                             QStringLiteral("\U0001F469\u200D\U0001F3ED"),
+                             QStringLiteral("\U0001F635\u200D\U0001F4AB")};
+    for (const QFont& font : {Typography::body().font(), emojiFont(24)}) {
+        for (const QString& text : texts) {
+            QTextLayout layout(withoutVariationSelectors(text), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            int glyphs = 0;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QString family = run.rawFont().familyName();
+                EXPECT_TRUE(family == QLatin1String(bundledEmojiFamily) ||
+                            family == QLatin1String(workSansFamily))
+                    << text.toStdString() << " drawn from " << family.toStdString();
+                glyphs += run.glyphIndexes().size();
+            }
+            EXPECT_GT(glyphs, 0) << text.toStdString();
+        }
+    }
+    // A sequence is one glyph, as in the desktop's face.
+    QTextLayout layout(QStringLiteral("\U0001F469\u200D\U0001F3ED"), emojiFont(24));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    ASSERT_EQ(layout.glyphRuns().size(), 1);
+    EXPECT_EQ(layout.glyphRuns().front().glyphIndexes().size(), 1);
 }
 
 } // namespace kavri

@@ -30,8 +30,18 @@ bool isGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// Hands one face to the font database where the executable holds it, without a copy on the heap;
-// a face is registered once, when a text first asks for it.
+// Hands a compiled-in font file to the font database where the executable holds it, without a
+// copy on the heap.
+bool registerResourceFont(const QString& path) {
+    const QResource resource(path);
+    const QByteArray data =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+    return !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+}
+
+// A face is registered once, when a text first asks for it.
 bool registerFace(std::size_t index) {
     // The font database exists only with a GUI application; before that nothing is cached.
     static std::array<std::optional<bool>, faces.size()> registered;
@@ -39,12 +49,8 @@ bool registerFace(std::size_t index) {
         return *registered[index];
     if (!isGuiApplication())
         return false;
-    const QResource resource(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(faces[index].name)));
-    const QByteArray data =
-        resource.compressionAlgorithm() == QResource::NoCompression
-            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-            : resource.uncompressedData();
-    registered[index] = !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+    registered[index] =
+        registerResourceFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(faces[index].name)));
     return *registered[index];
 }
 
@@ -54,18 +60,34 @@ bool hasColorEmojiFamily() {
     return installed;
 }
 
-QStringList withEmojiFallback(QStringList families) {
+bool registerBundledEmoji() {
+    static const bool registered =
+        isGuiApplication() && registerResourceFont(QStringLiteral(":/fonts/KavriEmoji.ttf"));
+    return registered;
+}
+
+// Our own emoji from the bundled face, anything else (what the user or the back-end wrote) from
+// the desktop's.
+QStringList emojiFamilies() {
+    QStringList families;
+    if (registerBundledEmoji())
+        families.append(QString::fromLatin1(bundledEmojiFamily));
     if (hasColorEmojiFamily())
         families.append(QString::fromLatin1(colorEmojiFamily));
     return families;
+}
+
+QStringList withEmojiFallback(QStringList families) {
+    return families + emojiFamilies();
 }
 
 } // namespace
 
 QFont emojiFont(int pixelSize) {
     QFont font;
-    if (hasColorEmojiFamily())
-        font.setFamilies({QString::fromLatin1(colorEmojiFamily)});
+    const QStringList families = emojiFamilies();
+    if (!families.isEmpty())
+        font.setFamilies(families);
     font.setPixelSize(qMax(1, pixelSize));
     return font;
 }
@@ -90,7 +112,7 @@ bool registerApplicationFonts() {
     bool all = true;
     for (std::size_t index = 0; index < faces.size(); ++index)
         all = registerFace(index) && all;
-    return all;
+    return registerBundledEmoji() && all;
 }
 
 QString fontName(FontWeight weight) {

@@ -50,7 +50,7 @@ QString withoutVariationSelectors(QString text);
 void useWorkSansAsDefaultFont();
 
 // Registers the compiled-in font files with the font database; later calls do nothing.
-// Returns whether every face was registered.
+// Returns whether every face, the bundled emoji's included, was registered.
 bool registerApplicationFonts();
 
 inline constexpr const char* workSansFamily = "Work Sans";
@@ -59,7 +59,11 @@ inline constexpr const char* workSansFamily = "Work Sans";
 // fonts, whose black-and-white emoji glyphs would otherwise win for symbols like U+2602.
 inline constexpr const char* colorEmojiFamily = "Noto Color Emoji";
 
-// A font that draws emoji in colour where the colour family is installed, at `pixelSize`.
+// The emoji our own texts use, cut from the colour family and compiled in; other emoji come from
+// the desktop's colour family where it is installed.
+inline constexpr const char* bundledEmojiFamily = "Kavri Emoji";
+
+// A font that draws emoji in colour, at `pixelSize`.
 QFont emojiFont(int pixelSize);
 
 } // namespace kavri

@@ -18,6 +18,7 @@
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
 #include "platform/Clock.h"
+#include "platform/HeapTrim.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -107,7 +108,28 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     } else {
         onAppear();
     }
+    summaryRelease_.cancel();
     QWidget::showEvent(event);
+}
+
+void MenuWrapperView::hideEvent(QHideEvent* event) {
+    releaseSummaryLater();
+    QWidget::hideEvent(event);
+}
+
+void MenuWrapperView::releaseSummaryLater() {
+    // The card, with its figures, costs half a megabyte: kept over a run of openings, let go
+    // once the menu has stayed closed, as it does most of the evening.
+    if (!summary_ || !clock_)
+        return;
+    summaryRelease_ = clock_->after(summaryKeptClosed, [this] {
+        if (!summary_ || isVisible())
+            return;
+        discard(summary_);
+        summary_ = nullptr;
+        summaryVariation_.reset();
+        trimHeapWhenQuiet();
+    });
 }
 
 void MenuWrapperView::prepare() {
@@ -265,7 +287,7 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     const bool kept = shows && summary_ && summaryVariation_ == variation;
     if (kept && (how == SummaryRender::follow || how == SummaryRender::followFading))
         return;
-    // The closed menu keeps its card: an opening on the same day asks for its figures again and
+    // A card kept over the closed menu: an opening on the same day asks for its figures again and
     // paints the views it has.
     if (kept && how == SummaryRender::renew && summaryDay_ == today) {
         if (summary_->metaObject()->indexOfMethod("renew()") >= 0)
@@ -294,6 +316,8 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     if (page_->isVisible())
         summary_->show();
     raiseOverlays();
+    if (!isVisible())
+        releaseSummaryLater();
 }
 
 void MenuWrapperView::raiseOverlays() {

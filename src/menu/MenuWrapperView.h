@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,8 @@ class ReflectionReminding;
 class MenuWrapperView final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::chrono::seconds summaryKeptClosed{60};
+
     // Nothing is resolved before the menu first shows or is prepared, so the root can be built
     // together with the status item that owns it.
     explicit MenuWrapperView(Container& container, QWidget* parent = nullptr);
@@ -48,7 +51,8 @@ public:
     QWidget* calendarSetupView() const { return calendarSetup_; }
     // Null while the panel is out of sight: built when shown, let go once it has slid away.
     QWidget* focusPanel() const { return focusPanel_; }
-    // The summary card laid over the action card, goal list and day, while it shows.
+    // The summary card laid over the action card, goal list and day, while it shows; kept while the
+    // menu is closed for `summaryKeptClosed`.
     QWidget* summaryView() const { return summary_; }
 
     // What the menu does just before it shows.
@@ -59,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,6 +81,7 @@ private:
     // follow(Fading): only a card that comes, goes or changes variation is built.
     enum class SummaryRender { rebuild, renew, follow, followFading };
     void renderSummary(SummaryRender how);
+    void releaseSummaryLater();
     void resolveSummaryRule();
     void placeSummary();
     void raiseOverlays();
@@ -93,7 +99,7 @@ private:
     std::shared_ptr<MenuNeighbourViews> neighbours_;
     std::shared_ptr<ReflectionReminding> reflectionReminder_;
     std::shared_ptr<FocusSessionRegistering> focusSessions_;
-    std::shared_ptr<const Clock> clock_;
+    std::shared_ptr<Clock> clock_;
     std::shared_ptr<const DateConverting> dateConverter_;
     QPointer<QWidget> page_;
     QVBoxLayout* column_ = nullptr;
@@ -108,6 +114,7 @@ private:
     QPointer<QWidget> summary_;
     std::optional<SummaryVariation> summaryVariation_;
     QString summaryDay_;
+    AnyCancellable summaryRelease_;
     CancellableSet cancellables_;
 };
 

@@ -199,7 +199,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
 }
 
 // Each evening opening on the same day paints the card it kept and asks for its figures again; the
-// next day's opening does not show yesterday's card.
+// next day's opening does not show yesterday's card, and a menu closed for a while holds none.
 TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     signIn();
     clock->advance(3min);
@@ -240,6 +240,23 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     root = open();
     EXPECT_NE(root->summaryView(), reflecting.data());
     EXPECT_TRUE(waitUntil([&] { return reflecting.isNull(); })) << "yesterday's card goes";
+
+    // Most of the evening the menu is closed: the card is let go after a while, and the next
+    // opening builds it again with its figures.
+    QPointer<QWidget> kept = root->summaryView();
+    ASSERT_TRUE(kept);
+    close();
+    clock->advance(MenuWrapperView::summaryKeptClosed - 1s);
+    QApplication::processEvents();
+    EXPECT_TRUE(kept) << "not within the minute";
+    clock->advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return kept.isNull(); })) << "let go once the menu stayed closed";
+    EXPECT_FALSE(root->summaryView());
+    const auto asked = figureRequests();
+    root = open();
+    ASSERT_TRUE(card(root));
+    EXPECT_TRUE(card(root)->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; }));
 }
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the

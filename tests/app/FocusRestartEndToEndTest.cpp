@@ -302,6 +302,9 @@ TEST(MakoRestartOnSway, ARealMakoIsSilencedAgainAfterARestart) {
     }
     const QString script = QStringLiteral(R"(
 sway -c /dev/null >/dev/null 2>&1 &
+sway_pid=$!
+# Whatever way the script ends, the compositor (and the notification daemon) end with it.
+trap 'kill $mako_pid $sway_pid 2>/dev/null' EXIT
 socket=""
 for i in $(seq 40); do
   socket=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$') && break
@@ -310,13 +313,11 @@ done
 [ -n "$socket" ] || { echo "no headless sway"; exit 77; }
 export WAYLAND_DISPLAY="$socket"
 mako >/dev/null 2>&1 &
+mako_pid=$!
 ready=""
 for i in $(seq 40); do makoctl mode >/dev/null 2>&1 && { ready=1; break; }; sleep 0.25; done
-[ -n "$ready" ] || { echo "no mako"; kill %1; exit 77; }
+[ -n "$ready" ] || { echo "no mako"; exit 77; }
 KAVRI_TEST_REAL_MAKO=1 "$0" --gtest_filter=MakoRestart.*
-status=$?
-kill %2 %1 2>/dev/null
-exit $status
 )");
     command << "dbus-run-session"
             << "--"

@@ -54,16 +54,19 @@ bool registerFace(std::size_t index) {
     return *registered[index];
 }
 
+// Like the faces, these are asked once there is a font database: an answer from before is not kept.
 bool hasColorEmojiFamily() {
-    static const bool installed =
-        isGuiApplication() && QFontDatabase::families().contains(QLatin1String(colorEmojiFamily));
-    return installed;
+    static std::optional<bool> installed;
+    if (!installed && isGuiApplication())
+        installed = QFontDatabase::families().contains(QLatin1String(colorEmojiFamily));
+    return installed.value_or(false);
 }
 
 bool registerBundledEmoji() {
-    static const bool registered =
-        isGuiApplication() && registerResourceFont(QStringLiteral(":/fonts/KavriEmoji.ttf"));
-    return registered;
+    static std::optional<bool> registered;
+    if (!registered && isGuiApplication())
+        registered = registerResourceFont(QStringLiteral(":/fonts/KavriEmoji.ttf"));
+    return registered.value_or(false);
 }
 
 // Our own emoji from the bundled face, anything else (what the user or the back-end wrote) from

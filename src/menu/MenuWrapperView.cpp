@@ -125,11 +125,16 @@ void MenuWrapperView::releaseSummaryLater() {
     summaryRelease_ = clock_->after(summaryKeptClosed, [this] {
         if (!summary_ || isVisible())
             return;
-        discard(summary_);
-        summary_ = nullptr;
-        summaryVariation_.reset();
+        discard(takeSummary());
         trimHeapWhenQuiet();
     });
+}
+
+QWidget* MenuWrapperView::takeSummary() {
+    QWidget* leaving = summary_;
+    summary_ = nullptr;
+    summaryVariation_.reset();
+    return leaving;
 }
 
 void MenuWrapperView::prepare() {
@@ -173,8 +178,7 @@ void MenuWrapperView::clear() {
     discard(page_);
     page_ = nullptr;
     column_ = nullptr;
-    summary_ = nullptr;
-    summaryVariation_.reset();
+    takeSummary(); // a child of the page, it goes with it
 }
 
 void MenuWrapperView::render() {
@@ -296,9 +300,7 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
         return;
     }
     if (summary_) {
-        QWidget* leaving = summary_;
-        summary_ = nullptr;
-        summaryVariation_.reset();
+        QWidget* leaving = takeSummary();
         if (how == SummaryRender::followFading && !shows)
             fadeOut(leaving);
         else

@@ -82,6 +82,8 @@ private:
     enum class SummaryRender { rebuild, renew, follow, followFading };
     void renderSummary(SummaryRender how);
     void releaseSummaryLater();
+    // The card, no longer the menu's: the caller discards it or fades it out.
+    QWidget* takeSummary();
     void resolveSummaryRule();
     void placeSummary();
     void raiseOverlays();

@@ -188,27 +188,23 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
 }
 
 bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
-    // Clicking or tabbing into the placeholder hands the focus, with its reason, to the editor
-    // built in its place.
-    if (watched == placeholder_ && event->type() == QEvent::FocusIn) {
+    // Only a click or a tab into the box is the user's; focus that comes with the window is not.
+    const bool userFocus = event->type() == QEvent::FocusIn && [event] {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-            reason == Qt::BacktabFocusReason) {
-            makeTextField(reason);
-            // The editor's own focus-in begins editing only in an active window.
-            if (viewModel_->reflectionInputState() != ReflectionInputState::editing)
-                beginEditing();
-        }
+        return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+               reason == Qt::BacktabFocusReason;
+    }();
+    // Into the placeholder: the focus, with its reason, goes to the editor built in its place.
+    if (watched == placeholder_ && userFocus) {
+        makeTextField(static_cast<QFocusEvent*>(event)->reason());
+        // The editor's own focus-in begins editing only in an active window.
+        if (viewModel_->reflectionInputState() != ReflectionInputState::editing)
+            beginEditing();
         return false;
     }
-    // A click (or a tab) into the field begins editing, before the first change that the field
-    // itself reports; focus that comes with the window begins nothing.
-    if (watched == textField_ && event->type() == QEvent::FocusIn &&
+    // Into the field: editing begins before the first change that the field itself reports.
+    if (watched == textField_ && userFocus &&
         viewModel_->reflectionInputState() != ReflectionInputState::editing) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason &&
-            reason != Qt::BacktabFocusReason)
-            return false;
         beginEditing();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "app/StatusBarController.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "design/Appearance.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/Typography.h"
 #include "platform/BuildConfig.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
@@ -58,7 +59,7 @@ int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/kavri.svg")));
+    QApplication::setWindowIcon(vectorIcon(QStringLiteral("kavri")));
 
     Container::setSharedRoutine(registerAppServices);
     Container& container = Container::shared();

@@ -9,7 +9,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/TextRunsLabel.h"
 
@@ -32,8 +32,7 @@ ForceUpdateView::ForceUpdateView(std::shared_ptr<AppUpdateHandling> updateHandle
 
     auto* inner = new QVBoxLayout;
     inner->setSpacing(20);
-    inner->addWidget(new SvgImage(QStringLiteral(":/images/kavri.svg"), QSize(60, 60), this), 0,
-                     Qt::AlignHCenter);
+    inner->addWidget(new VectorImageView(QStringLiteral("kavri"), QSize(60, 60), this), 0, Qt::AlignHCenter);
     auto* title = new QLabel(localized(QStringLiteral("force_update_title")), this);
     styleText(title, Typography::bodyLarge(), NamedColor::textPrimary);
     title->setAlignment(Qt::AlignCenter);

@@ -1,32 +1,25 @@
 #include "app/StatusBarImages.h"
 
-#include <QFile>
+#include "design/drawing/VectorImage.h"
+
 #include <QPainter>
 #include <QPixmap>
 
 namespace kavri {
 
-namespace {
-
-QIcon namedIcon(const QString& fileName) {
-    const QString path = QStringLiteral(":/images/%1.svg").arg(fileName);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
-
-} // namespace
+namespace {} // namespace
 
 StatusIcon statusBarImage(const QString& name) {
-    const QIcon forLightPanel = namedIcon(name);
+    const QIcon forLightPanel = vectorIcon(name);
     if (forLightPanel.isNull())
         return {};
-    const QIcon forDarkPanel = namedIcon(name + QStringLiteral("-dark-panel"));
+    const QIcon forDarkPanel = vectorIcon(name + QStringLiteral("-dark-panel"));
     if (forDarkPanel.isNull())
         return {resized(forLightPanel, statusBarImageSize), resized(forLightPanel, statusBarImageSize)};
     // A one-colour glyph: each variant wears a halo of the other's colour, so it stays visible
     // when the desktop does not say (or says wrongly) how light its panel is.
-    const QString symbolic = QFile::exists(QStringLiteral(":/images/%1-symbolic.svg").arg(name))
-                                 ? installedSymbolicIconName
-                                 : QString();
+    const QString symbolic =
+        VectorImage::exists(name + QStringLiteral("-symbolic")) ? installedSymbolicIconName : QString();
     return {outlined(forLightPanel, forDarkPanel, statusBarImageSize),
             outlined(forDarkPanel, forLightPanel, statusBarImageSize), symbolic};
 }

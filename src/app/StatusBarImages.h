@@ -12,11 +12,11 @@ namespace kavri {
 inline constexpr QSize statusBarImageSize{16, 16};
 
 // The name under which scripts/install-desktop-entry installs the plain icon's symbolic form
-// (":/images/<name>-symbolic.svg") into the user's icon theme.
+// (resources/images/<name>-symbolic.svg) into the user's icon theme.
 inline const QString installedSymbolicIconName = QStringLiteral("kavri-symbolic");
 
-// The image named `name` among the application's images (":/images/<name>.svg"; a
-// "<name>-dark-panel.svg" beside it is the variant for dark panels, and then each variant is
+// The image named `name` among the application's images (resources/images/<name>.svg;
+// a "<name>-dark-panel" beside it is the variant for dark panels, and then each variant is
 // outlined in the other's colour), resized to the status item's box. A null icon when there is
 // no image of that name.
 StatusIcon statusBarImage(const QString& name);

@@ -4,7 +4,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
@@ -30,9 +30,8 @@ QIcon templateImage(const QString& name, QSize size, qreal turn = 0) {
     QTransform rotation;
     rotation.rotate(turn);
     for (const qreal scale : {1.0, 2.0}) {
-        auto pixmap = QPixmap::fromImage(
-            tintedImage(QStringLiteral(":/images/%1.svg").arg(name), QSizeF(size), scale, Qt::black)
-                .transformed(rotation));
+        auto pixmap =
+            QPixmap::fromImage(tintedImage(name, QSizeF(size), scale, Qt::black).transformed(rotation));
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }

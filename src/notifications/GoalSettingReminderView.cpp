@@ -29,7 +29,7 @@ GoalSettingReminderView::GoalSettingReminderView(std::function<void()> addGoalsC
 
     auto* message = new QHBoxLayout;
     message->setSpacing(14);
-    message->addWidget(new SvgImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
+    message->addWidget(new VectorImageView(QStringLiteral("AppColorIcon"), QSize(18, 26)));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new QLabel(localized(QStringLiteral("goal_checkoff_reminder_title")));

@@ -4,10 +4,10 @@
 #include "design/buttons/ButtonStyleModifier.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,11 +19,6 @@ namespace {
 constexpr int labelHeight = 17;
 // The buttons start under the title: the icon's 18 points plus the header's spacing of 14.
 constexpr int buttonInset = 32;
-
-QIcon serviceIcon(const QString& name) {
-    const QString path = QStringLiteral(":/images/%1.svg").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
 
 } // namespace
 
@@ -44,7 +39,7 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
     header->setSpacing(14);
     // Keeps the title clear of the close button laid over the corner.
     header->setContentsMargins(0, 0, 20, 0);
-    header->addWidget(new SvgImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
+    header->addWidget(new VectorImageView(QStringLiteral("AppColorIcon"), QSize(18, 26)));
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     styleText(title_, Typography::headline(), NamedColor::textLink);
@@ -60,7 +55,7 @@ MeetingReminderView::MeetingReminderView(const AnyEventPtr& event, const QString
     // Its own gap: a nested layout would take the column's spacing of 0.
     buttons->setSpacing(8);
     if (event) {
-        join_->setIcon(serviceIcon(event->meetingServiceIconName(scheduleOnStart)));
+        join_->setIcon(vectorIcon(event->meetingServiceIconName(scheduleOnStart)));
         join_->setIconSize(QSize(12, 12));
     }
     using Type = ButtonStyleModifier::CustomButtonType;

@@ -2,7 +2,7 @@
 
 // Small pieces every toast shares: the card and the round close button.
 
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
 
 #include <QAbstractButton>

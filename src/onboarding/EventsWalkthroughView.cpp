@@ -5,7 +5,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ColoredToggle.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "onboarding/EventsWalkthroughViewModel.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/OnboardingViewModel.h"
@@ -69,7 +69,7 @@ QWidget* EventsWalkthroughView::makeMenuCard() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    auto* image = new SvgImage(QStringLiteral(":/images/eventsWalkthrough.svg"), QSize(132, 85), card);
+    auto* image = new VectorImageView(QStringLiteral("eventsWalkthrough"), QSize(132, 85), card);
     image->setFixedSize(132, 85);
     row->addWidget(image);
     auto* column = new QVBoxLayout;

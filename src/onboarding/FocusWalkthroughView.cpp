@@ -8,7 +8,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -44,7 +44,7 @@ QWidget* explanation(const QString& image, QSize imageSize, const QString& key, 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto* picture = new SvgImage(QStringLiteral(":/images/%1.svg").arg(image), imageSize);
+    auto* picture = new VectorImageView(image, imageSize);
     picture->setFixedSize(imageSize);
     layout->addWidget(picture);
     auto* description = text(key, Typography::body(), NamedColor::textSecondary);
@@ -91,7 +91,7 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(10, 0, 10, 0);
     rowLayout->setSpacing(0);
-    auto* slack = new SvgImage(QStringLiteral(":/images/settings_slack.svg"), QSize(16, 16));
+    auto* slack = new VectorImageView(QStringLiteral("settings_slack"), QSize(16, 16));
     slack->setFixedSize(16, 16);
     rowLayout->addWidget(slack);
     rowLayout->addSpacing(10);

@@ -9,7 +9,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/BetaBadge.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/LoginViewModel.h"
 #include "onboarding/TextRunsLabel.h"
@@ -110,7 +110,7 @@ public:
         styleText(field, Typography::bodyLarge(), NamedColor::textSecondary);
         layout->addWidget(field, 1);
 
-        alert = new SvgImage(QStringLiteral(":/images/alertSign.svg"), QSize(16, 16), this);
+        alert = new VectorImageView(QStringLiteral("alertSign"), QSize(16, 16), this);
         layout->addWidget(alert);
         alertPadding = new QWidget(this);
         alertPadding->setFixedWidth(10);
@@ -133,7 +133,7 @@ public:
     }
 
     QLineEdit* field;
-    SvgImage* alert;
+    VectorImageView* alert;
     QWidget* alertPadding;
     StyledButton* button;
     RowOutline* outline;
@@ -200,7 +200,7 @@ QWidget* LoginView::makeIconBlock() {
     constexpr int width = 257, shiftRight = 8, shiftUp = 4;
     auto* block = new QWidget(this);
     block->setFixedSize(width + 2 * shiftRight, shiftUp + 16 + 42);
-    auto* icon = new SvgImage(QStringLiteral(":/images/welcome_icon.svg"), QSize(width, 42), block);
+    auto* icon = new VectorImageView(QStringLiteral("welcome_icon"), QSize(width, 42), block);
     icon->move(shiftRight, shiftUp + 16);
     auto* badge = new BetaBadge(block);
     badge->move(block->width() - badge->width(), 0);
@@ -252,7 +252,7 @@ void LoginView::showEvent(QShowEvent* event) {
 QWidget* LoginView::makeSentConfirmation() {
     auto* sent = new QWidget(this);
     auto* layout = column(sent, 8);
-    addPadded(layout, new SvgImage(QStringLiteral(":/images/mail_sent.svg"), QSize(170, 72), sent), 0, 24,
+    addPadded(layout, new VectorImageView(QStringLiteral("mail_sent"), QSize(170, 72), sent), 0, 24,
               Qt::AlignHCenter);
     sentMessage_ = runs({}, sent, textLineSpacing);
     layout->addWidget(sentMessage_);

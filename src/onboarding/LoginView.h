@@ -13,7 +13,7 @@ namespace kavri {
 
 class LoginViewModel;
 class StyledButton;
-class SvgImage;
+class VectorImageView;
 class TextRunsLabel;
 class UrlOpening;
 

@@ -3,6 +3,7 @@
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/VectorImage.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/MenuEmbeddedLoginViewModel.h"
 
@@ -41,7 +42,7 @@ MenuEmbeddedLoginView::MenuEmbeddedLoginView(std::shared_ptr<MenuEmbeddedLoginVi
                                                                      BorderType::roundedRectangle, 4),
                                    background);
     quitButton_->setObjectName(QStringLiteral("menuLoginQuitButton"));
-    quitButton_->setIcon(QIcon(QStringLiteral(":/images/Quit.svg")));
+    quitButton_->setIcon(vectorIcon(QStringLiteral("Quit")));
     quitButton_->setIconSize(QSize(16, 16));
     quitButton_->setFixedSize(24, 24);
     connect(quitButton_, &StyledButton::clicked, this, [this] { viewModel_->quitClicked(); });

@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "design/controls/ControlActiveStateObserver.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "onboarding/NotificationsWalkthroughViewModel.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/TextRunsLabel.h"
@@ -44,8 +44,7 @@ NotificationsWalkthroughView::NotificationsWalkthroughView(
     cardColumn->setContentsMargins(16, 16, 16, 16);
 
     auto* titleRow = new QHBoxLayout;
-    auto* icon =
-        new SvgImage(QStringLiteral(":/images/notifications_settings_icon.svg"), QSize(22, 22), card);
+    auto* icon = new VectorImageView(QStringLiteral("notifications_settings_icon"), QSize(22, 22), card);
     icon->setFixedSize(22, 22);
     titleRow->addWidget(icon);
     titleRow->addWidget(onboardingText(text("onboarding_notifications_walktrough_mac_title"),
@@ -68,7 +67,7 @@ NotificationsWalkthroughView::NotificationsWalkthroughView(
     settingsLink_->setVisible(viewModel_->canOpenNotificationSettings());
     cardColumn->addWidget(settingsLink_);
 
-    auto* image = new SvgImage(QStringLiteral(":/images/notificationsWalkthrough.svg"), QSize(346, 64), card);
+    auto* image = new VectorImageView(QStringLiteral("notificationsWalkthrough"), QSize(346, 64), card);
     image->setFixedSize(346, 64);
     cardColumn->addWidget(image);
 

@@ -5,6 +5,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/Typography.h"
 #include "onboarding/OnboardingCommunityViewModel.h"
 #include "onboarding/OnboardingParts.h"
@@ -50,7 +51,7 @@ OnboardingCommunityView::OnboardingCommunityView(std::shared_ptr<OnboardingCommu
     joinButton_ = primaryButton(text("onboarding_final_screen_join_slack_community"),
                                 [this] { viewModel_->joinSlackCommunityClicked(); });
     joinButton_->setObjectName(QStringLiteral("joinSlackCommunityButton"));
-    joinButton_->setIcon(QIcon(QStringLiteral(":/images/slack.svg")));
+    joinButton_->setIcon(vectorIcon(QStringLiteral("slack")));
     joinButton_->setIconSize(QSize(12, 12));
     layout->addWidget(joinButton_, 0, Qt::AlignHCenter);
     layout->addSpacing(8);

@@ -8,8 +8,8 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/BetaBadge.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/TextStyling.h"
 #include "onboarding/OnboardingParts.h"
 
@@ -60,9 +60,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(rect(),
-                          tintedImage(QStringLiteral(":/images/AppWireIcon.svg"), size(), devicePixelRatioF(),
-                                      namedColor(NamedColor::textSecondary, this)));
+        painter.drawImage(rect(), tintedImage(QStringLiteral("AppWireIcon"), size(), devicePixelRatioF(),
+                                              namedColor(NamedColor::textSecondary, this)));
     }
 };
 
@@ -109,7 +108,7 @@ WelcomeView::WelcomeView(std::shared_ptr<UrlOpening> urlOpener, QUrl introVideoP
 QWidget* WelcomeView::makeIconBlock() {
     auto* block = new QWidget;
     block->setFixedSize(257, 16 + 16 + 42);
-    auto* icon = new SvgImage(QStringLiteral(":/images/welcome_icon.svg"), QSize(257, 42), block);
+    auto* icon = new VectorImageView(QStringLiteral("welcome_icon"), QSize(257, 42), block);
     icon->setGeometry(0, 32, 257, 42);
     auto* badge = new BetaBadge(block);
     // Over the top trailing corner, 8 right and 4 up of it.

@@ -120,7 +120,7 @@ ReflectionReminderView::ReflectionReminderView(ReflectionReminderActions actions
 
     auto* message = new QHBoxLayout;
     message->setSpacing(14);
-    message->addWidget(new SvgImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26)));
+    message->addWidget(new VectorImageView(QStringLiteral("AppColorIcon"), QSize(18, 26)));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     for (const char* key : {"notifications_done_for_the_day", "notifications_daily_reflection"}) {

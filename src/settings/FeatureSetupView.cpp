@@ -4,6 +4,7 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "settings/FeatureSetupViewModel.h"
@@ -12,45 +13,36 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kavri {
 
 namespace {
 
-// The bundled SVG fitted into `box`, keeping its aspect ratio.
-QLabel* fittedImage(const QString& path, QSize box, QWidget* parent) {
-    const QSize natural = QSvgRenderer(path).defaultSize();
-    return svgImage(path, natural.isEmpty() ? box : natural.scaled(box, Qt::KeepAspectRatio), parent);
+// The bundled image fitted into `box`, keeping its aspect ratio.
+QLabel* fittedImage(const QString& name, QSize box, QWidget* parent) {
+    const QSize natural = VectorImage(name).defaultSize().toSize();
+    return imageLabel(name, natural.isEmpty() ? box : natural.scaled(box, Qt::KeepAspectRatio), parent);
 }
 
-// A one-colour SVG drawn in "textPrimary" of the scheme it is painted in.
-class TintedSvg final : public QWidget {
+// A one-colour image drawn in "textPrimary" of the scheme it is painted in.
+class TintedImageView final : public QWidget {
 public:
-    TintedSvg(QString path, QSize size, QWidget* parent)
+    TintedImageView(QString name, QSize size, QWidget* parent)
         : QWidget(parent)
-        , path_(std::move(path)) {
+        , name_(std::move(name)) {
         setFixedSize(size);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const qreal scale = devicePixelRatioF();
-        QPixmap pixmap(size() * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(path_).render(&painter, QRectF(QPointF(0, 0), QSizeF(size())));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(0, 0), size()), namedColor(NamedColor::textPrimary, this));
-        painter.end();
-        QPainter(this).drawPixmap(0, 0, pixmap);
+        QPainter(this).drawImage(0, 0,
+                                 tintedImage(name_, QSizeF(size()), devicePixelRatioF(),
+                                             namedColor(NamedColor::textPrimary, this)));
     }
 
 private:
-    QString path_;
+    QString name_;
 };
 
 QWidget* featureIcon(Feature feature, QWidget* parent) {
@@ -61,9 +53,9 @@ QWidget* featureIcon(Feature feature, QWidget* parent) {
         return moon;
     }
     case Feature::slack:
-        return new TintedSvg(QStringLiteral(":/images/settings_slack.svg"), QSize(24, 24), parent);
+        return new TintedImageView(QStringLiteral("settings_slack"), QSize(24, 24), parent);
     case Feature::updateApp:
-        return fittedImage(QStringLiteral(":/images/AppColorIcon.svg"), QSize(18, 26), parent);
+        return fittedImage(QStringLiteral("AppColorIcon"), QSize(18, 26), parent);
     case Feature::inviteFriend:
         break;
     }
@@ -100,7 +92,7 @@ FeatureSetupView::FeatureSetupView(std::unique_ptr<FeatureSetupViewModel> viewMo
     dismiss_ = new StyledButton(localized(QStringLiteral("invite_friend_dismiss")),
                                 std::make_shared<SmallGrayButtonStyle>(false), column);
     dismiss_->setObjectName(QStringLiteral("dismiss"));
-    dismiss_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    dismiss_->setIcon(vectorIcon(QStringLiteral("close")));
     dismiss_->setIconSize(QSize(16, 16));
     for (auto* button : {action_, dismiss_}) {
         button->setFixedSize(80, (height - 2) / 2);

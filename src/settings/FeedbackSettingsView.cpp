@@ -7,6 +7,7 @@
 #include "core/WebAddresses.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
 
@@ -75,7 +76,7 @@ FeedbackSettingsView::FeedbackSettingsView(FeedbackSettingsViewModel viewModel,
     auto* community = outlinedButton(QStringLiteral("settings_menubar_feedback_join_slack_cta"), this);
     community->setButtonStyle(std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::major,
                                                                      NamedColor::brandPrimaryPurple, false));
-    community->setIcon(QIcon(QStringLiteral(":/images/slack.svg")));
+    community->setIcon(vectorIcon(QStringLiteral("slack")));
     community->setIconSize(QSize(16, 16));
     connect(community, &StyledButton::clicked, this, [this] {
         logAnalyticsEvent(QStringLiteral("joinSlackCommunityClicked"), feedbackPage);

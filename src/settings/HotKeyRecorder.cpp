@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "platform/hotkeys/KeyCodes.h"
@@ -56,7 +57,7 @@ HotKeyRecorder::HotKeyRecorder(std::shared_ptr<HotKeyServicing> hotKeys, HotKeyN
                              ButtonStyleFont::minor, NamedColor::textSecondary, false, false, QMargins()),
                          this);
     clear_->setObjectName(QStringLiteral("clear"));
-    clear_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    clear_->setIcon(vectorIcon(QStringLiteral("close")));
     clear_->setIconSize(QSize(12, 12));
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->setFixedSize(16, 16);

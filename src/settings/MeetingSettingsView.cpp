@@ -27,8 +27,7 @@ QWidget* appRow(CheckBox*& box, const char* titleKey, const char* image, const c
     // The title keeps one line: its measured width rounds down, so the box takes a little more.
     box->setMinimumWidth(box->sizeHint().width() + 4);
     layout->addWidget(box);
-    layout->addWidget(
-        svgImage(QStringLiteral(":/images/%1.svg").arg(QString::fromLatin1(image)), {16, 16}, row));
+    layout->addWidget(imageLabel(QString::fromLatin1(image), {16, 16}, row));
     auto* label = new QLabel(QString::fromLatin1(name), row);
     styleText(label, Typography::body(), NamedColor::textSecondary);
     layout->addWidget(label);

@@ -7,6 +7,7 @@
 #include "design/controls/ColoredToggle.h"
 #include "design/controls/ControlActiveStateObserver.h"
 #include "design/controls/DropdownView.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/NotificationSettingsViewModel.h"
@@ -14,7 +15,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -28,9 +28,9 @@ class TipPicture final : public QWidget {
 public:
     explicit TipPicture(QWidget* parent)
         : QWidget(parent)
-        , renderer_(QStringLiteral(":/images/notificationsWalkthrough.svg")) {
+        , image_(QStringLiteral("notificationsWalkthrough")) {
         setObjectName(QStringLiteral("permissionTipImage"));
-        QSize size = renderer_.defaultSize();
+        QSize size = image_.defaultSize().toSize();
         if (size.width() > maximumWidth)
             size.scale(maximumWidth, size.height(), Qt::KeepAspectRatio);
         setFixedSize(size + QSize(2, 2));
@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer_.render(&painter, QRectF(rect()).adjusted(1, 1, -1, -1));
+        image_.render(painter, QRectF(rect()).adjusted(1, 1, -1, -1));
         painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -48,7 +48,7 @@ protected:
 
 private:
     static constexpr int maximumWidth = 400;
-    QSvgRenderer renderer_;
+    VectorImage image_;
 };
 
 QStringList localizedAll(std::initializer_list<const char*> keys) {

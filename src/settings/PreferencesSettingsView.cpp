@@ -6,6 +6,7 @@
 #include "core/routing/AppUpdateHandling.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ColoredToggle.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/PreferencesSettingsViewModel.h"
 #include "settings/SettingsPageParts.h"
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -46,11 +46,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer light(QStringLiteral(":/images/lightTheme.svg"));
-        QSvgRenderer dark(QStringLiteral(":/images/darkTheme.svg"));
+        const VectorImage light(QStringLiteral("lightTheme"));
+        const VectorImage dark(QStringLiteral("darkTheme"));
         const QRectF area(rect());
         if (scheme_ == AppearanceScheme::dark || scheme_ == AppearanceScheme::system)
-            dark.render(&painter, area);
+            dark.render(painter, area);
         if (scheme_ == AppearanceScheme::system) {
             QPainterPath upperLeft;
             upperLeft.moveTo(0, 0);
@@ -60,7 +60,7 @@ protected:
             painter.setClipPath(upperLeft);
         }
         if (scheme_ != AppearanceScheme::dark)
-            light.render(&painter, area);
+            light.render(painter, area);
     }
 
 private:

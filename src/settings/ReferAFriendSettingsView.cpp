@@ -93,7 +93,7 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
     form->addWidget(description);
 
     fieldRow_ = new OutlinedFieldRow(localized(QStringLiteral("settings_menubar_email_address")), this);
-    alert_ = svgImage(QStringLiteral(":/images/alertSign.svg"), {16, 16}, fieldRow_);
+    alert_ = imageLabel(QStringLiteral("alertSign"), {16, 16}, fieldRow_);
     fieldRow_->trailing()->addWidget(alert_);
     fieldRow_->trailing()->addSpacing(10);
     // The picture alone; its words stay for screen readers and the tool-tip.
@@ -116,7 +116,7 @@ ReferAFriendSettingsView::ReferAFriendSettingsView(std::unique_ptr<ReferAFriendS
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
-    successMark_ = svgImage(QStringLiteral(":/images/checkCircle.svg"), {16, 16}, this);
+    successMark_ = imageLabel(QStringLiteral("checkCircle"), {16, 16}, this);
     statusRow->addWidget(successMark_, 0, Qt::AlignVCenter);
     status_ = new QLabel(this);
     // Carries the back-end's message and the typed address.

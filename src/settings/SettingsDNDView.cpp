@@ -5,6 +5,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
 #include "design/controls/ControlActiveStateObserver.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsDNDViewModel.h"
 #include "settings/SettingsPageParts.h"
@@ -64,7 +65,7 @@ SettingsDNDView::SettingsDNDView(std::shared_ptr<SettingsDNDViewModel> viewModel
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(16);
     checkAgain_ = textButton(QStringLiteral("settings_dnd_install_shortcut"), {}, notInstalled_);
-    checkAgain_->setIcon(QIcon(QStringLiteral(":/images/refresh.svg")));
+    checkAgain_->setIcon(vectorIcon(QStringLiteral("refresh")));
     help_ = textButton(QStringLiteral("settings_dnd_help_page"), {}, notInstalled_);
     links->addWidget(checkAgain_);
     links->addWidget(help_);

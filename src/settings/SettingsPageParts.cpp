@@ -8,6 +8,7 @@
 #include "design/controls/DropdownRow.h"
 #include "design/controls/DropdownView.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -50,7 +50,7 @@ QLabel* bodyText(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* svgImage(const QString& path, QSize size, QWidget* parent) {
+QLabel* imageLabel(const QString& name, QSize size, QWidget* parent) {
     auto* label = new QLabel(parent);
     const qreal scale = parent ? parent->devicePixelRatioF() : 1.0;
     QPixmap pixmap(size * scale);
@@ -58,7 +58,7 @@ QLabel* svgImage(const QString& path, QSize size, QWidget* parent) {
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer(path).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    VectorImage(name).render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     label->setPixmap(pixmap);
     label->setFixedSize(size);

@@ -33,7 +33,7 @@ QVBoxLayout* addSection(QWidget* owner, QVBoxLayout* page, const QString& titleK
 QLabel* bodyText(const QString& text, QWidget* parent);
 QWidget* divider(QWidget* parent);
 // A bundled colour SVG at `size`.
-QLabel* svgImage(const QString& path, QSize size, QWidget* parent);
+QLabel* imageLabel(const QString& name, QSize size, QWidget* parent);
 
 // A switch without label followed by its description.
 struct SwitchRow {

@@ -2,7 +2,7 @@
 
 #include "core/Analytics.h"
 #include "core/Localization.h"
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
@@ -34,8 +34,8 @@ QWidget* header(const QString& key, QWidget* parent) {
     return row;
 }
 
-QString iconPath(const std::optional<SettingsElement>& element) {
-    return QStringLiteral(":/images/settings_%1.svg").arg(element ? toRaw(*element) : QStringLiteral("quit"));
+QString iconName(const std::optional<SettingsElement>& element) {
+    return QStringLiteral("settings_%1").arg(element ? toRaw(*element) : QStringLiteral("quit"));
 }
 
 } // namespace
@@ -118,7 +118,7 @@ void SettingsSideMenuItem::refreshLook() {
     const qreal scale = devicePixelRatioF();
     const QColor tint =
         namedColor(marked ? NamedColor::backgroundSecondary : NamedColor::brandPrimaryPurple, this);
-    QImage glyph = tintedImage(iconPath(element_), QSizeF(16, 16), scale, tint);
+    QImage glyph = tintedImage(iconName(element_), QSizeF(16, 16), scale, tint);
     QPixmap tile(iconSize * scale);
     tile.setDevicePixelRatio(scale);
     tile.fill(Qt::transparent);

@@ -4,7 +4,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
 #include "settings/SlackSettingsViewModel.h"
@@ -53,8 +53,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QImage image = tintedImage(QStringLiteral(":/images/settings_slack.svg"), size(),
-                                         devicePixelRatioF(), namedColor(NamedColor::textSecondary, this));
+        const QImage image = tintedImage(QStringLiteral("settings_slack"), size(), devicePixelRatioF(),
+                                         namedColor(NamedColor::textSecondary, this));
         QPainter(this).drawImage(rect(), image);
     }
 };

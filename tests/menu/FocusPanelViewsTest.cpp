@@ -5,7 +5,7 @@
 #include "FocusPanelDoubles.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
 #include "menu/focus/FocusActionWrapperView.h"
 #include "menu/focus/FocusCelebrationViews.h"
@@ -85,10 +85,9 @@ TEST(FocusErrorToolTipTest, RowTextsAndLinks) {
 
     // Each row leads with an image, never an emoji character.
     QStringList images;
-    for (auto* image : tip.findChildren<SvgImage*>())
-        images << image->resource();
-    EXPECT_EQ(images, (QStringList{":/images/slack.svg", ":/images/google_calendar_icon.svg",
-                                   ":/images/genericCalendarIcon.svg"}));
+    for (auto* image : tip.findChildren<VectorImageView*>())
+        images << image->imageName();
+    EXPECT_EQ(images, (QStringList{"slack", "google_calendar_icon", "genericCalendarIcon"}));
     for (auto* label : tip.findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(QChar(0xD83D))) << label->text().toStdString();
 }

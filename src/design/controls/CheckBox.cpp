@@ -1,6 +1,6 @@
 #include "design/controls/CheckBox.h"
 
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
@@ -39,8 +39,7 @@ public:
 private:
     void paintCheckMark(QPainter& painter, const QRect& rect, const QColor& color) const {
         const QSize size(12, 12);
-        const QImage mark =
-            tintedImage(QStringLiteral(":/images/check.svg"), size, devicePixelRatioF(), color);
+        const QImage mark = tintedImage(QStringLiteral("check"), size, devicePixelRatioF(), color);
         if (mark.isNull())
             return;
         QRect target(QPoint(0, 0), size);

@@ -1,6 +1,6 @@
 #include "design/controls/DropdownRow.h"
 
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/Typography.h"
 
 #include <QFontMetrics>
@@ -50,12 +50,12 @@ void DropdownRow::paintEvent(QPaintEvent*) {
     QImage mark;
     QRectF markRect;
     if (rowType_ == RowType::title) {
-        mark = tintedImage(QStringLiteral(":/images/arrowDown.svg"), chevronSize, devicePixelRatioF(), ink);
+        mark = tintedImage(QStringLiteral("arrowDown"), chevronSize, devicePixelRatioF(), ink);
         markRect = QRectF(QPointF(), chevronSize);
         markRect.moveCenter(
             QPointF(content.right() + 1 - chevronSize.width() / 2, content.center().y() + 0.5));
     } else if (rowType_ == RowType::selected) {
-        mark = tintedImage(QStringLiteral(":/images/check.svg"), checkSize, devicePixelRatioF(), ink);
+        mark = tintedImage(QStringLiteral("check"), checkSize, devicePixelRatioF(), ink);
         markRect = QRectF(QPointF(), checkSize);
         markRect.moveCenter(
             QPointF(content.right() + 1 + checkOverhang - checkSize.width() / 2, content.center().y() + 0.5));

@@ -2,14 +2,13 @@
 
 #include "design/buttons/ButtonStyle.h"
 #include "design/drawing/HoverShortcutTooltip.h"
+#include "design/drawing/VectorImage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTextLayout>
 
 #include <memory>
@@ -18,13 +17,12 @@ namespace kavri {
 
 namespace {
 
-QSvgRenderer* renderer(const QString& name) {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+const VectorImage* image(const QString& name) {
+    static QHash<QString, std::shared_ptr<VectorImage>> cache;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        const QString path = QStringLiteral(":/images/%1.svg").arg(name);
-        auto r = QFile::exists(path) ? std::make_shared<QSvgRenderer>(path) : nullptr;
-        it = cache.insert(name, r && r->isValid() ? r : nullptr);
+        auto loaded = std::make_shared<VectorImage>(name);
+        it = cache.insert(name, loaded->isValid() ? loaded : nullptr);
     }
     return it->get();
 }
@@ -57,20 +55,20 @@ QStringList laidOutLines(const QString& text, const QFont& font, int width, int 
 } // namespace
 
 bool hasMenuImage(const QString& name) {
-    return renderer(name) != nullptr;
+    return image(name) != nullptr;
 }
 
 bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
                    const std::optional<QColor>& tint) {
-    QSvgRenderer* svg = renderer(name);
-    if (!svg || rect.isEmpty())
+    const VectorImage* picture = image(name);
+    if (!picture || rect.isEmpty())
         return false;
-    QSizeF size = svg->defaultSize();
+    QSizeF size = picture->defaultSize();
     size.scale(rect.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(rect.center());
     if (!tint) {
-        svg->render(&painter, target);
+        picture->render(painter, target);
         return true;
     }
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -94,7 +92,7 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
         {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            svg->render(&p, QRectF(QPointF(), target.size()));
+            picture->render(p, QRectF(QPointF(), target.size()));
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(QRectF(QPointF(), target.size()), *tint);
         }

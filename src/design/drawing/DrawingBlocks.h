@@ -15,9 +15,9 @@ class QPainter;
 
 namespace kavri {
 
-// Draws the image `name` of the application's images (":/images/<name>.svg") fitted into
-// `rect`; with `tint`, in that one colour. An image that is not there draws nothing and
-// returns false.
+// Draws the image `name` of the application's images (":/pictures/<name>", from resources/images/<name>.svg)
+// fitted into `rect`; with `tint`, in that one colour. An image that is not there draws nothing and returns
+// false.
 bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
                    const std::optional<QColor>& tint = std::nullopt);
 bool hasMenuImage(const QString& name);

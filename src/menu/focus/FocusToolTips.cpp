@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/drawing/DrawingBlocks.h"
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 #include "platform/Preferences.h"
@@ -43,14 +43,14 @@ QLabel* linkLabel(const QString& text, const TextStyle& style, std::function<voi
 QWidget* errorRowIcon(FocusErrorRow::Kind kind, QWidget* parent) {
     switch (kind) {
     case FocusErrorRow::Kind::slack:
-        return new SvgImage(QStringLiteral(":/images/slack.svg"), QSize(18, 18), parent);
+        return new VectorImageView(QStringLiteral("slack"), QSize(18, 18), parent);
     case FocusErrorRow::Kind::google:
-        return new SvgImage(QStringLiteral(":/images/google_calendar_icon.svg"), QSize(18, 18), parent);
+        return new VectorImageView(QStringLiteral("google_calendar_icon"), QSize(18, 18), parent);
     case FocusErrorRow::Kind::conflict:
     case FocusErrorRow::Kind::divider:
         break;
     }
-    return new SvgImage(QStringLiteral(":/images/genericCalendarIcon.svg"), QSize(28, 28), parent);
+    return new VectorImageView(QStringLiteral("genericCalendarIcon"), QSize(28, 28), parent);
 }
 
 QString withLocale(const QString& text, qint64 value, const QLocale& locale) {
@@ -65,7 +65,7 @@ FocusWarning::FocusWarning(const QString& title, const QString& description, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(5, 5, 5, 5);
     row->setSpacing(8);
-    row->addWidget(new SvgImage(QStringLiteral(":/images/genericCalendarIcon.svg"), QSize(28, 28), this));
+    row->addWidget(new VectorImageView(QStringLiteral("genericCalendarIcon"), QSize(28, 28), this));
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
     column->addWidget(textLabel(title, Typography::subtitle(), NamedColor::textSecondary, this));

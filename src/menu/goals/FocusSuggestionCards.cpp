@@ -7,6 +7,7 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -50,8 +51,8 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     row->addWidget(title_);
     row->addStretch(1);
 
-    focus_->setIcon(QIcon(QStringLiteral(":/images/umbrellaIcon_ws.svg")));
-    dismiss_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    focus_->setIcon(vectorIcon(QStringLiteral("umbrellaIcon_ws")));
+    dismiss_->setIcon(vectorIcon(QStringLiteral("close")));
     dismiss_->setIconSize(QSize(16, 16));
     column_->setFixedWidth(80);
     auto* buttons = new QVBoxLayout(column_);

@@ -3,11 +3,11 @@
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/ColorScheme.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace kavri {
 
@@ -80,9 +80,9 @@ private:
 
 class GoalIcon final : public QWidget {
 public:
-    GoalIcon(const QString& resource, QWidget* parent)
+    GoalIcon(const QString& name, QWidget* parent)
         : QWidget(parent)
-        , resource_(resource) {
+        , name_(name) {
         setFixedSize(16, 16);
     }
 
@@ -90,11 +90,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(resource_).render(&painter, QRectF(rect()));
+        VectorImage(name_).render(painter, QRectF(rect()));
     }
 
 private:
-    QString resource_;
+    QString name_;
 };
 
 } // namespace
@@ -103,8 +103,8 @@ StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
     return new GoalCheckBox(checked, parent);
 }
 
-QWidget* makeGoalIcon(const QString& resource, QWidget* parent) {
-    return new GoalIcon(resource, parent);
+QWidget* makeGoalIcon(const QString& name, QWidget* parent) {
+    return new GoalIcon(name, parent);
 }
 
 } // namespace kavri

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-
 namespace kavri {
 
 class StyledButton;
@@ -40,6 +39,6 @@ StyledButton* makeGoalCheckBox(bool checked, QWidget* parent = nullptr);
 constexpr qreal goalPlaceholderOpacity = 0.6;
 
 // A fixed-size image from the resources, scaled smoothly.
-QWidget* makeGoalIcon(const QString& resource, QWidget* parent = nullptr);
+QWidget* makeGoalIcon(const QString& name, QWidget* parent = nullptr);
 
 } // namespace kavri

@@ -34,7 +34,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     , text_(new QLabel(display_))
     , strike_(
           new StrikeThroughBarModifier(text_, d_.viewModel->goalData().isCompleted.value_or(false), 0.6, 0.7))
-    , error_(makeGoalIcon(QStringLiteral(":/images/crossCircle.svg"), display_))
+    , error_(makeGoalIcon(QStringLiteral("crossCircle"), display_))
     , success_(new QWidget)
     , successText_(new QLabel(localized(QStringLiteral("goal_view_your_goal_has_been_updated")), success_))
     , focusButton_(new StyledButton(localized(QStringLiteral("goal_view_start_focus")),
@@ -82,7 +82,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     auto* successRow = new QHBoxLayout(success_);
     successRow->setContentsMargins(0, 0, 0, 0);
     successRow->setSpacing(8);
-    successRow->addWidget(makeGoalIcon(QStringLiteral(":/images/checkCircle.svg"), success_));
+    successRow->addWidget(makeGoalIcon(QStringLiteral("checkCircle"), success_));
     styleText(successText_, Typography::bodyLarge(), NamedColor::textPrimary);
     successRow->addWidget(successText_);
     successRow->addStretch(1);

@@ -30,7 +30,7 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     , field_(new QLineEdit)
     , display_(new QWidget)
     , text_(new QLabel(display_))
-    , error_(makeGoalIcon(QStringLiteral(":/images/crossCircle.svg"), display_)) {
+    , error_(makeGoalIcon(QStringLiteral("crossCircle"), display_)) {
     setObjectName(QStringLiteral("NewGoalView"));
     setBackground(NamedColor::backgroundPrimary);
     auto* row = new QHBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -50,7 +51,7 @@ FocusBelatedTourView::FocusBelatedTourView(std::shared_ptr<FocusTourTooltipViewM
     auto* buttons = new QVBoxLayout(column);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    dismiss_->setIcon(QIcon(QStringLiteral(":/images/close.svg")));
+    dismiss_->setIcon(vectorIcon(QStringLiteral("close")));
     dismiss_->setIconSize(QSize(16, 16));
     for (auto* button : {show_, dismiss_}) {
         button->setFixedHeight((height - 2) / 2);

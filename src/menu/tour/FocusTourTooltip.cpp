@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
-#include "design/drawing/TintedImage.h"
+#include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -40,7 +40,7 @@ void FocusTourArrow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(opacity());
     const QSizeF side(arrowFrame - 2 * arrowPadding, arrowFrame - 2 * arrowPadding);
-    const QImage image = tintedImage(QStringLiteral(":/images/arrowRight.svg"), side, devicePixelRatioF(),
+    const QImage image = tintedImage(QStringLiteral("arrowRight"), side, devicePixelRatioF(),
                                      namedColor(NamedColor::brandSecondaryPurple, this));
     if (pointsBack_) {
         painter.translate(width() / 2.0, height() / 2.0);

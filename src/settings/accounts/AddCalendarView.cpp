@@ -67,7 +67,7 @@ AddCalendarView::AddCalendarView(std::unique_ptr<AddCalendarViewModel> viewModel
     items->setContentsMargins(8, 0, 8, 0);
     items->setSpacing(4);
     items->addSpacing(4);
-    items->addWidget(svgImage(QStringLiteral(":/images/google_calendar_icon.svg"), {12, 12}, row));
+    items->addWidget(imageLabel(QStringLiteral("google_calendar_icon"), {12, 12}, row));
     items->addSpacing(4);
     auto* label = new QLabel(localized(QStringLiteral("google_calendar_setup_title")), row);
     styleText(label, Typography::headline(), NamedColor::textSecondary);

@@ -37,8 +37,7 @@ NoCalendarPlaceholderView::NoCalendarPlaceholderView(QWidget* parent)
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(0);
-    column->addWidget(svgImage(QStringLiteral(":/images/AppColorIcon.svg"), {25, 32}, card), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(imageLabel(QStringLiteral("AppColorIcon"), {25, 32}, card), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
@@ -70,7 +69,7 @@ CalendarSetupView::CalendarSetupView(std::shared_ptr<SettingsWindowRouting> sett
     items->setContentsMargins(8, 0, 8, 0);
     items->setSpacing(0);
     items->addSpacing(10);
-    items->addWidget(svgImage(QStringLiteral(":/images/calendarSetup.svg"), {12, 12}, row));
+    items->addWidget(imageLabel(QStringLiteral("calendarSetup"), {12, 12}, row));
     items->addSpacing(10);
     auto* label = new QLabel(localized(QStringLiteral("calendar_setup_view_no_calendars")), row);
     styleText(label, Typography::headline(), NamedColor::textSecondary);

@@ -137,7 +137,7 @@ CalendarView::CalendarView(std::unique_ptr<CalendarViewModel> viewModel, Options
         auto* items = new QHBoxLayout(warning_);
         items->setContentsMargins(4, 0, 0, 0);
         items->setSpacing(0);
-        items->addWidget(svgImage(QStringLiteral(":/images/alertSignWired.svg"), {24, 24}, warning_));
+        items->addWidget(imageLabel(QStringLiteral("alertSignWired"), {24, 24}, warning_));
         items->addSpacing(10);
         items->addWidget(styledLabel(localized(QStringLiteral("calendars_screen_select_calendar_title")),
                                      Typography::caption(), NamedColor::accentNegative, warning_));
@@ -151,7 +151,7 @@ CalendarView::CalendarView(std::unique_ptr<CalendarViewModel> viewModel, Options
     auto* addItems = new QHBoxLayout(add);
     addItems->setContentsMargins(10, 0, 10, 0);
     addItems->setSpacing(0);
-    addItems->addWidget(svgImage(QStringLiteral(":/images/google_calendar_icon.svg"), {12, 12}, add));
+    addItems->addWidget(imageLabel(QStringLiteral("google_calendar_icon"), {12, 12}, add));
     addItems->addSpacing(10);
     addItems->addWidget(styledLabel(localized(QStringLiteral("google_calendars_add")), Typography::headline(),
                                     NamedColor::textSecondary, add));
@@ -252,7 +252,7 @@ void CalendarView::rebuildCards() {
         auto* header = new QHBoxLayout;
         header->setContentsMargins(16, 12, 12, 0);
         header->setSpacing(0);
-        header->addWidget(svgImage(QStringLiteral(":/images/google_calendar_icon.svg"), {12, 12}, card));
+        header->addWidget(imageLabel(QStringLiteral("google_calendar_icon"), {12, 12}, card));
         header->addSpacing(7);
         // Drawn as plain text; a long address gives way to the disconnect button with an ellipsis
         // rather than widening the card.
@@ -281,7 +281,7 @@ void CalendarView::rebuildCards() {
             auto* items = new QHBoxLayout(notice);
             items->setContentsMargins(16, 0, 16, 10);
             items->setSpacing(0);
-            items->addWidget(svgImage(QStringLiteral(":/images/alertSign.svg"), {10, 10}, notice));
+            items->addWidget(imageLabel(QStringLiteral("alertSign"), {10, 10}, notice));
             items->addSpacing(10);
             auto* text = styledLabel(localized(QStringLiteral("google_calendars_inaccessible_message")),
                                      Typography::body(), NamedColor::textSecondary, notice);

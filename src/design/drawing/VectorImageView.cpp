@@ -1,27 +1,26 @@
-#include "design/drawing/SvgImage.h"
+#include "design/drawing/VectorImageView.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace kavri {
 
-SvgImage::SvgImage(QString resource, QSize size, QWidget* parent)
+VectorImageView::VectorImageView(QString name, QSize size, QWidget* parent)
     : QWidget(parent)
-    , resource_(std::move(resource))
+    , name_(std::move(name))
     , size_(size) {
     setFixedSize(size_);
 }
 
-void SvgImage::paintEvent(QPaintEvent*) {
-    QSvgRenderer renderer(resource_);
-    if (!renderer.isValid())
+void VectorImageView::paintEvent(QPaintEvent*) {
+    const VectorImage image(name_);
+    if (!image.isValid())
         return;
-    QSizeF drawn = renderer.defaultSize();
+    QSizeF drawn = image.defaultSize();
     drawn.scale(size(), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, target);
+    image.render(painter, target);
 }
 
 } // namespace kavri

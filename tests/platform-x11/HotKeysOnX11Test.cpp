@@ -147,6 +147,20 @@ TEST_F(HotKeysOnX11, TheOpenMenuHotKeyArrivesWhileThePopoverHoldsTheKeyboard) {
     EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
 }
 
+// Quitting releases the grabs while the display connection is still open: the services that own
+// grabbers outlive the application object, whose connection is closed by then.
+TEST_F(HotKeysOnX11, QuittingReleasesTheGrabsWhileTheDisplayIsOpen) {
+    observer_->startObserving();
+    ASSERT_EQ(service_->status(names_->openMenuShortcut()), HotKeyStatus::registered);
+    ASSERT_EQ(OtherClient().grabSuperAltB(), 10);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    OtherClient other;
+    EXPECT_EQ(other.grabSuperAltB(), 0);
+    observer_.reset();
+    service_.reset(); // releases nothing twice, on no connection
+}
+
 // The choice at start: on an X display the grabs serve X11 sessions, and Wayland sessions whose
 // portal offers no global shortcuts (here, none at all) when Kavri runs under XWayland.
 TEST(HotKeyChoiceOnX11, TheX11GrabsServeWhereThePortalDoesNot) {

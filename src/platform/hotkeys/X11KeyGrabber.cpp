@@ -104,16 +104,33 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, std::uint32_t root)
     , root_(root)
     , symbols_(xcb_key_symbols_alloc(connection))
     , numLockMask_(findNumLockMask(connection, symbols_)) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    auto* app = QCoreApplication::instance();
+    app->installNativeEventFilter(this);
+    // The connection is the application's and closes with it, before the services that own
+    // grabbers are let go: the grabs go while it is open.
+    quitting_ = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { releaseAll(); });
+    applicationGone_ = QObject::connect(app, &QObject::destroyed, [this] { releaseAll(); });
 }
 
 X11KeyGrabber::~X11KeyGrabber() {
+    QObject::disconnect(quitting_);
+    QObject::disconnect(applicationGone_);
     if (auto* app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
+    releaseAll();
+}
+
+void X11KeyGrabber::releaseAll() {
+    if (!connection_)
+        return;
     for (const auto& grab : grabs_)
         ungrabKeys(grab);
+    grabs_.clear();
+    pressed_.reset();
     xcb_flush(connection_);
     xcb_key_symbols_free(symbols_);
+    symbols_ = nullptr;
+    connection_ = nullptr;
 }
 
 std::vector<std::uint16_t> X11KeyGrabber::lockVariants(std::uint16_t modifiers) const {
@@ -123,6 +140,8 @@ std::vector<std::uint16_t> X11KeyGrabber::lockVariants(std::uint16_t modifiers) 
 }
 
 GrabResult X11KeyGrabber::grab(const KeyCombination& combination) {
+    if (!connection_)
+        return GrabResult::unavailable;
     if (std::ranges::any_of(grabs_, [&](const Grab& g) { return g.combination == combination; }))
         return GrabResult::grabbed;
     const auto keysym = KeyCodes::keysymFor(combination.carbonKeyCode);

@@ -4,6 +4,8 @@
    read, every page of them was read in beside those. */
 SECTIONS
 {
+  /* On a page of its own, where the read-only segment starts: not in the executable one. */
+  . = ALIGN(CONSTANT (MAXPAGESIZE));
   .rodata.kavri.typenames :
   {
     *(.rodata._ZTS*)

@@ -107,7 +107,9 @@ for path in profiles:
             fn = name(line[3:].strip(), names)
         elif line.startswith("cfn="):
             name(line[4:].strip(), names)
-        elif line[:1].isdigit() and ob == app and fn:
+        # Valgrind 3.19 leaves the object of most of the executable's own code unnamed ("???");
+        # the names are checked against the executable's symbols below.
+        elif line[:1].isdigit() and ob in (app, "???") and fn:
             ran.add(fn)
 def symbols(*flags):
     text = subprocess.run(["nm", "-S", "--defined-only", *flags, app], capture_output=True, text=True).stdout

@@ -14,10 +14,13 @@ if(KAVRI_OPTIMIZE_FOR_SIZE)
   set(KAVRI_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto> $<${optimised}:-ffat-lto-objects>)
   # The code a signed-in day runs goes first, together (cmake/hot-functions.ld, written by
   # bench/hot-functions.sh): the pages of the rest are then not read in beside it.
+  # The names of types go apart from the data read at run time (cmake/type-names.ld).
   set(KAVRI_HOT_FUNCTIONS ${PROJECT_SOURCE_DIR}/cmake/hot-functions.ld)
+  set(KAVRI_TYPE_NAMES ${PROJECT_SOURCE_DIR}/cmake/type-names.ld)
   set(KAVRI_APP_LINK_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto>
-                                  $<${optimised}:-ffunction-sections>
-                                  $<${optimised}:-Wl,-T,${KAVRI_HOT_FUNCTIONS}>)
+                                  $<${optimised}:-ffunction-sections> $<${optimised}:-fdata-sections>
+                                  $<${optimised}:-Wl,-T,${KAVRI_HOT_FUNCTIONS}>
+                                  $<${optimised}:-Wl,-T,${KAVRI_TYPE_NAMES}>)
 endif()
 
 # kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <typeindex>
 
 namespace kavri {
 
@@ -81,7 +80,7 @@ private:
     void openMenu();
 
     template <class T> std::shared_ptr<T> collaborator() {
-        const auto type = std::type_index(typeid(T));
+        const TypeKey type = typeKey<T>();
         if (auto it = resolved_.find(type); it != resolved_.end())
             return std::static_pointer_cast<T>(it->second);
         if (!container_.isRegistered<T>())
@@ -94,7 +93,7 @@ private:
 
     Container& container_;
     Environment environment_;
-    std::map<std::type_index, std::shared_ptr<void>> resolved_;
+    std::map<TypeKey, std::shared_ptr<void>> resolved_;
     CancellableSet cancellables_;
     AnyCancellable goalSettingReminder_;
     AnyCancellable menuAtLaunch_;

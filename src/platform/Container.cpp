@@ -29,7 +29,7 @@ void Container::runRoutineOnce() {
         routine_(*this);
 }
 
-detail::Registration* Container::findConcrete(std::type_index type) {
+detail::Registration* Container::findConcrete(TypeKey type) {
     const auto alias = aliases_.find(type);
     if (alias == aliases_.end())
         return nullptr;
@@ -49,7 +49,7 @@ std::shared_ptr<void> Container::runFactory(detail::Registration& reg, const std
     return reg.factory(*this, argument);
 }
 
-std::shared_ptr<void> Container::instanceFor(std::type_index concrete, const std::any& argument) {
+std::shared_ptr<void> Container::instanceFor(TypeKey concrete, const std::any& argument) {
     auto& reg = registrations_.at(concrete);
     switch (reg.lifetime) {
     case Lifetime::process:

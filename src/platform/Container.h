@@ -19,7 +19,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 namespace kavri {
@@ -27,6 +26,20 @@ namespace kavri {
 enum class Lifetime { perResolution, shared, process };
 
 class Container;
+
+namespace detail {
+
+template <class T> inline char typeTag = 0;
+
+} // namespace detail
+
+// A type's identity as the address of a variable of its own. Keys compare as addresses, where a
+// std::type_index compares mangled names: its lookups read names spread over the executable's
+// read-only data and kept hundreds of kilobytes of it resident.
+using TypeKey = const void*;
+template <class T> TypeKey typeKey() {
+    return &detail::typeTag<std::remove_cv_t<T>>;
+}
 
 namespace detail {
 
@@ -72,8 +85,8 @@ public:
         template <class Interface> Builder& as() {
             static_assert(std::is_base_of_v<Interface, Concrete> || std::is_same_v<Interface, Concrete>);
             container_.aliases_.insert_or_assign(
-                std::type_index(typeid(Interface)),
-                Alias{std::type_index(typeid(Concrete)), [](const std::shared_ptr<void>& p) -> std::any {
+                typeKey<Interface>(),
+                Alias{typeKey<Concrete>(), [](const std::shared_ptr<void>& p) -> std::any {
                           return std::shared_ptr<Interface>(std::static_pointer_cast<Concrete>(p));
                       }});
             return *this;
@@ -124,19 +137,19 @@ public:
     template <class T> bool isRegistered() {
         std::lock_guard lock(mutex_);
         runRoutineOnce();
-        return findConcrete(std::type_index(typeid(T))) != nullptr;
+        return findConcrete(typeKey<T>()) != nullptr;
     }
 
 private:
     struct Alias {
-        std::type_index concrete;
+        TypeKey concrete;
         std::function<std::any(const std::shared_ptr<void>&)> cast;
     };
 
     template <class Concrete> detail::Registration& insert() {
         std::lock_guard lock(mutex_);
         runRoutineOnce();
-        const auto type = std::type_index(typeid(Concrete));
+        const TypeKey type = typeKey<Concrete>();
         auto& reg = registrations_[type];
         reg = detail::Registration();
         aliases_.insert_or_assign(type, Alias{type, [](const std::shared_ptr<void>& p) -> std::any {
@@ -148,25 +161,25 @@ private:
     template <class T> std::shared_ptr<T> resolveAny(const std::any& argument) {
         std::lock_guard lock(mutex_);
         runRoutineOnce();
-        const auto it = aliases_.find(std::type_index(typeid(T)));
+        const auto it = aliases_.find(typeKey<T>());
         if (it == aliases_.end())
             throw std::logic_error(std::string("no registration for ") + typeid(T).name());
         auto instance = instanceFor(it->second.concrete, argument);
         return std::any_cast<std::shared_ptr<T>>(it->second.cast(instance));
     }
 
-    detail::Registration* findConcrete(std::type_index type);
-    std::shared_ptr<void> instanceFor(std::type_index concrete, const std::any& argument);
+    detail::Registration* findConcrete(TypeKey type);
+    std::shared_ptr<void> instanceFor(TypeKey concrete, const std::any& argument);
     std::shared_ptr<void> runFactory(detail::Registration& reg, const std::any& argument);
     void runRoutineOnce();
 
     Routine routine_;
     bool routineRan_ = false;
     std::recursive_mutex mutex_;
-    std::map<std::type_index, detail::Registration> registrations_;
-    std::map<std::type_index, Alias> aliases_;
+    std::map<TypeKey, detail::Registration> registrations_;
+    std::map<TypeKey, Alias> aliases_;
     int depth_ = 0;
-    std::map<std::type_index, std::shared_ptr<void>> graph_; // per-resolution instances of this resolution
+    std::map<TypeKey, std::shared_ptr<void>> graph_; // per-resolution instances of this resolution
 };
 
 // The registered instance, or nothing where the application runs without that service.

@@ -1,16 +1,16 @@
 // Records each SVG image as a QPainter picture, so that the application draws its images at any
 // size without an SVG parser at run time.
 //
-//   kavri-picture-compiler OUTPUT_DIR [--font FILE]... IMAGE.svg...
+//   kavri-picture-compiler OUTPUT_DIR IMAGE.svg...
 //
 // Each IMAGE.svg becomes OUTPUT_DIR/IMAGE: the image's own size, then the picture of it drawn
-// at that size.
+// at that size. Images hold no text: a picture draws text in the faces of the machine that
+// replays it, so a name in an image is drawn as outlines in its source.
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPicture>
@@ -25,6 +25,11 @@ constexpr quint32 pictureMagic = 0x4b504943; // "KPIC"
 constexpr quint16 pictureVersion = 1;
 
 bool compile(const QString& source, const QString& target) {
+    QFile svg(source);
+    if (svg.open(QIODevice::ReadOnly) && svg.readAll().contains("<text")) {
+        std::fprintf(stderr, "%s: holds text; draw it as outlines\n", qPrintable(source));
+        return false;
+    }
     QSvgRenderer renderer(source);
     if (!renderer.isValid()) {
         std::fprintf(stderr, "%s: not a valid SVG image\n", qPrintable(source));
@@ -54,22 +59,13 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: kavri-picture-compiler OUTPUT_DIR [--font FILE]... IMAGE.svg...\n");
+        std::fprintf(stderr, "usage: kavri-picture-compiler OUTPUT_DIR IMAGE.svg...\n");
         return 2;
     }
     const QDir output(arguments.takeFirst());
     if (!output.mkpath(QStringLiteral(".")))
         return 1;
     bool ok = true;
-    // Text in an image is recorded in the faces the application draws with.
-    while (arguments.size() >= 2 && arguments.first() == QLatin1String("--font")) {
-        arguments.removeFirst();
-        const QString font = arguments.takeFirst();
-        if (QFontDatabase::addApplicationFont(font) < 0) {
-            std::fprintf(stderr, "%s: not a font\n", qPrintable(font));
-            ok = false;
-        }
-    }
     for (const QString& source : arguments)
         ok = compile(source, output.filePath(QFileInfo(source).completeBaseName())) && ok;
     return ok ? 0 : 1;

@@ -7,8 +7,6 @@
 
 namespace kavri {
 
-namespace {} // namespace
-
 StatusIcon statusBarImage(const QString& name) {
     const QIcon forLightPanel = vectorIcon(name);
     if (forLightPanel.isNull())

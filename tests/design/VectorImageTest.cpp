@@ -76,7 +76,7 @@ TEST(VectorImageTest, UnknownNamesAreInvalidAndDrawNothing) {
     }
     QImage image = blank(QSize(8, 8));
     QPainter painter(&image);
-    VectorImage(QStringLiteral("noSuchImage")).render(painter);
+    VectorImage(QStringLiteral("noSuchImage")).render(painter, QRectF(0, 0, 8, 8));
     painter.end();
     EXPECT_EQ(image, blank(QSize(8, 8)));
 }

@@ -78,7 +78,7 @@ private:
 } // namespace
 
 VectorImage::VectorImage(const QString& name) {
-    if (!exists(name))
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return;
     QFile file(resourcePath(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -108,11 +108,6 @@ void VectorImage::render(QPainter& painter, const QRectF& target) const {
     painter.scale(target.width() / size_.width(), target.height() / size_.height());
     painter.drawPicture(QPointF(), picture_);
     painter.restore();
-}
-
-void VectorImage::render(QPainter& painter) const {
-    if (const QPaintDevice* device = painter.device())
-        render(painter, QRectF(0, 0, device->width(), device->height()));
 }
 
 QIcon vectorIcon(const QString& name) {

@@ -26,8 +26,6 @@ public:
 
     // Drawn into `target`, stretched to it as the SVG renderer would.
     void render(QPainter& painter, const QRectF& target) const;
-    // Drawn into the painter's device, whole.
-    void render(QPainter& painter) const;
 
 private:
     QPicture picture_;

@@ -7,20 +7,20 @@ namespace kavri {
 VectorImageView::VectorImageView(QString name, QSize size, QWidget* parent)
     : QWidget(parent)
     , name_(std::move(name))
-    , size_(size) {
+    , size_(size)
+    , image_(name_) {
     setFixedSize(size_);
 }
 
 void VectorImageView::paintEvent(QPaintEvent*) {
-    const VectorImage image(name_);
-    if (!image.isValid())
+    if (!image_.isValid())
         return;
-    QSizeF drawn = image.defaultSize();
+    QSizeF drawn = image_.defaultSize();
     drawn.scale(size(), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    image.render(painter, target);
+    image_.render(painter, target);
 }
 
 } // namespace kavri

@@ -22,6 +22,7 @@ protected:
 private:
     QString name_;
     QSize size_;
+    VectorImage image_;
 };
 
 } // namespace kavri

@@ -3,7 +3,7 @@
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 
-#include "design/drawing/VectorImage.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/ColorScheme.h"
 
 #include <QLabel>
@@ -78,25 +78,6 @@ private:
     bool checked_;
 };
 
-class GoalIcon final : public QWidget {
-public:
-    GoalIcon(const QString& name, QWidget* parent)
-        : QWidget(parent)
-        , name_(name) {
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        VectorImage(name_).render(painter, QRectF(rect()));
-    }
-
-private:
-    QString name_;
-};
-
 } // namespace
 
 StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
@@ -104,7 +85,7 @@ StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
 }
 
 QWidget* makeGoalIcon(const QString& name, QWidget* parent) {
-    return new GoalIcon(name, parent);
+    return new VectorImageView(name, QSize(16, 16), parent);
 }
 
 } // namespace kavri

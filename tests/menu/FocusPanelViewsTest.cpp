@@ -90,6 +90,17 @@ TEST(FocusErrorToolTipTest, RowTextsAndLinks) {
     EXPECT_EQ(images, (QStringList{"slack", "google_calendar_icon", "genericCalendarIcon"}));
     for (auto* label : tip.findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(QChar(0xD83D))) << label->text().toStdString();
+
+    // The back-end's texts show as written, markup and all.
+    FocusErrorToolTip marked(integrations, {"<b>Board</b> review", "<img src=\"/etc/x.png\">"}, false,
+                             [](SettingsElement) {});
+    QStringList plain;
+    for (auto* label : marked.findChildren<QLabel*>())
+        if (label->textFormat() == Qt::PlainText)
+            plain << label->text();
+    EXPECT_TRUE(plain.contains("<b>Board</b> review"));
+    EXPECT_TRUE(plain.contains("<img src=\"/etc/x.png\">"));
+    EXPECT_TRUE(plain.contains("Token revoked"));
 }
 
 TEST(FocusBreakToolTipTest, DescribesTheStoredPlanBreakFirst) {

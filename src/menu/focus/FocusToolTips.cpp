@@ -19,6 +19,8 @@ namespace {
 QLabel* textLabel(const QString& text, const TextStyle& style, NamedColor color, QWidget* parent,
                   bool wrap = false) {
     auto* label = new QLabel(text, parent);
+    // Titles and messages come from the back-end (an event's title, an integration's error).
+    label->setTextFormat(Qt::PlainText);
     label->setFont(style.font());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, namedColor(color, parent));

@@ -228,6 +228,8 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
                                                                     true, QMargins())))
     , subscription_(std::make_unique<Subscription>()) {
     setObjectName(QStringLiteral("SummaryView"));
+    // It paints every pixel of its rectangle, so Qt leaves the menu's views beneath it unpainted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);

@@ -36,6 +36,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Counts the paint events a widget and its children receive while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
 class PopoverReflection : public PopoverWorld {
 protected:
     void SetUp() override {
@@ -222,6 +236,14 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
         QWidget* hit = card(root)->parentWidget()->childAt(at);
         EXPECT_TRUE(hit == card(root) || card(root)->isAncestorOf(hit))
             << "the kept card lies over the column";
+    }
+    {
+        // What the card covers is not painted at an opening, only the card.
+        PaintCounter beneath(root->dayView());
+        PaintCounter over(card(root));
+        menuWindow()->grab();
+        EXPECT_GT(over.paints, 0);
+        EXPECT_EQ(beneath.paints, 0) << "the day list under the card";
     }
 
     // Reflecting changes what the card is: a new one comes.

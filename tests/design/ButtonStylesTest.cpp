@@ -9,6 +9,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/Shadow.h"
+#include "design/drawing/VectorImage.h"
 
 #include <QFontMetrics>
 #include <QSignalSpy>
@@ -213,6 +214,59 @@ TEST_F(ButtonFixture, SmallGrayDarkensItsLabelWhenHoveredOrPressed) {
     EXPECT_EQ(disabled.look(button->state()).fill, in(light, C::strokeSecondary));
     // No padding: the label (with the caller's margins) decides the size.
     EXPECT_EQ(style.padding(), QMargins());
+}
+
+// A label is laid out and tinted once and kept: what changes afterwards must still be drawn as a
+// button made with it from the start would draw it.
+TEST_F(ButtonFixture, AKeptLabelFollowsItsTextFontIconAndColour) {
+    const auto picture = [](StyledButton* button) { return button->grab().toImage(); };
+    // Underlined and drawn in the other scheme's colour while hovered.
+    const auto style = [](ButtonStyleFont font) {
+        return std::make_shared<TertiaryButtonStyle>(font, C::textSecondary, false, true, QMargins());
+    };
+    const auto built = [&](const QString& text, ButtonStyleFont font, const QIcon& icon) {
+        auto* fresh = make(style(font), light, text);
+        fresh->setIcon(icon);
+        fresh->resize(160, 40);
+        pointAway(fresh); // the wider button may now lie under the pointer
+        return picture(fresh);
+    };
+    const QIcon alert = vectorIcon(QStringLiteral("alertSign"));
+    const QIcon quit = vectorIcon(QStringLiteral("Quit"));
+    const QImage wanted[] = {
+        built(QStringLiteral("Join"), ButtonStyleFont::minor, alert),
+        built(QStringLiteral("Leave now"), ButtonStyleFont::minor, alert),
+        built(QStringLiteral("Leave now"), ButtonStyleFont::major, alert),
+        built(QStringLiteral("Leave now"), ButtonStyleFont::major, quit),
+    };
+    auto* button = make(style(ButtonStyleFont::minor));
+    button->setIcon(alert);
+    button->resize(160, 40);
+    pointAway(button);
+    EXPECT_EQ(picture(button), wanted[0]);
+    button->setText(QStringLiteral("Leave now"));
+    EXPECT_EQ(picture(button), wanted[1]) << "a new text";
+    button->setButtonStyle(style(ButtonStyleFont::major));
+    button->resize(160, 40);
+    EXPECT_EQ(picture(button), wanted[2]) << "a new font";
+    button->setIcon(quit);
+    EXPECT_EQ(picture(button), wanted[3]) << "a new icon";
+
+    // Hovered, text and icon take the other colour.
+    const auto style0 = style(ButtonStyleFont::major);
+    const QColor before = style0->look(button->state()).label.rgb();
+    pointAt(button);
+    const QColor after = style0->look(button->state()).label.rgb();
+    ASSERT_NE(before, after);
+    const QImage hovered = picture(button).convertToFormat(QImage::Format_RGB32);
+    int inBefore = 0, inAfter = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x) {
+            inBefore += hovered.pixelColor(x, y) == before;
+            inAfter += hovered.pixelColor(x, y) == after;
+        }
+    EXPECT_EQ(inBefore, 0);
+    EXPECT_GT(inAfter, 20);
 }
 
 TEST_F(ButtonFixture, IconButtonShadowsItsBorderOnlyWhileHovered) {

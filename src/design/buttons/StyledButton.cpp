@@ -87,23 +87,53 @@ QSize StyledButton::minimumSizeHint() const {
     return sizeHint();
 }
 
+const QStaticText& StyledButton::laidOutText(const QFont& font) const {
+    // Shaping is most of a label's drawing, and buttons repaint at every opening and hover.
+    if (drawn_.text != text() || drawn_.font != font || drawn_.laidOut.text() != text()) {
+        drawn_.text = text();
+        drawn_.font = font;
+        drawn_.laidOut = QStaticText(text());
+        drawn_.laidOut.setTextFormat(Qt::PlainText);
+        drawn_.laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        drawn_.laidOut.prepare(QTransform(), font);
+    }
+    return drawn_.laidOut;
+}
+
+const QPixmap& StyledButton::tintedIcon(qreal scale, const QColor& color) const {
+    const QIcon current = icon();
+    if (drawn_.iconKey != current.cacheKey() || drawn_.iconSize != iconSize() || drawn_.scale != scale ||
+        drawn_.color != color) {
+        drawn_.iconKey = current.cacheKey();
+        drawn_.iconSize = iconSize();
+        drawn_.scale = scale;
+        drawn_.color = color;
+        drawn_.tinted = tinted(current, iconSize(), scale, color);
+    }
+    return drawn_.tinted;
+}
+
 void StyledButton::paintLabel(QPainter& painter, const QRect& rect, const QColor& color) const {
-    const QFontMetrics metrics(labelFont());
+    const QFont font = labelFont();
     const bool hasIcon = !icon().isNull();
-    const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const QStaticText* label = text().isEmpty() ? nullptr : &laidOutText(font);
+    const qreal naturalWidth = label ? label->size().width() : 0;
+    const int textWidth = qRound(naturalWidth);
     const int spacing = hasIcon && textWidth > 0 ? iconTextSpacing : 0;
     const int contentWidth = (hasIcon ? iconSize().width() : 0) + spacing + textWidth;
     int x = rect.x() + (rect.width() - contentWidth) / 2;
     if (hasIcon) {
-        const QPixmap pixmap = tinted(icon(), iconSize(), devicePixelRatioF(), color);
         const int y = rect.y() + (rect.height() - iconSize().height()) / 2;
-        painter.drawPixmap(QRect(QPoint(x, y), iconSize()), pixmap);
+        painter.drawPixmap(QRect(QPoint(x, y), iconSize()), tintedIcon(devicePixelRatioF(), color));
         x += iconSize().width() + spacing;
     }
-    if (textWidth > 0) {
-        painter.setFont(labelFont());
+    if (label) {
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(QRect(x, rect.y(), textWidth, rect.height()), Qt::AlignCenter, text());
+        painter.drawStaticText(
+            QPointF(x + (textWidth - naturalWidth) / 2, rect.y() + (rect.height() - metrics.height()) / 2),
+            *label);
     }
 }
 

@@ -7,7 +7,9 @@
 #include "design/buttons/ButtonStyle.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QPointer>
+#include <QStaticText>
 
 #include <memory>
 #include <optional>
@@ -54,7 +56,22 @@ private:
     void refreshShadows();
     std::vector<ShadowLayer> wantedShadows() const;
 
+    // The label as last drawn: its text laid out once, its icon tinted once, while they hold.
+    struct DrawnLabel {
+        QString text;
+        QFont font;
+        QStaticText laidOut;
+        qint64 iconKey = 0;
+        QSize iconSize;
+        qreal scale = 0;
+        QColor color;
+        QPixmap tinted;
+    };
+    const QStaticText& laidOutText(const QFont& font) const;
+    const QPixmap& tintedIcon(qreal scale, const QColor& color) const;
+
     std::shared_ptr<const ButtonStyle> style_;
+    mutable DrawnLabel drawn_;
     bool hovering_ = false;
     std::optional<QSize> firstShownSize_;
     QPointer<ShadowUnderlay> shadowUnderlay_;

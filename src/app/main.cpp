@@ -1,7 +1,10 @@
 #include "app/Application.h"
 #include "app/DisplayPlatform.h"
+#include "platform/MallocThreadCaches.h"
 
 int main(int argc, char** argv) {
+    kavri::startAgainWithoutMallocThreadCaches(argv);
+    kavri::forgetMallocThreadCachesSetting();
     // Before Qt picks a platform: the menu and the toasts need X11 where it exists.
     kavri::chooseDisplayPlatform();
     return kavri::runApplication(argc, argv);

@@ -1,0 +1,57 @@
+#include "platform/MallocThreadCaches.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace kavri {
+
+namespace {
+
+constexpr const char* tunablesVariable = "GLIBC_TUNABLES";
+constexpr const char* cachesOff = "glibc.malloc.tcache_count=0";
+// Set for the new start only: what GLIBC_TUNABLES was before, "-" when it was unset. Also keeps
+// a start whose setting had no effect from starting again.
+constexpr const char* givenVariable = "KAVRI_GIVEN_GLIBC_TUNABLES";
+
+} // namespace
+
+std::string tunablesWithoutThreadCaches(const char* current) {
+    if (!current || !*current)
+        return cachesOff;
+    if (std::strstr(current, "glibc.malloc.tcache_count"))
+        return {};
+    return std::string(current) + ':' + cachesOff;
+}
+
+void startAgainWithoutMallocThreadCaches(char** argv) {
+    if (std::getenv(givenVariable))
+        return;
+    const char* current = std::getenv(tunablesVariable);
+    const std::string wanted = tunablesWithoutThreadCaches(current);
+    if (wanted.empty())
+        return;
+    const std::string given = current ? current : "-";
+    setenv(givenVariable, given.c_str(), 1);
+    setenv(tunablesVariable, wanted.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    // Still here: carry on as started.
+    unsetenv(givenVariable);
+    if (given == "-")
+        unsetenv(tunablesVariable);
+    else
+        setenv(tunablesVariable, given.c_str(), 1);
+}
+
+void forgetMallocThreadCachesSetting() {
+    const char* given = std::getenv(givenVariable);
+    if (!given)
+        return;
+    if (std::strcmp(given, "-") == 0)
+        unsetenv(tunablesVariable);
+    else
+        setenv(tunablesVariable, std::string(given).c_str(), 1);
+    unsetenv(givenVariable);
+}
+
+} // namespace kavri

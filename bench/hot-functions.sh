@@ -27,6 +27,8 @@ ln -s "$build/tools/local-backend/kavri-local-backend" "$fake/tools/local-backen
 cat >"$fake/src/app/kavri" <<EOF
 #!/bin/sh
 [ \$# -eq 0 ] || exec "$app" "\$@"
+# Started as the app starts itself (without malloc's thread caches), so it stays under callgrind.
+export GLIBC_TUNABLES="\${GLIBC_TUNABLES:+\$GLIBC_TUNABLES:}glibc.malloc.tcache_count=0"
 exec valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.\$\$" --dump-instr=no "$app"
 EOF
 chmod +x "$fake/src/app/kavri"

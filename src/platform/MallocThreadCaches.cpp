@@ -34,7 +34,13 @@ void startAgainWithoutMallocThreadCaches(char** argv) {
     const std::string given = current ? current : "-";
     setenv(givenVariable, given.c_str(), 1);
     setenv(tunablesVariable, wanted.c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // By its own path, not /proc/self/exe: the process's name is taken from the path's last part.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        execv(path, argv);
+    }
     // Still here: carry on as started.
     unsetenv(givenVariable);
     if (given == "-")

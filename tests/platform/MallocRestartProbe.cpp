@@ -1,6 +1,8 @@
 // Starts again as the application does, then prints what it was started with, as
-// "pid arguments|GLIBC_TUNABLES seen at start|GLIBC_TUNABLES left for children".
+// "pid name arguments|GLIBC_TUNABLES seen at start|GLIBC_TUNABLES left for children".
 #include "platform/MallocThreadCaches.h"
+
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     std::string arguments;
     for (int i = 1; i < argc; ++i)
         arguments += std::string(i > 1 ? " " : "") + argv[i];
-    std::printf("%d %s|%s|%s\n", int(getpid()), arguments.c_str(), atStart.c_str(), left ? left : "(unset)");
+    char name[17] = {};
+    prctl(PR_GET_NAME, name);
+    std::printf("%d %s %s|%s|%s\n", int(getpid()), name, arguments.c_str(), atStart.c_str(),
+                left ? left : "(unset)");
     return 0;
 }

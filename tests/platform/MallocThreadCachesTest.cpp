@@ -16,8 +16,8 @@ TEST(MallocThreadCaches, TheSettingKeepsWhatTheUserAskedFor) {
     EXPECT_EQ(tunablesWithoutThreadCaches("glibc.malloc.tcache_count=4"), "") << "the user's own choice";
 }
 
-// The probe starts itself again as the application does: same process, same arguments, the
-// caches off while it starts, and the environment it was given back for its children.
+// The probe starts itself again as the application does: same process, same name and arguments,
+// the caches off while it starts, and the environment it was given back for its children.
 TEST(MallocThreadCaches, TheProcessStartsAgainOnceAndGivesItsChildrenTheGivenEnvironment) {
     struct Case {
         const char* given; // nullptr: unset
@@ -44,7 +44,7 @@ TEST(MallocThreadCaches, TheProcessStartsAgainOnceAndGivesItsChildrenTheGivenEnv
         const qint64 pid = probe.processId();
         ASSERT_TRUE(probe.waitForFinished(10000));
         const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-        EXPECT_EQ(out, QStringLiteral("%1 kavri://sign-in?x=1 b c|%2|%3")
+        EXPECT_EQ(out, QStringLiteral("%1 malloc_restart_ kavri://sign-in?x=1 b c|%2|%3")
                            .arg(pid)
                            .arg(QString::fromLatin1(c.atStart), QString::fromLatin1(c.left)));
     }

@@ -42,11 +42,7 @@ void startAgainWithoutMallocThreadCaches(char** argv) {
         execv(path, argv);
     }
     // Still here: carry on as started.
-    unsetenv(givenVariable);
-    if (given == "-")
-        unsetenv(tunablesVariable);
-    else
-        setenv(tunablesVariable, given.c_str(), 1);
+    forgetMallocThreadCachesSetting();
 }
 
 void forgetMallocThreadCachesSetting() {

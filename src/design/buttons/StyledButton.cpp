@@ -89,8 +89,7 @@ QSize StyledButton::minimumSizeHint() const {
 
 const QStaticText& StyledButton::laidOutText(const QFont& font) const {
     // Shaping is most of a label's drawing, and buttons repaint at every opening and hover.
-    if (drawn_.text != text() || drawn_.font != font || drawn_.laidOut.text() != text()) {
-        drawn_.text = text();
+    if (drawn_.laidOut.text() != text() || drawn_.font != font) {
         drawn_.font = font;
         drawn_.laidOut = QStaticText(text());
         drawn_.laidOut.setTextFormat(Qt::PlainText);

@@ -58,7 +58,6 @@ private:
 
     // The label as last drawn: its text laid out once, its icon tinted once, while they hold.
     struct DrawnLabel {
-        QString text;
         QFont font;
         QStaticText laidOut;
         qint64 iconKey = 0;

@@ -17,6 +17,11 @@ namespace {
 constexpr quint32 pictureMagic = 0x4b504943; // "KPIC"
 constexpr quint16 pictureVersion = 1;
 
+// A picture's own name, never a path that leads out of the pictures' folder.
+bool isPictureName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/'));
+}
+
 QString resourcePath(const QString& name) {
     return QStringLiteral(":/pictures/") + name;
 }
@@ -78,7 +83,7 @@ private:
 } // namespace
 
 VectorImage::VectorImage(const QString& name) {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    if (!isPictureName(name))
         return;
     QFile file(resourcePath(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -97,7 +102,7 @@ VectorImage::VectorImage(const QString& name) {
 }
 
 bool VectorImage::exists(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && QFile::exists(resourcePath(name));
+    return isPictureName(name) && QFile::exists(resourcePath(name));
 }
 
 void VectorImage::render(QPainter& painter, const QRectF& target) const {

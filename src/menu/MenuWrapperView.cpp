@@ -5,6 +5,7 @@
 #include "calendar/contracts/ReflectionReminding.h"
 #include "core/DateConverting.h"
 #include "core/PreferenceKeys.h"
+#include "design/controls/KeyButton.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
 #include "design/drawing/DrawingBlocks.h"
@@ -88,8 +89,7 @@ void MenuWrapperView::resolveSummaryRule() {
         Preferences::publisher(PreferenceKeys::summaryViewClosedLastTime)
             .dropFirst()
             .sink([this](const std::optional<QDateTime>&) { renderSummary(SummaryRender::followFading); }));
-    // A break opens the menu where its notice would be hidden: the running card, with the
-    // break's time and its skip, is what the menu shows then, not the day's summary over it.
+    // A break, which puts the summary aside, follows too.
     focusSessions_ = resolveIfRegistered<FocusSessionRegistering>(container_);
     if (focusSessions_)
         cancellables_.insert(focusSessions_->isBreakActive().publisher().dropFirst().sink(
@@ -151,9 +151,10 @@ void MenuWrapperView::onAppear() {
         rebuildFooter();
     if (!actionWrapperViewModel_->accountIntegrated())
         return;
-    if (dayView_ && showsDay())
+    const Middle wanted = wantedMiddle();
+    if (wanted == Middle::day && dayView_)
         dayView_->renew();
-    else
+    else if (wanted != Middle::coveredDay || !coveredDay_)
         renderDayOrSetup();
     renderSummary(SummaryRender::renew);
     eventsRepository_->reevaluateEvents();
@@ -161,6 +162,20 @@ void MenuWrapperView::onAppear() {
 
 bool MenuWrapperView::showsDay() const {
     return actionWrapperViewModel_->accountIntegrated() && actionWrapperViewModel_->hasSubscribedCalendar();
+}
+
+bool MenuWrapperView::summaryShows() const {
+    // A break opens the menu where its notice would be hidden: the running card, with the
+    // break's time and its skip, is what the menu shows then, not the day's summary over it.
+    const bool onBreak = focusSessions_ && focusSessions_->isBreakActive().value() &&
+                         focusSessions_->currentFocusSessionSubject().value();
+    return reflectionReminder_ && reflectionReminder_->shouldShowSummary() && !onBreak;
+}
+
+MenuWrapperView::Middle MenuWrapperView::wantedMiddle() const {
+    if (!showsDay())
+        return Middle::calendarSetup;
+    return summaryShows() ? Middle::coveredDay : Middle::day;
 }
 
 void MenuWrapperView::discard(QWidget* widget) {
@@ -226,20 +241,35 @@ void MenuWrapperView::rebuildFooter() {
 void MenuWrapperView::discardDayOrSetup() {
     discard(dayView_);
     discard(calendarSetup_);
+    discard(coveredDay_);
     dayView_ = nullptr;
     calendarSetup_ = nullptr;
+    coveredDay_ = nullptr;
 }
 
 void MenuWrapperView::renderDayOrSetup() {
     discardDayOrSetup();
     QWidget* middle = nullptr;
-    if (showsDay())
+    switch (wantedMiddle()) {
+    case Middle::day:
         middle = dayView_ = new DayView(container_);
-    else
+        break;
+    case Middle::coveredDay:
+        // The summary card lies over the whole column: the day's rows beneath it would only be
+        // built, renewed at each opening and held, never seen. Built when the card goes.
+        middle = coveredDay_ = new QWidget;
+        // Its refresh key works on, as when the day's header lay beneath the card.
+        new KeyButton(
+            KeyEquivalentChar::r, [this] { DayView::refresh(*container_.resolve<DayViewModel>()); },
+            coveredDay_);
+        break;
+    case Middle::calendarSetup:
         middle = calendarSetup_ = neighbours_->makeCalendarSetup();
+        break;
+    }
     // Between the goal list and the footer.
     column_->insertWidget(column_->indexOf(goalList_) + 1, middle, 1,
-                          dayView_ ? Qt::Alignment() : Qt::AlignTop);
+                          calendarSetup_ ? Qt::AlignTop : Qt::Alignment());
     if (page_ && page_->isVisible())
         middle->show();
     raiseOverlays();
@@ -283,9 +313,7 @@ void MenuWrapperView::renderFocusPanel() {
 void MenuWrapperView::renderSummary(SummaryRender how) {
     if (!page_ || !column_)
         return;
-    const bool onBreak = focusSessions_ && focusSessions_->isBreakActive().value() &&
-                         focusSessions_->currentFocusSessionSubject().value();
-    const bool shows = reflectionReminder_ && reflectionReminder_->shouldShowSummary() && !onBreak;
+    const bool shows = summaryShows();
     const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
     const QString today = clock_ && dateConverter_ ? dateConverter_->day(clock_->now()) : QString();
     const bool kept = shows && summary_ && summaryVariation_ == variation;
@@ -299,6 +327,9 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
         raiseOverlays();
         return;
     }
+    // The day comes beneath a card that goes, so that its fading shows it.
+    if (!shows && coveredDay_)
+        renderDayOrSetup();
     if (summary_) {
         QWidget* leaving = takeSummary();
         if (how == SummaryRender::followFading && !shows)
@@ -317,6 +348,8 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     placeSummary();
     if (page_->isVisible())
         summary_->show();
+    if (dayView_)
+        renderDayOrSetup();
     raiseOverlays();
     if (!isVisible())
         releaseSummaryLater();

@@ -30,7 +30,8 @@ class MenuNeighbourViews;
 class ReflectionReminding;
 
 // The menu's root: the sign-in when signed out; signed in, the action card, the goal list,
-// the day (or the calendar set-up while none is subscribed), the footer and, over them, the
+// the day (or the calendar set-up while none is subscribed; not built while the summary card
+// covers it), the footer and, over them, the
 // summary card while the reflection reminder's rule holds and the focus panel. Each opening with a connected
 // account renews the day, the footer and the summary card kept from the last one and has the events
 // re-evaluated for the present moment, without a request.
@@ -73,6 +74,10 @@ private:
     void renderSignedIn();
     void renderDayOrSetup();
     bool showsDay() const;
+    bool summaryShows() const;
+    // Between the goal list and the footer.
+    enum class Middle { day, coveredDay, calendarSetup };
+    Middle wantedMiddle() const;
     void discardDayOrSetup();
     void makeFocusPanel();
     void renderFocusPanel();
@@ -109,6 +114,8 @@ private:
     QPointer<QWidget> goalList_;
     QPointer<DayView> dayView_;
     QPointer<QWidget> calendarSetup_;
+    // Keeps the day's place while the summary card covers it.
+    QPointer<QWidget> coveredDay_;
     QPointer<MenuFooterView> footer_;
     QPointer<QWidget> focusPanel_;
     QPointer<FocusPanelMotion> focusMotion_;

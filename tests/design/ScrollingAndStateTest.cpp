@@ -3,12 +3,14 @@
 
 #include "design/controls/ControlActiveStateObserver.h"
 #include "design/controls/ListScrollingProxy.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "design/controls/ViewExtensions.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,32 @@ TEST(ControlActiveStateObserverTest, RunsTheActionOfEachNewState) {
     ASSERT_TRUE(second.showActive());
     ASSERT_TRUE(first.showActive());
     EXPECT_EQ(ran, (QStringList{QStringLiteral("active"), QStringLiteral("key")}));
+}
+
+// The slim bar is drawn by our own style: it keeps the platform's behaviour, a click on the
+// track pages and the handle drags, with no arrows taking room.
+TEST(SlimScrollBarTest, ItsTrackPagesAndItsHandleDrags) {
+    ScrollPage page(1000);
+    styleScrollBars(page.area);
+    QScrollBar* bar = page.area->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->width() == 10; }, 1000))
+        << bar->width();
+    ASSERT_EQ(bar->height(), page.area->viewport()->height()) << "the whole side, no arrows";
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() - 10));
+    EXPECT_EQ(page.value(), bar->pageStep()) << "the track below the handle pages down";
+
+    // The handle, as long as the view is of the content, dragged down by half the track it moves in.
+    bar->setValue(0);
+    const int handle = bar->height() * bar->pageStep() / (bar->maximum() + bar->pageStep());
+    const int half = (bar->height() - handle) / 2;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, handle / 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, handle / 2 + half),
+                     bar->mapToGlobal(QPointF(5, handle / 2 + half)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(5, handle / 2 + half));
+    EXPECT_NEAR(page.value(), bar->maximum() / 2, bar->maximum() / 50);
 }
 
 } // namespace

@@ -110,8 +110,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     clock->advance(1s);
     ASSERT_TRUE(waitUntil([] { return reflectionToast() != nullptr; })) << "the toast at 15:02";
 
-    // Opened before answering: the day is over, so the daily card shows, and the reflect card
-    // sits above today's rows.
+    // Opened before answering: the day is over, so the daily card shows.
     MenuWrapperView* root = open();
     ASSERT_TRUE(card(root));
     EXPECT_EQ(card(root)->title()->text(), SummaryViewModel::summaryTitle(false, variation()));
@@ -119,10 +118,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     EXPECT_TRUE(over.contains(QRect(root->actionCard()->mapTo(root, QPoint(0, 0)), QSize(1, 1))))
         << "laid over the column from its top";
     EXPECT_LE(over.bottom(), root->footer()->mapTo(root, QPoint(0, 0)).y()) << "the footer stays free";
-    ASSERT_TRUE(root->dayView());
-    EXPECT_TRUE(root->dayView()->reflectCardAboveToday());
-    EXPECT_EQ(root->dayView()->reflectCard()->texts().last(),
-              localized("menu_daily_view_reflect_on_your_day_end_of_day_cta"));
+    EXPECT_FALSE(root->dayView()) << "the day the card covers is not built";
     QPointer<QWidget> shownCard = card(root);
     close();
     waitUntil([] { return false; }, 50ms);
@@ -239,12 +235,18 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     }
     {
         // What the card covers is not painted at an opening, only the card.
-        PaintCounter beneath(root->dayView());
+        PaintCounter beneath(root->actionCard());
         PaintCounter over(card(root));
         menuWindow()->grab();
         EXPECT_GT(over.paints, 0);
-        EXPECT_EQ(beneath.paints, 0) << "the day list under the card";
+        EXPECT_EQ(beneath.paints, 0) << "the action card under the card";
     }
+    EXPECT_FALSE(root->dayView());
+    const auto dayRequests = [&] { return backend.requests().forPath("/calendars/events").size(); };
+    const auto fetched = dayRequests();
+    pressKey("r");
+    EXPECT_TRUE(waitUntil([&] { return dayRequests() > fetched; }))
+        << "the day's refresh key works under the card";
 
     // Reflecting changes what the card is: a new one comes.
     close();
@@ -325,6 +327,13 @@ TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {
     EXPECT_FALSE(root->summaryView()) << "the rule fails at once";
     ASSERT_TRUE(first) << "the old card fades before it goes";
     EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The day is built beneath it as it fades, the reflect card above today's rows.
+    ASSERT_TRUE(root->dayView());
+    const QObjectList siblings = first->parentWidget()->children();
+    EXPECT_GT(siblings.indexOf(first), siblings.indexOf(root->dayView())) << "the card fades over the day";
+    EXPECT_TRUE(root->dayView()->reflectCardAboveToday());
+    EXPECT_EQ(root->dayView()->reflectCard()->texts().last(),
+              localized("menu_daily_view_reflect_on_your_day_end_of_day_cta"));
     EXPECT_TRUE(waitUntil([&] { return !first; }));
 
     close();

@@ -318,8 +318,12 @@ void DayView::renderRefreshState() {
 }
 
 void DayView::refreshClicked() {
+    refresh(*viewModel_);
+}
+
+void DayView::refresh(DayViewModel& model) {
     logAnalyticsEvent(QStringLiteral("refreshGoogleCalendarsClicked"));
-    viewModel_->forceRefreshEvents();
+    model.forceRefreshEvents();
 }
 
 void DayView::adhocMeetingClicked() {

@@ -260,8 +260,7 @@ void MenuWrapperView::renderDayOrSetup() {
         middle = coveredDay_ = new QWidget;
         // Its refresh key works on, as when the day's header lay beneath the card.
         new KeyButton(
-            KeyEquivalentChar::r, [this] { DayView::refresh(*container_.resolve<DayViewModel>()); },
-            coveredDay_);
+            KeyEquivalentChar::r, [this] { DayView::refreshUnbuilt(*eventsRepository_); }, coveredDay_);
         break;
     case Middle::calendarSetup:
         middle = calendarSetup_ = neighbours_->makeCalendarSetup();

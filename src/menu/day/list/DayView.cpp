@@ -317,13 +317,20 @@ void DayView::renderRefreshState() {
     refreshFailedNote_->setVisible(viewModel_->refreshFailed() && !busy);
 }
 
+namespace {
+void logRefreshClicked() {
+    logAnalyticsEvent(QStringLiteral("refreshGoogleCalendarsClicked"));
+}
+} // namespace
+
 void DayView::refreshClicked() {
-    refresh(*viewModel_);
+    logRefreshClicked();
+    viewModel_->forceRefreshEvents();
 }
 
-void DayView::refresh(DayViewModel& model) {
-    logAnalyticsEvent(QStringLiteral("refreshGoogleCalendarsClicked"));
-    model.forceRefreshEvents();
+void DayView::refreshUnbuilt(EventsAggregating& events) {
+    logRefreshClicked();
+    DayViewModel::forceRefreshEvents(events);
 }
 
 void DayView::adhocMeetingClicked() {

@@ -63,8 +63,8 @@ public:
     void renew();
 
     void refreshClicked();
-    // The refresh of the day's button and its key, also offered while the day is not built.
-    static void refresh(DayViewModel& model);
+    // The refresh of the day's button and its key, also offered while the list is not built.
+    static void refreshUnbuilt(EventsAggregating& events);
     void adhocMeetingClicked();
     void reflectionEntryTapped();
 

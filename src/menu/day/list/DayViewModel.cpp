@@ -95,14 +95,18 @@ std::shared_ptr<AdhocMeetingCreation> DayViewModel::adhocMeetingLauncher() {
 }
 
 void DayViewModel::forceRefreshEvents() {
-    logAnalyticsEvent(QStringLiteral("forceRefreshEventsClicked"));
     if (!requestInProgress_) {
         requestInProgress_ = true;
         Q_EMIT requestInProgressChanged();
     }
     if (!eventsRepository_)
         eventsRepository_ = deps_.eventsRepository();
-    eventsRepository_->refreshEvents(true, false);
+    forceRefreshEvents(*eventsRepository_);
+}
+
+void DayViewModel::forceRefreshEvents(EventsAggregating& events) {
+    logAnalyticsEvent(QStringLiteral("forceRefreshEventsClicked"));
+    events.refreshEvents(true, false);
 }
 
 void DayViewModel::setTodayEvents(const std::vector<AnyEventPtr>& events) {

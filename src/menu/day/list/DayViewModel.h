@@ -77,6 +77,8 @@ public:
     // Asks the back-end for the events again, past its cache. The flag stays set until that
     // request (or the one that took it over) ends.
     void forceRefreshEvents();
+    // The same request where no day list shows it going.
+    static void forceRefreshEvents(EventsAggregating& events);
     // What a newly built model would hold, for a day list kept from an earlier opening: no refresh
     // in progress and the completed goals filtered again.
     void renew();

@@ -113,6 +113,25 @@ void HoverShortcutTooltip::ensureBubble() {
     bubble_ = bubble;
 }
 
+void HoverShortcutTooltip::setShortcut(std::optional<QString> shortcut, QPointF offset) {
+    if (shortcut == shortcut_ && offset == offset_)
+        return;
+    shortcut_ = std::move(shortcut);
+    offset_ = offset;
+    // Made again with the new key when next needed. Later: the window may be walking its
+    // children (a kept view renews itself as the menu shows).
+    if (bubble_) {
+        bubble_->hide();
+        bubble_->deleteLater();
+    }
+    bubble_ = nullptr;
+    effect_ = nullptr;
+    if (show_) {
+        show_ = false;
+        setShow(true, Transition::immediate);
+    }
+}
+
 void HoverShortcutTooltip::setShow(bool show, Transition transition) {
     if (show == show_)
         return;

@@ -210,7 +210,12 @@ void HoverShortcutTooltip::place() {
         y = anchor.center().y() + 0.5 - bubble.height() / 2.0;
     else if (alignment_ & Qt::AlignBottom)
         y = anchor.bottom() + 1 - bubble.height();
-    bubble_->move(QPointF(x + offset_.x(), y + offset_.y()).toPoint());
+    // Inside the window that draws it: beside a control near the window's edge (the menu's, at
+    // the screen's edge) it would be cut.
+    const QPoint wanted = QPointF(x + offset_.x(), y + offset_.y()).toPoint();
+    const QRect room = window_->rect();
+    bubble_->move(qMax(room.left(), qMin(wanted.x(), room.right() + 1 - bubble.width())),
+                  qMax(room.top(), qMin(wanted.y(), room.bottom() + 1 - bubble.height())));
 }
 
 bool HoverShortcutTooltip::eventFilter(QObject* watched, QEvent* event) {

@@ -237,8 +237,9 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     auto* header = new QHBoxLayout;
     styleText(title_, Typography::title(), NamedColor::textPrimary);
     // The image, not a text glyph: no face of ours draws U+2715, and a system face would be loaded
-    // for it.
-    auto* disc = new ColorBox(NamedColor::brandSecondaryPurple, std::nullopt, 10);
+    // for it. The link colour stands out from the tertiary purple in both schemes, as on a hovered
+    // goal row; on the secondary purple it faded away in the dark one.
+    auto* disc = new ColorBox(NamedColor::brandTertiaryPurple, std::nullopt, 10);
     disc->setFixedSize(20, 20);
     close_->setParent(disc);
     close_->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));

@@ -11,6 +11,7 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/ColorScheme.h"
 #include "local-backend/WorkingHoursFixture.h"
 #include "menu/day/action/ActionWrapperView.h"
@@ -343,6 +344,37 @@ TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {
     EXPECT_TRUE(logged("reflectOnYourDayClicked"));
     ASSERT_TRUE(card(root)) << "choosing to reflect brings it back";
     EXPECT_EQ(card(root)->title()->text(), localized("summary_view_reflect_on_your_day"));
+}
+
+// The evening menu that opens by itself (as after a sign-in) strikes the done goal through, and
+// so does every later opening of the menu that keeps the card.
+TEST_F(PopoverReflection, TheDoneGoalIsStruckInEveryOpening) {
+    signIn();
+    clock->advance(3min);
+    const auto doneRow = [&](MenuWrapperView* root) -> GoalView* {
+        if (SummaryView* summary = card(root))
+            for (auto* row : summary->goalList()->findChildren<GoalView*>())
+                if (row->isVisible() && row->viewModel().goalData().isCompleted.value_or(false))
+                    return row;
+        return nullptr;
+    };
+    // The bar takes 1.3 s of animation time to cross the text once the row shows, and stays.
+    const auto struck = [&](MenuWrapperView* root) {
+        if (!waitUntil([&] { return doneRow(root) != nullptr; }))
+            return false;
+        waitUntil([] { return false; }, 1500ms);
+        return doneRow(root) && doneRow(root)->strike()->fraction() == 1;
+    };
+    statusBar->showMenu();
+    auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return card(root) && card(root)->isVisible(); }));
+    EXPECT_TRUE(struck(root)) << "the menu that opened by itself";
+    for (int opening = 2; opening <= 3; ++opening) {
+        close();
+        root = open();
+        EXPECT_TRUE(struck(root)) << "opening " << opening;
+    }
 }
 
 // The menu at the end of the day with the summary card over it, in both schemes: run with

@@ -58,6 +58,8 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     scroll_->setWidget(box_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows cut their text to the card's width: the list scrolls up and down only.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styleScrollBars(scroll_);
     scroll_->setMaximumHeight(80);
     // The goal box on "backgroundSecondary"; the scroll area itself draws nothing.

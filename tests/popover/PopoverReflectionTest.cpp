@@ -26,6 +26,9 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QPointer>
@@ -375,6 +378,42 @@ TEST_F(PopoverReflection, TheDoneGoalIsStruckInEveryOpening) {
         root = open();
         EXPECT_TRUE(struck(root)) << "opening " << opening;
     }
+}
+
+// Goals longer than the card is wide are cut with an ellipsis in their row; the list never
+// scrolls sideways.
+TEST_F(PopoverReflection, LongGoalsAreElidedAndTheGoalListNeverScrollsSideways) {
+    const QString today = clock->now().toUTC().date().toString(Qt::ISODate);
+    const QString medium = "Prepare the onboarding deck for Q3";
+    const QString longer = "Write down every open question of the importer review for the whole team";
+    backend.goals().setGoals(QJsonArray{QJsonObject{{"id", "g1"}, {"day", today}, {"goal", medium}},
+                                        QJsonObject{{"id", "g2"}, {"day", today}, {"goal", longer}},
+                                        QJsonObject{{"id", "g3"}, {"day", today}, {"goal", "Ship it"}}});
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    GoalListSummaryView* goals = card(root)->goalList();
+    ASSERT_TRUE(waitUntil([&] { return goals->rows().size() == 3; }));
+    QApplication::processEvents();
+    auto* scroll = goals->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    for (QWidget* row : goals->rows()) {
+        auto* goal = qobject_cast<GoalView*>(row);
+        ASSERT_TRUE(goal);
+        const QRect shown(goal->goalText()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          goal->goalText()->size());
+        EXPECT_LE(shown.right(), scroll->viewport()->width()) << goal->goal().toStdString();
+        const QString text = goal->goalText()->text();
+        EXPECT_TRUE(text == goal->goal() || text.endsWith(QChar(0x2026))) << text.toStdString();
+        EXPECT_LE(goal->goalText()->fontMetrics().horizontalAdvance(text), goal->goalText()->width())
+            << text.toStdString();
+    }
+    EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(0))->goalText()->text(), medium)
+        << "the card has room for a goal of this length";
+    EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(2))->goalText()->text(), "Ship it");
 }
 
 // The menu at the end of the day with the summary card over it, in both schemes: run with

@@ -1,6 +1,7 @@
 #include "review/SummaryView.h"
 
 #include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/IconButtonStyle.h"
@@ -131,6 +132,7 @@ QList<QWidget*> GoalListSummaryView::rows() const {
 
 struct SummaryView::Subscription {
     AnyCancellable reflecting;
+    AnyCancellable dayFetches;
 };
 
 namespace {
@@ -224,6 +226,8 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     , meetingValue_(new QLabel)
     , focusValue_(new QLabel)
     , close_(new StyledButton(QString(), closeButtonStyle()))
+    , refreshFailedNote_(new TextLine(localized(QStringLiteral("menu_daily_view_refresh_failed")),
+                                      Typography::caption(), NamedColor::accentWarning))
     , stats_(new StyledButton(localized(QStringLiteral("summary_view_see_more_stats")),
                               std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor,
                                                                     NamedColor::brandPrimaryPurple, false,
@@ -247,8 +251,11 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     close_->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));
     close_->setIconSize(QSize(16, 16));
     close_->setFixedSize(20, 20);
+    refreshFailedNote_->setObjectName(QStringLiteral("refreshFailedNote"));
+    refreshFailedNote_->hide();
     header->addWidget(title_);
     header->addStretch(1);
+    header->addWidget(refreshFailedNote_);
     header->addWidget(disc);
     column->addLayout(header);
 
@@ -286,6 +293,13 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
         subscription_->reflecting = reminder->reflectingPublisher().sink([weak](bool) {
             if (weak)
                 weak->refresh();
+        });
+    }
+    if (d_.dayFetches) {
+        QPointer<QWidget> note(refreshFailedNote_);
+        subscription_->dayFetches = d_.dayFetches->lastFailed().publisher().sink([note](bool failed) {
+            if (note)
+                note->setVisible(failed);
         });
     }
     refresh();

@@ -7,10 +7,12 @@
 
 #include "account/FocusPlan.h"
 #include "account/FocusSessionRegistering.h"
+#include "calendar/EventsAggregating.h"
 #include "calendar/contracts/ReflectionReminding.h"
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/ColorScheme.h"
 #include "local-backend/WorkingHoursFixture.h"
@@ -414,6 +416,31 @@ TEST_F(PopoverReflection, LongGoalsAreElidedAndTheGoalListNeverScrollsSideways) 
     EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(0))->goalText()->text(), medium)
         << "the card has room for a goal of this length";
     EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(2))->goalText()->text(), "Ship it");
+}
+
+// In the evening the card lies over the day list and its note: a failed refresh is said on the
+// card while the day shown (and the status item's meeting) is the one kept from before it.
+TEST_F(PopoverReflection, AFailedRefreshIsSaidOnTheEveningCard) {
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    QWidget* note = card(root)->refreshFailedNote();
+    EXPECT_FALSE(note->isVisible());
+    const auto events = container.resolve<EventsAggregating>();
+    const auto failedFetches = [&] { return backend.requests().forPath("/calendars/events").size(); };
+    const auto before = failedFetches();
+    backend.respondNext(1, 503, {}, "/calendars/events");
+    events->refreshEvents(true, false);
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible(); })) << "the refresh failed";
+    EXPECT_EQ(failedFetches(), before + 1);
+    EXPECT_EQ(qobject_cast<TextLine*>(note)->text(), localized("menu_daily_view_refresh_failed"));
+    const QRect shown(note->mapTo(root, QPoint(0, 0)), note->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), root->size()).contains(shown)) << "on the menu, not under the card";
+
+    // The next refresh that comes through takes it away.
+    events->refreshEvents(true, false);
+    EXPECT_TRUE(waitUntil([&] { return !note->isVisible(); }));
 }
 
 // The menu at the end of the day with the summary card over it, in both schemes: run with

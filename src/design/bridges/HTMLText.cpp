@@ -335,6 +335,25 @@ void clearBackgrounds(QTextDocument& document) {
     cursor.endEditBlock();
 }
 
+// Qt 6.4 marks an anchor that also carries a name or an id as one on its first character only;
+// the rest of its text keeps the target. Any run with a target is the link.
+void anchorEveryLinkTarget(QTextDocument& document) {
+    const auto runs = runsWhere(document, [](const QTextFragment& run) {
+        const QTextCharFormat format = run.charFormat();
+        return !format.isAnchor() && !format.anchorHref().isEmpty();
+    });
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto& [position, length] : runs) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(anchor);
+    }
+    cursor.endEditBlock();
+}
+
 // Qt asks a document's loadResource before any resource provider, and its own reads the
 // address from disk: this one answers every resource with a blank image instead.
 class UnloadingDocument final : public QTextDocument {
@@ -354,6 +373,7 @@ std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes) {
     auto document = unloadingDocument();
     document->setHtml(html);
+    anchorEveryLinkTarget(*document);
     clearBackgrounds(*document);
     giveAttributes(*document, linkAttributes);
     return document;
@@ -391,7 +411,7 @@ void addDetectedLinks(QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
+            if (!format.anchorHref().isEmpty())
                 std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
                             QChar(0xFFFC));
         }

@@ -35,10 +35,11 @@ bool isAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The parts of `text` that a link can lie in: from each "://", and each schemeless join host, up
-// to the next ASCII white space, joined by spaces. A pattern whose marker is missing here cannot match the
-// text, so most patterns are skipped without running; the result is the same as running them all. Markers are
-// ASCII: other characters are kept as NUL, which no marker holds.
+// The parts of `text` that a link can lie in: from each "://", and from each schemeless join
+// host, up to the next ASCII white space, joined by spaces. A pattern whose marker is missing
+// here cannot match the text, so most patterns are skipped without running; the result is the
+// same as running them all. Markers are ASCII: other characters are kept as NUL, which no
+// marker holds.
 class LinkRegions {
 public:
     explicit LinkRegions(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <span>
+
 namespace kavri {
 
 namespace {
@@ -161,7 +163,7 @@ QLatin1String linkPatternMarker(MeetingServices service) {
     using S = MeetingServices;
     switch (service) {
     case S::meet:
-        return QLatin1String("meet");
+        return QLatin1String("://meet");
     case S::hangouts:
         return QLatin1String("://hangouts");
     case S::zoom:
@@ -284,8 +286,9 @@ QLatin1String urlDefenseMarker() {
     return QLatin1String("urldefense");
 }
 
-QStringList schemelessJoinHosts() {
-    return {QStringLiteral("meet.google.com/")};
+std::span<const QStringView> schemelessJoinHosts() {
+    static constexpr QStringView hosts[] = {u"meet.google.com/"};
+    return hosts;
 }
 
 } // namespace kavri

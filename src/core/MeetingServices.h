@@ -7,9 +7,9 @@
 
 #include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace kavri {
@@ -163,10 +163,10 @@ struct LinksRegex {
     QRegularExpression vowel;
 };
 
-// A text that every match of the service's pattern holds after its "://" (or, without a
-// scheme, at its start), with no ASCII white space between the two: where no "://" or
-// schemeless join host is followed so, the pattern cannot match and need not run. Empty for
-// the services without a pattern.
+// A text that every match of the service's pattern holds after its "://", with no ASCII white
+// space between the two (a schemeless join address counts as written after one): where no
+// "://" is followed so, the pattern cannot match and need not run. Empty for the services
+// without a pattern.
 QLatin1String linkPatternMarker(MeetingServices service);
 
 // A mail provider's safe-links redirect; capture 1 is the wrapped address, still
@@ -196,6 +196,6 @@ QLatin1String urlDefenseMarker();
 
 // The hosts (with the slash after them) whose join addresses are also recognised without a
 // scheme; such an address joins over "https://".
-QStringList schemelessJoinHosts();
+std::span<const QStringView> schemelessJoinHosts();
 
 } // namespace kavri

@@ -55,10 +55,12 @@ public:
             }
             i = addRegion(data, size, i);
         }
-        for (const QString& host : schemelessJoinHosts())
+        // A schemeless join host stands as if after a "://", where its pattern's marker looks.
+        for (const QStringView host : schemelessJoinHosts())
             for (qsizetype at = text.indexOf(host); at >= 0; at = text.indexOf(host, at + 1)) {
                 if (bytes_.empty() || at < searchFrom_)
                     searchFrom_ = at;
+                bytes_ += "://";
                 at = addRegion(data, size, at);
             }
     }
@@ -184,33 +186,21 @@ std::optional<QString> urlDefenseV2Target(const QRegularExpressionMatch& match) 
     return percentDecodeStrict(address);
 }
 
-// Where the address that a match starting at `start` would be part of begins: a match preceded
-// by a "://" in the same run of characters (no white space, "<", ">" or '"' between) lies
-// inside another address, such as a redirect that could not be unwrapped. Starts are asked
-// for in increasing order, so the text is read once.
-class EnclosingAddresses {
-public:
-    EnclosingAddresses(const QString& text, qsizetype from)
-        : text_(text)
-        , at_(from) {}
-    bool startsInsideAnother(qsizetype start) {
-        const auto* data = reinterpret_cast<const char16_t*>(text_.constData());
-        const qsizetype size = text_.size();
-        for (; at_ < start; ++at_) {
-            const char16_t c = data[at_];
-            if (QChar::isSpace(c) || c == u'<' || c == u'>' || c == u'"')
-                schemeInRun_ = false;
-            else if (c == u':' && at_ + 2 < size && data[at_ + 1] == u'/' && data[at_ + 2] == u'/')
-                schemeInRun_ = true;
-        }
-        return schemeInRun_;
+// Whether a match starting at `start` lies inside another address, such as a redirect that
+// could not be unwrapped: a "://" stands before it in the same run of characters (no white
+// space, "<", ">" or '"' between). Reads back only to the run's start or that "://", so a later
+// match of the same pattern reads back at most to the earlier one.
+bool startsInsideAnotherAddress(const QString& text, qsizetype start) {
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype at = start - 1; at >= 0; --at) {
+        const char16_t c = data[at];
+        if (c == u'/' && at >= 2 && data[at - 1] == u'/' && data[at - 2] == u':')
+            return true;
+        if (c == u' ' || c == u'<' || c == u'>' || c == u'"' || QChar::isSpace(c))
+            return false;
     }
-
-private:
-    const QString& text_;
-    qsizetype at_;
-    bool schemeInRun_ = false;
-};
+    return false;
+}
 
 // What tells two links to one Zoom meeting apart from links to two: the meeting's path, or
 // the conference number of a link in Zoom's own scheme. Empty for other services.
@@ -293,12 +283,12 @@ const std::vector<LinkWrapper>& linkWrappers() {
 
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
                                const QString& text, qsizetype from) {
-    EnclosingAddresses enclosing(text, from);
     std::optional<QUrl> taken;
     QString meeting;
-    for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
-        const auto match = matches.next();
-        if (enclosing.startsInsideAnother(match.capturedStart(0)))
+    // Every pattern starts with a scheme or a host, so no match is empty.
+    for (auto match = pattern.match(text, from); match.hasMatch();
+         match = pattern.match(text, match.capturedEnd(0))) {
+        if (startsInsideAnotherAddress(text, match.capturedStart(0)))
             continue;
         const QUrl url = joinLinkURL(match.capturedView(0));
         if (!taken) {

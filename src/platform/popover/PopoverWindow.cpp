@@ -6,7 +6,9 @@
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
-#include "platform/popover/X11Pointer.h"
+#include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11WindowManager.h"
+#include "platform/x11/XWayland.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -1,11 +1,11 @@
 #include "platform/popover/PopoverWindow.h"
 
 #include "platform/HeapTrim.h"
-#include "platform/X11Display.h"
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
+#include "platform/x11/X11Display.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11WindowManager.h"
 #include "platform/x11/XWayland.h"

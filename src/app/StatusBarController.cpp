@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
+#include "design/controls/PopupKeyGuard.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 
@@ -22,6 +23,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     : QObject(parent)
     , dependencies_(std::move(dependencies))
     , statusItem_(std::move(dependencies_.statusItem))
+    , keyGuard_(std::make_unique<PopupKeyGuard>())
     , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
     if (!dependencies_.image)
         dependencies_.image = &statusBarImage;

@@ -99,9 +99,14 @@ void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening
 }
 
 void StatusBarController::showMenu() {
-    // The application's own: at start, after signing in, at a break.
     if (statusItem_)
         showMenu(statusItem_->popupAnchor(), PopoverOpening::byItself);
+}
+
+void StatusBarController::showMenuForUser() {
+    // The user's, with the keyboard, as when the item is clicked.
+    if (statusItem_)
+        showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer);
 }
 
 void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {

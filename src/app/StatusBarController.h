@@ -84,6 +84,7 @@ public:
     ~StatusBarController() override;
 
     void showMenu() override;
+    void showMenuForUser() override;
     void toggleMenu() override;
     bool isMenuShown() const override;
     PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }

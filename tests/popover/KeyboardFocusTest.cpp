@@ -1,16 +1,23 @@
 // Where the keys typed at the menu land. The menu takes the keyboard with a grab whatever window
 // the desktop shows as focused: Return and Space must change nothing through a control that shows
-// no keyboard focus. Keys go through the X server of the test display; the cases where
+// no keyboard focus, and an opening the user asked for elsewhere (a toast's button, a second start)
+// takes the keys typed next. Keys go through the X server of the test display; the cases where
 // another application's window holds the focus run again under openbox, with GNOME's theme, under
 // which Return presses a focused button as Space does.
 
 #include "PopoverWorld.h"
 
+#include "app/AppDelegate.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
+#include "focus/GoalSettingReminding.h"
 #include "menu/goals/GoalListView.h"
 #include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
+#include "menu/goals/NewGoalViewModel.h"
+#include "notifications/GoalSettingReminderView.h"
+#include "review/ReflectionReminder.h"
+#include "review/ReflectionReminderView.h"
 #include "support/OpenboxRun.h"
 
 #include <QLineEdit>
@@ -60,6 +67,15 @@ protected:
         waitUntil([] { return false; }, 300ms);
     }
 };
+
+// The content of the toast on screen, when it is a View.
+template <class View> View* shownToast() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (auto* view = window->findChild<View*>())
+                return view;
+    return nullptr;
+}
 
 // Runs under a window manager (see the test after the last of them).
 class ManagedKeyboardFocus : public KeyboardFocus {
@@ -165,4 +181,59 @@ TEST_F(KeyboardFocus, ReturnAndSpaceUnderAWindowManagerWithGnomesTheme) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
+}
+
+// With a bottom panel the menu opens away from the pointer: the keys typed next must still be
+// the menu's, not close it.
+TEST_F(KeyboardFocus, OpeningsTheUserAskedForTakeTheKeysTypedNext) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    serveGoals(today(), {});
+    signIn();
+    letTheMenuPrepare();
+    AppDelegate delegate(container);
+    // Held as the application's delegate holds it.
+    const auto goalReminder = container.resolve<GoalSettingReminding>();
+    const auto reflection =
+        std::dynamic_pointer_cast<ReflectionReminder>(container.resolve<ReflectionReminding>());
+    ASSERT_TRUE(reflection);
+    const struct {
+        const char* opening;
+        std::function<void()> open;
+        // What the new-goal entry holds afterwards: the summary covers it after Reflect.
+        QString entry;
+    } cases[] = {
+        {"Add goals on the goal reminder",
+         [&] {
+             goalReminder->remindIfNeeded();
+             if (auto* toast = shownToast<GoalSettingReminderView>())
+                 toast->addGoalsButton()->click();
+         },
+         "Plan"},
+        {"a second start (a click on a desktop notification starts Kavri again)",
+         [&] { delegate.applicationDidBecomeActive(); }, "Plan"},
+        {"Reflect on the reflection reminder",
+         [&] {
+             reflection->showReminderToast();
+             if (auto* toast = shownToast<ReflectionReminderView>())
+                 toast->reflectButton()->click();
+         },
+         ""},
+    };
+    const auto newGoal = container.resolve<NewGoalViewModel>();
+    for (const auto& c : cases) {
+        beforeOpening();
+        c.open();
+        ASSERT_TRUE(waitUntil([&] { return isOpen(); })) << c.opening;
+        MenuWrapperView* root = shownMenu();
+        clock->advance(NewGoalView::focusDelay);
+        waitUntil([] { return false; }, 100ms);
+        type(QStringLiteral("Plan"));
+        EXPECT_TRUE(isOpen()) << c.opening << ": the first key closed the menu";
+        ASSERT_TRUE(goals(root)->newGoalEntry()) << c.opening;
+        EXPECT_EQ(goals(root)->newGoalEntry()->textField()->text(), c.entry) << c.opening;
+        newGoal->setGoal({});
+    }
+    EXPECT_TRUE(writes().empty());
+    reflection->setReflecting(false);
 }

@@ -39,11 +39,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void layoutButtons();
     QPointF joinTooltipOffset() const;
     void renderProgress();
+    // While shown, the time text is drawn again the moment it reads differently.
+    void followTimeText();
 
     std::shared_ptr<MenuActionViewModel> viewModel_;
     bool demoMeeting_;
@@ -51,6 +54,7 @@ private:
     StyledButton* lateButton_ = nullptr;
     HoverShortcutTooltip* joinTooltip_ = nullptr;
     ProgressBar* progressBar_ = nullptr;
+    AnyCancellable timeText_;
 };
 
 } // namespace kavri

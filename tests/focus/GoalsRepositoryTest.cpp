@@ -394,9 +394,9 @@ TEST_F(GoalsDayFetchTest, TheReminderWaitsForTheDaysList) {
         backend.goals().setGoals(c.atBackEnd);
         backend.delayNext(1, std::chrono::milliseconds(300), "/me/goals");
         auto toasts = std::make_shared<test::RecordingToasts>();
-        const auto reminder =
-            GoalSettingReminder::make({[toasts] { return toasts; }, repository, std::make_shared<test::WorkDay>(),
-                                       clock, [] {}, [](const QString&, const AnalyticsProperties&) {}});
+        const auto reminder = GoalSettingReminder::make({[toasts] { return toasts; }, repository,
+                                                         std::make_shared<test::WorkDay>(), clock, [] {},
+                                                         [](const QString&, const AnalyticsProperties&) {}});
         reminder->remindIfNeeded();
         EXPECT_EQ(toasts->goalToasts, 0) << "not before the back-end answered";
         ASSERT_TRUE(test::waitUntil([&] { return requestsTo("/me/goals").size() >= 2; }));

@@ -8,6 +8,8 @@
 #include "core/Localization.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
+#include "design/controls/FieldNotice.h"
+#include "design/controls/PopupKeyGuard.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 
@@ -22,6 +24,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     : QObject(parent)
     , dependencies_(std::move(dependencies))
     , statusItem_(std::move(dependencies_.statusItem))
+    , keyGuard_(std::make_unique<PopupKeyGuard>())
     , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
     if (!dependencies_.image)
         dependencies_.image = &statusBarImage;
@@ -32,6 +35,11 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     connect(menuWrapperViewPopover_.get(), &PopoverWindow::keptForClickOnItem, this, [this] {
         if (dependencies_.clock)
             menuKeptForClickAt_ = dependencies_.clock->now();
+    });
+    // Said where the user looks, before anything typed goes astray; the log says it for the record.
+    connect(menuWrapperViewPopover_.get(), &PopoverWindow::keyboardElsewhere, this, [](QWidget* field) {
+        qInfo("A field of the menu was clicked while the desktop keeps the keyboard with another window");
+        FieldNotice::showFor(field, localized(QStringLiteral("menu_field_keyboard_elsewhere")));
     });
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
@@ -97,9 +105,14 @@ void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening
 }
 
 void StatusBarController::showMenu() {
-    // The application's own: at start, after signing in, at a break.
     if (statusItem_)
         showMenu(statusItem_->popupAnchor(), PopoverOpening::byItself);
+}
+
+void StatusBarController::showMenuForUser() {
+    // The user's, with the keyboard, as when the item is clicked.
+    if (statusItem_)
+        showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer);
 }
 
 void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {

@@ -34,15 +34,4 @@ QString nativeWaylandNote(const QByteArray& chosenPlatform, const QByteArray& xD
            remedy;
 }
 
-void chooseDisplayPlatform() {
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray xDisplay = qgetenv("DISPLAY");
-    const QByteArray forced = forcedPlatform(chosen, xDisplay);
-    if (!forced.isEmpty())
-        qputenv("QT_QPA_PLATFORM", forced);
-    const QString note = nativeWaylandNote(chosen, xDisplay, qgetenv("WAYLAND_DISPLAY"));
-    if (!note.isEmpty())
-        qInfo("%s", qPrintable(note));
-}
-
 } // namespace kavri

@@ -15,8 +15,4 @@ QByteArray forcedPlatform(const QByteArray& chosenPlatform, const QByteArray& xD
 QString nativeWaylandNote(const QByteArray& chosenPlatform, const QByteArray& xDisplay,
                           const QByteArray& waylandDisplay);
 
-// Applies forcedPlatform() to this process's environment and logs nativeWaylandNote(); before
-// the application object exists.
-void chooseDisplayPlatform();
-
 } // namespace kavri

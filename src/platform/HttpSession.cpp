@@ -1,7 +1,5 @@
 #include "platform/HttpSession.h"
 
-#include "platform/HeapTrim.h"
-
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -214,7 +212,6 @@ void HttpSession::releaseWhenIdle() {
             return;
         sentSinceRelease_ = 0;
         manager_->clearConnectionCache();
-        trimHeapWhenQuiet();
     });
 }
 

@@ -249,6 +249,38 @@ TEST_F(SignInEndToEndTest, ALinkOpenedTwiceAtOnceSignsInOnceWithoutAFailure) {
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
 }
 
+// The running instance listens before its launch is done; a link a second start hands over in
+// between (the e-mailed link clicked while the app starts at login) is used once the launch
+// takes the links, as runApplication does.
+TEST_F(SignInEndToEndTest, ALinkHandedOverWhileTheAppStartsSignsInOnceTheLaunchIsDone) {
+    observer->observe();
+    QTemporaryDir runtime;
+    SingleInstance running(clock, runtime.path());
+    std::optional<InstanceRole> runningRole;
+    running.start({}, [&](InstanceRole role) { runningRole = role; });
+    ASSERT_EQ(runningRole, InstanceRole::primary);
+
+    SingleInstance secondStart(clock, runtime.path());
+    std::optional<InstanceRole> secondRole;
+    secondStart.start({QString::fromUtf8(freshLink().toEncoded())},
+                      [&](InstanceRole role) { secondRole = role; });
+    ASSERT_TRUE(waitUntil([&] { return secondRole.has_value(); }));
+    EXPECT_EQ(secondRole, InstanceRole::handedOver);
+
+    Container container([this](Container& c) {
+        c.add<URLSchemeObserver>([o = urlScheme](Container&) { return o; })
+            .as<URLSchemeObserving>()
+            .lifetime(Lifetime::process);
+    });
+    AppDelegate delegate(container);
+    auto handOvers = running.urlOpenedPublisher().sink([&](const QUrl& url) { delegate.openURLs({url}); });
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
+    EXPECT_EQ(exchanges(), 1u);
+    EXPECT_TRUE(tokens->accessToken().has_value());
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
 TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpiredAlert) {
     startWithASessionTheBackEndForgets();
 

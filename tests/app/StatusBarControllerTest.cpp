@@ -196,6 +196,21 @@ TEST_F(StatusBarControllerTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItse
     EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu", "openMenu", "closeMenu"}));
 }
 
+// Opened where the user asked for it (a toast's button, a second start), the menu is the user's
+// from the start: it takes the keyboard, under KWin too, and the next click on the item closes it.
+TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) {
+    item->anchor = QRect(600, 2, 1, 1);
+    controller->showMenuForUser();
+    ASSERT_TRUE(controller->isMenuShown());
+    EXPECT_NE(menu().opening(), PopoverOpening::byItself);
+    EXPECT_EQ(menu().window()->windowType(), Qt::Popup);
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown());
+
+    controller->showMenu();
+    EXPECT_EQ(menu().opening(), PopoverOpening::byItself) << "the application's own opening";
+}
+
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {
     world.signIn();
     item->rightClick();
@@ -258,7 +273,10 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
     EXPECT_EQ(noTrayNotices, 1) << "said once per run";
 }
 
-TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows) {
+// The application shows its menu while it is open (the sign-in it showed completed): it stays
+// open, never closed in between (on native Wayland a pop-up closed and shown again with no window
+// of ours under it did not come back).
+TEST_F(StatusBarControllerTest, ShowMenuKeepsAnOpenMenuOpen) {
     QWidget settingsWindow, demoWindow;
     settings->settingsWindow = &settingsWindow;
     world.onboarding->demoWindow = &demoWindow;
@@ -270,7 +288,7 @@ TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
     controller->showMenu();
-    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.size(), 0);
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_EQ(focusPopup->calls, (std::vector<QString>{"closePopup", "closePopup"}));
     EXPECT_TRUE(logged.empty()) << "only clicks are logged here";

@@ -4,8 +4,8 @@
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/ElidingLabel.h"
 #include "design/drawing/StrikeThroughBar.h"
-#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
@@ -16,12 +16,6 @@
 
 namespace kavri {
 
-namespace {
-
-const QString placeholderKey = QStringLiteral("goal_view_enter_your_goal_of_the_day");
-
-} // namespace
-
 GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* parent)
     : GoalRowFrame(parent)
     , d_(std::move(dependencies))
@@ -31,7 +25,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     , stack_(new QStackedLayout)
     , field_(new QLineEdit)
     , display_(new QWidget)
-    , text_(new QLabel(display_))
+    , text_(new ElidingLabel(display_))
     , strike_(
           new StrikeThroughBarModifier(text_, d_.viewModel->goalData().isCompleted.value_or(false), 0.6, 0.7))
     , error_(makeGoalIcon(QStringLiteral("crossCircle"), display_))
@@ -48,29 +42,23 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     row->addWidget(checkBox_);
     row->addLayout(stack_, 1);
 
-    field_->setFrame(false);
-    field_->setPlaceholderText(localized(placeholderKey));
-    styleText(field_, Typography::body(), NamedColor::textTertiary);
-    QPalette transparent = field_->palette();
-    transparent.setColor(QPalette::Base, Qt::transparent);
-    field_->setPalette(transparent);
+    setUpGoalField(field_);
     field_->setText(goal_);
-    keepPlaceholderColor(field_, goalPlaceholderOpacity);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);
     displayRow->setContentsMargins(0, 0, 8, 0);
     displayRow->setSpacing(8);
-    // The goal is the user's text: shown as written, never as markup.
-    text_->setTextFormat(Qt::PlainText);
+    // The goal is the user's text: shown as written, never as markup (the eliding label's plain
+    // text), cut to the row's width.
     successText_->setTextFormat(Qt::PlainText);
     text_->setMaximumSize(302, 30);
     displayRow->addWidget(text_);
     displayRow->addWidget(error_);
     displayRow->addStretch(1);
-    // Hidden buttons keep their place.
+    // The hidden button keeps its place where it shows on hover; elsewhere it takes none.
     QSizePolicy keep = focusButton_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
+    keep.setRetainSizeWhenHidden(showFocusButton_);
     focusButton_->setSizePolicy(keep);
     focusButton_->setAutoFillBackground(true);
     displayRow->addWidget(focusButton_);
@@ -163,9 +151,9 @@ void GoalView::refresh() {
         });
     }
     shownState_ = state;
-    const QString shown = goal_.isEmpty() ? localized(placeholderKey) : goal_;
+    const QString shown = goal_.isEmpty() ? goalPlaceholder() : goal_;
     styleText(text_, Typography::body(), highlighted ? NamedColor::textLink : NamedColor::textTertiary);
-    text_->setText(text_->fontMetrics().elidedText(displayedLine(shown), Qt::ElideRight, 302));
+    text_->setFullText(displayedLine(shown));
     error_->setVisible(state == GoalViewState::failure);
     focusButton_->setVisible(showFocusButton_ && highlighted);
     QPalette background = focusButton_->palette();

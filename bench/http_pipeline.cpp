@@ -5,8 +5,9 @@
 //
 // BM_RequestAfterIdle/IDLE/DELAY is a menu's refresh after the user left it alone for IDLE
 // seconds, over HTTPS to a back-end DELAY ms away (bench/tls_front.py with that delay each way,
-// a throwaway certificate this process trusts): the time from asking to the delivered answer,
-// and how many of the timed requests needed a new connection. It waits for real, so run it on
+// a throwaway certificate this process trusts) that keeps idle connections as web servers do: the
+// time from asking to the delivered answer (median of seven), and the share of the timed requests
+// that needed a new connection. It waits for real, so run it on
 // its own: `bench_http_pipeline --benchmark_filter=AfterIdle`. BM_ManyRequests/1 is the
 // memory the TLS sessions of many new connections leave behind.
 
@@ -103,8 +104,17 @@ QJsonArray manyAccounts(int count) {
     return accounts;
 }
 
+// A back-end that keeps idle connections as web servers do (nginx's defaults).
+backend::LocalBackendOptions keepingConnections() {
+    backend::LocalBackendOptions options;
+    options.keepAliveTimeout = std::chrono::seconds(75);
+    options.keepAliveMaxRequests = 1000;
+    return options;
+}
+
 struct Pipeline {
-    Pipeline() {
+    Pipeline()
+        : backend(keepingConnections()) {
         backend.start();
         backend.state().setCalendarAccounts(manyAccounts(360));
         bodyBytes = QJsonDocument(backend.state().profile()).toJson(QJsonDocument::Compact).size();
@@ -395,7 +405,9 @@ BENCHMARK(BM_RequestAfterIdle)
     ->Args({0, 20})
     ->Args({10, 20})
     ->Args({70, 20})
-    ->Iterations(5)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly()
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyRequests)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();

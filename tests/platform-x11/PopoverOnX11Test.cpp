@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace kavri;
@@ -434,6 +435,37 @@ TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
     ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
     popover.close();
+}
+
+// GNOME Shell shows its banners at the top in the middle, below the top bar: the clear windows
+// leave that place to them (covered, a banner never showed its buttons and a click on one only
+// closed the menu). Elsewhere they cover it.
+TEST(PopoverOnX11, UnderGnomeShellTheClearWindowsLeaveTheBannersPlace) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "XWayland's desktops stack X pop-ups themselves";
+    PopoverWindow popover;
+    popover.assumeXWayland();
+    popover.setContent(new QPushButton("Join"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QPoint banner(area.center().x(), area.top() + 60);
+    const QRect anchor(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1);
+    for (const bool gnome : {true, false}) {
+        std::optional<AnnouncedWindowManager> shell;
+        if (gnome)
+            shell.emplace("GNOME Shell");
+        popover.show(anchor);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+        const QList<QRect> covered = catcherRects(popover.window(), nullptr);
+        ASSERT_FALSE(covered.isEmpty());
+        ASSERT_FALSE(popover.window()->geometry().contains(banner));
+        EXPECT_EQ(std::any_of(covered.begin(), covered.end(),
+                              [&](const QRect& rect) { return rect.contains(banner); }),
+                  !gnome)
+            << (gnome ? "GNOME Shell" : "another desktop");
+        popover.close();
+    }
 }
 
 // Runs under a window manager only (see the test after the next).

@@ -31,6 +31,8 @@
 namespace kavri {
 
 namespace {
+// Where GNOME Shell's banners show, buttons included, below the top bar in the screen's middle.
+constexpr QSize gnomeBannerArea{540, 220};
 // How long after a click in the menu a field taking the focus took it from that click.
 constexpr std::chrono::milliseconds clickGivesFocusWithin{1000};
 const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
@@ -188,6 +190,16 @@ void PopoverWindow::coverOutside() {
     QList<QRect> spared{window_->geometry()};
     for (const QWidget* window : windowsKeptOnTop(window_.get()))
         spared << window->frameGeometry();
+    // GNOME Shell shows its banners at the top in the middle of the primary screen, below the top
+    // bar: covered, a banner never sees the pointer come (its buttons stay hidden, it goes as if
+    // unread) and a click on it only closes the menu. Left uncovered, a click there that meets no
+    // banner leaves the menu open.
+    if (x11WindowManagerName() == QLatin1String("GNOME Shell"))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            spared << QRect(QPoint(area.center().x() - gnomeBannerArea.width() / 2, area.top()),
+                            gnomeBannerArea);
+        }
     clickCatcher_->cover(spared);
 }
 

@@ -176,8 +176,7 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         window_->raise();
         window_->activateWindow();
     }
-    // After the menu: sway, which maps X pop-ups in the order they come, otherwise places clicks
-    // on the menu wrongly.
+    // After the menu, so that it lies beneath it in X's stacking too.
     if (xwayland_ && window_->windowFlags() == popupFlags) {
         if (!clickCatcher_)
             clickCatcher_ = std::make_unique<OutsideClickCatcher>();

@@ -8,6 +8,7 @@
 #include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
 #include "menu/FooterViewModel.h"
+#include "menu/day/action/MenuActionView.h"
 #include "menu/day/action/MenuActionViewModel.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
@@ -118,6 +119,35 @@ TEST_F(JoinBarModel, EveryMinuteAnEventNotUnderWayGivesUpTheCard) {
     world.world.clock->advance(std::chrono::seconds(1));
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(observer->action.value(), nullptr) << "not under way yet";
+}
+
+// While shown, the card draws its time text again the moment it reads differently (when the
+// status item's title changes too), not at its minute's check; closed, it does not wake for it.
+TEST_F(JoinBarModel, TheCardRedrawsItsTimeTextTheMomentItChanges) {
+    struct Paints : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    } paints;
+    MenuActionView card(std::make_shared<MenuActionViewModel>(world.meeting("soon", 290, 1800), deps()),
+                        false, QString());
+    card.resize(320, MenuActionView::barHeight);
+    card.installEventFilter(&paints);
+    const auto closedTimers = world.world.clock->pendingTimers();
+    card.show();
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    world.world.clock->advance(std::chrono::milliseconds(50000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    world.world.clock->advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1) << "drawn again at \"(in 4m)\", ten seconds before the minute's check";
+
+    card.hide();
+    EXPECT_EQ(world.world.clock->pendingTimers(), closedTimers);
 }
 
 TEST_F(JoinBarModel, TheDemoMeetingOpensItsWindowAndOpensNoMeeting) {

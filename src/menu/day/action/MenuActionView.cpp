@@ -68,7 +68,20 @@ void MenuActionView::renderProgress() {
 
 void MenuActionView::showEvent(QShowEvent* event) {
     renderProgress();
+    followTimeText();
     QWidget::showEvent(event);
+}
+
+void MenuActionView::hideEvent(QHideEvent* event) {
+    timeText_.cancel();
+    QWidget::hideEvent(event);
+}
+
+void MenuActionView::followTimeText() {
+    timeText_ = viewModel_->whenTimeTextChanges([this] {
+        update();
+        followTimeText();
+    });
 }
 
 bool MenuActionView::showsProgress() const {

@@ -35,16 +35,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void layoutButtons();
     void renderProgress();
+    // While shown, the time text is drawn again the moment it reads differently.
+    void followTimeText();
 
     std::shared_ptr<MenuActionViewModel> viewModel_;
     bool demoMeeting_;
     StyledButton* joinButton_;
     StyledButton* lateButton_ = nullptr;
     ProgressBar* progressBar_ = nullptr;
+    AnyCancellable timeText_;
 };
 
 } // namespace kavri

@@ -168,10 +168,13 @@ TEST_F(JoinBarModel, WithoutOtherAttendeesThereIsNoLateOptionAndNoMail) {
     EXPECT_TRUE(mail->mails.empty());
 }
 
-TEST(FooterScore, FormatsLikePercentG) {
+TEST(FooterScore, ToATenthAsPercentGWritesIt) {
     EXPECT_EQ(FooterViewModel::scoreText(std::nullopt), "");
     EXPECT_EQ(FooterViewModel::scoreText(7.0), "7");
-    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.25");
+    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.3");
+    EXPECT_EQ(FooterViewModel::scoreText(115.0 / 3.0), "38.3") << "an average, to a tenth";
+    EXPECT_EQ(FooterViewModel::scoreText(72.5), "72.5");
+    EXPECT_EQ(FooterViewModel::scoreText(99.96), "100");
     EXPECT_EQ(FooterViewModel::scoreText(0.5), "0.5");
     EXPECT_EQ(FooterViewModel::scoreText(1000000.0), "1e+06");
 }

@@ -235,6 +235,13 @@ void PopoverWindow::close() {
     window_->hide();
 }
 
+void PopoverWindow::raise() {
+    if (!isShown())
+        return;
+    window_->raise();
+    raiseWindowsKeptOnTop();
+}
+
 void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
     if (isShown())
         close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -65,6 +66,8 @@ public:
     void claim();
     // Makes the native window ahead of the first opening.
     void prepare();
+    // Behaves as under XWayland whatever the X server is (tests on a plain one).
+    void assumeXWayland() { xwayland_ = true; }
 
 Q_SIGNALS:
     // After every closing, whatever caused it.
@@ -89,6 +92,7 @@ private:
     bool keepForClickOnItem(const QEvent* event);
     bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
+    void tellKeyboardElsewhere(QWidget* field);
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
@@ -105,8 +109,11 @@ private:
     QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
-    // A press in the menu is being handled: a field taking the focus now takes it from a click.
-    bool pressing_ = false;
+    // Since the last click in the menu: a field taking the focus soon after takes it from that
+    // click.
+    QElapsedTimer sinceClick_;
+    // The field last said to take no keys, once for each click.
+    QPointer<QWidget> toldField_;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
 };

@@ -26,6 +26,7 @@
 #include "support/RecordingAlertPresenter.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/TestKeyring.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -366,26 +367,8 @@ protected:
     }
 
     static void startLockedKeyring() {
-        QProcess daemon;
-        daemon.start(QStringLiteral("gnome-keyring-daemon"),
-                     {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        daemon.write("pw");
-        daemon.closeWriteChannel();
-        ASSERT_TRUE(daemon.waitForFinished(20000));
-        // The daemon forks and takes its name on the bus a moment after the starter returns.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                    QStringLiteral("org.freedesktop.secrets"));
-            },
-            20000));
-        auto lock = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-        lock << QVariant::fromValue(QList<QDBusObjectPath>{
-            QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
-        const auto reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 20000);
-        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring());
+        lockKeyring();
     }
 
     // Runs this test again in a child on a bus that activates nothing.

@@ -209,7 +209,9 @@ click 300 "$((bar / 2))"
 wait_for 5 menu_hidden || fail "a click on the top bar did not close the menu"
 echo "a click on the desktop and one on the top bar close the menu"
 
-# GNOME's banner for a focus break; its Skip button reaches the app.
+# GNOME's banner for a focus break, shown while the menu is open: it shows its Skip button under
+# the pointer, and the first click on it reaches the app and leaves the menu open.
+click_item shown || fail "the menu did not open again"
 "$BUILD/tests/desktops/desktop_notify" >"$out/notification.log" 2>&1 &
 notifier=$!
 pids+=($notifier)
@@ -239,7 +241,10 @@ shot notification
 button="$(button_json)"
 click "$(field "$button" x)" "$(field "$button" y)"
 wait_for 10 grep -q skipped "$out/notification.log" || fail "Skip break on GNOME's banner did not reach the app"
-echo "Skip break on GNOME's banner reached the app"
+menu_shown || fail "a click on the banner's button closed the menu"
+echo "Skip break on GNOME's banner reached the app at the first click, the menu open"
+click 300 500
+wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
 
 # The middle click joins the next meeting: its link goes to the browser. Last, since joining
 # silences the desktop (no banners) while the meeting runs.

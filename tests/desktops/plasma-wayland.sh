@@ -43,6 +43,8 @@ cleanup() {
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
 install -m 644 /dev/null "$scratch/backend.log"
+. "$root/tests/desktops/morning-fixture.sh"
+write_morning_fixture "$scratch/day.json"
 mkdir -p "$scratch/home" "$scratch/run"
 chmod 700 "$scratch/run"
 chown nobody:nogroup "$scratch/home" "$scratch/run"
@@ -61,7 +63,7 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unsh
   mount --make-rprivate /
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
   ip link set lo up
-  "$BACKEND" --port 8787 >>"$SCRATCH/backend.log" 2>&1 &
+  "$BACKEND" --port 8787 --fixture "$SCRATCH/day.json" >>"$SCRATCH/backend.log" 2>&1 &
   trap "kill $!" EXIT
   "$@"' unshare \
   setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
@@ -69,7 +71,7 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unsh
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   XDG_CACHE_HOME="$scratch/home/.cache" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
   KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-  KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 \
+  KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 TZ="$zone" \
   SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" KWIN="$scratch/kwin_wayland" TOOLS="$root/tests/desktops" \
   HOLD="${HOLD:-}" dbus-run-session --config-file="$bus_config" -- \
   bash "$root/tests/desktops/plasma-wayland-session.sh" || status=$?

@@ -40,7 +40,10 @@ pointer() {
   echo "$*" >&"${mouse[1]}"
   read -r -t 10 -u "${mouse[0]}" _ || fail "the virtual pointer does not answer"
 }
-click() { pointer move "$1" "$2" wait 100 click; }
+# XWayland 22 places a button pressed right after the pointer jumped from one X window to another
+# at the jump's length past the pointer (a press at 929,190 after a jump from 1266,17 came at
+# 592,363); a hand's mouse moves within the window it clicks in, and so does this one.
+click() { pointer move "$(($1 - 2))" "$2" wait 50 move "$1" "$2" wait 100 click; }
 
 waybar -c "$out/waybar.json" -s "$out/waybar.css" >"$out/waybar.log" 2>&1 &
 pids+=($!)
@@ -91,16 +94,83 @@ if menu_shown; then
   click_item shown || fail "the first click on the item closed the menu that opened by itself"
   click_item hidden || fail "a click on the item did not close the menu"
 fi
+# The meeting's reminder comes before the menu is opened.
+toast_up() { xdotool search --onlyvisible --name "^Kavri toast$" >/dev/null; }
+wait_for 60 toast_up || fail "no reminder from the app"
+toast="$(xdotool search --onlyvisible --name "^Kavri toast$" | head -n1)"
 sleep 0.6
 click "$item_x" "$item_y"
 wait_for 10 find_menu || fail "a click on the item made no menu"
 wait_for 5 menu_shown || fail "a click on the item did not open the menu"
-shot menu-open
 eval "$(xdotool getwindowgeometry --shell "$menu")"
+menu_x=$X menu_y=$Y
 [ "$Y" -ge "$bar" ] || fail "the menu's top ($Y) is under the bar"
 [ "$((X + WIDTH))" -le "$width" ] && [ "$X" -le "$item_x" ] && [ "$((X + WIDTH))" -ge "$item_x" ] ||
   fail "the menu ($X..$((X + WIDTH))) is not beside the item at $item_x"
 echo "menu opens at $X,$Y below the bar, beside the item"
+
+# sway draws X pop-ups in the order they were mapped and gives a click to the one drawn on top,
+# whatever X's stacking: the toast shown before the menu is drawn above it again (its purple
+# Auto-join button shows where the menu has its goals), and its close button takes the click.
+eval "$(xdotool getwindowgeometry --shell "$toast")"
+toast_drawn() {
+  local r g b
+  read -r r g b <<<"$(grim -t ppm -g "$((X + 160)),$((Y + 145)) 1x1" - | tail -c 3 | od -An -tu1)"
+  [ "$b" -gt $((r + 60)) ]
+}
+wait_for 5 toast_drawn || fail "the menu is drawn over the toast shown before it"
+shot toast-over-menu
+click $((X + WIDTH - 18)) $((Y + 18))
+wait_for 5 sh -c "! xwininfo -id $toast | grep -q IsViewable" || fail "the toast's close button did not take the click"
+menu_shown || fail "a click on the toast over the menu closed the menu"
+echo "a toast shown before the menu opened takes its own clicks"
+
+# What the back-end holds, read with a sign-in of its own.
+before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+link="$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+access="$(curl -s --fail --max-time 10 "http://127.0.0.1:8787/magiclink/verify-refresh?token=${link##*token=}" |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["accessToken"])')" || fail "the back-end gave no token"
+goals() {
+  curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)"
+}
+goal_done() { goals | python3 -c 'import json, sys; sys.exit(not any(g["id"] == sys.argv[1] and g.get("isCompleted") for g in json.load(sys.stdin)))' "$1"; }
+goal_named() { goals | python3 -c 'import json, sys; sys.exit(not any(g["goal"] == sys.argv[1] for g in json.load(sys.stdin)))' "$1"; }
+goal_done draft && fail "the goal is completed before its click"
+
+# A native terminal has the keyboard: a field clicked in the menu says at once that it takes no
+# keys, and what is typed goes to the terminal.
+click 320 400
+wait_for 5 menu_hidden || fail "a click on a native window did not close the menu"
+click 320 400
+click_item shown || fail "the menu did not open again"
+new_goal_x=$((menu_x + 79)) new_goal_y=$((menu_y + 179))
+click "$new_goal_x" "$new_goal_y" # "Add new goal"
+wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
+  fail "the field said nothing of the keys going elsewhere"
+sleep 0.3
+shot field-keys-elsewhere
+wtype -s 100 "into the terminal" -k Return
+wait_for 5 grep -q "into the terminal" "$out/typed" || fail "the text typed did not reach the terminal"
+echo "with a native window's keyboard, a field clicked in the menu says so; the text reaches the terminal"
+
+# An X window has the keyboard: a field clicked in the menu takes what is typed, and a goal's
+# check box its click (clicks inside the menu reach its controls while the clear windows are up).
+click 700 700
+wait_for 5 menu_hidden || fail "a click on an X11 window did not close the menu"
+click 700 700
+click_item shown || fail "the menu did not open again"
+click "$new_goal_x" "$new_goal_y"
+sleep 0.3
+wtype -s 50 "Plan the offsite" -k Return
+wait_for 10 goal_named "Plan the offsite" || fail "the goal typed into the menu did not reach the back-end"
+click $((menu_x + 41)) $((menu_y + 122)) # the first goal's check box
+wait_for 10 goal_done draft || fail "a click on a goal's check box did not complete it"
+sleep 0.5
+shot goal-checked
+echo "with an X window's keyboard, a goal typed into the menu and a goal's check box reach the back-end"
 
 # sway tiles the native terminal on the left, the X one on the right (below the menu). X hears
 # nothing of a click on a native window, nor of one on the window that has the keyboard (not even

@@ -4,6 +4,11 @@
 #  - a click on an X11 window closes the menu, and so does a click on a native window, the one with
 #    the keyboard included (no X client sees that click but the menu's own clear window under it);
 #    the text typed next reaches the native terminal;
+#  - the app's own reminder, shown before the menu opens, is drawn above the menu and takes its
+#    clicks;
+#  - with a native terminal's keyboard, a field clicked in the menu says at once that it takes no
+#    keys; with an X window's keyboard, a goal typed into the menu and a click on a goal's check box
+#    reach the back-end;
 #  - a reminder toast at the top right leaves the keyboard with a terminal being typed in.
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. sway refuses to run as root, so as root the session runs as "nobody".
@@ -24,7 +29,7 @@ for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops
 done
 # The back-end runs beside the session; as root both get a network of their own, so the app's
 # built-in address is theirs whatever else runs on this machine.
-with_backend=(bash -c '"$BACKEND" --port 8787 >>"$SCRATCH/backend.log" 2>&1 &
+with_backend=(bash -c '"$BACKEND" --port 8787 --fixture "$SCRATCH/day.json" >>"$SCRATCH/backend.log" 2>&1 &
   trap "kill $!" EXIT
   "$@"' with-backend)
 if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null && command -v ip >/dev/null; then
@@ -42,6 +47,9 @@ cleanup() {
 }
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
+
+. "$root/tests/desktops/morning-fixture.sh"
+write_morning_fixture "$scratch/day.json"
 
 mkdir -p "$scratch/home" "$scratch/run"
 chmod 700 "$scratch/run"
@@ -67,7 +75,7 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" "${w
   "${as_user[@]}" env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway \
-  NO_AT_BRIDGE=1 LANG=C.UTF-8 SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
+  NO_AT_BRIDGE=1 LANG=C.UTF-8 TZ="$zone" SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
   POINTER="$root/tests/desktops/wlpointer.py" \
   dbus-run-session --config-file="$bus_config" -- bash "$root/tests/desktops/sway-waybar-session.sh" || status=$?
 exit "$status"

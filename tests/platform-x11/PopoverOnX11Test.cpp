@@ -1,3 +1,5 @@
+#include "design/buttons/StyledButton.h"
+#include "notifications/GoalSettingReminderView.h"
 #include "notifications/ToastDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -8,6 +10,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,11 +18,14 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace kavri;
@@ -182,6 +188,155 @@ TEST(PopoverOnX11, AnotherWindowBecomingActiveClosesIt) {
     announceActiveWindow(XCB_WINDOW_NONE);
 }
 
+// The clear windows that catch clicks outside the menu under XWayland.
+QList<QRect> catcherRects(const QWidget* menu, const QWidget* toast) {
+    QList<QRect> rects;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != menu && widget != toast && widget->isVisible() && widget->windowType() == Qt::ToolTip)
+            rects << widget->geometry();
+    return rects;
+}
+
+// sway draws X pop-ups in the order they were mapped and hands a click to the one drawn on top
+// there, whatever X's stacking: the clear windows must leave the menu and the toasts uncovered.
+// A toast shown before the menu opens, and one that comes while it is open, take their clicks;
+// the menu's controls take theirs; a click elsewhere lands on a clear window and closes the menu.
+TEST(PopoverOnX11, UnderXWaylandTheClearWindowsSpareTheMenuAndTheToasts) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "XWayland's desktops stack X pop-ups themselves";
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    PopoverWindow popover;
+    popover.assumeXWayland();
+    auto* content = new QWidget;
+    auto* late = new QPushButton(QStringLiteral("Late"));
+    auto* layout = new QVBoxLayout(content);
+    layout->addStretch();
+    layout->addWidget(late);
+    popover.setContent(content);
+    QSignalSpy menuClicks(late, &QPushButton::clicked);
+    QSignalSpy closed(&popover, &PopoverWindow::closed);
+    ToastDispatcher toasts({});
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The menu a little left of the toasts' corner: a toast lies partly over it, partly beside.
+    const QRect anchor(screen->geometry().right() - 300, screen->geometry().top() + 5, 1, 1);
+    int skips = 0;
+
+    for (const bool toastFirst : {true, false}) {
+        const char* what =
+            toastFirst ? "a toast shown before the menu" : "a toast that comes while it is open";
+        closed.clear();
+        if (toastFirst)
+            toasts.showGoalSettingReminder([] {}, [&] { ++skips; });
+        popover.show(anchor);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << what;
+        if (!toastFirst)
+            toasts.showGoalSettingReminder([] {}, [&] { ++skips; });
+        ToastWindow* toast = toasts.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast)) << what;
+        QTest::qWait(200);
+        ASSERT_FALSE(popover.window()->geometry().contains(toast->frameGeometry())) << what;
+        ASSERT_TRUE(popover.window()->geometry().intersects(toast->frameGeometry())) << what;
+        const QList<QRect> covered = catcherRects(popover.window(), toast);
+        ASSERT_FALSE(covered.isEmpty()) << what;
+        for (const QRect& rect : covered) {
+            EXPECT_FALSE(rect.intersects(popover.window()->geometry())) << what << ": over the menu";
+            EXPECT_FALSE(rect.intersects(toast->frameGeometry())) << what << ": over the toast";
+        }
+
+        auto* reminder = qobject_cast<GoalSettingReminderView*>(toast->content());
+        ASSERT_TRUE(reminder) << what;
+        const int skipsBefore = skips;
+        ASSERT_TRUE(clickAt(reminder->skipButton()->mapToGlobal(reminder->skipButton()->rect().center())));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return skips == skipsBefore + 1; }, 5000)) << what << ": Skip";
+        EXPECT_TRUE(popover.isShown()) << what;
+        const qsizetype clicksBefore = menuClicks.size();
+        ASSERT_TRUE(clickAt(late->mapToGlobal(late->rect().center())));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuClicks.size() == clicksBefore + 1; }, 5000))
+            << what << ": the menu's own control";
+        toasts.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.shown(); }, 5000)) << what;
+
+        const QPoint elsewhere(screen->geometry().left() + 100, screen->geometry().bottom() - 100);
+        EXPECT_TRUE(std::any_of(covered.begin(), covered.end(),
+                                [&](const QRect& rect) { return rect.contains(elsewhere); }))
+            << what << ": nothing catches a click beside the menu";
+        ASSERT_TRUE(clickAt(elsewhere));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000)) << what;
+        EXPECT_TRUE(catcherRects(popover.window(), nullptr).isEmpty()) << what << ": left behind";
+        (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; },
+                              2000);
+    }
+    // The application quits with the menu open: it goes with its clear windows.
+    popover.show(anchor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+}
+
+// Under XWayland, while a native window has the keyboard (no X window is active), a field clicked
+// in the menu takes nothing typed: the menu says so at the click, whether the click gave the field
+// the focus, found it there already (the goal entry takes it as the menu opens) or went to a
+// control that gives it a moment later ("Add new goal"). With an X window active the field takes
+// the keys and nothing is said.
+TEST(PopoverOnX11, UnderXWaylandAFieldClickedWhileNoXWindowHasTheKeyboardSaysSo) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "a window manager announces the active window itself";
+    PopoverWindow popover;
+    popover.assumeXWayland();
+    auto* content = new QWidget;
+    auto* field = new QLineEdit;
+    auto* opener = new QPushButton(QStringLiteral("Add new goal"));
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(field);
+    layout->addWidget(opener);
+    layout->addStretch();
+    popover.setContent(content);
+    QObject::connect(opener, &QPushButton::clicked, field, [field] {
+        QTimer::singleShot(100, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    });
+    QSignalSpy elsewhere(&popover, &PopoverWindow::keyboardElsewhere);
+    enum class Click { onField, onFocusedField, onOpener };
+    const struct {
+        const char* what;
+        Click click;
+        bool nativeHasKeyboard;
+    } cases[] = {
+        {"a click on the field", Click::onField, true},
+        {"a click on the field that has the focus", Click::onFocusedField, true},
+        {"a click on a control that focuses the field", Click::onOpener, true},
+        {"a click on the field while an X window has the keyboard", Click::onField, false},
+        {"a control that focuses the field while an X window has the keyboard", Click::onOpener, false},
+    };
+    for (const auto& c : cases) {
+        elsewhere.clear();
+        // The menu itself stands for an X window that has the keyboard.
+        announceActiveWindow(c.nativeHasKeyboard ? xcb_window_t(XCB_WINDOW_NONE)
+                                                 : xcb_window_t(popover.window()->winId()));
+        popover.show(QRect(640, 5, 1, 1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << c.what;
+        if (c.click == Click::onFocusedField)
+            field->setFocus();
+        else
+            opener->setFocus();
+        const QWidget* target = c.click == Click::onOpener ? static_cast<QWidget*>(opener) : field;
+        ASSERT_TRUE(clickAt(target->mapToGlobal(target->rect().center()))) << c.what;
+        if (c.nativeHasKeyboard) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !elsewhere.isEmpty(); }, 5000)) << c.what;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << c.what;
+        }
+        QTest::qWait(200);
+        ASSERT_EQ(elsewhere.size(), c.nativeHasKeyboard ? 1 : 0) << c.what;
+        if (c.nativeHasKeyboard) {
+            EXPECT_EQ(elsewhere.first().first().value<QWidget*>(), field) << c.what;
+        }
+        popover.close();
+        (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; },
+                              2000);
+    }
+    announceActiveWindow(XCB_WINDOW_NONE);
+}
+
 bool overrideRedirect(WId window) {
     auto* reply = xcb_get_window_attributes_reply(
         xcbConnection(), xcb_get_window_attributes(xcbConnection(), xcb_window_t(window)), nullptr);
@@ -280,6 +435,37 @@ TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
     ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
     popover.close();
+}
+
+// GNOME Shell shows its banners at the top in the middle, below the top bar: the clear windows
+// leave that place to them (covered, a banner never showed its buttons and a click on one only
+// closed the menu). Elsewhere they cover it.
+TEST(PopoverOnX11, UnderGnomeShellTheClearWindowsLeaveTheBannersPlace) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "XWayland's desktops stack X pop-ups themselves";
+    PopoverWindow popover;
+    popover.assumeXWayland();
+    popover.setContent(new QPushButton("Join"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QPoint banner(area.center().x(), area.top() + 60);
+    const QRect anchor(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1);
+    for (const bool gnome : {true, false}) {
+        std::optional<AnnouncedWindowManager> shell;
+        if (gnome)
+            shell.emplace("GNOME Shell");
+        popover.show(anchor);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+        const QList<QRect> covered = catcherRects(popover.window(), nullptr);
+        ASSERT_FALSE(covered.isEmpty());
+        ASSERT_FALSE(popover.window()->geometry().contains(banner));
+        EXPECT_EQ(std::any_of(covered.begin(), covered.end(),
+                              [&](const QRect& rect) { return rect.contains(banner); }),
+                  !gnome)
+            << (gnome ? "GNOME Shell" : "another desktop");
+        popover.close();
+    }
 }
 
 // Runs under a window manager only (see the test after the next).

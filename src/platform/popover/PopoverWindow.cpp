@@ -24,11 +24,16 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace kavri {
 
 namespace {
+// Where GNOME Shell's banners show, buttons included, below the top bar in the screen's middle.
+constexpr QSize gnomeBannerArea{540, 220};
+// How long after a click in the menu a field taking the focus took it from that click.
+constexpr std::chrono::milliseconds clickGivesFocusWithin{1000};
 const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
 // Mapped by the window manager like any other window, and so below its notifications; it asks
 // for no keyboard.
@@ -121,6 +126,9 @@ bool PopoverWindow::isOwnWindow(quint32 window) {
 }
 
 PopoverWindow::~PopoverWindow() {
+    // Going with the menu open (at a quit), it hears nothing of its own windows closing.
+    if (auto* application = QCoreApplication::instance())
+        application->removeEventFilter(keyFilter_.get());
     window_->removeEventFilter(this);
 }
 
@@ -167,8 +175,7 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         window_->raise();
         window_->activateWindow();
     }
-    // After the menu: sway, which maps X pop-ups in the order they come, otherwise places clicks
-    // on the menu wrongly.
+    // After the menu, so that it lies beneath it in X's stacking too.
     if (xwayland_ && window_->windowFlags() == popupFlags) {
         if (!clickCatcher_)
             clickCatcher_ = std::make_unique<OutsideClickCatcher>();
@@ -181,6 +188,16 @@ void PopoverWindow::coverOutside() {
     QList<QRect> spared{window_->geometry()};
     for (const QWidget* window : windowsKeptOnTop(window_.get()))
         spared << window->frameGeometry();
+    // GNOME Shell shows its banners at the top in the middle of the primary screen, below the top
+    // bar: covered, a banner never sees the pointer come (its buttons stay hidden, it goes as if
+    // unread) and a click on it only closes the menu. Left uncovered, a click there that meets no
+    // banner leaves the menu open.
+    if (x11WindowManagerName() == QLatin1String("GNOME Shell"))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            spared << QRect(QPoint(area.center().x() - gnomeBannerArea.width() / 2, area.top()),
+                            gnomeBannerArea);
+        }
     clickCatcher_->cover(spared);
 }
 
@@ -217,6 +234,13 @@ void PopoverWindow::close() {
     window_->hide();
 }
 
+void PopoverWindow::raise() {
+    if (!isShown())
+        return;
+    window_->raise();
+    raiseWindowsKeptOnTop();
+}
+
 void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
     if (isShown())
         close();
@@ -225,7 +249,16 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
 }
 
 void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event) {
-    if (!receiver->isWidgetType() || !isShown())
+    if (!isShown())
+        return;
+    // A click gives the focus before any widget hears of its press: the press is seen on its way
+    // to the window.
+    if (event->type() == QEvent::MouseButtonPress && receiver == window_->windowHandle()) {
+        sinceClick_.start();
+        toldField_ = nullptr;
+        return;
+    }
+    if (!receiver->isWidgetType())
         return;
     auto* widget = static_cast<QWidget*>(receiver);
     switch (event->type()) {
@@ -237,23 +270,26 @@ void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event
         if (clickCatcher_ && clickCatcher_->isCovering() && widget != window_.get() && isKeptOnTop(widget))
             coverOutside();
         break;
-    // A click takes the focus at its press (a field) or at its release (a control that opens a
-    // field).
+    // A click on a field, whether it has the focus already or not.
     case QEvent::MouseButtonPress:
-        if (widget->window() == window_.get())
-            pressing_ = true;
+        tellKeyboardElsewhere(widget);
         break;
-    case QEvent::MouseButtonRelease:
-        if (pressing_)
-            QTimer::singleShot(0, this, [this] { pressing_ = false; });
-        break;
+    // A field that a click gave the focus to: at its press, or a moment after (a control that
+    // opens a field).
     case QEvent::FocusIn:
-        if (pressing_ && xwayland_ && widget->window() == window_.get() && takesText(widget) &&
-            activeWindow_->isWatching() && activeWindow_->current() == 0)
-            Q_EMIT keyboardElsewhere(widget);
+        if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))
+            tellKeyboardElsewhere(widget);
         break;
     default:
         break;
+    }
+}
+
+void PopoverWindow::tellKeyboardElsewhere(QWidget* field) {
+    if (xwayland_ && field != toldField_ && field->window() == window_.get() && takesText(field) &&
+        activeWindow_->isWatching() && activeWindow_->current() == 0) {
+        toldField_ = field;
+        Q_EMIT keyboardElsewhere(field);
     }
 }
 
@@ -367,6 +403,7 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Hide) {
         remapKeptOnTop_ = false;
+        sinceClick_.invalidate();
         if (clickCatcher_)
             clickCatcher_->hide();
         // The hidden menu's pixels (as large as the menu, shared with the display server) go

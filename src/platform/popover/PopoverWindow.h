@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -57,12 +58,16 @@ public:
     // primary screen's corner beside its panel. Windows kept on top (toasts) stay above it.
     void show(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     void close();
+    // An open pop-up comes to the front where it is, as it is.
+    void raise();
     void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     PopoverOpening opening() const { return opening_; }
     // A menu that opened by itself becomes the user's, as if they had opened it.
     void claim();
     // Makes the native window ahead of the first opening.
     void prepare();
+    // Behaves as under XWayland whatever the X server is (tests on a plain one).
+    void assumeXWayland() { xwayland_ = true; }
 
 Q_SIGNALS:
     // After every closing, whatever caused it.
@@ -87,6 +92,7 @@ private:
     bool keepForClickOnItem(const QEvent* event);
     bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
+    void tellKeyboardElsewhere(QWidget* field);
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
@@ -103,8 +109,11 @@ private:
     QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
-    // A press in the menu is being handled: a field taking the focus now takes it from a click.
-    bool pressing_ = false;
+    // Since the last click in the menu: a field taking the focus soon after takes it from that
+    // click.
+    QElapsedTimer sinceClick_;
+    // The field last said to take no keys, once for each click.
+    QPointer<QWidget> toldField_;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
 };

@@ -35,3 +35,14 @@ if(KAVRI_BUILD_FUZZ)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Sanitizer builds (scripts/test --sanitize): AddressSanitizer and UBSan over everything built
+# here, tests, tools and benchmarks included; optimised a little so the suite keeps its time-outs.
+# The instrumentation leads GCC's flow analysis to warn of uninitialised values it cannot follow
+# (Qt's strings inside std::optional): that warning stays on in the ordinary builds.
+option(KAVRI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KAVRI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+                      -O1 -g1 -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=address,undefined)
+endif()

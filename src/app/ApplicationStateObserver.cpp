@@ -229,12 +229,16 @@ void ApplicationStateObserver::finishExchange() {
 
 void ApplicationStateObserver::exchange(const QString& token, const QByteArray& key) {
     exchanging_ = true;
-    const auto users = services_.userService;
+    // Held weakly by the answers: the service keeps them while its requests run.
+    const std::weak_ptr users = services_.userService;
     std::weak_ptr<ApplicationStateObserver> weak = weak_from_this();
     const quint64 succeededBefore = signInsSucceeded_;
     auto exchangeToken = [weak, users, token, key, succeededBefore] {
+        const auto service = users.lock();
+        if (!service)
+            return;
         sinkUntilDone<RequestResult<AuthenticationResponse>, Never>(
-            users->authenticate(token),
+            service->authenticate(token),
             [weak, users, key, succeededBefore](const RequestResult<AuthenticationResponse>& exchange) {
                 if (exchange.isFailure()) {
                     auto self = weak.lock();
@@ -249,8 +253,11 @@ void ApplicationStateObserver::exchange(const QString& token, const QByteArray& 
                     self->finishExchange();
                     return;
                 }
+                const auto service = users.lock();
+                if (!service)
+                    return;
                 sinkUntilDone<RequestResult<UserProfile>, Never>(
-                    users->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
+                    service->fetchProfile(QStringLiteral("ApplicationStateObserver-observeDeeplinks")),
                     [weak, succeededBefore](const RequestResult<UserProfile>& profile) {
                         auto self = weak.lock();
                         if (!self)

@@ -54,7 +54,8 @@ void FocusCalendarBlockerView::rebuildDropdown() {
         NamedColor::backgroundPrimary, this);
     dropdown->setObjectName(QStringLiteral("blockerDropdown"));
     if (dropdown_) {
-        column_->replaceWidget(dropdown_, dropdown);
+        // The layout hands back the old control's item, which is ours to delete.
+        delete column_->replaceWidget(dropdown_, dropdown);
         dropdown_->deleteLater();
         dropdown_->hide();
     } else {

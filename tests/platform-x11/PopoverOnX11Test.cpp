@@ -135,9 +135,8 @@ int stackingIndex(WId window) {
 std::vector<xcb_window_t> windowList(const char* property) {
     const QByteArray value =
         windowProperty(xcbConnection(), rootWindow(), internAtom(property), XCB_ATOM_WINDOW, 1024);
-    std::vector<xcb_window_t> list(value.size() / sizeof(xcb_window_t));
-    std::memcpy(list.data(), value.constData(), list.size() * sizeof(xcb_window_t));
-    return list;
+    const auto* first = reinterpret_cast<const xcb_window_t*>(value.constData());
+    return std::vector<xcb_window_t>(first, first + value.size() / sizeof(xcb_window_t));
 }
 
 bool listed(const std::vector<xcb_window_t>& list, WId window) {

@@ -10,9 +10,13 @@ ManualClock::ManualClock(QDateTime start)
 AnyCancellable ManualClock::add(std::shared_ptr<Timer> timer) {
     timers_.push_back(timer);
     std::weak_ptr<Timer> weak = timer;
+    // A cancelled timer lets go of its function at once, as a stopped timer does: what it
+    // captured may hold the clock.
     return AnyCancellable([weak] {
-        if (auto t = weak.lock())
+        if (auto t = weak.lock()) {
             t->cancelled = true;
+            t->fn = nullptr;
+        }
     });
 }
 
@@ -72,11 +76,14 @@ bool ManualClock::fireNextDue(qint64 monotonicLimit) {
         monotonic_ += nextOffset;
         now_ = now_.addMSecs(nextOffset);
     }
-    if (next->interval > 0)
+    std::function<void()> fn;
+    if (next->interval > 0) {
         next->due += next->interval;
-    else
+        fn = next->fn;
+    } else {
         next->cancelled = true;
-    auto fn = next->fn;
+        fn = std::move(next->fn);
+    }
     fn();
     runPending();
     return true;

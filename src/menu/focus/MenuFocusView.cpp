@@ -395,17 +395,22 @@ void MenuFocusView::closeClicked(const QString& userAction) {
 
 void MenuFocusView::startFocusClicked() {
     QPointer<MenuFocusView> self(this);
-    const auto model = d_.viewModel;
-    model->startFocus([self, model] {
-        model->resetPanel();
+    // Held weakly: the session owner keeps the callback until its request ends.
+    std::weak_ptr<MenuFocusViewModel> weakModel = d_.viewModel;
+    d_.viewModel->startFocus([self, weakModel] {
+        if (const auto model = weakModel.lock())
+            model->resetPanel();
         if (self && self->d_.startedFromButton)
             self->d_.startedFromButton();
     });
 }
 
 void MenuFocusView::goalSubmitted() {
-    const auto model = d_.viewModel;
-    model->startFocus([model] { model->resetPanel(); });
+    std::weak_ptr<MenuFocusViewModel> weakModel = d_.viewModel;
+    d_.viewModel->startFocus([weakModel] {
+        if (const auto model = weakModel.lock())
+            model->resetPanel();
+    });
 }
 
 void MenuFocusView::tourThirdStepShown(bool shown) {

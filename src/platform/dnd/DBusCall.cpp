@@ -2,6 +2,7 @@
 
 #include "platform/dnd/DndBackend.h"
 
+#include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
@@ -9,7 +10,9 @@ namespace kavri::dnd {
 
 void callAsync(const QDBusConnection& bus, const QDBusMessage& message,
                std::function<void(const QDBusMessage&)> done) {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, callTimeoutMs));
+    // A call still waiting when the application ends goes with it.
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus.asyncCall(message, callTimeoutMs), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [done](QDBusPendingCallWatcher* call) {
                          const QDBusMessage reply = call->reply();

@@ -59,8 +59,9 @@
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
-# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps);
-# bench/smaps-breakdown.py sums them by mapping.
+# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps), and with --windows
+# pictures of the screen with each focus session's card in the menu (focus.png, focus2.png);
+# bench/smaps-breakdown.py sums the smaps copies by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a window of class "kavri" no larger
@@ -506,13 +507,16 @@ fi
 
 if [ "$windows" = 1 ]; then
   rss_before_windows="$(settled_rss)"
-  # A focus session from the menu's focus panel (F, then Return starts it), measured with the menu
-  # closed: its CPU over a minute and the memory it settles at.
+  # A focus session from the menu's focus panel (F opens it, P starts the session as its start
+  # button does; Return only submits a goal typed into the panel's field), measured with the menu
+  # closed: its CPU and the memory it settles at. With --smaps, a picture of the menu with the
+  # session's card, to see that a session runs.
   open_menu
   xdotool key f
   sleep 1
-  xdotool key Return
+  xdotool key p
   sleep 1
+  [ -z "$smaps_dir" ] || import -window root "$smaps_dir/focus.png" 2>/dev/null || true
   ! menu_shown || activate
   sleep 2
   start_wakeups focus
@@ -588,12 +592,13 @@ if [ "$windows" = 1 ]; then
   rss_again="$(settled_rss)"
   keep_smaps again
 
-  # A second focus session, a minute long, ended from the menu as the first.
+  # A second focus session, a minute long, started and ended from the menu as the first.
   open_menu
   xdotool key f
   sleep 1
-  xdotool key Return
+  xdotool key p
   sleep 1
+  [ -z "$smaps_dir" ] || import -window root "$smaps_dir/focus2.png" 2>/dev/null || true
   ! menu_shown || activate
   sleep 60
   open_menu

@@ -194,8 +194,8 @@ settled_anon() {
 
 # The watcher is started before the process: it notes the moment a window of the class, at most
 # 64x64, becomes viewable from the display's own map event (a search by xdotool walks the window
-# tree in round trips that wait behind the starting program's requests, and lagged by up to
-# 200 ms). shown_at then waits for that moment, in ms since the epoch.
+# tree in round trips that wait behind the starting program's requests, and lagged behind the
+# map). shown_at then waits for that moment, in ms since the epoch.
 watch_tray() { # CLASS
   rm -f "$scratch/tray-shown"
   "$build/bench/tray_watch" "$1" "$scratch/tray-shown" >"$scratch/tray-watch.log" 2>&1 &
@@ -395,7 +395,7 @@ open_menu() {
 if [ "$signed_in" = 1 ]; then
   # Idle means the menu closed. The app opens it by itself after signing in, some seconds after
   # the sign-in under load: a single look could come before that, and the "closed" figures were
-  # then taken with the menu open (its 0.8 MB window store included). Waits for it (at most
+  # then taken with the menu open (its window store included). Waits for it (at most
   # 10 s), closes it as its user would, and checks that it stays closed.
   for _ in $(seq 1 100); do menu_shown && break; sleep 0.1; done
   ! menu_shown || activate

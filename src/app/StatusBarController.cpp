@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
+#include "design/controls/FieldNotice.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 
@@ -32,6 +33,11 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     connect(menuWrapperViewPopover_.get(), &PopoverWindow::keptForClickOnItem, this, [this] {
         if (dependencies_.clock)
             menuKeptForClickAt_ = dependencies_.clock->now();
+    });
+    // Said where the user looks, before anything typed goes astray; the log says it for the record.
+    connect(menuWrapperViewPopover_.get(), &PopoverWindow::keyboardElsewhere, this, [](QWidget* field) {
+        qInfo("A field of the menu was clicked while the desktop keeps the keyboard with another window");
+        FieldNotice::showFor(field, localized(QStringLiteral("menu_field_keyboard_elsewhere")));
     });
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);

@@ -3,13 +3,13 @@
 #include "platform/hotkeys/HotKeyService.h"
 #include "platform/hotkeys/HotKeySystem.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/x11/X11Display.h"
 #include "support/ProcessRunner.h"
 #include "support/QtPrinters.h"
 #include "support/TestDisplay.h"
 
 #include <QGuiApplication>
 #include <QTest>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -25,15 +25,11 @@ bool xdotool(const QStringList& arguments) {
     return test::runProcess("xdotool", arguments) == 0;
 }
 
-xcb_connection_t* ourConnection() {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
 // The modifier and lock state of the keyboard as the server sees it.
 std::uint16_t keyboardState() {
-    xcb_connection_t* c = ourConnection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const auto x11 = x11Root();
+    auto* reply =
+        xcb_query_pointer_reply(x11->connection, xcb_query_pointer(x11->connection, x11->root), nullptr);
     const std::uint16_t mask = reply ? reply->mask : 0;
     std::free(reply);
     return mask;

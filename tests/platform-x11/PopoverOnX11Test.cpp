@@ -3,6 +3,7 @@
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/x11/X11Display.h"
 #include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
@@ -14,7 +15,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -87,12 +87,15 @@ TEST(PopoverOnX11, WithoutAnAnchorItOpensInTheCornerWhereverThePointerIs) {
 }
 
 xcb_connection_t* xcbConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    return x11Root()->connection;
 }
 
 xcb_window_t rootWindow() {
-    return xcb_setup_roots_iterator(xcb_get_setup(xcbConnection())).data->root;
+    return x11Root()->root;
+}
+
+xcb_atom_t internAtom(const char* name) {
+    return kavri::internAtom(xcbConnection(), name);
 }
 
 // The root's children from the bottom of the stack to its top.
@@ -124,20 +127,10 @@ int stackingIndex(WId window) {
 }
 
 std::vector<xcb_window_t> windowList(const char* property) {
-    xcb_connection_t* c = xcbConnection();
-    auto* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(property)), property), nullptr);
-    std::vector<xcb_window_t> list;
-    if (!atom)
-        return list;
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, rootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
-    free(atom);
-    if (reply) {
-        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        list.assign(first, first + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
+    const QByteArray value =
+        windowProperty(xcbConnection(), rootWindow(), internAtom(property), XCB_ATOM_WINDOW, 1024);
+    std::vector<xcb_window_t> list(value.size() / sizeof(xcb_window_t));
+    std::memcpy(list.data(), value.constData(), list.size() * sizeof(xcb_window_t));
     return list;
 }
 
@@ -148,12 +141,10 @@ bool listed(const std::vector<xcb_window_t>& list, WId window) {
 // The root's active window, as a compositor or window manager announces it.
 void announceActiveWindow(xcb_window_t window) {
     xcb_connection_t* c = xcbConnection();
-    const char* name = "_NET_ACTIVE_WINDOW";
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    ASSERT_NE(atom, nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom->atom, XCB_ATOM_WINDOW, 32, 1, &window);
+    const xcb_atom_t atom = internAtom("_NET_ACTIVE_WINDOW");
+    ASSERT_NE(atom, xcb_atom_t(XCB_ATOM_NONE));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom, XCB_ATOM_WINDOW, 32, 1, &window);
     xcb_flush(c);
-    free(atom);
 }
 
 // Under XWayland a click on a native window reaches no X client; only the active window the
@@ -199,28 +190,13 @@ bool overrideRedirect(WId window) {
     return set;
 }
 
-xcb_atom_t internAtom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        xcbConnection(), xcb_intern_atom(xcbConnection(), 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
 // Whether the window's _NET_WM_STATE holds the state.
 bool holdsState(WId window, const char* state) {
-    xcb_connection_t* c = xcbConnection();
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(window), internAtom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
-        nullptr);
-    bool holds = false;
-    if (reply) {
-        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const auto* last = first + xcb_get_property_value_length(reply) / 4;
-        holds = std::find(first, last, internAtom(state)) != last;
-    }
-    free(reply);
-    return holds;
+    const QByteArray value =
+        windowProperty(xcbConnection(), xcb_window_t(window), internAtom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    const auto* first = reinterpret_cast<const xcb_atom_t*>(value.constData());
+    const auto* last = first + value.size() / sizeof(xcb_atom_t);
+    return std::find(first, last, internAtom(state)) != last;
 }
 
 // The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
@@ -234,14 +210,10 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, check_, internAtom("_NET_WM_NAME"),
                             internAtom("UTF8_STRING"), 8, uint32_t(strlen(name)), name);
-        auto* previous = xcb_get_property_reply(c,
-                                                xcb_get_property(c, 0, rootWindow(),
-                                                                 internAtom("_NET_SUPPORTING_WM_CHECK"),
-                                                                 XCB_ATOM_WINDOW, 0, 1),
-                                                nullptr);
-        if (previous && xcb_get_property_value_length(previous) == 4)
-            memcpy(&previous_, xcb_get_property_value(previous), 4);
-        free(previous);
+        const QByteArray previous =
+            windowProperty(c, rootWindow(), internAtom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+        if (previous.size() == sizeof previous_)
+            memcpy(&previous_, previous.constData(), sizeof previous_);
         announce(check_);
     }
     ~AnnouncedWindowManager() {

@@ -1,11 +1,13 @@
 #include "support/TestDisplay.h"
 
+#include "platform/x11/X11Display.h"
+
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,25 +30,16 @@ bool onTestDisplay() {
 }
 
 bool windowManagerRuns() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    const auto x11 = x11Root();
+    if (!x11)
         return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
+    xcb_connection_t* connection = x11->connection;
+    const QByteArray property = windowProperty(
+        connection, x11->root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    xcb_window_t announced = XCB_WINDOW_NONE;
+    if (property.size() != sizeof announced)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    auto* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    free(atom);
-    if (!property || xcb_get_property_value_length(property) != 4) {
-        free(property);
-        return false;
-    }
-    const xcb_window_t announced = *static_cast<xcb_window_t*>(xcb_get_property_value(property));
-    free(property);
+    std::memcpy(&announced, property.constData(), sizeof announced);
     auto* attributes = xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, announced), nullptr);
     const bool exists = attributes != nullptr;

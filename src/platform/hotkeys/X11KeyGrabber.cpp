@@ -1,10 +1,9 @@
 #include "platform/hotkeys/X11KeyGrabber.h"
 
 #include "platform/hotkeys/KeyCodes.h"
+#include "platform/x11/X11Display.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -88,15 +87,10 @@ std::unique_ptr<KeyGrabber> makeUnavailableKeyGrabber() {
 }
 
 std::unique_ptr<X11KeyGrabber> X11KeyGrabber::create() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection))
+    const auto x11 = x11Root();
+    if (!x11)
         return nullptr;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
-        return nullptr;
-    return std::unique_ptr<X11KeyGrabber>(new X11KeyGrabber(connection, screen->root));
+    return std::unique_ptr<X11KeyGrabber>(new X11KeyGrabber(x11->connection, x11->root));
 }
 
 X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, std::uint32_t root)

@@ -1,6 +1,7 @@
 #include "platform/notifications/NotificationWindowType.h"
 
-#include <QGuiApplication>
+#include "platform/x11/X11Display.h"
+
 #include <QWidget>
 #include <QWindow>
 
@@ -17,14 +18,6 @@ namespace {
 // Qt's xcb plugin lists these window types first when it maps the window.
 constexpr int qtXcbNotificationType = 0x000800;
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    auto* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
 void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* property,
               std::initializer_list<const char*> names) {
     const xcb_atom_t name = internAtom(connection, property);
@@ -40,14 +33,12 @@ void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* pro
 
 // The X connection, once the widget has an X window of its own; nothing off X11.
 xcb_connection_t* nativeX11Window(QWidget* window) {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || !window)
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    const auto x11 = window ? x11Root() : std::nullopt;
+    if (!x11)
         return nullptr;
     window->setAttribute(Qt::WA_NativeWindow);
     window->winId();
-    return x11->connection();
+    return x11->connection;
 }
 
 } // namespace

@@ -3,35 +3,78 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kavri {
 
-OutsideClickCatcher::OutsideClickCatcher()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
-    // A tooltip's window type: compositors give such windows no keyboard.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_NoSystemBackground);
+namespace {
+
+// One clear rectangle of the cover.
+class ClearWindow final : public QWidget {
+public:
+    ClearWindow()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+        // A tooltip's window type: compositors give such windows no keyboard.
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            if (QBackingStore* store = backingStore())
+                store->resize(QSize(1, 1));
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+    }
+};
+
+} // namespace
+
+OutsideClickCatcher::OutsideClickCatcher() = default;
+OutsideClickCatcher::~OutsideClickCatcher() = default;
+
+void OutsideClickCatcher::cover(const QList<QRect>& spared) {
+    QRegion region;
+    for (const QScreen* screen : QGuiApplication::screens())
+        region += screen->geometry();
+    for (const QRect& rect : spared)
+        region -= rect;
+    std::size_t used = 0;
+    for (const QRect& rect : region) {
+        if (used == parts_.size())
+            parts_.push_back(std::make_unique<ClearWindow>());
+        QWidget* part = parts_[used++].get();
+        part->setGeometry(rect);
+        part->show();
+    }
+    for (std::size_t i = used; i < parts_.size(); ++i)
+        parts_[i]->hide();
 }
 
-void OutsideClickCatcher::cover() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->virtualGeometry());
-    show();
+void OutsideClickCatcher::hide() {
+    for (const auto& part : parts_)
+        part->hide();
 }
 
-bool OutsideClickCatcher::event(QEvent* event) {
-    if (event->type() == QEvent::Hide)
-        if (QBackingStore* store = backingStore())
-            store->resize(QSize(1, 1));
-    return QWidget::event(event);
+bool OutsideClickCatcher::isCovering() const {
+    return std::any_of(parts_.begin(), parts_.end(), [](const auto& part) { return part->isVisible(); });
 }
 
-void OutsideClickCatcher::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
+QList<QRect> OutsideClickCatcher::coveredRects() const {
+    QList<QRect> rects;
+    for (const auto& part : parts_)
+        if (part->isVisible())
+            rects << part->geometry();
+    return rects;
 }
 
 } // namespace kavri

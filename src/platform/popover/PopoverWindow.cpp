@@ -5,7 +5,10 @@
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
-#include "platform/popover/X11Pointer.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11WindowManager.h"
+#include "platform/x11/XWayland.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -14,9 +17,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <functional>
@@ -39,14 +45,46 @@ public:
 private:
     std::function<bool(QObject*, QEvent*)> filter_;
 };
+
+bool isKeptOnTop(const QWidget* widget) {
+    return widget->isWindow() && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+           widget->windowType() != Qt::Popup;
+}
+
+QList<QWidget*> windowsKeptOnTop(const QWidget* menu) {
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != menu && widget->isVisible() && isKeptOnTop(widget))
+            windows << widget;
+    return windows;
+}
+
+// Unmaps and maps an X window at once: a compositor that stacks X pop-ups in the order they were
+// mapped (sway) then draws it above the ones mapped before.
+void mapAgain(QWidget* window) {
+    const auto x11 = x11Root();
+    if (!x11 || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_unmap_window(x11->connection, id);
+    xcb_map_window(x11->connection, id);
+    xcb_flush(x11->connection);
+}
+
+// A control that takes typed text.
+bool takesText(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_InputMethodEnabled) && widget->isEnabled();
+}
 } // namespace
 
 PopoverWindow::PopoverWindow(QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
-    , keyFilter_(std::make_unique<ApplicationEventFilter>(
-          [this](QObject* receiver, QEvent* event) { return swallowStrayKey(receiver, event); }))
+    , keyFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
+        watchApplicationEvent(receiver, event);
+        return swallowStrayKey(receiver, event);
+    }))
     , xwayland_(isXWayland()) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
@@ -124,17 +162,27 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
         window_->move(popoverPosition(anchor, contentSize_, screen->geometry(), screen->availableGeometry()));
     wasActive_ = false;
     keysForMenu_ = opening_ != PopoverOpening::byItself;
-    if (xwayland_ && window_->windowFlags() == popupFlags) {
-        if (!clickCatcher_)
-            clickCatcher_ = std::make_unique<OutsideClickCatcher>();
-        clickCatcher_->cover();
-    }
+    remapKeptOnTop_ = xwayland_ && !isShown();
     window_->show();
     if (window_->windowFlags() == popupFlags) {
         window_->raise();
         window_->activateWindow();
     }
+    // After the menu: sway, which maps X pop-ups in the order they come, otherwise places clicks
+    // on the menu wrongly.
+    if (xwayland_ && window_->windowFlags() == popupFlags) {
+        if (!clickCatcher_)
+            clickCatcher_ = std::make_unique<OutsideClickCatcher>();
+        coverOutside();
+    }
     raiseWindowsKeptOnTop();
+}
+
+void PopoverWindow::coverOutside() {
+    QList<QRect> spared{window_->geometry()};
+    for (const QWidget* window : windowsKeptOnTop(window_.get()))
+        spared << window->frameGeometry();
+    clickCatcher_->cover(spared);
 }
 
 void PopoverWindow::setWindowKind(PopoverOpening opening) {
@@ -157,11 +205,8 @@ void PopoverWindow::setWindowKind(PopoverOpening opening) {
 
 void PopoverWindow::raiseWindowsKeptOnTop() {
     // Windows that stay on top (toasts) stay above the menu too.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != window_.get() && widget->isVisible() &&
-            widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && widget->windowType() != Qt::Popup)
-            widget->raise();
-    }
+    for (QWidget* window : windowsKeptOnTop(window_.get()))
+        window->raise();
 }
 
 void PopoverWindow::prepare() {
@@ -178,6 +223,39 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
         close();
     else
         show(anchor, opening);
+}
+
+void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event) {
+    if (!receiver->isWidgetType() || !isShown())
+        return;
+    auto* widget = static_cast<QWidget*>(receiver);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A toast that comes, goes or moves while the menu is open keeps its clicks.
+        if (clickCatcher_ && clickCatcher_->isCovering() && widget != window_.get() && isKeptOnTop(widget))
+            coverOutside();
+        break;
+    // A click takes the focus at its press (a field) or at its release (a control that opens a
+    // field).
+    case QEvent::MouseButtonPress:
+        if (widget->window() == window_.get())
+            pressing_ = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (pressing_)
+            QTimer::singleShot(0, this, [this] { pressing_ = false; });
+        break;
+    case QEvent::FocusIn:
+        if (pressing_ && xwayland_ && widget->window() == window_.get() && takesText(widget) &&
+            activeWindow_->isWatching() && activeWindow_->current() == 0)
+            Q_EMIT keyboardElsewhere(widget);
+        break;
+    default:
+        break;
+    }
 }
 
 bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
@@ -277,7 +355,19 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     watchWindowEvent(event);
     if (keepForClickOnItem(event))
         return true;
+    // sway draws X pop-ups in the order they were mapped, whatever X's stacking: a toast shown
+    // before the menu would lie under it, yet take the clicks there. Mapped again once the menu
+    // has drawn itself, it lies above, as it does elsewhere.
+    if (event->type() == QEvent::Paint && remapKeptOnTop_) {
+        remapKeptOnTop_ = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isShown())
+                for (QWidget* window : windowsKeptOnTop(window_.get()))
+                    mapAgain(window);
+        });
+    }
     if (event->type() == QEvent::Hide) {
+        remapKeptOnTop_ = false;
         if (clickCatcher_)
             clickCatcher_->hide();
         // The hidden menu's pixels (as large as the menu, shared with the display server) go

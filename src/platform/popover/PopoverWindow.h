@@ -26,6 +26,10 @@ enum class PopoverOpening { byPointer, byKeyboard, byItself };
 // Under XWayland, where X hears nothing of a click on a native window, a clear window under the
 // pop-up catches the clicks outside it.
 //
+// Under XWayland, while a native window has the keyboard, the compositor gives none to X (sway,
+// GNOME Shell and KWin alike): a text field clicked in the menu then cannot take what is typed,
+// and the menu says so at the click (keyboardElsewhere).
+//
 // Keys reach the menu only while they are meant for it: opened by a hot key, or with the pointer
 // on it since it opened. A key that arrives otherwise (the user types into a native window that X
 // knows nothing of) closes it and does nothing else. Under KWin, which holds pop-ups above its
@@ -66,12 +70,17 @@ Q_SIGNALS:
     // A click on the tray item reached a menu that opened by itself and kept it open; the item
     // may hear of the same click a moment later.
     void keptForClickOnItem();
+    // A text field in the menu took the focus from a click while the desktop gives the keyboard
+    // to another program's window: nothing typed reaches it.
+    void keyboardElsewhere(QWidget* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void raiseWindowsKeptOnTop();
+    void coverOutside();
+    void watchApplicationEvent(QObject* receiver, const QEvent* event);
     static bool isOwnWindow(quint32 window);
     void setWindowKind(PopoverOpening opening);
     bool swallowStrayKey(QObject* receiver, QEvent* event);
@@ -94,6 +103,10 @@ private:
     QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
+    // A press in the menu is being handled: a field taking the focus now takes it from a click.
+    bool pressing_ = false;
+    // The windows kept on top are mapped again once the menu has drawn itself (see show()).
+    bool remapKeptOnTop_ = false;
 };
 
 } // namespace kavri

@@ -1,6 +1,6 @@
 #include "platform/popover/X11ActiveWindowWatch.h"
 
-#include "platform/X11Display.h"
+#include "platform/x11/X11Display.h"
 
 #include <QCoreApplication>
 
@@ -20,15 +20,12 @@ X11ActiveWindowWatch::X11ActiveWindowWatch(QObject* parent)
     const auto x11 = x11Root();
     if (!x11)
         return;
-    auto* atom = xcb_intern_atom_reply(
-        x11->connection,
-        xcb_intern_atom(x11->connection, 0, std::uint16_t(std::strlen(activeWindow)), activeWindow), nullptr);
-    if (!atom)
+    const xcb_atom_t atom = internAtom(x11->connection, activeWindow);
+    if (atom == XCB_ATOM_NONE)
         return;
     connection_ = x11->connection;
     root_ = x11->root;
-    atom_ = atom->atom;
-    std::free(atom);
+    atom_ = atom;
     // The root's property changes join whatever else this client already hears from it.
     auto* attributes =
         xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);

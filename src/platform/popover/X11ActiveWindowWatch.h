@@ -20,6 +20,9 @@ public:
     ~X11ActiveWindowWatch() override;
 
     bool isWatching() const { return connection_ != nullptr; }
+    // The active window as last announced; 0 when none is (under XWayland: a native window has
+    // the keyboard).
+    quint32 current() const { return last_; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 Q_SIGNALS:

@@ -1,6 +1,6 @@
 #include "platform/session/X11InputMonitor.h"
 
-#include "platform/X11Display.h"
+#include "platform/x11/X11Display.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,5 +1,7 @@
 #include "platform/taskbar/X11TaskbarVisibility.h"
 
+#include "platform/x11/X11Display.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -12,25 +14,6 @@
 #include <vector>
 
 namespace kavri {
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    auto* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-xcb_connection_t* x11Connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 X11TaskbarVisibility::X11TaskbarVisibility(QObject* parent)
     : QObject(parent) {
@@ -64,9 +47,10 @@ bool X11TaskbarVisibility::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void X11TaskbarVisibility::apply(QWidget* window) const {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection || !window->windowHandle())
+    const auto x11 = x11Root();
+    if (!x11 || !window->windowHandle())
         return;
+    xcb_connection_t* connection = x11->connection;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -86,8 +70,7 @@ void X11TaskbarVisibility::apply(QWidget* window) const {
     message.data.data32[1] = skipTaskbar;
     message.data.data32[2] = skipPager;
     message.data.data32[3] = 1; // from a normal application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
+    xcb_send_event(connection, 0, x11->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
 

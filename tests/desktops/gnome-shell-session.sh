@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The inside of tools/desktops/gnome-shell.sh: runs on the private session bus as the session's
+# The inside of tests/desktops/gnome-shell.sh: runs on the private session bus as the session's
 # user, starts GNOME Shell and the app, and checks what a user would see.
 set -euo pipefail
 . "$(dirname "$0")/session-common.sh"
@@ -210,7 +210,7 @@ wait_for 5 menu_hidden || fail "a click on the top bar did not close the menu"
 echo "a click on the desktop and one on the top bar close the menu"
 
 # GNOME's banner for a focus break; its Skip button reaches the app.
-"$BUILD/bench/toast_bench" --notify-and-wait >"$out/notification.log" 2>&1 &
+"$BUILD/tests/desktops/desktop_notify" >"$out/notification.log" 2>&1 &
 notifier=$!
 pids+=($notifier)
 wait_for 15 grep -q notified "$out/notification.log" || fail "the notification was not shown"

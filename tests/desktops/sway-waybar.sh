@@ -8,7 +8,7 @@
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. sway refuses to run as root, so as root the session runs as "nobody".
 #
-#   tools/desktops/sway-waybar.sh [--shots DIR]   (screenshots of each step into DIR)
+#   tests/desktops/sway-waybar.sh [--shots DIR]   (screenshots of each step into DIR)
 # Exits 77 when sway, waybar or another program it needs is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -19,8 +19,8 @@ shots=""
 for program in sway waybar Xwayland foot xterm wtype grim python3 gnome-keyring-daemon xdotool xwininfo curl; do
   command -v "$program" >/dev/null || { echo "skip: needs $program (scripts/setup installs it)"; exit 77; }
 done
-for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
 done
 # The back-end runs beside the session; as root both get a network of their own, so the app's
 # built-in address is theirs whatever else runs on this machine.
@@ -50,7 +50,7 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
   chown nobody:nogroup "$scratch/home" "$scratch/run"
-  "${as_user[@]}" test -x "$build/src/app/kavri" -a -r "$root/tools/desktops/wlpointer.py" || {
+  "${as_user[@]}" test -x "$build/src/app/kavri" -a -r "$root/tests/desktops/wlpointer.py" || {
     echo "skip: the user nobody cannot reach $build and $root"
     exit 77
   }
@@ -68,6 +68,6 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" "${w
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman XDG_CURRENT_DESKTOP=sway \
   NO_AT_BRIDGE=1 LANG=C.UTF-8 SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
-  POINTER="$root/tools/desktops/wlpointer.py" \
-  dbus-run-session --config-file="$bus_config" -- bash "$root/tools/desktops/sway-waybar-session.sh" || status=$?
+  POINTER="$root/tests/desktops/wlpointer.py" \
+  dbus-run-session --config-file="$bus_config" -- bash "$root/tests/desktops/sway-waybar-session.sh" || status=$?
 exit "$status"

@@ -1,4 +1,4 @@
-# Sourced by the desktop sessions (tools/desktops/*-session.sh): their scratch folders, the
+# Sourced by the desktop sessions (tests/desktops/*-session.sh): their scratch folders, the
 # processes they start, bounded waits and the app's menu window as X sees it.
 out="$SCRATCH/run/out"
 mkdir -p "$out"

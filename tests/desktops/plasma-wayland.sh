@@ -9,7 +9,7 @@
 # namespaces (so this runs as root; the session itself runs as "nobody"). KWin offers its fake
 # input and its screenshots to the harness only with its permission checks off.
 #
-#   tools/desktops/plasma-wayland.sh [--shots DIR]   (screenshots of each step into DIR)
+#   tests/desktops/plasma-wayland.sh [--shots DIR]   (screenshots of each step into DIR)
 # Exits 77 when Plasma or another program it needs is missing, and unless KAVRI_TEST_PLASMA=1.
 set -euo pipefail
 [ "${KAVRI_TEST_PLASMA:-}" = 1 ] || { echo "skip: set KAVRI_TEST_PLASMA=1 to run the Plasma scenario"; exit 77; }
@@ -25,11 +25,11 @@ done
 [ -e /usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so ] ||
   { echo "skip: needs qtwayland5 (plasmashell on Wayland)"; exit 77; }
 [ "$(id -u)" = 0 ] || { echo "skip: needs root for private namespaces"; exit 77; }
-for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
 done
 setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
-  -a -r "$root/tools/desktops/plasma-wayland-session.sh" || {
+  -a -r "$root/tests/desktops/plasma-wayland-session.sh" || {
   echo "skip: the user nobody cannot reach $build and $root"
   exit 77
 }
@@ -70,7 +70,7 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unsh
   XDG_CACHE_HOME="$scratch/home/.cache" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
   KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 \
-  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" KWIN="$scratch/kwin_wayland" TOOLS="$root/tools/desktops" \
+  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" KWIN="$scratch/kwin_wayland" TOOLS="$root/tests/desktops" \
   HOLD="${HOLD:-}" dbus-run-session --config-file="$bus_config" -- \
-  bash "$root/tools/desktops/plasma-wayland-session.sh" || status=$?
+  bash "$root/tests/desktops/plasma-wayland-session.sh" || status=$?
 exit "$status"

@@ -12,7 +12,7 @@
 # the pointer need the shell's unsafe mode, which a tiny extension of the harness switches on.
 # The session itself runs as "nobody".
 #
-#   tools/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
+#   tests/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
 #  - a click on the desktop and one on the top bar close the menu; a middle click joins;
 #  - without the extension the app says once that it lives in the tray, and a second start opens
 #    the menu.
@@ -36,11 +36,11 @@ case "$(gnome-shell --version)" in
   *) echo "skip: written for GNOME Shell 43, found $(gnome-shell --version)"; exit 77 ;;
 esac
 [ "$(id -u)" = 0 ] || { echo "skip: needs root for a private mount namespace"; exit 77; }
-for file in src/app/kavri tools/local-backend/kavri-local-backend bench/toast_bench; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build with -DKAVRI_BUILD_BENCH=ON)"; exit 77; }
+for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
+  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
 done
 setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
-  -a -r "$root/tools/desktops/gnome-shell-session.sh" || {
+  -a -r "$root/tests/desktops/gnome-shell-session.sh" || {
   echo "skip: the user nobody cannot reach $build and $root"
   exit 77
 }
@@ -104,5 +104,5 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unsh
   XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1 LANG=C.UTF-8 \
   SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
   dbus-run-session --config-file="$scratch/session.conf" -- \
-  bash "$root/tools/desktops/gnome-shell-session.sh" || status=$?
+  bash "$root/tests/desktops/gnome-shell-session.sh" || status=$?
 exit "$status"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The inside of tools/desktops/plasma-wayland.sh: runs on the private session bus as the session's
+# The inside of tests/desktops/plasma-wayland.sh: runs on the private session bus as the session's
 # user, starts KWin, plasmashell, a native terminal and the app, and checks what a user would see.
 set -euo pipefail
 . "$(dirname "$0")/session-common.sh"
@@ -99,7 +99,7 @@ curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
 wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
 "$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
 wait_for 20 find_menu && wait_for 10 menu_shown || fail "signing in did not open the menu"
-"$BUILD/bench/toast_bench" --notify-and-wait >"$out/notification.log" 2>&1 &
+"$BUILD/tests/desktops/desktop_notify" >"$out/notification.log" 2>&1 &
 pids+=($!)
 wait_for 15 grep -q notified "$out/notification.log" || fail "the notification was not shown"
 # Plasma's pop-up shows for a few seconds: the screenshot shows which covers which.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The inside of tools/desktops/sway-waybar.sh: runs on the private session bus as the session's
+# The inside of tests/desktops/sway-waybar.sh: runs on the private session bus as the session's
 # user, starts sway, waybar, two terminals and the app, and checks what a user would see.
 set -euo pipefail
 . "$(dirname "$0")/session-common.sh"
@@ -125,10 +125,12 @@ wait_for 5 grep -q "typed into the focused terminal" "$out/typed" || fail "the t
 shot typed-after-menu
 echo "a click on an X11 window, on a native one and on the one with the keyboard closes it; the text typed reaches the terminal"
 
-"$BUILD/bench/toast_bench" --show-toasts 1 >"$out/toast.log" 2>&1 &
+# A reminder toast shows at the top right below the bar while the terminal keeps the keyboard.
+"$BUILD/tests/desktops/desktop_notify" --toast >"$out/toast.log" 2>&1 &
 pids+=($!)
-wait_for 15 grep -q "shown 1" "$out/toast.log" || fail "no toast"
-toast="$(xdotool search --name "^Kavri toast$" | head -n1)"
+wait_for 15 grep -q "shown" "$out/toast.log" || fail "no toast"
+wait_for 5 sh -c 'xdotool search --onlyvisible --name "^Kavri toast$"' || fail "no toast on the X display"
+toast="$(xdotool search --onlyvisible --name "^Kavri toast$" | head -n1)"
 eval "$(xdotool getwindowgeometry --shell "$toast")"
 [ "$((X + WIDTH))" = "$width" ] && [ "$Y" -ge "$bar" ] && [ "$Y" -lt 100 ] ||
   fail "toast at $X,$Y (${WIDTH}x$HEIGHT), wanted at the top right below the bar"

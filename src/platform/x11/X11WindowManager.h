@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kavri {
+
+// The X window manager's name as it announces it (_NET_SUPPORTING_WM_CHECK); empty when none
+// runs or without an X display.
+QString x11WindowManagerName();
+
+} // namespace kavri

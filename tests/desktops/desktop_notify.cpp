@@ -1,0 +1,89 @@
+// Kavri's notices from a process of their own, for the desktop scenarios:
+//   desktop_notify          a focus break's notification on the session's server: prints "notified"
+//                           once the server took it, then "skipped" once its Skip button reached
+//                           this process (or "not skipped" after 60 s, exiting 1)
+//   desktop_notify --toast  the goal reminder's toast, on the display the app would choose; prints
+//                           "shown", then "closed" once it was closed (or after 60 s)
+
+#include "app/DisplayPlatform.h"
+#include "focus/FocusBreakSkipping.h"
+#include "notifications/ToastDispatcher.h"
+#include "notifications/UserNotificationCenter.h"
+#include "platform/Clock.h"
+#include "platform/notifications/FreedesktopNotificationCenter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+using namespace kavri;
+
+namespace {
+
+// The running session as the notification's skip action reaches it.
+class PrintingSkipper final : public FocusBreakSkipping {
+public:
+    bool skipped = false;
+    void skipBreakOrEndSession() override {
+        skipped = true;
+        std::printf("skipped\n");
+        std::fflush(stdout);
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, QDeadlineTimer deadline) {
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+} // namespace
+
+int showToast() {
+    ToastDispatcher toasts({});
+    toasts.showGoalSettingReminder(nullptr, nullptr);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    waitFor([&] { return !toasts.window() || !toasts.window()->isVisible(); }, QDeadlineTimer(60000));
+    std::printf("closed\n");
+    return 0;
+}
+
+int notify() {
+    auto skipper = std::make_shared<PrintingSkipper>();
+    auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
+        std::make_shared<FreedesktopNotificationCenter>(), std::make_shared<SystemClock>(), nullptr,
+        [skipper] { return skipper; }, nullptr});
+    center->start();
+    center->registerFocusCategory();
+    bool sent = false;
+    center->sendFocusNotification(
+        QStringLiteral("Time for a break"),
+        QStringLiteral("Five minutes away from the screen. Skip it if you are in the flow."),
+        [&] { sent = true; });
+    if (!waitFor([&] { return sent; }, QDeadlineTimer(5000)))
+        return 1;
+    std::printf("notified\n");
+    std::fflush(stdout);
+    if (waitFor([&] { return skipper->skipped; }, QDeadlineTimer(60000)))
+        return 0;
+    std::printf("not skipped\n");
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    const bool toast = argc > 1 && QByteArray(argv[1]) == "--toast";
+    // The toast on the display the app takes (X11 wherever an X display exists); the notification
+    // needs none.
+    if (toast)
+        chooseDisplayPlatform();
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return toast ? showToast() : notify();
+}

@@ -60,7 +60,8 @@
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
 # settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps), and with --windows
-# pictures of the screen with each focus session's card in the menu (focus.png, focus2.png);
+# pictures of the screen with the menu after each focus session's start (focus.png, focus2.png:
+# the session's card, or in the evening the summary card over it, its footer without "Start focus");
 # bench/smaps-breakdown.py sums the smaps copies by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:

@@ -250,13 +250,13 @@ void AppDelegate::startInstantFocusSession() {
     const auto frames =
         makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
     if (focus->currentFocusSessionSubject().value()) {
-        openMenu();
+        openMenuForUser();
         return;
     }
     QPointer<AppDelegate> weak(this);
     focus->startFocusSession(goal, totalMinutes, frames, [weak] {
         if (weak)
-            weak->openMenu();
+            weak->openMenuForUser();
     });
 }
 
@@ -306,6 +306,11 @@ void AppDelegate::openMenu() {
         statusBar->showMenu();
 }
 
+void AppDelegate::openMenuForUser() {
+    if (auto statusBar = collaborator<StatusBarControlling>())
+        statusBar->showMenuForUser();
+}
+
 void AppDelegate::quit() {
     runQuitSequence(QStringLiteral("appMenu"), collaborator<FocusSessionRegistering>(),
                     environment_.terminate, environment_.logEvent);
@@ -323,7 +328,7 @@ void AppDelegate::applicationDidBecomeActive() {
         window->activateWindow();
         return;
     }
-    openMenu();
+    openMenuForUser();
     environment_.logEvent(QStringLiteral("applicationDidBecomeActiveShowMenu"), {});
 }
 

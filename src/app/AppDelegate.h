@@ -77,7 +77,10 @@ private:
     void startInstantFocusSession();
     void scheduleMenuAtLaunch();
     bool isSigningIn();
+    // The application's own opening (at start, at a wake), and one the user asked for (a second
+    // start, the instant-focus hot key), which takes the keyboard.
     void openMenu();
+    void openMenuForUser();
 
     template <class T> std::shared_ptr<T> collaborator() {
         const TypeKey type = typeKey<T>();

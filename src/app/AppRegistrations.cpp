@@ -59,11 +59,12 @@ void registerAppServices(Container& container) {
     registerFocusSuggestions(container);
     registerFeatureSetup(container);
     registerMenuState(container);
+    // Toasts open the menu at the user's click.
     registerNotifications(container, [&container] {
         if (container.isRegistered<StatusBarControlling>())
-            container.resolve<StatusBarControlling>()->showMenu();
+            container.resolve<StatusBarControlling>()->showMenuForUser();
     });
-    registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenu(); });
+    registerReview(container, [&container] { container.resolve<StatusBarControlling>()->showMenuForUser(); });
     registerStatusBar(container);
     registerCalendarAccounts(container);
     registerOnboarding(container, [&container](const QString& page) {
@@ -79,8 +80,9 @@ void registerAppServices(Container& container) {
     registerFocus(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
     registerFocusPanels(container);
     registerFocusTour(container);
-    registerFocusWalkthrough(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
-    registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenu(); });
+    registerFocusWalkthrough(container,
+                             [](Container& c) { c.resolve<StatusBarControlling>()->showMenuForUser(); });
+    registerGoals(container, [](Container& c) { c.resolve<StatusBarControlling>()->showMenuForUser(); });
     registerFocusSettings(container);
     registerGoalViews(container, showFocusPanel);
     registerReviewViews(container);

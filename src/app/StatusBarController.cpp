@@ -9,6 +9,7 @@
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "design/controls/FieldNotice.h"
+#include "design/controls/PopupKeyGuard.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 
@@ -23,6 +24,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     : QObject(parent)
     , dependencies_(std::move(dependencies))
     , statusItem_(std::move(dependencies_.statusItem))
+    , keyGuard_(std::make_unique<PopupKeyGuard>())
     , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
     if (!dependencies_.image)
         dependencies_.image = &statusBarImage;
@@ -103,9 +105,14 @@ void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening
 }
 
 void StatusBarController::showMenu() {
-    // The application's own: at start, after signing in, at a break.
     if (statusItem_)
         showMenu(statusItem_->popupAnchor(), PopoverOpening::byItself);
+}
+
+void StatusBarController::showMenuForUser() {
+    // The user's, with the keyboard, as when the item is clicked.
+    if (statusItem_)
+        showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer);
 }
 
 void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {

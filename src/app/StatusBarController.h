@@ -24,6 +24,7 @@ enum class PopoverOpening;
 
 class Clock;
 class FocusPopupRouting;
+class PopupKeyGuard;
 class OnboardingWindowRouting;
 class PopoverWindow;
 class ReflectionReminding;
@@ -52,12 +53,13 @@ struct StatusBarControllerDependencies {
     std::function<void()> tellNoTray;
 };
 
-// Owns the application's status item and the menu pop-up: shows what the status-bar view model
-// publishes, opens or closes the menu on a left click, joins the next meeting on a right click,
-// shows the focus-end pop-up when a session has just ended, and every 20 minutes puts the item
-// on show again when the desktop lost it. Where the desktop shows the item's own menu (GNOME's
-// AppIndicator extension, on a right click), that menu joins the next meeting. When no tray
-// shows the item a while after start or after the tray left, the user is told, once per run.
+// Owns the application's status item, the menu pop-up and the guard on the keys of its pop-ups:
+// shows what the status-bar view model publishes, opens or closes the menu on a left click, joins
+// the next meeting on a right click, shows the focus-end pop-up when a session has just ended, and
+// every 20 minutes puts the item on show again when the desktop lost it. Where the desktop shows
+// the item's own menu (GNOME's AppIndicator extension, on a right click), that menu joins the next
+// meeting. When no tray shows the item a while after start or after the tray left, the user is
+// told, once per run.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -82,6 +84,7 @@ public:
     ~StatusBarController() override;
 
     void showMenu() override;
+    void showMenuForUser() override;
     void toggleMenu() override;
     bool isMenuShown() const override;
     PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }
@@ -112,6 +115,8 @@ private:
 
     Dependencies dependencies_;
     std::unique_ptr<StatusItem> statusItem_;
+    // Made before the pop-up: the pop-up's own key filter, installed later, sees keys first.
+    std::unique_ptr<PopupKeyGuard> keyGuard_;
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
     std::optional<QString> shownImage_;
     // Each image drawn once: the item flips between a few of them all day.

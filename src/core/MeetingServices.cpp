@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <span>
+
 namespace kavri {
 
 namespace {
@@ -106,8 +108,11 @@ QString meetingServiceIconBaseName(MeetingServices service) {
 // services' historical patterns do; every other host has its dots escaped. A link running to
 // the next white space also ends at "<", ">", '"', "[" and "]": links written "<https://…>",
 // quoted in an HTML attribute or in Markdown's "[text](link)" never hold them.
+// A Meet address may be written without its scheme, as mail clients still show it as a link;
+// then its host is exact and stands at the start of an address. GoTo's installer page is no
+// join link, and its personal rooms live on their own short host.
 LinksRegex::LinksRegex()
-    : meet(compile(R"(https?://meet.google.com/[a-z-]+)"))
+    : meet(compile(R"((?:https?://meet.google.com|(?<![\w.@/\-])meet\.google\.com)/[a-z-]+)"))
     , hangouts(compile(R"(https?://hangouts.google.com/[^\s<>"\[\]]*)"))
     , zoom(compile(
           R"(https?:\/\/(?:[a-zA-Z0-9-.]+)?zoom.(?:us|com|com.cn)\/(?:j|my|w|wc\/join|ejl)\/[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
@@ -119,7 +124,8 @@ LinksRegex::LinksRegex()
     , jitsi(compile(R"(https?://meet\.jit\.si/[^\s<>"\[\]]*)"))
     , chime(compile(R"(https?://([a-z0-9-.]+)?chime\.aws/[^\s<>"\[\]]*)"))
     , ringcentral(compile(R"(https?://([a-z0-9.]+)?ringcentral\.com/[^\s<>"\[\]]*)"))
-    , gotomeeting(compile(R"(https?://(([a-z0-9.]+)?gotomeeting\.com|meet\.goto\.com)/[^\s<>"\[\]]*)"))
+    , gotomeeting(compile(
+          R"(https?://(([a-z0-9.]+)?gotomeeting\.com|meet\.goto\.com|gotomeet\.me)/(?!install\b)[^\s<>"\[\]]*)"))
     , gotowebinar(compile(R"(https?://([a-z0-9.]+)?gotowebinar\.com/[^\s<>"\[\]]*)"))
     , bluejeans(compile(R"(https?://([a-z0-9.]+)?bluejeans\.com/[^\s<>"\[\]]*)"))
     , eight_x_eight(compile(R"(https?://8x8\.vc/[^\s<>"\[\]]*)"))
@@ -262,6 +268,27 @@ const QRegularExpression& googleRedirectRegex() {
 
 QLatin1String googleRedirectMarker() {
     return QLatin1String("google.com/url?q=");
+}
+
+const QRegularExpression& urlDefenseRegex() {
+    static const QRegularExpression regex = compile(
+        R"(https://urldefense(?:\.proofpoint)?\.com/v3/__([^\s<>"]+?)__;([A-Za-z0-9_\-]*)![^\s<>"$]*\$?)");
+    return regex;
+}
+
+const QRegularExpression& urlDefenseV2Regex() {
+    static const QRegularExpression regex =
+        compile(R"(https://urldefense\.proofpoint\.com/v2/url\?u=([^\s&<>"]+)[^\s<>"]*)");
+    return regex;
+}
+
+QLatin1String urlDefenseMarker() {
+    return QLatin1String("urldefense");
+}
+
+std::span<const QStringView> schemelessJoinHosts() {
+    static constexpr QStringView hosts[] = {u"meet.google.com/"};
+    return hosts;
 }
 
 } // namespace kavri

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace kavri {
@@ -163,8 +164,9 @@ struct LinksRegex {
 };
 
 // A text that every match of the service's pattern holds after its "://", with no ASCII white
-// space between the two: where no "://" is followed so, the pattern cannot match and need
-// not run. Empty for the services without a pattern.
+// space between the two (a schemeless join address counts as written after one): where no
+// "://" is followed so, the pattern cannot match and need not run. Empty for the services
+// without a pattern.
 QLatin1String linkPatternMarker(MeetingServices service);
 
 // A mail provider's safe-links redirect; capture 1 is the wrapped address, still
@@ -180,5 +182,20 @@ QLatin1String outlookSafeLinksMarker();
 const QRegularExpression& googleRedirectRegex();
 // The same for the redirect pattern.
 QLatin1String googleRedirectMarker();
+
+// A mail gateway's URL defence wrapper, "https://urldefense.com/v3/__<address>__;<replaced>!…$":
+// capture 1 is the wrapped address, percent-encoded, with each character the gateway took out
+// written "*" (a run of them "**" and a letter for its length); capture 2 is those characters,
+// base64url-encoded. Compiled once per process.
+const QRegularExpression& urlDefenseRegex();
+// Its older form, "https://urldefense.proofpoint.com/v2/url?u=<address>&…": capture 1 is the
+// address with "-" in place of "%" and "_" in place of "/".
+const QRegularExpression& urlDefenseV2Regex();
+// A text both URL defence patterns hold.
+QLatin1String urlDefenseMarker();
+
+// The hosts (with the slash after them) whose join addresses are also recognised without a
+// scheme; such an address joins over "https://".
+std::span<const QStringView> schemelessJoinHosts();
 
 } // namespace kavri

@@ -1,6 +1,9 @@
 #include "menu/MenuStateRegistrations.h"
 
 #include "calendar/CalendarRegistrations.h"
+#include "calendar/CalendarServicing.h"
+#include "calendar/EventsAggregating.h"
+#include "core/UserNotificationsHandling.h"
 #include "menu/MenuStateObserver.h"
 #include "menu/day/action/ActionViewStateObserver.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
@@ -57,8 +60,9 @@ void registerMenuState(Container& container) {
     container
         .add<EventDetailViewModel>([](Container& c) {
             return std::make_shared<EventDetailViewModel>(EventDetailViewModel::Dependencies{
-                c.resolve<CalendarServicing>(), c.resolve<EventsAggregating>(),
-                c.resolve<MenuStateObservable>(), eventCollaborators(c)});
+                {c.resolve<CalendarServicing>(), c.resolve<EventsAggregating>(),
+                 resolveIfRegistered<UserNotificationsHandling>(c)},
+                c.resolve<MenuStateObservable>()});
         })
         .lifetime(Lifetime::perResolution);
 }

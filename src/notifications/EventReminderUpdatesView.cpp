@@ -4,6 +4,7 @@
 #include "core/contracts/MenuStateObservable.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -63,8 +64,10 @@ EventReminderUpdatesView::EventReminderUpdatesView(Dependencies dependencies, QW
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The list on the box's own background: the scroll area and the list draw nothing.
+    scroll_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false); // setWidget turned it on
+    styleScrollBars(scroll_);
     auto* listRow = new QHBoxLayout;
     listRow->setContentsMargins(16, 0, 16, 0);
     listRow->addWidget(scroll_);

@@ -1,10 +1,7 @@
 #include "notifications/EventReminderUpdatesViewModel.h"
 
-#include "calendar/CalendarServicing.h"
-#include "calendar/EventsAggregating.h"
+#include "calendar/InvitationReply.h"
 #include "calendar/contracts/ToastDispatching.h"
-#include "core/Localization.h"
-#include "core/UserNotificationsHandling.h"
 
 namespace kavri {
 
@@ -51,38 +48,21 @@ void EventReminderUpdatesViewModel::setRequestInProgress(bool value) {
 }
 
 void EventReminderUpdatesViewModel::respond(const QString& status) {
-    if (!event_ || !d_.calendarService)
-        return;
     setRequestInProgress(true);
-    keepAlive_ = shared_from_this();
-    std::weak_ptr<EventReminderUpdatesViewModel> weak = weak_from_this();
-    reply_ =
-        d_.calendarService
-            ->updateEventParticipation(status, event_->identifier(), event_->kavriCalendarSubscriptionId())
-            .sink([weak](const RequestResult<CalendarEvent>& result) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (result.isSuccess()) {
-                    auto updated = AnyEvent::make(result.value(), self->event_->collaborators());
-                    if (self->d_.eventsRepository)
-                        self->d_.eventsRepository->updateEvent(updated);
-                    self->event_ = updated;
-                    Q_EMIT self->eventChanged();
-                    // The invitation is answered: its insight, with the buttons, goes.
-                    self->insights_->invitationAnswered();
-                } else if (self->d_.notifications) {
-                    // A decline has closed the toast already: without this the failure
-                    // would look like success.
-                    self->d_.notifications->send(
-                        localized(QStringLiteral("notifications_event_reply_failed_title")),
-                        localized(QStringLiteral("notifications_event_reply_failed_body")), std::nullopt,
-                        [] {});
-                }
-                self->setRequestInProgress(false);
-                // Let go of the model on the next turn, outside this callback.
-                detail::postToMain([keep = std::move(self->keepAlive_)] {});
-            });
+    // A decline closes the toast at once: the request keeps the model until its answer.
+    const bool sent = replyToInvitation({d_.calendarService, d_.eventsRepository, d_.notifications}, status,
+                                        event_, [self = shared_from_this()](const AnyEventPtr& changed) {
+                                            if (changed) {
+                                                self->event_ = changed;
+                                                Q_EMIT self->eventChanged();
+                                                // The invitation is answered: its insight, with the buttons,
+                                                // goes.
+                                                self->insights_->invitationAnswered();
+                                            }
+                                            self->setRequestInProgress(false);
+                                        });
+    if (!sent)
+        setRequestInProgress(false);
 }
 
 } // namespace kavri

@@ -6,7 +6,6 @@
 #include "calendar/events/AnyEvent.h"
 #include "calendar/events/EventUpdate.h"
 #include "notifications/EventUpdatesViewModel.h"
-#include "platform/Reactive.h"
 
 #include <QMap>
 #include <QObject>
@@ -64,9 +63,6 @@ private:
     AnyEventPtr event_;
     std::shared_ptr<EventUpdatesViewModel> insights_;
     bool requestInProgress_ = false;
-    AnyCancellable reply_;
-    // Holds the model while a reply is in flight, so the answer lands after the toast closed.
-    std::shared_ptr<EventReminderUpdatesViewModel> keepAlive_;
 };
 
 } // namespace kavri

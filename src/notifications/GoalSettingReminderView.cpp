@@ -43,14 +43,7 @@ GoalSettingReminderView::GoalSettingReminderView(std::function<void()> addGoalsC
     column->addLayout(message);
     column->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(32, 0, 0, 0);
-    // The default gap between buttons; a nested layout would take the column's spacing of 0.
-    buttons->setSpacing(buttonGap);
-    buttons->addWidget(addGoals_);
-    buttons->addWidget(skip_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(toastButtonRow({addGoals_, skip_}));
 
     connect(addGoals_, &QAbstractButton::clicked, this, [addGoalsCTA] {
         if (addGoalsCTA)

@@ -15,7 +15,6 @@ class GoalSettingReminderView final : public ToastCard {
     Q_OBJECT
 public:
     static constexpr QSize size{360, 107};
-    static constexpr int buttonGap = 8;
 
     GoalSettingReminderView(std::function<void()> addGoalsCTA, std::function<void()> skipCTA,
                             QWidget* parent = nullptr);

@@ -7,7 +7,7 @@ namespace kavri {
 class Container;
 
 // The desktop notifications, the sound player, the toast window and the meeting reminder.
-// `showMenu` opens the menu popover (the insights' see-details link).
+// `showMenu` opens the menu popover at the user's request (the insights' see-details link).
 void registerNotifications(Container& container, std::function<void()> showMenu);
 
 } // namespace kavri

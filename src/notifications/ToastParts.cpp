@@ -2,6 +2,7 @@
 
 #include "design/tokens/NamedColor.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +18,18 @@ void ToastCard::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 4, 4);
     painter.fillPath(path, namedColor(background_, this));
+}
+
+QHBoxLayout* toastButtonRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    // The icon's width and the gap after it.
+    row->setContentsMargins(32, 0, 0, 0);
+    // Set here: a nested layout would take its parent's spacing of 0.
+    row->setSpacing(toastButtonGap);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    row->addStretch(1);
+    return row;
 }
 
 ToastCloseButton::ToastCloseButton(QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces every toast shares: the card and the round close button.
+// Small pieces every toast shares: the card, the row of its buttons and the round close button.
 
 #include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
@@ -8,6 +8,10 @@
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
+
+#include <initializer_list>
+
+class QHBoxLayout;
 
 namespace kavri {
 
@@ -23,6 +27,13 @@ protected:
 private:
     NamedColor background_;
 };
+
+// The space between two buttons of a toast.
+inline constexpr int toastButtonGap = 8;
+
+// The row of a toast's buttons under its message: indented to the message's text beside the
+// icon, the buttons toastButtonGap apart, the rest of the row empty.
+QHBoxLayout* toastButtonRow(std::initializer_list<QWidget*> buttons);
 
 // A cross in brand purple on a white disc, 16 points across with 10 points of space around.
 class ToastCloseButton final : public QAbstractButton {

@@ -46,6 +46,7 @@ public:
     static QString createMeetingDefaultText();
     static QString launchFocusDefaultText();
 
+    // At the user's click: the menu takes the keyboard.
     void showMenu() const;
     void openCantFindAppPage() const;
 

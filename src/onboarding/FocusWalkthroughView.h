@@ -50,7 +50,8 @@ private:
 // The page as the walkthrough frame hosts it, its models from the container.
 QWidget* makeFocusWalkthroughPage(Container& container);
 
-// The page's model (one per resolution); `showMenu` opens the menu pop-up.
+// The page's model (one per resolution); `showMenu` opens the menu pop-up at the user's request
+// (it takes the keyboard).
 void registerFocusWalkthrough(Container& container, std::function<void(Container&)> showMenu);
 
 } // namespace kavri

@@ -34,7 +34,7 @@ void OnboardingCommunityViewModel::closeOnboardingWindow() const {
 
 void OnboardingCommunityViewModel::showMenu() const {
     if (const auto statusBar = statusBar_ ? statusBar_() : nullptr)
-        statusBar->showMenu();
+        statusBar->showMenuForUser();
 }
 
 } // namespace kavri

@@ -23,6 +23,7 @@ public:
     void joinSlackCommunityClicked() const;
     // Closes the onboarding window.
     void closeOnboardingWindow() const;
+    // At the user's click: the menu takes the keyboard.
     void showMenu() const;
 
 private:

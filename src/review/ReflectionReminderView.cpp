@@ -8,12 +8,15 @@
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -87,19 +90,36 @@ void ReflectionLaterMenu::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// The later button's downward chevron.
-class Chevron final : public QWidget {
+// The later button: its text and a downward chevron after it, both in the label's colour and
+// both part of the button, so a click on either opens the later menu.
+class ChevronButton final : public StyledButton {
 public:
-    Chevron() { setFixedSize(10, 8); }
+    using StyledButton::StyledButton;
+
+    void paintLabel(QPainter& painter, const QRect& rect, const QColor& color) const override {
+        const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
+        const int left = rect.x() + (rect.width() - textWidth - chevronSpace) / 2;
+        StyledButton::paintLabel(painter, QRect(left, rect.y(), textWidth, rect.height()), color);
+        const QPointF origin(left + textWidth + chevronGap, rect.center().y() - chevronSize.height() / 2 + 1);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF{origin + QPointF(1, 1),
+                                       origin + QPointF(chevronSize.width() / 2, chevronSize.height() - 1),
+                                       origin + QPointF(chevronSize.width() - 1, 1)});
+        painter.restore();
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(namedColor(NamedColor::brandPrimaryPurple, this), 1.5, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        p.drawPolyline(QPolygonF{QPointF(2, 3), QPointF(5, 6), QPointF(8, 3)});
+    QSize labelSizeHint() const override {
+        const QSize text = StyledButton::labelSizeHint();
+        return {text.width() + chevronSpace, std::max(text.height(), int(chevronSize.height()))};
     }
+
+private:
+    static constexpr QSizeF chevronSize{8, 5};
+    static constexpr int chevronGap = 4;
+    static constexpr int chevronSpace = chevronGap + int(chevronSize.width());
 };
 
 } // namespace
@@ -109,9 +129,9 @@ ReflectionReminderView::ReflectionReminderView(ReflectionReminderActions actions
     , actions_(std::move(actions))
     , reflect_(new StyledButton(localized(QStringLiteral("notifications_reflect_on_your_day")),
                                 std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor)))
-    , later_(new StyledButton(localized(QStringLiteral("notifications_later")),
-                              std::make_shared<SecondaryButtonStyle>(
-                                  ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false))) {
+    , later_(new ChevronButton(localized(QStringLiteral("notifications_later")),
+                               std::make_shared<SecondaryButtonStyle>(
+                                   ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false))) {
     setObjectName(QStringLiteral("ReflectionReminderView"));
     setFixedSize(size);
     auto* column = new QVBoxLayout(this);
@@ -133,17 +153,7 @@ ReflectionReminderView::ReflectionReminderView(ReflectionReminderActions actions
     column->addLayout(message);
     column->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(32, 0, 0, 0);
-    buttons->addWidget(reflect_);
-    auto* laterRow = new QHBoxLayout;
-    laterRow->setSpacing(0);
-    laterRow->addWidget(later_);
-    auto* chevron = new Chevron;
-    laterRow->addWidget(chevron, 0, Qt::AlignVCenter);
-    buttons->addLayout(laterRow);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addLayout(toastButtonRow({reflect_, later_}));
 
     connect(reflect_, &QAbstractButton::clicked, this, [this] {
         if (actions_.reflectCTA)

@@ -9,7 +9,8 @@ namespace kavri {
 // The daily review: SummaryServicing, MoodTrackingServicing (per resolution),
 // DailySummaryOperating (shared), ReflectionReminding (process; the events observer arms it),
 // SummaryViewModel by SummaryVariation (shared). Needs the networking, calendar and
-// notifications registrations. `showMenu` opens the menu popover.
+// notifications registrations. `showMenu` opens the menu popover at the user's request (it takes
+// the keyboard).
 void registerReview(Container& container, std::function<void()> showMenu);
 
 } // namespace kavri

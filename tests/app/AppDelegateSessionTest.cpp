@@ -96,7 +96,7 @@ TEST_F(AppDelegateSessionTest, BecomingActiveKeepsAToastRaisesSettingsOrShowsThe
 
     settings->settingsWindow.reset();
     delegate->applicationDidBecomeActive();
-    EXPECT_EQ(windows->calls, Calls{"showMenu"});
+    EXPECT_EQ(windows->calls, Calls{"showMenuForUser"}) << "the user started it: the menu takes the keys";
     EXPECT_EQ(events, Calls{"applicationDidBecomeActiveShowMenu"});
 }
 

@@ -100,6 +100,10 @@ public:
         calls.push_back("showMenu");
         menuShown = true;
     }
+    void showMenuForUser() override {
+        calls.push_back("showMenuForUser");
+        menuShown = true;
+    }
     void toggleMenu() override {
         calls.push_back("toggleMenu");
         menuShown = !menuShown;
@@ -375,14 +379,14 @@ TEST_F(AppDelegateTest, InstantFocusHotKeyStartsTheStoredPlanOrShowsTheRunningSe
                                                    {"breakDuration", "5"},
                                                    {"focusCycle", "2"}}));
     fake->startSucceeded();
-    EXPECT_EQ(fake->calls.back(), "showMenu");
+    EXPECT_EQ(fake->calls.back(), "showMenuForUser") << "the user's hot key: the menu takes the keys";
 
     // Without breaks the break length counts as 0; with a session running only the menu shows.
     Preferences::set(PreferenceKeys::focusWithBreaks, false);
     fake->holdSession();
     fake->calls.clear();
     fake->keyUps.send(HotKeyName{"launchFocusMode", std::nullopt});
-    EXPECT_EQ(fake->calls, Calls{"showMenu"});
+    EXPECT_EQ(fake->calls, Calls{"showMenuForUser"});
     EXPECT_EQ(lastProperties.value("totalDuration"), "60");
     EXPECT_EQ(lastProperties.value("breakDuration"), "0");
 }

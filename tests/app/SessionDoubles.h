@@ -62,6 +62,10 @@ public:
         calls.push_back("showMenu");
         menuShown = true;
     }
+    void showMenuForUser() override {
+        calls.push_back("showMenuForUser");
+        menuShown = true;
+    }
     void toggleMenu() override {
         calls.push_back("toggleMenu");
         menuShown = !menuShown;

@@ -196,6 +196,21 @@ TEST_F(StatusBarControllerTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItse
     EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu", "openMenu", "closeMenu"}));
 }
 
+// Opened where the user asked for it (a toast's button, a second start), the menu is the user's
+// from the start: it takes the keyboard, under KWin too, and the next click on the item closes it.
+TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) {
+    item->anchor = QRect(600, 2, 1, 1);
+    controller->showMenuForUser();
+    ASSERT_TRUE(controller->isMenuShown());
+    EXPECT_NE(menu().opening(), PopoverOpening::byItself);
+    EXPECT_EQ(menu().window()->windowType(), Qt::Popup);
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown());
+
+    controller->showMenu();
+    EXPECT_EQ(menu().opening(), PopoverOpening::byItself) << "the application's own opening";
+}
+
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {
     world.signIn();
     item->rightClick();

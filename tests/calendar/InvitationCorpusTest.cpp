@@ -25,25 +25,24 @@ std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
 }
 
 // Detection without the marker shortcut: read escaped ampersands, unwrap, then run every
-// pattern in order.
+// pattern in order over the whole text.
 std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex& links) {
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    const auto unwrapOne = [&text](const QRegularExpression& redirect) {
-        const auto m = redirect.match(text);
-        const auto target =
-            m.hasMatch() ? percentDecodeStrict(m.captured(1).section(u'&', 0, 0)) : std::nullopt;
+    const auto unwrapOne = [&text](const LinkWrapper& wrapper) {
+        const auto m = wrapper.pattern->match(text);
+        const auto target = m.hasMatch() ? wrapper.target(m) : std::nullopt;
         if (!target || target->size() >= m.capturedLength(0))
             return false;
         text.replace(m.captured(0), *target);
         return true;
     };
-    while (unwrapOne(outlookSafeLinksRegex()) || unwrapOne(googleRedirectRegex())) {
+    while (std::any_of(linkWrappers().begin(), linkWrappers().end(), unwrapOne)) {
     }
     for (auto service : allCases<MeetingServices>()) {
         const auto* pattern = links.pattern(service);
-        const auto m = pattern ? pattern->match(text) : QRegularExpressionMatch();
-        if (m.hasMatch() && joinLinkURL(m.capturedView(0)).isValid())
-            return MeetingLink{service, joinLinkURL(m.capturedView(0))};
+        const auto url = pattern ? joinLinkOf(service, *pattern, text) : std::nullopt;
+        if (url && url->isValid())
+            return MeetingLink{service, *url};
     }
     return std::nullopt;
 }
@@ -113,6 +112,14 @@ TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
              "https%253A%252F%252Fzoom.us%252Fj%252F1%26data%3D1&amp;sa=D"
           << "https://www.google.com/url?q=%zz&sa=D then https://meet.goto.com/1"
           << "https://teams.live.com/meet/1?p=a& https://teams.microsoft.com/l/meetup-join/a@b"
+          << "meet.google.com/abc-defg-hij"
+          << "Meet: meet.google.com/abc then https://zoom.us/j/1"
+          << "xmeet.google.com/abc https://stream.meet.google.com/stream/ab-1"
+          << "https://urldefense.com/v3/__https://meet.google.com/abc-def__;!!A!b$"
+          << "https://urldefense.com/v3/__https://zoom.us/j/1?pwd=a*b__;Kw!!A!b$ https://zoom.us/j/1"
+          << "https://gotomeet.me/ada https://meet.goto.com/install"
+          << "https://zoom.us/j/1 https://x.zoom.us/j/1?pwd=a"
+          << "https://x.example/?u=https://zoom.us/j/1"
           << "://"
           << "";
     for (const auto& text : texts) {

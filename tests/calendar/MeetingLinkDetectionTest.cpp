@@ -135,6 +135,40 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          {"https://meet-google.com/abc-defg-hij"},
          M::meet,
          "https://meet-google.com/abc-defg-hij"},
+        // Mail clients show a Meet address without its scheme as a link too.
+        {"Meet without its scheme",
+         {{}, {}, "Join with Google Meet\nmeet.google.com/abc-defg-hij\nJoin by phone"},
+         M::meet,
+         meet + "?authuser=ada@example.com"},
+        {"a schemeless Meet host must start its address",
+         {"see xmeet.google.com/abc or https://docs.example/meet.google.com/abc"},
+         std::nullopt,
+         ""},
+        {"GoTo personal room",
+         {{}, {}, "Join: https://gotomeet.me/AdaLindqvist"},
+         M::gotomeeting,
+         "https://gotomeet.me/AdaLindqvist"},
+        {"GoTo's installer page is no join link",
+         {{}, {}, "Get the app: https://meet.goto.com/install then join https://gotomeet.me/Ada"},
+         M::gotomeeting,
+         "https://gotomeet.me/Ada"},
+        {"of two links to one Zoom meeting the one with the passcode",
+         {{}, {}, "https://us02web.zoom.us/j/851 Passcode 1 or https://us02web.zoom.us/j/851?pwd=Q2x1"},
+         M::zoom,
+         "https://us02web.zoom.us/j/851?pwd=Q2x1"},
+        {"links to two Zoom meetings: the first",
+         {{}, {}, "https://zoom.us/j/851 then https://zoom.us/j/999?pwd=x"},
+         M::zoom,
+         "https://zoom.us/j/851"},
+        {"Zoom app links to one meeting: the one with the passcode",
+         {{}, {}, "zoommtg://zoom.us/join?confno=851 or zoommtg://zoom.us/join?confno=851&pwd=x"},
+         M::zoom_native,
+         "zoommtg://zoom.us/join?confno=851&pwd=x"},
+        // A redirect nobody unwraps opens its own address, not one inside it.
+        {"a link inside another address is not taken",
+         {{}, {}, "https://click.example/t?u=https://zoom.us/j/1 or later https://zoom.us/j/2"},
+         M::zoom,
+         "https://zoom.us/j/2"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith(c.texts))->meetingLink();
@@ -180,6 +214,19 @@ TEST(MeetingLinkDetection, SafeLinksUnwrapLayerByLayer) {
         {"malformed Google redirect",
          "https://www.google.com/url?q=https://zoom.us/j/3%ZZ&sa=D https://meet.jit.si/room", M::jitsi,
          "https://meet.jit.si/room"},
+        // A mail gateway's URL defence: each "*" stands for a character it took out, given
+        // base64url-encoded after "__;"; "**" and a letter for a run of them.
+        {"URL defence", "Join: https://urldefense.com/v3/__https://zoom.us/j/123?pwd=abc__;!!ABC!xyz$ now",
+         M::zoom, "https://zoom.us/j/123?pwd=abc"},
+        {"URL defence with taken-out characters",
+         "https://urldefense.com/v3/__https://zoom.us/j/851?pwd=a*b**Ac__;Kysr!!ABC!xyz$", M::zoom,
+         "https://zoom.us/j/851?pwd=a+b++c"},
+        {"older URL defence",
+         "https://urldefense.proofpoint.com/v2/url?u=https-3A__zoom.us_j_851-3Fpwd-3Dx&d=DwMF&c=a&r=b",
+         M::zoom, "https://zoom.us/j/851?pwd=x"},
+        {"URL defence that does not decode, then a plain link",
+         "https://urldefense.com/v3/__https://zoom.us/j/851?pwd=a*b__;@@!!ABC!x$ or https://zoom.us/j/999",
+         M::zoom, "https://zoom.us/j/999"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith({{}, {}, c.notes}))->meetingLink();

@@ -81,6 +81,45 @@ TEST(EventNotes, LinksStayInTheirCellsAndAnchorsKeepTheirTargets) {
     EXPECT_EQ(opener->opened[0].first.toString(), "https://meet.example/j/42?pwd=x");
 }
 
+// An anchor is a link over all of its text, whatever other attributes it carries (Teams writes
+// an id on every anchor of its invitations), and an address that is an anchor's text is not
+// found again inside it.
+TEST(EventNotes, AnAnchorIsALinkOverAllOfItsText) {
+    const QString teams =
+        QStringLiteral("https://teams.microsoft.com/l/meetup-join/19%3Ameeting_Nj%40thread.v2/0");
+    struct Row {
+        const char* reason;
+        QString html;
+        QString text;
+        QString target;
+    };
+    const Row rows[] = {
+        {"plain anchor", "<p><a href=\"" + teams + "\">Click here to join the meeting</a></p>",
+         "Click here to join the meeting", teams},
+        {"anchor with an id",
+         "<p><a id=\"meet_invite_link\" href=\"" + teams + "\">Click here to join</a></p>",
+         "Click here to join", teams},
+        {"anchor with a name", "<p><a name=\"join\" href=\"https://zoom.us/j/1\">Join Zoom Meeting</a></p>",
+         "Join Zoom Meeting", "https://zoom.us/j/1"},
+        {"address as its own text, with an id", "<p><a href=\"" + teams + "\" id=\"x\">" + teams + "</a></p>",
+         teams, teams},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reason);
+        LinkTextView view(nullptr);
+        view.setLinkText(row.html);
+        EXPECT_EQ(view.links(), QStringList{row.target});
+        const QTextCursor found = view.document()->find(row.text);
+        ASSERT_FALSE(found.isNull());
+        for (int at = found.selectionStart(); at < found.selectionEnd(); ++at) {
+            QTextCursor character(view.document());
+            character.setPosition(at + 1);
+            ASSERT_TRUE(character.charFormat().isAnchor()) << "character " << at - found.selectionStart();
+            ASSERT_EQ(character.charFormat().anchorHref(), row.target);
+        }
+    }
+}
+
 TEST(EventNotes, HugeNotesAreCutWithANoteAndHostileTextStaysText) {
     QString links;
     while (links.size() < 1024 * 1024)

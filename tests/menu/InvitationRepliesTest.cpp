@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         MenuBackendTest::SetUp();
         startDay(day);
-        model = std::make_shared<EventDetailViewModel>(EventDetailViewModel::Dependencies{
-            calendarService, repository, menuState, world.collaborators()});
+        model = std::make_shared<EventDetailViewModel>(
+            EventDetailViewModel::Dependencies{{calendarService, repository, notices}, menuState});
     }
     void TearDown() override {
         model.reset();
@@ -52,6 +52,7 @@ protected:
     }
 
     std::shared_ptr<EventDetailViewModel> model;
+    std::shared_ptr<RecordingUserNotifications> notices = std::make_shared<RecordingUserNotifications>();
 };
 
 } // namespace
@@ -100,7 +101,7 @@ TEST_P(InvitationRepliesTest, ASecondClickWhileTheFirstIsOnItsWaySendsNothing) {
     EXPECT_EQ(reports.analytics->events.size(), 1u);
 }
 
-TEST_P(InvitationRepliesTest, AFailedAnswerChangesNothingAndTheNextClickSendsAgain) {
+TEST_P(InvitationRepliesTest, AFailedAnswerChangesNothingIsToldAndTheNextClickSendsAgain) {
     for (const bool malformed : {false, true}) {
         SCOPED_TRACE(malformed ? "malformed body" : "500");
         const auto before = replies().size();
@@ -114,11 +115,14 @@ TEST_P(InvitationRepliesTest, AFailedAnswerChangesNothingAndTheNextClickSendsAga
         EXPECT_EQ(replies().size(), before + 1);
         EXPECT_EQ(myReply(today("review")), ParticipantStatus::pending);
         EXPECT_EQ(menuState->eventDetailIDPipeline().value(), "ci-review") << "the detail stays open";
+        ASSERT_EQ(notices->notices.size(), replies().size()) << "and the user is told";
+        EXPECT_EQ(notices->notices.back().title, "Your reply was not sent");
     }
     reply();
     ASSERT_TRUE(waitUntil([&] { return !model->requestInProgress(); }));
     EXPECT_EQ(replies().size(), 3u);
     EXPECT_EQ(myReply(today("review")), answered());
+    EXPECT_EQ(notices->notices.size(), 2u) << "a reply that went through tells nothing";
 }
 
 TEST_P(InvitationRepliesTest, TheAnswerIsTakenAfterTheDetailClosed) {

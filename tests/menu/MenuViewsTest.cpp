@@ -259,7 +259,7 @@ void addDetailCardServices(Container& container, EventWorld& world) {
         .as<EventsAggregating>();
     container.add<EventDetailViewModel>([&world](Container&) {
         return std::make_shared<EventDetailViewModel>(
-            EventDetailViewModel::Dependencies{nullptr, nullptr, nullptr, world.collaborators()});
+            EventDetailViewModel::Dependencies{{nullptr, nullptr, nullptr}, nullptr});
     });
 }
 

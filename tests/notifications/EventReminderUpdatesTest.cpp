@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/contracts/MenuStateObservable.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/ScrollBarStyle.h"
 #include "notifications/EventReminderUpdatesView.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
 #include "notifications/EventUpdatesView.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace kavri::test {
@@ -231,6 +233,11 @@ TEST_F(EventReminderUpdatesTest, ViewShowsTheInsightsBlockInItsReminderForm) {
     }
     EXPECT_GE(view.listArea()->height(), collapsed) << "the area follows the expanded list";
     EXPECT_LE(view.listArea()->height(), EventReminderUpdatesView::maximumListHeight);
+    QScrollArea styled;
+    styleScrollBars(&styled);
+    EXPECT_EQ(view.listArea()->verticalScrollBar()->style(), styled.verticalScrollBar()->style())
+        << "the shared scroll bar, in the scheme's colours";
+    EXPECT_TRUE(view.listArea()->styleSheet().isEmpty());
 
     QTest::mouseClick(view.seeDetailsButton(), Qt::LeftButton);
     EXPECT_EQ(menus, 1);

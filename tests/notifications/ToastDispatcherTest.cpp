@@ -133,7 +133,7 @@ TEST_F(ToastDispatcherTest, GoalSettingButtonsRunTheirActions) {
     EXPECT_EQ(addAt.x(), 16 + 32) << "the buttons start under the title";
     EXPECT_GT(addAt.y(), view->height() / 2) << "the buttons sit at the bottom";
     EXPECT_EQ(view->skipButton()->geometry().left() - view->addGoalsButton()->geometry().right() - 1,
-              GoalSettingReminderView::buttonGap)
+              toastButtonGap)
         << "the two buttons stand apart";
     if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(view->grab().save(shots + QStringLiteral("/goal-toast.png")));

@@ -61,6 +61,11 @@ public:
         if (log)
             log->push_back(QStringLiteral("showMenu"));
     }
+    void showMenuForUser() override {
+        ++shows;
+        if (log)
+            log->push_back(QStringLiteral("showMenuForUser"));
+    }
     void toggleMenu() override {}
     bool isMenuShown() const override { return shows > 0; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }

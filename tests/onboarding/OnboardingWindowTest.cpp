@@ -134,8 +134,8 @@ TEST_F(OnboardingWindowTest, AFreshProfileWalksThroughEveryScreenWithItsEvents) 
     log->clear();
     QTest::mouseClick(events->showMenuButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(*log,
-              QStringList({"onboardingEventsShowKavriMenuClicked", "showMenu", "onboardingNextClicked"}));
+    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuForUser",
+                                 "onboardingNextClicked"}));
     EXPECT_EQ(analytics->events.back().properties.value("onboardingStep"), "Focus");
     EXPECT_EQ(storedCode(), 23);
 
@@ -300,7 +300,7 @@ TEST_F(OnboardingWindowTest, JoinSkipAndCloseEachCompleteOnboarding) {
             break;
         case Way::skip:
             EXPECT_EQ(*log, QStringList({"onboardingCommunitySkipStartAppClicked", "closeOnboardingWindow",
-                                         "showMenu"}));
+                                         "showMenuForUser"}));
             EXPECT_TRUE(own(analytics->events[0].properties).isEmpty());
             break;
         case Way::close:

@@ -40,6 +40,11 @@ public:
     void showMenu() override {
         if (log)
             log->push_back(QStringLiteral("showMenu"));
+        popover.show(QRect(640, 5, 1, 1), PopoverOpening::byItself);
+    }
+    void showMenuForUser() override {
+        if (log)
+            log->push_back(QStringLiteral("showMenuForUser"));
         popover.show(QRect(640, 5, 1, 1));
     }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
@@ -202,8 +207,8 @@ TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensT
 
     log->clear();
     QTest::mouseClick(page->showMenuButton(), Qt::LeftButton);
-    EXPECT_EQ(*log,
-              QStringList({"onboardingEventsShowKavriMenuClicked", "showMenu", "onboardingNextClicked"}));
+    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuForUser",
+                                 "onboardingNextClicked"}));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popoverMenu->popover.window(), waitLimitMs));
     EXPECT_EQ(container.resolve<OnboardingViewModel>()->currentStep(),
               OnboardingStep::featureWalkthrough(OnboardingFeatureWalkthroughStep::focus));

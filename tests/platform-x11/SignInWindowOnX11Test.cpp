@@ -38,7 +38,8 @@ constexpr int waitLimitMs = 5000;
 class PopoverMenu final : public StatusBarControlling {
 public:
     PopoverMenu() { popover.setContent(new ColorBox(NamedColor::backgroundPrimary)); }
-    void showMenu() override { popover.show(QRect(640, 5, 1, 1)); }
+    void showMenu() override { popover.show(QRect(640, 5, 1, 1), PopoverOpening::byItself); }
+    void showMenuForUser() override { popover.show(QRect(640, 5, 1, 1)); }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
     bool isMenuShown() const override { return popover.isShown(); }
     PopoverWindow* menuWrapperViewPopover() const override { return const_cast<PopoverWindow*>(&popover); }

@@ -12,8 +12,6 @@
 #include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,29 +23,6 @@ namespace {
 
 class GoalsPanel : public PopoverWorld {
 protected:
-    // Today's goals on the back-end: each entry a text and whether it is done (completed
-    // `minutesAgo` before the manual clock's moment).
-    struct Goal {
-        const char* text;
-        std::optional<int> completedMinutesAgo;
-    };
-    void serveGoals(const QString& day, std::initializer_list<Goal> goals) {
-        QJsonArray list;
-        int id = 0;
-        for (const auto& g : goals) {
-            QJsonObject goal{{"id", QStringLiteral("goal-%1").arg(++id)},
-                             {"day", day},
-                             {"goal", QString::fromUtf8(g.text)},
-                             {"isCompleted", g.completedMinutesAgo.has_value()}};
-            if (g.completedMinutesAgo)
-                goal.insert("completedAt",
-                            clock->now().addSecs(-60 * *g.completedMinutesAgo).toString(Qt::ISODateWithMs));
-            list.append(goal);
-        }
-        backend.goals().setGoals(list);
-    }
-    QString today() const { return clock->now().date().toString(Qt::ISODate); }
-
     GoalListView* panel(MenuWrapperView* root) {
         auto* list = root->findChild<GoalListView*>();
         EXPECT_TRUE(list) << "the goals panel is in the menu";
@@ -60,19 +35,6 @@ protected:
         return texts;
     }
 
-    // Text and keys as the user types them: through the X server on the test display.
-    bool realKeys() const {
-        return onTestDisplay() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-    }
-    void type(const QString& text) {
-        if (realKeys()) {
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                          QStringLiteral("20"), text});
-            waitUntil([] { return false; }, 150ms);
-        } else {
-            QTest::keyClicks(QApplication::focusWidget(), text);
-        }
-    }
     void pressReturn() {
         if (realKeys()) {
             QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});

@@ -18,12 +18,14 @@
 #include "menu/goals/NewGoalViewModel.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
 #include "notifications/ToastDispatcher.h"
+#include "platform/session/MessageBoxAlertPresenter.h"
 #include "review/SummaryViewModel.h"
 #include "settings/accounts/CalendarView.h"
 #include "settings/accounts/CalendarViewModel.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolTip>
@@ -125,6 +127,11 @@ protected:
         return events.empty() ? nullptr : events.front();
     }
 
+    // The hostile text with a link to a file, as a label that opens links itself would open it.
+    QString hostileWithLink(const QString& field) const {
+        return hostile(field) + QStringLiteral(" <a href=\"file://%1\">open</a>").arg(watch.filePath());
+    }
+
     FileAccessWatch watch;
 };
 
@@ -148,6 +155,7 @@ TEST_F(OutsideText, EveryViewShowsItAsWrittenAndOpensNothing) {
     const auto views = menuNeighbourViewSlots(container);
     const auto toasts = std::dynamic_pointer_cast<ToastDispatcher>(container.resolve<ToastDispatching>());
     ASSERT_TRUE(toasts);
+    MessageBoxAlertPresenter alerts;
     const struct {
         const char* view;
         std::function<QWidget*()> make;
@@ -206,6 +214,15 @@ TEST_F(OutsideText, EveryViewShowsItAsWrittenAndOpensNothing) {
              return page;
          },
          {"account", "calendar"}},
+        {"alert box",
+         [&]() -> QWidget* {
+             alerts.present({hostileWithLink("alert title"), hostileWithLink("alert message"), {"OK"}}, {});
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                     return box;
+             return nullptr;
+         },
+         {"alert title", "alert message"}},
     };
     for (const auto& row : rows) {
         QPointer<QWidget> view;
@@ -225,6 +242,13 @@ TEST_F(OutsideText, EveryViewShowsItAsWrittenAndOpensNothing) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const Shown& t) { return t.shown.contains(written(field)); }))
                 << row.view << ": " << field.toStdString() << " is not shown as written";
+        // A label showing outside text opens no link itself either.
+        for (const QLabel* label : view->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("<img"))) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText)
+                    << row.view << ": " << label->text().toStdString();
+                EXPECT_FALSE(label->openExternalLinks()) << row.view << ": " << label->text().toStdString();
+            }
         for (const Shown& text : texts) {
             if (text.given.contains(QStringLiteral("</b> &lt; <img"))) {
                 EXPECT_TRUE(text.shown.contains(QStringLiteral("</b> &lt; <img")))

@@ -31,7 +31,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -84,6 +86,29 @@ protected:
         ASSERT_FALSE(error.has_value()) << *error;
     }
 
+    // Today's goals on the back-end: each entry a text and whether it is done (completed
+    // `minutesAgo` before the manual clock's moment).
+    struct Goal {
+        const char* text;
+        std::optional<int> completedMinutesAgo;
+    };
+    void serveGoals(const QString& day, std::initializer_list<Goal> goals) {
+        QJsonArray list;
+        int id = 0;
+        for (const auto& g : goals) {
+            QJsonObject goal{{"id", QStringLiteral("goal-%1").arg(++id)},
+                             {"day", day},
+                             {"goal", QString::fromUtf8(g.text)},
+                             {"isCompleted", g.completedMinutesAgo.has_value()}};
+            if (g.completedMinutesAgo)
+                goal.insert("completedAt",
+                            clock->now().addSecs(-60 * *g.completedMinutesAgo).toString(Qt::ISODateWithMs));
+            list.append(goal);
+        }
+        backend.goals().setGoals(list);
+    }
+    QString today() const { return clock->now().date().toString(Qt::ISODate); }
+
     // Signs in as the back-end's user and waits for the day.
     void signIn() {
         const auto tokens = container.resolve<TokenStoring>();
@@ -132,6 +157,19 @@ protected:
             waitUntil([] { return false; }, std::chrono::milliseconds(100));
         } else {
             QTest::keyClick(menuWindow(), key[0]);
+        }
+    }
+    // Text as the user types it: through the X server on the test display.
+    bool realKeys() const {
+        return onTestDisplay() && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    }
+    void type(const QString& text) {
+        if (realKeys()) {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                          QStringLiteral("20"), text});
+            waitUntil([] { return false; }, std::chrono::milliseconds(150));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), text);
         }
     }
     bool isOpen() const { return statusBar->isMenuShown(); }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,25 @@ TEST_F(ReflectionReminderTest, ToastViewRunsItsAnswersFromTheLaterMenu) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.laterMenu()->row(0), &release);
     EXPECT_EQ(later30, 1);
+}
+
+// The two buttons stand apart as on every toast, and the chevron after "Later" is part of its
+// button: nothing is drawn beside the button, and a click on the chevron opens the menu.
+TEST_F(ReflectionReminderTest, ToastButtonsStandApartAndTheChevronOpensTheLaterMenu) {
+    ReflectionReminderView view({});
+    view.show();
+    QCoreApplication::processEvents();
+    const QRect reflect = view.reflectButton()->geometry();
+    const QRect later = view.laterButton()->geometry();
+    EXPECT_EQ(later.left() - reflect.right() - 1, toastButtonGap);
+    EXPECT_EQ(view.childAt(later.right() + 2, later.center().y()), nullptr) << "nothing beside the button";
+    const QFontMetrics metrics(view.laterButton()->labelFont());
+    EXPECT_GE(view.laterButton()->labelRect().width(),
+              metrics.horizontalAdvance(view.laterButton()->text()) + 4 + 8)
+        << "the button holds the text and the chevron after it";
+    const QPoint chevron(view.laterButton()->labelRect().right() - 3, view.laterButton()->height() / 2);
+    QTest::mouseClick(view.laterButton(), Qt::LeftButton, Qt::NoModifier, chevron);
+    EXPECT_TRUE(view.showLaterPopup());
 }
 
 } // namespace

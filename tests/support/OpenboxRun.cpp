@@ -11,7 +11,7 @@ bool openboxInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 }
 
-ChildTestRun runUnderOpenbox(const QString& filter) {
+ChildTestRun runUnderOpenbox(const QString& filter, const QStringList& environment) {
     constexpr int startLimitMs = 5000;
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")});
@@ -26,6 +26,10 @@ ChildTestRun runUnderOpenbox(const QString& filter) {
 
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        childEnvironment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    child.setProcessEnvironment(childEnvironment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
     run.finished = child.waitForFinished(60000);
     run.exitCode = child.exitCode();

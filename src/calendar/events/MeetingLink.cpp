@@ -6,6 +6,9 @@
 #include "platform/RawEnum.h"
 
 #include <QStringDecoder>
+#include <QUrlQuery>
+
+#include <algorithm>
 
 #include <string>
 #include <string_view>
@@ -32,10 +35,11 @@ bool isAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The parts of `text` that a link can lie in: from each "://" up to the next ASCII white
-// space, joined by spaces. A pattern whose marker is missing here cannot match the text, so
-// most patterns are skipped without running; the result is the same as running them all.
-// Markers are ASCII: other characters are kept as NUL, which no marker holds.
+// The parts of `text` that a link can lie in: from each "://", and from each schemeless join
+// host, up to the next ASCII white space, joined by spaces. A pattern whose marker is missing
+// here cannot match the text, so most patterns are skipped without running; the result is the
+// same as running them all. Markers are ASCII: other characters are kept as NUL, which no
+// marker holds.
 class LinkRegions {
 public:
     explicit LinkRegions(const QString& text) {
@@ -49,60 +53,171 @@ public:
                 while (searchFrom_ > 0 && isAsciiLetter(data[searchFrom_ - 1]))
                     --searchFrom_;
             }
-            qsizetype end = i + 3;
-            while (end < size && !isAsciiSpace(data[end]))
-                ++end;
-            const std::size_t start = bytes_.size();
-            bytes_.resize(start + static_cast<std::size_t>(end - i) + 1);
-            char* out = bytes_.data() + start;
-            for (qsizetype k = i; k < end; ++k)
-                *out++ = data[k] < 0x80 ? static_cast<char>(data[k]) : '\0';
-            *out = ' ';
-            i = end;
+            i = addRegion(data, size, i);
         }
+        // A schemeless join host stands as if after a "://", where its pattern's marker looks.
+        for (const QStringView host : schemelessJoinHosts())
+            for (qsizetype at = text.indexOf(host); at >= 0; at = text.indexOf(host, at + 1)) {
+                if (bytes_.empty() || at < searchFrom_)
+                    searchFrom_ = at;
+                bytes_ += "://";
+                at = addRegion(data, size, at);
+            }
     }
     bool isEmpty() const { return bytes_.empty(); }
     bool contains(QLatin1String marker) const {
         return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
     }
     // Where a search for a link can start: every pattern begins with a scheme of letters and
-    // "://", so no match starts before the letters ahead of the first "://". Without its JIT
-    // the regular expression engine would try each earlier "h" of a long agenda.
+    // "://" or with a schemeless join host, so no match starts before the letters ahead of the
+    // first "://" or before the first such host. Without its JIT the regular expression engine
+    // would try each earlier "h" of a long agenda.
     qsizetype searchFrom() const { return searchFrom_; }
 
 private:
+    // Adds the region from `from` to the next ASCII white space; returns where it ends.
+    qsizetype addRegion(const char16_t* data, qsizetype size, qsizetype from) {
+        qsizetype end = from;
+        while (end < size && !isAsciiSpace(data[end]))
+            ++end;
+        const std::size_t start = bytes_.size();
+        bytes_.resize(start + static_cast<std::size_t>(end - from) + 1);
+        char* out = bytes_.data() + start;
+        for (qsizetype k = from; k < end; ++k)
+            *out++ = data[k] < 0x80 ? static_cast<char>(data[k]) : '\0';
+        *out = ' ';
+        return end;
+    }
+
     std::string bytes_;
     qsizetype searchFrom_ = 0;
 };
 
-// Replaces the first redirect of this kind, wherever its text stands, by the address it
-// wraps; false when there is none or its address does not decode.
-bool unwrapFirst(QString& text, const QRegularExpression& redirect, QLatin1String marker) {
-    if (!text.contains(marker))
+// Replaces the first wrapper of this kind, wherever its text stands, by the address it wraps;
+// false when there is none or its address does not decode.
+bool unwrapFirst(QString& text, const LinkWrapper& wrapper) {
+    if (!text.contains(wrapper.marker))
         return false;
-    const auto match = redirect.match(text);
+    const auto match = wrapper.pattern->match(text);
     if (!match.hasMatch())
         return false;
-    // The wrapper's own parameters follow the address after an "&"; the address's own "&"
-    // arrive encoded.
-    const auto target = percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
-    const QString wrapper = match.captured(0);
-    if (!target || target->size() >= wrapper.size())
+    const auto target = wrapper.target(match);
+    const QString wrapping = match.captured(0);
+    if (!target || target->size() >= wrapping.size())
         return false;
-    text.replace(wrapper, *target, Qt::CaseSensitive);
+    text.replace(wrapping, *target, Qt::CaseSensitive);
     return true;
 }
 
 // One wrapper per pass, until none is left that decodes. Each pass shortens the text.
 QString unwrapEveryRedirect(QString text) {
-    while (unwrapFirst(text, outlookSafeLinksRegex(), outlookSafeLinksMarker()) ||
-           unwrapFirst(text, googleRedirectRegex(), googleRedirectMarker())) {
+    const auto& wrappers = linkWrappers();
+    while (std::any_of(wrappers.begin(), wrappers.end(),
+                       [&text](const LinkWrapper& wrapper) { return unwrapFirst(text, wrapper); })) {
     }
     return text;
 }
 
 bool holdsRedirect(const LinkRegions& regions) {
-    return regions.contains(outlookSafeLinksMarker()) || regions.contains(googleRedirectMarker());
+    const auto& wrappers = linkWrappers();
+    return std::any_of(wrappers.begin(), wrappers.end(),
+                       [&regions](const LinkWrapper& wrapper) { return regions.contains(wrapper.marker); });
+}
+
+// The wrapper's own parameters follow the address after an "&"; the address's own "&" arrive
+// encoded.
+std::optional<QString> queryParameterTarget(const QRegularExpressionMatch& match) {
+    return percentDecodeStrict(match.captured(1).section(u'&', 0, 0));
+}
+
+// The characters a URL defence wrapper took out of its address, base64url-encoded and
+// written without padding.
+std::optional<QString> urlDefenseReplacedCharacters(const QString& encoded) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        encoded.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                                QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString characters = decoder.decode(*decoded);
+    if (decoder.hasError())
+        return std::nullopt;
+    return characters;
+}
+
+// The length of a run of taken-out characters written "**" and this letter: "A" stands for 2,
+// each later letter, digit, "-" and "_" for one more.
+int urlDefenseRunLength(QChar letter) {
+    static const QLatin1String letters("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+    const qsizetype index = letters.indexOf(letter);
+    return index < 0 ? -1 : static_cast<int>(index) + 2;
+}
+
+// The address a URL defence wrapper holds, each "*" given back the character it stands for.
+std::optional<QString> urlDefenseTarget(const QRegularExpressionMatch& match) {
+    const auto address = percentDecodeStrict(match.captured(1));
+    const auto replaced = urlDefenseReplacedCharacters(match.captured(2));
+    if (!address || !replaced)
+        return std::nullopt;
+    QString target;
+    qsizetype next = 0; // the next taken-out character
+    for (qsizetype i = 0; i < address->size(); ++i) {
+        if (address->at(i) != u'*') {
+            target += address->at(i);
+            continue;
+        }
+        int length = 1;
+        if (i + 2 < address->size() && address->at(i + 1) == u'*') {
+            length = urlDefenseRunLength(address->at(i + 2));
+            i += 2;
+        }
+        if (length < 0 || next + length > replaced->size())
+            return std::nullopt;
+        target += replaced->mid(next, length);
+        next += length;
+    }
+    return target;
+}
+
+// The older URL defence: "-" stands for "%" and "_" for "/".
+std::optional<QString> urlDefenseV2Target(const QRegularExpressionMatch& match) {
+    QString address = match.captured(1);
+    address.replace(u'-', u'%').replace(u'_', u'/');
+    return percentDecodeStrict(address);
+}
+
+// Whether a match starting at `start` lies inside another address, such as a redirect that
+// could not be unwrapped: a "://" stands before it in the same run of characters (no white
+// space, "<", ">" or '"' between). Reads back only to the run's start or that "://", so a later
+// match of the same pattern reads back at most to the earlier one.
+bool startsInsideAnotherAddress(const QString& text, qsizetype start) {
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype at = start - 1; at >= 0; --at) {
+        const char16_t c = data[at];
+        if (c == u'/' && at >= 2 && data[at - 1] == u'/' && data[at - 2] == u':')
+            return true;
+        if (c == u' ' || c == u'<' || c == u'>' || c == u'"' || QChar::isSpace(c))
+            return false;
+    }
+    return false;
+}
+
+// What tells two links to one Zoom meeting apart from links to two: the meeting's path, or
+// the conference number of a link in Zoom's own scheme. Empty for other services.
+QString zoomMeeting(MeetingServices service, const QUrl& url) {
+    switch (service) {
+    case MeetingServices::zoom:
+    case MeetingServices::zoomgov:
+        return url.path();
+    case MeetingServices::zoom_native:
+        return QUrlQuery(url).queryItemValue(QStringLiteral("confno"));
+    default:
+        return {};
+    }
+}
+
+bool carriesPasscode(const QUrl& url) {
+    return QUrlQuery(url).hasQueryItem(QStringLiteral("pwd"));
 }
 
 // The characters of a URL query that are kept as they are when an account is added to a link.
@@ -149,7 +264,44 @@ QString withHtmlAmpersands(QString text) {
 }
 
 QUrl joinLinkURL(QStringView matched) {
-    return QUrl(matched.left(trimmedAddressLength(matched)).toString(), QUrl::StrictMode);
+    const QString address = matched.left(trimmedAddressLength(matched)).toString();
+    // Only the schemeless join hosts match without a scheme.
+    if (!address.contains(QLatin1String("://")))
+        return QUrl(QStringLiteral("https://") + address, QUrl::StrictMode);
+    return QUrl(address, QUrl::StrictMode);
+}
+
+const std::vector<LinkWrapper>& linkWrappers() {
+    static const std::vector<LinkWrapper> wrappers{
+        {&outlookSafeLinksRegex(), outlookSafeLinksMarker(), queryParameterTarget},
+        {&googleRedirectRegex(), googleRedirectMarker(), queryParameterTarget},
+        {&urlDefenseRegex(), urlDefenseMarker(), urlDefenseTarget},
+        {&urlDefenseV2Regex(), urlDefenseMarker(), urlDefenseV2Target},
+    };
+    return wrappers;
+}
+
+std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
+                               const QString& text, qsizetype from) {
+    std::optional<QUrl> taken;
+    QString meeting;
+    // Every pattern starts with a scheme or a host, so no match is empty.
+    for (auto match = pattern.match(text, from); match.hasMatch();
+         match = pattern.match(text, match.capturedEnd(0))) {
+        if (startsInsideAnotherAddress(text, match.capturedStart(0)))
+            continue;
+        const QUrl url = joinLinkURL(match.capturedView(0));
+        if (!taken) {
+            taken = url;
+            meeting = url.isValid() ? zoomMeeting(service, url) : QString();
+            // Only a Zoom link without its passcode looks on for one with it.
+            if (meeting.isEmpty() || carriesPasscode(url))
+                return taken;
+        } else if (url.isValid() && zoomMeeting(service, url) == meeting && carriesPasscode(url)) {
+            return url;
+        }
+    }
+    return taken;
 }
 
 std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
@@ -167,12 +319,9 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
         const QRegularExpression* pattern = patterns.regex(service);
         if (!pattern || !regions.contains(linkPatternMarker(service)))
             continue;
-        const auto match = pattern->match(text, regions.searchFrom());
-        if (!match.hasMatch())
-            continue;
-        const QUrl url = joinLinkURL(match.capturedView(0));
-        if (url.isValid())
-            return MeetingLink{service, url};
+        const auto url = joinLinkOf(service, *pattern, text, regions.searchFrom());
+        if (url && url->isValid())
+            return MeetingLink{service, *url};
     }
     return std::nullopt;
 }

@@ -4,10 +4,12 @@
 
 #include "core/MeetingServices.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <vector>
 
 namespace kavri {
 
@@ -19,9 +21,20 @@ struct MeetingLink {
     bool operator==(const MeetingLink&) const = default;
 };
 
-// Removes mail-provider safe-links wrappers and search-engine redirects, one layer per pass,
-// so that the address underneath can be recognised. A wrapped address that is not valid
-// percent-encoding is left as it stands.
+// A kind of wrapper that mail providers, mail gateways and search engines put around a link.
+struct LinkWrapper {
+    const QRegularExpression* pattern;
+    // A text every wrapper of this kind holds.
+    QLatin1String marker;
+    // The address a match of the pattern wraps; nothing when it does not decode.
+    std::optional<QString> (*target)(const QRegularExpressionMatch& match);
+};
+// Every kind of wrapper, in the order they are tried.
+const std::vector<LinkWrapper>& linkWrappers();
+
+// Removes mail-provider safe-links wrappers, mail gateways' URL defence and search-engine
+// redirects, one layer per pass, so that the address underneath can be recognised. A wrapped
+// address that does not decode is left as it stands.
 QString unwrapRedirects(QString text);
 
 // HTML's escaped ampersand ("&amp;") as the "&" it stands for, so that a link copied from an
@@ -30,8 +43,15 @@ QString withHtmlAmpersands(QString text);
 
 // The address a pattern's match stands for: without the sentence punctuation and unopened
 // closing brackets that follow a link in running text, parsed strictly (invalid when it does
-// not parse).
+// not parse); a schemeless join address over "https://".
 QUrl joinLinkURL(QStringView matched);
+
+// The join link that `pattern` finds for `service` in `text` from `from` on: its first match
+// that does not start inside another address (a redirect left wrapped); of several links to
+// one Zoom meeting, the first that carries the passcode. An invalid URL when that match is no
+// address; nothing without a match.
+std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
+                               const QString& text, qsizetype from = 0);
 
 // Strict percent-decoding: every "%" must start two hexadecimal digits and the bytes must be
 // UTF-8; otherwise nothing.

@@ -8,9 +8,14 @@ class PopoverWindow;
 class StatusBarControlling {
 public:
     virtual ~StatusBarControlling() = default;
-    // Opens the menu under the status item, as the application does by itself (it takes no
-    // keyboard); an open menu is closed and opened again.
+    // Opens the menu under the status item, as the application does by itself (at start, after
+    // signing in, at a wake or a break): it takes no keyboard. An open menu is closed and opened
+    // again.
     virtual void showMenu() = 0;
+    // Opens the menu because the user asked for it elsewhere (a toast's button, a second start,
+    // which is also how a click on a desktop notification arrives): it takes the keyboard as when
+    // the item is clicked. An open menu is closed and opened again.
+    virtual void showMenuForUser() = 0;
     // The hot key's: opens the menu with the keyboard, or closes it.
     virtual void toggleMenu() = 0;
     virtual bool isMenuShown() const = 0;

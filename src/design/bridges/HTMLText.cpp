@@ -259,6 +259,20 @@ std::vector<std::pair<int, int>> runsWhere(const QTextDocument& document,
     return runs;
 }
 
+// Merges `format` into each run of the document that `keep` accepts, in one edit.
+void mergeIntoRunsWhere(QTextDocument& document, const std::function<bool(const QTextFragment&)>& keep,
+                        const QTextCharFormat& format) {
+    const auto runs = runsWhere(document, keep);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto& [position, length] : runs) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
 // Gives every run of the document the attributes, replacing what the text set for them.
 void giveAttributes(QTextDocument& document, const QTextCharFormat& attributes) {
     // A font set with QTextCharFormat::setFont carries every property (weight and italic too),
@@ -335,6 +349,20 @@ void clearBackgrounds(QTextDocument& document) {
     cursor.endEditBlock();
 }
 
+// Qt 6.4 marks an anchor that also carries a name or an id as one on its first character only;
+// the rest of its text keeps the target. Any run with a target is the link.
+void anchorEveryLinkTarget(QTextDocument& document) {
+    QTextCharFormat anchor;
+    anchor.setAnchor(true);
+    mergeIntoRunsWhere(
+        document,
+        [](const QTextFragment& run) {
+            const QTextCharFormat format = run.charFormat();
+            return !format.isAnchor() && !format.anchorHref().isEmpty();
+        },
+        anchor);
+}
+
 // Qt asks a document's loadResource before any resource provider, and its own reads the
 // address from disk: this one answers every resource with a blank image instead.
 class UnloadingDocument final : public QTextDocument {
@@ -354,6 +382,7 @@ std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes) {
     auto document = unloadingDocument();
     document->setHtml(html);
+    anchorEveryLinkTarget(*document);
     clearBackgrounds(*document);
     giveAttributes(*document, linkAttributes);
     return document;
@@ -367,19 +396,11 @@ std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const 
 }
 
 void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
-    const auto anchors =
-        runsWhere(document, [](const QTextFragment& run) { return run.charFormat().isAnchor(); });
     QTextCharFormat link;
     link.setForeground(color);
     link.setFontUnderline(true);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (const auto& [position, length] : anchors) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(link);
-    }
-    cursor.endEditBlock();
+    mergeIntoRunsWhere(
+        document, [](const QTextFragment& run) { return run.charFormat().isAnchor(); }, link);
 }
 
 void addDetectedLinks(QTextDocument& document) {
@@ -391,7 +412,7 @@ void addDetectedLinks(QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
+            if (!format.anchorHref().isEmpty())
                 std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
                             QChar(0xFFFC));
         }

@@ -1,5 +1,6 @@
 #include "design/buttons/StyledButton.h"
 
+#include "design/controls/FocusRing.h"
 #include "design/drawing/Shadow.h"
 
 #include <QEnterEvent>
@@ -165,6 +166,9 @@ bool StyledButton::event(QEvent* event) {
         refreshShadows();
     else if (event->type() == QEvent::Hide)
         setHovering(false);
+    // Made at the first focus: most buttons never get it.
+    else if (event->type() == QEvent::FocusIn && !focusRing_ && parentWidget())
+        focusRing_ = new FocusRing(this);
     return QAbstractButton::event(event);
 }
 

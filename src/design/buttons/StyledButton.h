@@ -1,8 +1,9 @@
 #pragma once
 
 // A push button drawn by a ButtonStyle: it tracks hover over its whole rectangle, knows the size
-// it had when first drawn, and casts the style's outer shadows. The style's own `disabled`
-// flag changes only the look; clicks still arrive.
+// it had when first drawn, casts the style's outer shadows, and shows a focus ring while it holds
+// the keyboard focus (it takes it from the Tab key, not from a click). The style's own
+// `disabled` flag changes only the look; clicks still arrive.
 
 #include "design/buttons/ButtonStyle.h"
 
@@ -15,6 +16,8 @@
 #include <optional>
 
 namespace kavri {
+
+class FocusRing;
 
 class StyledButton : public QAbstractButton {
     Q_OBJECT
@@ -74,6 +77,7 @@ private:
     bool hovering_ = false;
     std::optional<QSize> firstShownSize_;
     QPointer<ShadowUnderlay> shadowUnderlay_;
+    QPointer<FocusRing> focusRing_;
 };
 
 } // namespace kavri

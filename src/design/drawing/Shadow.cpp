@@ -111,13 +111,7 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
 }
 
 ShadowUnderlay::ShadowUnderlay(QWidget* caster)
-    : QWidget(caster->parentWidget())
-    , caster_(caster) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    caster->installEventFilter(this);
-    connect(caster, &QObject::destroyed, this, &QObject::deleteLater);
+    : SiblingOverlay(caster, Side::below) {
     follow();
 }
 
@@ -129,52 +123,28 @@ void ShadowUnderlay::setLayers(std::vector<ShadowLayer> layers) {
     update();
 }
 
-bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == caster_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            follow();
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-void ShadowUnderlay::follow() {
-    if (!caster_)
-        return;
-    if (parentWidget() != caster_->parentWidget())
-        setParent(caster_->parentWidget());
+std::optional<QRect> ShadowUnderlay::placement() const {
+    const QWidget* caster = followed();
     bool any = false;
-    QRectF reach = QRectF(QPointF(0, 0), QSizeF(caster_->size()));
+    QRectF reach = QRectF(QPointF(0, 0), QSizeF(caster->size()));
     for (const ShadowLayer& layer : layers_) {
         if (!layer.shadow.isVisible())
             continue;
         any = true;
         reach = reach.united(shadowBounds(layer.shape.boundingRect(), layer.shadow));
     }
-    if (!any || !parentWidget() || caster_->isHidden()) {
-        hide();
-        return;
-    }
-    setGeometry(reach.toAlignedRect().translated(caster_->pos()));
-    stackUnder(caster_);
-    show();
+    if (!any)
+        return std::nullopt;
+    return reach.toAlignedRect().translated(caster->pos());
 }
 
 void ShadowUnderlay::paintEvent(QPaintEvent*) {
-    if (!caster_)
+    const QWidget* caster = followed();
+    if (!caster)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(caster_->pos() - pos());
+    painter.translate(caster->pos() - pos());
     for (const ShadowLayer& layer : layers_)
         paintShadow(painter, layer.shape, layer.shadow);
 }

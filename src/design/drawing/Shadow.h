@@ -3,6 +3,8 @@
 // Soft shadows of shapes: painted into a widget (clipped like any painting), or cast outside a
 // widget's rectangle by ShadowUnderlay.
 
+#include "design/drawing/SiblingOverlay.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
@@ -37,10 +39,9 @@ struct ShadowLayer {
     bool operator==(const ShadowLayer& other) const { return shape == other.shape && shadow == other.shadow; }
 };
 
-// Paints shadows under a widget, also outside its rectangle: a see-through sibling stacked
-// right below the widget and grown by the shadows' reach, following it as it moves, resizes,
-// hides or changes parent. A widget without a parent casts no outer shadow.
-class ShadowUnderlay final : public QWidget {
+// Paints shadows under a widget, also outside its rectangle: a sibling stacked right below the
+// widget and grown by the shadows' reach. A widget without a parent casts no outer shadow.
+class ShadowUnderlay final : public SiblingOverlay {
     Q_OBJECT
 public:
     explicit ShadowUnderlay(QWidget* caster);
@@ -49,13 +50,10 @@ public:
     const std::vector<ShadowLayer>& layers() const { return layers_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<QRect> placement() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void follow();
-
-    QPointer<QWidget> caster_;
     std::vector<ShadowLayer> layers_;
 };
 

@@ -1,12 +1,16 @@
 #include "menu/goals/GoalRowParts.h"
 
+#include "core/Localization.h"
 #include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
-
 #include "design/drawing/VectorImageView.h"
 #include "design/tokens/ColorScheme.h"
+#include "design/tokens/PlaceholderColor.h"
+#include "design/tokens/TextStyling.h"
+#include "design/tokens/Typography.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace kavri {
@@ -82,6 +86,21 @@ private:
 
 StyledButton* makeGoalCheckBox(bool checked, QWidget* parent) {
     return new GoalCheckBox(checked, parent);
+}
+
+QString goalPlaceholder() {
+    return localized(QStringLiteral("goal_view_enter_your_goal_of_the_day"));
+}
+
+void setUpGoalField(QLineEdit* field) {
+    field->setFrame(false);
+    field->setPlaceholderText(goalPlaceholder());
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    styleText(field, Typography::body(), NamedColor::textTertiary);
+    QPalette transparent = field->palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(transparent);
+    keepPlaceholderColor(field, goalPlaceholderOpacity);
 }
 
 QWidget* makeGoalIcon(const QString& name, QWidget* parent) {

@@ -1,11 +1,13 @@
 #pragma once
 
-// Pieces both goal rows use: the 28-high frame with its failure outline, the 16 × 16 check box
-// and the cross icon.
+// Pieces both goal rows use: the 28-high frame with its failure outline, the 16 × 16 check box,
+// the text field and the cross icon.
 
 #include "design/tokens/NamedColor.h"
 
 #include <QWidget>
+
+class QLineEdit;
 
 namespace kavri {
 
@@ -37,6 +39,12 @@ StyledButton* makeGoalCheckBox(bool checked, QWidget* parent = nullptr);
 
 // Goal fields fade their placeholder a little further than other fields.
 constexpr qreal goalPlaceholderOpacity = 0.6;
+
+// What a goal row shows where it holds no text yet, and its field's placeholder.
+QString goalPlaceholder();
+
+// The borderless field a goal is typed into: its placeholder, its type on a clear background.
+void setUpGoalField(QLineEdit* field);
 
 // A fixed-size image from the resources, scaled smoothly.
 QWidget* makeGoalIcon(const QString& name, QWidget* parent = nullptr);

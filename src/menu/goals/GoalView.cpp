@@ -5,7 +5,6 @@
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/drawing/StrikeThroughBar.h"
-#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
@@ -15,12 +14,6 @@
 #include <QStackedLayout>
 
 namespace kavri {
-
-namespace {
-
-const QString placeholderKey = QStringLiteral("goal_view_enter_your_goal_of_the_day");
-
-} // namespace
 
 GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* parent)
     : GoalRowFrame(parent)
@@ -48,14 +41,8 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     row->addWidget(checkBox_);
     row->addLayout(stack_, 1);
 
-    field_->setFrame(false);
-    field_->setPlaceholderText(localized(placeholderKey));
-    styleText(field_, Typography::body(), NamedColor::textTertiary);
-    QPalette transparent = field_->palette();
-    transparent.setColor(QPalette::Base, Qt::transparent);
-    field_->setPalette(transparent);
+    setUpGoalField(field_);
     field_->setText(goal_);
-    keepPlaceholderColor(field_, goalPlaceholderOpacity);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);
@@ -163,7 +150,7 @@ void GoalView::refresh() {
         });
     }
     shownState_ = state;
-    const QString shown = goal_.isEmpty() ? localized(placeholderKey) : goal_;
+    const QString shown = goal_.isEmpty() ? goalPlaceholder() : goal_;
     styleText(text_, Typography::body(), highlighted ? NamedColor::textLink : NamedColor::textTertiary);
     text_->setText(text_->fontMetrics().elidedText(displayedLine(shown), Qt::ElideRight, 302));
     error_->setVisible(state == GoalViewState::failure);

@@ -1,9 +1,7 @@
 #include "menu/goals/NewGoalView.h"
 
-#include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
-#include "design/tokens/PlaceholderColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/NewGoalViewModel.h"
@@ -39,14 +37,7 @@ NewGoalView::NewGoalView(std::shared_ptr<NewGoalViewModel> viewModel, std::share
     row->addWidget(checkBox_);
     row->addLayout(stack_, 1);
 
-    field_->setFrame(false);
-    field_->setPlaceholderText(localized(QStringLiteral("goal_view_enter_your_goal_of_the_day")));
-    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    styleText(field_, Typography::body(), NamedColor::textTertiary);
-    QPalette transparent = field_->palette();
-    transparent.setColor(QPalette::Base, Qt::transparent);
-    field_->setPalette(transparent);
-    keepPlaceholderColor(field_, goalPlaceholderOpacity);
+    setUpGoalField(field_);
     stack_->addWidget(field_);
 
     auto* displayRow = new QHBoxLayout(display_);
@@ -151,8 +142,7 @@ void NewGoalView::refresh() {
     stack_->setCurrentWidget(editing ? static_cast<QWidget*>(field_) : display_);
     field_->setEnabled(!model_->requestInProgress());
     const QString goal = model_->goal();
-    const QString shown =
-        goal.isEmpty() ? localized(QStringLiteral("goal_view_enter_your_goal_of_the_day")) : goal;
+    const QString shown = goal.isEmpty() ? goalPlaceholder() : goal;
     text_->setText(text_->fontMetrics().elidedText(shown, Qt::ElideRight, 302));
     error_->setVisible(viewState_ == GoalViewState::failure);
     setOutlined(viewState_ == GoalViewState::failure);

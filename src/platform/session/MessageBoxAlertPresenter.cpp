@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,12 +32,38 @@ QString nameFor(const QString& title) {
     return QStringLiteral("alert:") + title;
 }
 
+// Titles and messages carry text from outside (an account's address): shown as written, with no
+// link the label would open itself. Each label is made plain before it gets its text, since a
+// label laid out as rich text loads the images its text names.
+void makePlain(QLabel* label) {
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(label->textInteractionFlags() &
+                                   ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+}
+
+// The box's text and informative text, both plain: QMessageBox's own text format reaches only
+// the first label, and it makes the informative label (rich-text ready, opening links) on the
+// first informative text it gets.
+void setPlainTexts(QMessageBox& box, const QString& text, const QString& informativeText) {
+    box.setTextFormat(Qt::PlainText);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        makePlain(label);
+    box.setText(text);
+    if (informativeText.isEmpty())
+        return;
+    box.setInformativeText(QStringLiteral(" "));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        makePlain(label);
+    box.setInformativeText(informativeText);
+}
+
 } // namespace
 
 void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int chosen)> chosen) {
     auto* box = new QMessageBox(alert.destructive ? QMessageBox::Warning : QMessageBox::Information,
-                                alert.title, alert.title);
-    box->setInformativeText(alert.message);
+                                alert.title, QString());
+    setPlainTexts(*box, alert.title, alert.message);
     box->setObjectName(nameFor(alert.title));
     // A message box is modal by default (QDialog::setModal): switch that off too.
     box->setModal(alert.modal);

@@ -28,18 +28,15 @@ void EventDetailViewModel::respond(const QString& status, const AnyEventPtr& eve
     setRequestInProgress(true);
     // The answer is handled even when the detail that asked has closed: the request keeps
     // its model until then.
-    const auto self = shared_from_this();
-    sinkUntilDone<RequestResult<CalendarEvent>, Never>(
-        deps_.calendarService->updateEventParticipation(status, event->identifier(),
-                                                        event->kavriCalendarSubscriptionId()),
-        [self](const RequestResult<CalendarEvent>& result) { self->updateLocalEvent(result); });
+    if (!replyToInvitation(
+            deps_.replies, status, event,
+            [self = shared_from_this()](const AnyEventPtr& changed) { self->answered(changed); }))
+        setRequestInProgress(false);
 }
 
-void EventDetailViewModel::updateLocalEvent(const RequestResult<CalendarEvent>& result) {
-    if (result.isSuccess()) {
-        deps_.eventsRepository->updateEvent(AnyEvent::make(result.value(), deps_.events));
+void EventDetailViewModel::answered(const AnyEventPtr& changed) {
+    if (changed && deps_.menuStateObserver)
         deps_.menuStateObserver->refresh();
-    }
     setRequestInProgress(false);
 }
 

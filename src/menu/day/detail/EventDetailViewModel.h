@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calendar/CalendarServicing.h"
-#include "calendar/EventsAggregating.h"
+#include "calendar/InvitationReply.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/contracts/MenuStateObservable.h"
 
@@ -12,17 +11,15 @@
 namespace kavri {
 
 // Answers an invitation from the event detail: sends the user's reply, writes the changed
-// event into the day and reopens the detail with it. One reply at a time.
+// event into the day and reopens the detail with it, or tells the user the reply failed. One
+// reply at a time.
 class EventDetailViewModel final : public QObject, public std::enable_shared_from_this<EventDetailViewModel> {
     Q_OBJECT
     Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY requestInProgressChanged)
 public:
     struct Dependencies {
-        std::shared_ptr<CalendarServicing> calendarService;
-        std::shared_ptr<EventsAggregating> eventsRepository;
+        InvitationReplyServices replies;
         std::shared_ptr<MenuStateObservable> menuStateObserver;
-        // What the changed event is built with.
-        AnyEvent::Collaborators events;
     };
 
     // Create through std::make_shared: a reply in flight keeps its model.
@@ -39,7 +36,7 @@ Q_SIGNALS:
 private:
     void reply(const QString& status, const QString& analyticsEvent, const AnyEventPtr& event);
     void respond(const QString& status, const AnyEventPtr& event);
-    void updateLocalEvent(const RequestResult<CalendarEvent>& result);
+    void answered(const AnyEventPtr& changed);
     void setRequestInProgress(bool inProgress);
 
     Dependencies deps_;

@@ -2,7 +2,16 @@
 // profile-like body of about 50 KB, deliver on the main loop) against the in-process local
 // back-end. "CPU" is the main thread's time; the decoding of bodies this large runs on a
 // worker thread and is measured on its own by BM_DecodeProfileBody.
+//
+// BM_RequestAfterIdle/IDLE/DELAY is a menu's refresh after the user left it alone for IDLE
+// seconds, over HTTPS to a back-end DELAY ms away (bench/tls_front.py with that delay each way,
+// a throwaway certificate this process trusts) that keeps idle connections as web servers do: the
+// time from asking to the delivered answer (median of seven), and the share of the timed requests
+// that needed a new connection. It waits for real, so run it on
+// its own: `bench_http_pipeline --benchmark_filter=AfterIdle`. BM_ManyRequests/1 is the
+// memory the TLS sessions of many new connections leave behind.
 
+#include "ResidentMemory.h"
 #include "api/HTTPService.h"
 #include "api/ResponseDecoding.h"
 #include "api/TokenRefresher.h"
@@ -13,8 +22,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 using namespace kavri;
 
@@ -87,8 +104,17 @@ QJsonArray manyAccounts(int count) {
     return accounts;
 }
 
+// A back-end that keeps idle connections as web servers do (nginx's defaults).
+backend::LocalBackendOptions keepingConnections() {
+    backend::LocalBackendOptions options;
+    options.keepAliveTimeout = std::chrono::seconds(75);
+    options.keepAliveMaxRequests = 1000;
+    return options;
+}
+
 struct Pipeline {
-    Pipeline() {
+    Pipeline()
+        : backend(keepingConnections()) {
         backend.start();
         backend.state().setCalendarAccounts(manyAccounts(360));
         bodyBytes = QJsonDocument(backend.state().profile()).toJson(QJsonDocument::Compact).size();
@@ -167,9 +193,224 @@ void BM_DecodeProfileBody(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
+// Runs the main loop until `done` holds or `limit` has passed; false then.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    QTimer heartbeat;
+    heartbeat.start(50);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(limit);
+    while (!done()) {
+        if (timer.elapsed() >= limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The local back-end over HTTPS and `delayMs` away: bench/tls_front.py in front of it.
+struct DistantFront {
+    DistantFront(int backendPort, int delayMs) {
+        const QString cert = dir.filePath("cert.pem");
+        const QString key = dir.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                                  "-out", cert});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return;
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificates(QSslCertificate::fromPath(cert));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        port = probe.serverPort();
+        probe.close();
+        front.start("python3", {QStringLiteral(KAVRI_TLS_FRONT), QString::number(port),
+                                QString::number(backendPort), cert, key, QString::number(delayMs)});
+        ready = runUntil(
+                    [this] {
+                        read();
+                        return output.contains("ready\n") || front.state() == QProcess::NotRunning;
+                    },
+                    std::chrono::seconds(10)) &&
+                output.contains("ready\n");
+    }
+    ~DistantFront() {
+        front.terminate();
+        front.waitForFinished(5000);
+    }
+    void read() { output += front.readAllStandardOutput(); }
+    int connections() {
+        read();
+        return int(output.count("connection "));
+    }
+
+    QTemporaryDir dir;
+    QProcess front;
+    QByteArray output;
+    int port = 0;
+    bool ready = false;
+};
+
+// The pipeline on a session of its own, to the local back-end or through a front (its port).
+struct Client {
+    explicit Client(std::optional<int> frontPort) {
+        auto& p = pipeline();
+        ApiConfiguration c;
+        c.apiBaseUrl = QUrl(QString::fromStdString(p.backend.apiBaseUrl()));
+        if (frontPort) {
+            c.apiBaseUrl.setScheme("https");
+            c.apiBaseUrl.setPort(*frontPort);
+        }
+        c.webBaseUrl = c.apiBaseUrl;
+        c.apiKey = "bench-key";
+        c.deviceIdentifier = [] { return QStringLiteral("BENCH0001"); };
+        auto clock = std::make_shared<SystemClock>();
+        session = std::make_shared<HttpSession>(clock);
+        service = std::make_shared<HTTPService>(
+            session, p.tokens, std::make_shared<TokenRefresher>(session, p.tokens, c), clock, c);
+    }
+    ~Client() {
+        service.reset();
+        session.reset();
+    }
+
+    // One request; its time from asking to the delivered answer, or nothing when it failed.
+    std::optional<double> timedRequest() {
+        bool done = false;
+        bool failed = false;
+        QElapsedTimer timer;
+        timer.start();
+        AnyCancellable request =
+            service->authorizedRequest<Profile>(Profile_())
+                .sink(
+                    [](const Profile& profile) { benchmark::DoNotOptimize(profile.calendarAccounts.size()); },
+                    [&](const Completion<NetworkingError>& completion) {
+                        failed = completion.isFailure();
+                        done = true;
+                    });
+        if (!runUntil([&] { return done; }, std::chrono::seconds(30)) || failed)
+            return std::nullopt;
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+    std::shared_ptr<HttpSession> session;
+    std::shared_ptr<HTTPService> service;
+};
+
+void BM_RequestAfterIdle(benchmark::State& state) {
+    const auto idle = std::chrono::seconds(state.range(0));
+    DistantFront front(pipeline().backend.port(), int(state.range(1)));
+    if (!front.ready) {
+        state.SkipWithError("the TLS front did not start");
+        return;
+    }
+    Client client(front.port);
+    // The first request loads the TLS back-end and opens the first connection.
+    if (!client.timedRequest()) {
+        state.SkipWithError("the first request failed");
+        return;
+    }
+    int newConnections = 0;
+    for (auto _ : state) {
+        runUntil([] { return false; }, idle);
+        const int before = front.connections();
+        const auto seconds = client.timedRequest();
+        if (!seconds) {
+            state.SkipWithError("a request failed");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        newConnections += front.connections() - before;
+    }
+    state.counters["new_connections"] = double(newConnections);
+}
+
+// The local back-end as a process of its own, so that its memory is not this process's.
+struct BackendProcess {
+    BackendProcess() {
+        process.start(QStringLiteral(KAVRI_LOCAL_BACKEND), {"--port", "0"});
+        static const QRegularExpression listening(R"(on http://127\.0\.0\.1:(\d+)/)");
+        runUntil(
+            [this] {
+                output += process.readAllStandardOutput();
+                port = listening.match(QString::fromUtf8(output)).captured(1).toInt();
+                return port != 0 || process.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(10));
+    }
+    ~BackendProcess() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+
+    QProcess process;
+    QByteArray output;
+    int port = 0;
+};
+
+// Requests one after another on a bare session to the local back-end (its own process), which
+// ends a connection after a few requests, over HTTPS (argument 1) or plain HTTP (0), each after a
+// moment without any: what the new connections leave in this process's anonymous memory after a
+// warm-up of 50 requests.
+void BM_ManyRequests(benchmark::State& state) {
+    const bool encrypted = state.range(0) == 1;
+    BackendProcess backend;
+    DistantFront front(backend.port, 0);
+    if (!backend.port || !front.ready) {
+        state.SkipWithError("the back-end or the TLS front did not start");
+        return;
+    }
+    HttpSession session(std::make_shared<SystemClock>());
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("%1://127.0.0.1:%2/web/app/version.json")
+                           .arg(encrypted ? "https" : "http")
+                           .arg(encrypted ? front.port : backend.port));
+    auto answered = [&] {
+        std::optional<bool> ok;
+        AnyCancellable sent = session.send(
+            request, [&](HttpResponse response) { ok = !response.error && response.status == 200; });
+        const bool done = runUntil([&] { return ok.has_value(); }, std::chrono::seconds(30)) && *ok;
+        // A moment with nothing in flight, as between two openings of the menu.
+        runUntil([] { return false; }, std::chrono::milliseconds(2));
+        return done;
+    };
+    for (int i = 0; i < 50; ++i)
+        if (!answered()) {
+            state.SkipWithError("a request failed");
+            return;
+        }
+    const long before = bench::rollupKb("Anonymous");
+    const int connectionsBefore = front.connections();
+    for (auto _ : state)
+        if (!answered()) {
+            state.SkipWithError("a request failed");
+            return;
+        }
+    runUntil([] { return false; }, std::chrono::milliseconds(200));
+    state.counters["anonymous_growth_kb"] = double(bench::rollupKb("Anonymous") - before);
+    if (encrypted)
+        state.counters["new_connections"] = double(front.connections() - connectionsBefore);
+}
+
 BENCHMARK(BM_PipelineOneAtATime)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PipelineSixInFlight)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DecodeProfileBody)->Unit(benchmark::kMicrosecond);
+// Idle seconds, delay in ms each way: at once, past a few seconds, past a minute.
+BENCHMARK(BM_RequestAfterIdle)
+    ->Args({0, 20})
+    ->Args({10, 20})
+    ->Args({70, 20})
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyRequests)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

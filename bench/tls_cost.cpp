@@ -26,17 +26,6 @@
 
 namespace {
 
-// Kilobytes of one field of /proc/self/smaps_rollup; -1 when it cannot be read.
-long rollupKb(const QByteArray& field) {
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 void waitFor(QNetworkReply* reply, QCoreApplication& app) {
     QObject::connect(reply, &QNetworkReply::finished, &app, &QCoreApplication::quit);
     QTimer::singleShot(5000, &app, &QCoreApplication::quit);
@@ -60,12 +49,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<QNetworkReply> plain(network.get(QNetworkRequest(QUrl("http://127.0.0.1:9/"))));
     waitFor(plain.get(), app);
     const long before = kavri::bench::residentKb();
-    const long dirtyBefore = rollupKb("Private_Dirty");
+    const long dirtyBefore = kavri::bench::rollupKb("Private_Dirty");
 
     std::unique_ptr<QNetworkReply> encrypted(network.get(QNetworkRequest(encryptedUrl)));
     waitFor(encrypted.get(), app);
     const long after = kavri::bench::residentKb();
-    const long dirtyAfter = rollupKb("Private_Dirty");
+    const long dirtyAfter = kavri::bench::rollupKb("Private_Dirty");
     std::printf("resident: %.1f MB after a plain request, %.1f MB after the first HTTPS request (%+.1f MB)\n",
                 before / 1024.0, after / 1024.0, (after - before) / 1024.0);
     std::printf(

@@ -1,28 +1,3 @@
-set(KAVRI_WARNINGS -Wall -Wextra -Werror)
-
-# Kavri's own code is compiled for size in optimised builds: the tray process touches most of
-# its code once at start and rarely again, and every page touched stays resident (at -O2 the
-# executable held 2.7 MB more, for no difference in what a user waits for; docs/performance.md).
-# The application is also linked with link-time optimisation: across our libraries it leaves out a
-# quarter of the code (the Qt templates each library instantiates, wrappers it inlines away). The
-# objects keep their ordinary code too, so tests, benchmarks and tools link them as usual.
-option(KAVRI_OPTIMIZE_FOR_SIZE "Compile Kavri's own code with -Os and link the app with LTO, its daily code first, in Release and RelWithDebInfo builds" ON)
-set(KAVRI_OPTIMIZATION "")
-set(KAVRI_APP_LINK_OPTIMIZATION "")
-if(KAVRI_OPTIMIZE_FOR_SIZE)
-  set(optimised $<CONFIG:Release,RelWithDebInfo>)
-  set(KAVRI_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto> $<${optimised}:-ffat-lto-objects>)
-  # The code a signed-in day runs goes first, together (cmake/hot-functions.ld, written by
-  # bench/hot-functions.sh): the pages of the rest are then not read in beside it.
-  # The names of types go apart from the data read at run time (cmake/type-names.ld).
-  set(KAVRI_HOT_FUNCTIONS ${PROJECT_SOURCE_DIR}/cmake/hot-functions.ld)
-  set(KAVRI_TYPE_NAMES ${PROJECT_SOURCE_DIR}/cmake/type-names.ld)
-  set(KAVRI_APP_LINK_OPTIMIZATION $<${optimised}:-Os> $<${optimised}:-flto=auto>
-                                  $<${optimised}:-ffunction-sections> $<${optimised}:-fdata-sections>
-                                  $<${optimised}:-Wl,-T,${KAVRI_HOT_FUNCTIONS}>
-                                  $<${optimised}:-Wl,-T,${KAVRI_TYPE_NAMES}>)
-endif()
-
 # kavri_library(<folder> [DEPS ...] [PUBLIC_LIBS ...])
 # One static library per src/ folder, built from every source below it.
 function(kavri_library folder)

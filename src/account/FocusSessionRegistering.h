@@ -70,6 +70,9 @@ public:
     // As setActiveFocusSession, with the remaining seconds already worked out by the caller.
     // The session's time frames stay as they are.
     virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
+    // A profile fetched from the back-end carries no session: one that ended while this process did
+    // not run (or elsewhere) leaves nothing of it here.
+    virtual void backEndHoldsNoSession() = 0;
     // A session turns do-not-disturb on, none turns it off.
     virtual void
     toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) = 0;

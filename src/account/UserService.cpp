@@ -107,12 +107,23 @@ void UserService::setProfile(const UserProfile& profile) {
     setAnalyticsUserProperty(QStringLiteral("emailAddress"), profile.email);
     if (profile.focusMode)
         restoreFocusSession(*profile.focusMode);
+    else
+        tellNoFocusSession();
+}
+
+FocusSessionRegistering* UserService::focusSessions() {
+    if (!focusRepository_ && resolveFocusRepository_)
+        focusRepository_ = resolveFocusRepository_();
+    return focusRepository_.get();
+}
+
+void UserService::tellNoFocusSession() {
+    if (auto* sessions = focusSessions())
+        sessions->backEndHoldsNoSession();
 }
 
 void UserService::restoreFocusSession(const ProfileActiveFocusSession& session) {
-    if (!focusRepository_ && resolveFocusRepository_)
-        focusRepository_ = resolveFocusRepository_();
-    if (!focusRepository_)
+    if (!focusSessions())
         return;
     const qint64 elapsed = session.elapsedSeconds(clock_->now()).value_or(0);
     focusRepository_->restoreFocusSession(session, session.durationInSeconds - elapsed);

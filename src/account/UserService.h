@@ -72,6 +72,9 @@ private:
     void applySettingsResponse(const UserProfile& profile);
     void applyFetchedProfile(const RequestResult<UserProfile>& result);
     void restoreFocusSession(const ProfileActiveFocusSession& session);
+    void tellNoFocusSession();
+    // Resolved on first use.
+    FocusSessionRegistering* focusSessions();
     void sendSettingsUpdate(const Config& config);
     void reportRepeatedFetch(const QString& caller);
 

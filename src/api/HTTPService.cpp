@@ -3,7 +3,6 @@
 #include "api/AuthenticationInterceptor.h"
 #include "api/RequestTransport.h"
 #include "api/ResponseValidation.h"
-#include "platform/HeapTrim.h"
 
 #include <QThreadPool>
 
@@ -135,10 +134,6 @@ private:
                 detail::postToMain([weak, decoded = std::move(decoded)] {
                     if (auto self = weak.lock())
                         self->deliver(decoded);
-                    // The body, the decoding's arrays and what the delivery replaced were freed into the
-                    // heaps, where the next refresh reuses them without faulting pages in; once things are
-                    // quiet they go back to the system.
-                    trimHeapWhenQuiet();
                 });
             });
     }

@@ -1,6 +1,8 @@
 #include "api/TokenStorage.h"
 
+#include "core/PreferenceKeys.h"
 #include "platform/Json.h"
+#include "platform/Preferences.h"
 
 #include <QJsonDocument>
 
@@ -30,6 +32,12 @@ std::optional<Auth> decodeAuth(const QByteArray& data) {
         json::read(document.object(), "refreshToken", auth.refreshToken))
         return auth;
     return std::nullopt;
+}
+
+// Whether a wipe waits for the keyring to carry it out; written only when it changes.
+void setWipePending(bool pending) {
+    if (Preferences::get(PreferenceKeys::tokensWipePending) != pending)
+        Preferences::set(PreferenceKeys::tokensWipePending, pending);
 }
 
 } // namespace
@@ -98,6 +106,17 @@ struct TokenStorage::State : std::enable_shared_from_this<State> {
         ++generation;
     }
 
+    // Deletes the item; a wipe the keyring carried out is no longer pending.
+    Future<Unit, TokenStoreError> remove() {
+        return run([](KeychainOperating& keychain, Done done) {
+            keychain.remove(QString::fromLatin1(keychainAuthService), [done](const KeychainStatus& status) {
+                if (status.isOk())
+                    setWipePending(false);
+                done(status);
+            });
+        });
+    }
+
     Future<Unit, TokenStoreError> write(const Auth& auth,
                                         std::function<void(const TokenStoreError&)> onFailure) {
         Future<Unit, TokenStoreError> outcome;
@@ -110,6 +129,8 @@ struct TokenStorage::State : std::enable_shared_from_this<State> {
             self->keychain->save(data, QString::fromLatin1(keychainAuthService),
                                  [weak, outcome, onFailure, next](const KeychainStatus& status) {
                                      if (status.isOk()) {
+                                         // A new pair replaced whatever a failed wipe left.
+                                         setWipePending(false);
                                          outcome.resolve(Unit{});
                                      } else {
                                          if (weak.lock() && onFailure)
@@ -174,10 +195,16 @@ Publisher<Unit, TokenStoreError> TokenStorage::load() {
                                  } else {
                                      const auto auth =
                                          result.status.isOk() ? decodeAuth(result.data) : std::nullopt;
-                                     if (auth)
+                                     // A sign-out holds: the pair a failed wipe left is wiped now.
+                                     const bool wiped = Preferences::get(PreferenceKeys::tokensWipePending);
+                                     if (auth && !wiped)
                                          self->setPair(auth->accessToken, auth->refreshToken);
                                      else
                                          self->setPair(std::nullopt, std::nullopt);
+                                     if (wiped && result.status.kind == KeychainStatus::Kind::ok)
+                                         self->remove();
+                                     else if (wiped)
+                                         setWipePending(false);
                                      outcome.resolve(Unit{});
                                  }
                                  next();
@@ -192,9 +219,9 @@ Publisher<Unit> TokenStorage::tokensWipedPublisher() const {
 
 Publisher<Unit, TokenStoreError> TokenStorage::wipeTokens() {
     state_->setPair(std::nullopt, std::nullopt);
-    const auto outcome = state_->run([](KeychainOperating& keychain, State::Done done) {
-        keychain.remove(QString::fromLatin1(keychainAuthService), std::move(done));
-    });
+    // Until the keyring has carried it out: a pair it keeps is not used at the next start.
+    setWipePending(true);
+    const auto outcome = state_->remove();
     state_->wiped.send(Unit{});
     return outcome.publisher();
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppRegistrations.h"
+#include "app/ProcessSetup.h"
 #include "app/QuitSequence.h"
 #include "app/StatusBarController.h"
 #include "calendar/push/PollingPushTransport.h"
@@ -18,8 +19,6 @@
 #include <QIcon>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <optional>
 
@@ -28,8 +27,9 @@ namespace kavri {
 namespace {
 
 // An XEmbed tray's icon is mapped, and a StatusNotifier host reads the icon, only once this
-// thread answers them: while it builds the launch's windows the item would stay unseen. Sockets
-// wait meanwhile, so nothing another start hands over arrives before the launch.
+// thread answers them: while it builds the launch's windows the item would stay unseen. Qt's GLib
+// dispatcher serves sockets in this loop all the same: what another start hands over meanwhile
+// waits in the single instance until the launch takes it.
 void waitUntilShownByDesktop(const StatusItem& item, std::chrono::milliseconds limit) {
     if (item.isShownByDesktop())
         return;
@@ -47,16 +47,9 @@ void waitUntilShownByDesktop(const StatusItem& item, std::chrono::milliseconds l
 } // namespace
 
 int runApplication(int argc, char** argv) {
-    // Every thread that allocates (the decoding worker, D-Bus and keyring helpers) would get a heap
-    // arena of its own, and memory freed on the main thread stays in them. One heap for all: the
-    // threads allocate rarely, and a second arena kept about 1 MB resident for the day's records.
-    mallopt(M_ARENA_MAX, 1);
-    // Meeting links are looked for with a few dozen patterns, only in texts that hold a link's
-    // marker: compiled to machine code they matched a little faster but kept 0.75 MB resident (the
-    // code and PCRE2's compiler) in a process that matches rarely.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
-        qputenv("QT_ENABLE_REGEXP_JIT", "0");
-    QApplication app(argc, argv);
+    ProcessSetup setup(argc, argv);
+    QApplication app(setup.argc(), setup.argv());
+    setup.applicationMade();
     QApplication::setApplicationName("kavri");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(vectorIcon(QStringLiteral("kavri")));
@@ -96,6 +89,7 @@ int runApplication(int argc, char** argv) {
 
     AppDelegate delegate(container);
     delegate.applicationDidFinishLaunching();
+    // What later starts handed over while this one started is taken here, first.
     auto urls =
         instance->urlOpenedPublisher().sink([&delegate](const QUrl& url) { delegate.openURLs({url}); });
     auto again = instance->launchedAgainPublisher().sink(

@@ -2,7 +2,8 @@
 
 namespace kavri {
 
-// Creates the QApplication, fills the container and hands control to the AppDelegate.
+// Sets the process up, creates the QApplication, fills the container and hands control to the
+// AppDelegate.
 int runApplication(int argc, char** argv);
 
 } // namespace kavri

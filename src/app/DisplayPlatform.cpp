@@ -16,23 +16,22 @@ QString nativeWaylandNote(const QByteArray& chosenPlatform, const QByteArray& xD
         chosenPlatform.startsWith("wayland") || (chosenPlatform.isEmpty() && xDisplay.isEmpty());
     if (!wayland || waylandDisplay.isEmpty())
         return {};
-    return QStringLiteral(
-        "Running on native Wayland without an X display: the tray item, the menu's "
-        "contents, notifications and hot keys through a desktop portal that offers them work, but the "
-        "compositor places the menu and the toasts as ordinary windows (they may be "
-        "centred, tiled and take the keyboard). Start Kavri where XWayland runs for "
-        "the menu under the tray item.");
-}
-
-void chooseDisplayPlatform() {
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray xDisplay = qgetenv("DISPLAY");
-    const QByteArray forced = forcedPlatform(chosen, xDisplay);
-    if (!forced.isEmpty())
-        qputenv("QT_QPA_PLATFORM", forced);
-    const QString note = nativeWaylandNote(chosen, xDisplay, qgetenv("WAYLAND_DISPLAY"));
-    if (!note.isEmpty())
-        qInfo("%s", qPrintable(note));
+    // Chosen by the user while XWayland runs, or the only way there is.
+    const QString how = xDisplay.isEmpty()
+                            ? QStringLiteral("Running on native Wayland without an X display")
+                            : QStringLiteral("Running on native Wayland as QT_QPA_PLATFORM asks, though an X "
+                                             "display (XWayland) runs");
+    const QString remedy =
+        xDisplay.isEmpty()
+            ? QStringLiteral("Start Kavri where XWayland runs for the menu under the tray item.")
+            : QStringLiteral("Start Kavri without QT_QPA_PLATFORM=wayland for the menu under "
+                             "the tray item.");
+    return how +
+           QStringLiteral(": the tray item, the menu's contents, notifications and hot keys through a "
+                          "desktop portal that offers them work, but the compositor places the menu and "
+                          "the toasts as ordinary windows (they may be centred, tiled and take the "
+                          "keyboard). ") +
+           remedy;
 }
 
 } // namespace kavri

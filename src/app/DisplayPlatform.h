@@ -10,12 +10,9 @@ namespace kavri {
 // pop-up is an ordinary window that the compositor places and tiles. Empty: leave Qt's choice.
 QByteArray forcedPlatform(const QByteArray& chosenPlatform, const QByteArray& xDisplay);
 
-// What a session on native Wayland with no X display gets, for the log; empty elsewhere.
+// What a session on native Wayland gets (with no X display, or chosen while XWayland runs), for
+// the log; empty elsewhere.
 QString nativeWaylandNote(const QByteArray& chosenPlatform, const QByteArray& xDisplay,
                           const QByteArray& waylandDisplay);
-
-// Applies forcedPlatform() to this process's environment and logs nativeWaylandNote(); before
-// the application object exists.
-void chooseDisplayPlatform();
 
 } // namespace kavri

@@ -1,7 +1,5 @@
 #include "app/RouterWindow.h"
 
-#include "platform/HeapTrim.h"
-
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -111,7 +109,6 @@ void RouterWindowDeleter::operator()(RouterWindow* window) const {
         return;
     window->hide();
     window->deleteLater();
-    trimHeapWhenQuiet();
 }
 
 } // namespace kavri

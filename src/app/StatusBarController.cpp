@@ -118,7 +118,10 @@ void StatusBarController::showMenuForUser() {
 void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {
     if (!menuWrapperViewPopover_)
         return;
-    closeMenu();
+    // An open menu (the sign-in it showed has just completed) stays open and comes forward:
+    // closed to be opened again it would be unmapped, and on native Wayland a pop-up shown again
+    // without a window of ours under it does not come back.
+    const bool open = isMenuShown();
     menuClosedByItselfAt_.reset();
     if (const auto& focusPopup = dependencies_.focusPopupRouter)
         focusPopup->closePopup();
@@ -133,6 +136,10 @@ void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) 
     for (QWidget* window : windows)
         if (window)
             window->raise();
+    if (open) {
+        menuWrapperViewPopover_->raise();
+        return;
+    }
     menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift), opening);
     if (dependencies_.clock)
         menuShownAt_ = dependencies_.clock->now();

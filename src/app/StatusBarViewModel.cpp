@@ -61,6 +61,7 @@ StatusBarViewModel::StatusBarViewModel(Dependencies dependencies, QObject* paren
 StatusBarViewModel::~StatusBarViewModel() = default;
 
 void StatusBarViewModel::profileChanged(const ProfileDataChanges& changes) {
+    timeTextChange_.cancel();
     if (changes.isLoggedIn && changes.hasSubscribedCalendar) {
         barItemElements_.send({QString(), StatusBarItemElements::wireIcon});
         timerCancellables_.cancelAll();
@@ -123,7 +124,36 @@ void StatusBarViewModel::refreshTitle(const RefreshInputs& inputs) {
         const double untilStart = dependencies_.clock->now().msecsTo(*nextEvent_->startDate()) / 1000.0;
         eligible = untilStart >= -lateJoinWindow && untilStart <= focusTakeOverBefore;
     }
+    timeTextChange_.cancel();
     barItemElements_.send(eligible ? meetingElements(nextEvent_, inputs) : idleElements(inputs));
+    if (eligible)
+        followTimeText(inputs);
+}
+
+// Between refreshes a meeting's title follows its time text the moment that reads differently,
+// as the menu's card does, so the two never show different counts. At the meeting's start or end
+// the whole item is worked out again.
+void StatusBarViewModel::followTimeText(const RefreshInputs& inputs) {
+    const auto& shown = barItemElements_.value().title;
+    const auto at = nextEvent_ ? nextEvent_->statusBarTimeTextChangesAt() : std::nullopt;
+    if (!shown || shown->isEmpty() || !at)
+        return;
+    const AnyEventPtr event = nextEvent_;
+    const bool startsOrEnds = *at == *event->startDate() || *at == *event->endDate();
+    QPointer<StatusBarViewModel> weak(this);
+    timeTextChange_ = dependencies_.clock->at(*at, [weak, event, inputs, startsOrEnds] {
+        if (!weak || weak->nextEvent_ != event)
+            return;
+        if (startsOrEnds) {
+            weak->refreshTitle(inputs);
+            return;
+        }
+        StatusBarItemElements elements = weak->barItemElements_.value();
+        elements.title = event->statusBarTitle(inputs.display.statusBarTitleLength,
+                                               inputs.display.showEventTitleInStatusBar);
+        weak->barItemElements_.send(elements);
+        weak->followTimeText(inputs);
+    });
 }
 
 StatusBarItemElements StatusBarViewModel::meetingElements(const AnyEventPtr& event,

@@ -101,6 +101,7 @@ private:
     void refreshTitle(const RefreshInputs& inputs);
     StatusBarItemElements meetingElements(const AnyEventPtr& event, const RefreshInputs& inputs);
     StatusBarItemElements idleElements(const RefreshInputs& inputs);
+    void followTimeText(const RefreshInputs& inputs);
     bool isInUpcomingWindow(const AnyEvent& event, ShowUpcomingMeetingOptions option) const;
     QString iconName(const AnyEvent& event, const EventNotificationPromptPreferences& reminder) const;
 
@@ -123,6 +124,7 @@ private:
     AnyEventPtr nextEvent_;
     CancellableSet cancellables_;
     CancellableSet timerCancellables_;
+    AnyCancellable timeTextChange_;
 };
 
 } // namespace kavri

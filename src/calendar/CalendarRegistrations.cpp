@@ -104,7 +104,7 @@ void registerCalendar(Container& container) {
                 c.resolve<RemoteNotificationObserving>(), c.resolve<Clock>(),
                 c.resolve<SystemWakeMonitoring>(), c.resolve<NetworkReachability>(),
                 std::chrono::seconds(build::pushPollSeconds), c.resolve<DayFetchOutcomes>()->publisher(),
-                backendStates(c)});
+                backendStates(c), c.resolve<DayFetchOutcomes>()->sentPublisher()});
         })
         .lifetime(Lifetime::process);
 

@@ -39,6 +39,9 @@ inline const Key<bool> focusThirdStepIsNeverSeen{"focusThirdStepIsNeverSeen", tr
 inline const Key<bool> focusBelatedFocusNeverUsed{"focusBelatedFocusNeverUsed", true};
 inline const Key<bool> onboardingAllShortcutsEnabled{"onboardingAllShortcutsEnabled", false};
 inline const Key<bool> loggedIn{"loggedIn", false};
+// A wipe of the token pair that the keyring did not carry out (locked, its prompt dismissed): the
+// pair it still holds is wiped, not used, at the next load.
+inline const Key<bool> tokensWipePending{"tokensWipePending", false};
 // "userProfile": see account/UserProfilePreference.h
 inline const Key<std::optional<QString>> macSerialNumber{"macSerialNumber", std::optional<QString>()};
 inline const Key<double> askInviteFriend{"askInviteFriend", std::function<double()>(detail::nowSeconds)};

@@ -3,6 +3,7 @@
 #include "calendar/events/AnyEvent.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "focus/FocusSessionPlan.h"
 #include "platform/Preferences.h"
 
 #include <QPointer>
@@ -81,6 +82,16 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
         })
         .store(cancellables_);
 
+    // Break notices of a session whose plan is gone no longer apply: the session ended (maybe
+    // while no process of ours ran, its notices left on a server that keeps them).
+    Preferences::publisher(PreferenceKeys::focusSessionPlan)
+        .filter([](const std::optional<FocusSessionPlan>& plan) { return !plan.has_value(); })
+        .sink([weak](const std::optional<FocusSessionPlan>&) {
+            if (weak)
+                weak->withdrawBreakNotices({breakStartNotice, breakEndNotice});
+        })
+        .store(cancellables_);
+
     auto remaining = merge(just<qint64>(repository.timeRemaining()), repository.timePipeline().publisher());
     // The countdown runs before the first events list (offline, no calendar): until one comes
     // there is no conflict to report.
@@ -116,13 +127,31 @@ void FocusActionViewModel::applySession(const std::optional<ProfileActiveFocusSe
     // (paused dunst, mako's do-not-disturb) would show them when we let it speak again.
     if (!session && focusSession_)
         withdrawBreakNotices({breakStartNotice, breakEndNotice});
+    const bool arrived = session && (!focusSession_ || focusSession_->id != session->id);
     focusSession_ = session;
     totalTime_ = session ? session->durationInSeconds : 0;
+    // A session restored after a restart may be in a break already: that break was announced, or
+    // skipped, before; only the frames that begin from now on are.
+    if (arrived)
+        takeCurrentFrameQuietly();
     const QString goal = session ? session->goal.value_or(QString()) : QString();
     focusGoal_ = goal.isEmpty() ? QStringLiteral("☂️ Focus Time") : QStringLiteral("☂️ ") + goal;
     focusGoalString_ = goal;
     editMode_ = FocusGoalEditMode::idle;
     emit changed();
+}
+
+void FocusActionViewModel::takeCurrentFrameQuietly() {
+    const qint64 remaining = d_.focusRepository->timeRemaining();
+    if (totalTime_ <= 0 || remaining >= totalTime_)
+        return;
+    progressValue_ = float(totalTime_ - remaining) / float(totalTime_);
+    const auto index = currentTimeFrameIndex();
+    const bool inBreak = index && timeFrames_[std::size_t(*index)].isBreak;
+    if (inBreak == currentlyInBreakSession_)
+        return;
+    currentlyInBreakSession_ = inBreak;
+    d_.focusRepository->isBreakActive().send(inBreak);
 }
 
 std::optional<int> FocusActionViewModel::currentTimeFrameIndex() const {

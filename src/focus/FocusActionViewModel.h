@@ -93,6 +93,7 @@ private:
     void applySession(const std::optional<ProfileActiveFocusSession>& session);
     void timeFrameTick(qint64 remaining, const EventsValue& events);
     void setBreakActive(bool value);
+    void takeCurrentFrameQuietly();
     bool checkNoMeetingConflict(const EventsValue& events) const;
     void sendBreakNotification(bool start);
     void deliverBreakNotice(bool start, bool critical);

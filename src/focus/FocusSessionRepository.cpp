@@ -3,6 +3,7 @@
 #include "account/UserProfilePreference.h"
 #include "core/Iso8601.h"
 #include "core/PreferenceKeys.h"
+#include "focus/FocusSessionPlan.h"
 #include "platform/Preferences.h"
 
 #include <algorithm>
@@ -84,6 +85,10 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     else if (arrived || previous->startTime != session.startTime)
         startedHere_ =
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
+    // A session restored after a restart goes on with the frames the user left it with; one that
+    // replaces the session of the plan kept makes that plan old.
+    if (arrived)
+        takeStoredPlan(session);
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
@@ -91,6 +96,47 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     startTimer();
     if (arrived && d_.dndHelper)
         d_.dndHelper->turnOn();
+}
+
+void FocusSessionRepository::takeStoredPlan(const ProfileActiveFocusSession& session) {
+    const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
+    if (!plan)
+        return;
+    if (plan->sessionId != session.id) {
+        forgetPlan();
+        return;
+    }
+    // Frames that do not add up to the session's length are not the ones it runs by (a skip the
+    // back-end carried out after the plan was kept, a change made on another device).
+    qint64 length = 0;
+    for (const auto& frame : plan->frames)
+        length += frame.duration;
+    if (timeFrames_.value().empty() && length == session.durationInSeconds)
+        timeFrames_.send(plan->frames);
+}
+
+void FocusSessionRepository::rememberPlan() {
+    const auto& session = currentFocusSession_.value();
+    if (!session || timeFrames_.value().empty()) {
+        forgetPlan();
+        return;
+    }
+    Preferences::set(PreferenceKeys::focusSessionPlan,
+                     std::optional<FocusSessionPlan>(FocusSessionPlan{session->id, timeFrames_.value()}));
+}
+
+void FocusSessionRepository::forgetPlan() {
+    if (Preferences::get(PreferenceKeys::focusSessionPlan))
+        Preferences::remove(PreferenceKeys::focusSessionPlan);
+}
+
+void FocusSessionRepository::backEndHoldsNoSession() {
+    // A paused session lives on here only; any other kept plan belongs to a session that ended
+    // while nobody watched it.
+    const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
+    const auto& current = currentFocusSession_.value();
+    if (plan && !(current && current->id == plan->sessionId))
+        forgetPlan();
 }
 
 qint64 FocusSessionRepository::timeRemaining() const {
@@ -275,6 +321,7 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
             if (repository->startedHere_.isValid())
                 repository->startedHere_ = repository->d_.clock->now();
             repository->timeFrames_.send(timeFrames);
+            repository->rememberPlan();
             if (Preferences::get(PreferenceKeys::playsound))
                 repository->play(QStringLiteral("startdong"));
             if (onSuccess)
@@ -318,6 +365,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                     repository->markFocusRecentlyFinished();
                 repository->finishAnnouncedFor_.reset();
                 repository->endedSessions_.insert(sessionId);
+                repository->forgetPlan();
                 repository->currentFocusSession_.send(std::nullopt);
             } else {
                 repository->stopTimer();
@@ -430,6 +478,8 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             if (index >= 0 && index < int(frames.size())) {
                 frames[std::size_t(index)].duration = elapsedSeconds;
                 repository->timeFrames_.send(frames);
+                // What the user skipped stays skipped, also after a restart.
+                repository->rememberPlan();
             }
             if (onSuccess)
                 onSuccess();

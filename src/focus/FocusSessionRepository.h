@@ -65,9 +65,15 @@ public:
     void setActiveFocusSession(const ProfileActiveFocusSession& session) override;
     void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) override;
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
+    void backEndHoldsNoSession() override;
 
 private:
     void keepSilencedForStoredSession();
+    // The frames kept for the running session: taken by the session restored after a restart,
+    // kept anew when they change, forgotten when the session is over.
+    void takeStoredPlan(const ProfileActiveFocusSession& session);
+    void rememberPlan();
+    void forgetPlan();
     void startTimer();
     void stopTimer();
     void scheduleTick();

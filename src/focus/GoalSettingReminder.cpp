@@ -29,6 +29,15 @@ void GoalSettingReminder::remindIfNeeded() {
         return;
     if (!Preferences::get(PreferenceKeys::goalSettingNotificationEnabled))
         return;
+    // Decided on today's list as the back-end gives it, not on what is stored before it answers.
+    std::weak_ptr<GoalSettingReminder> weak = weak_from_this();
+    todaysList_ = d_.goalsRepository->whenTodayFetched([weak] {
+        if (const auto self = weak.lock())
+            self->remindUnlessGoalsSet();
+    });
+}
+
+void GoalSettingReminder::remindUnlessGoalsSet() {
     if (!goals_.empty())
         return;
     const auto dispatcher = d_.toastDispatcher ? d_.toastDispatcher() : nullptr;

@@ -13,8 +13,8 @@
 namespace kavri {
 
 // At the daily schedule, asks for the day's goals with a toast when today is a working day,
-// the reminder is switched on and no goal exists for today. The toast closes itself after
-// 600 s; its timer and actions close only this reminder's toast, never one that replaced it.
+// the reminder is switched on and no goal exists for today, once today's list has come. The toast closes
+// itself after 600 s; its timer and actions close only this reminder's toast, never one that replaced it.
 class GoalSettingReminder final : public GoalSettingReminding,
                                   public std::enable_shared_from_this<GoalSettingReminder> {
 public:
@@ -40,11 +40,13 @@ public:
 
 private:
     explicit GoalSettingReminder(Dependencies dependencies);
+    void remindUnlessGoalsSet();
     void closeToast();
 
     Dependencies d_;
     std::vector<GoalResponse> goals_;
     AnyCancellable goalsSubscription_;
+    AnyCancellable todaysList_;
     AnyCancellable closeTimer_;
     ToastIdentity toast_ = 0;
 };

@@ -20,6 +20,10 @@ public:
     virtual const CurrentValueSubject<bool>& requestInProgressSubject() const = 0;
     // Drops the stored list when its first goal belongs to another day than today.
     virtual void resetGoalsIfDayChanged() = 0;
+    // Runs `then` once today's list has come from the back-end: at once when it has, else when
+    // the fetch on its way (or the retry of a failed one) brings it. Cancelling the returned
+    // subscription gives up the wait.
+    virtual AnyCancellable whenTodayFetched(std::function<void()> then) = 0;
     virtual void addGoal(const QString& goal, std::function<void()> success,
                          std::function<void()> failure) = 0;
     virtual void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,

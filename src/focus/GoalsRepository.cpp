@@ -56,9 +56,14 @@ QString GoalsRepository::today() const {
 }
 
 void GoalsRepository::fetchGoals() {
-    std::weak_ptr<GoalsRepository> weak = weak_from_this();
     const QString day = today();
+    // The start, the reminder and the start's loads ask at once: one request answers them all.
+    if (fetchingDay_ == day)
+        return;
     fetchingDay_ = day;
+    // This fetch stands for a retry still waiting.
+    retry_.cancel();
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
     sinkUntilDone<std::vector<GoalResponse>, NetworkingError>(
         d_.goalSettingService->fetchGoals(),
         [weak, day](const std::vector<GoalResponse>& goals) {
@@ -66,11 +71,13 @@ void GoalsRepository::fetchGoals() {
             if (!self)
                 return;
             self->fetchedDay_ = day;
+            self->retryWaits_.reset();
             // Only the first goal's day counts: the back-end answers one day at a time.
             if (goals.empty() || goals.front().day != self->today())
                 removeStored();
             else
                 store(goals);
+            self->fetched_.send(day);
         },
         [weak, day](const Completion<NetworkingError>& completion) {
             const auto self = weak.lock();
@@ -79,8 +86,34 @@ void GoalsRepository::fetchGoals() {
             if (self->fetchingDay_ == day)
                 self->fetchingDay_.clear();
             if (completion.isFailure())
-                removeStored();
+                self->fetchFailed(day);
         });
+}
+
+void GoalsRepository::fetchFailed(const QString& day) {
+    removeStored();
+    // Signed out, there is nothing to fetch until the next sign-in, which fetches anew.
+    if (!Preferences::get(PreferenceKeys::loggedIn))
+        return;
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    retry_ = d_.clock->after(retryWaits_.next(), [weak, day] {
+        const auto self = weak.lock();
+        // A new day has fetched, or will, for itself.
+        if (self && self->today() == day)
+            self->fetchGoalsUnlessFetchedToday();
+    });
+}
+
+AnyCancellable GoalsRepository::whenTodayFetched(std::function<void()> then) {
+    const QString day = today();
+    if (fetchedDay_ == day) {
+        then();
+        return {};
+    }
+    fetchGoalsUnlessFetchedToday();
+    return fetched_.publisher()
+        .first([day](const QString& fetched) { return fetched == day; })
+        .sink([then = std::move(then)](const QString&) { then(); });
 }
 
 void GoalsRepository::fetchGoalsUnlessFetchedToday() {

@@ -2,6 +2,7 @@
 
 #include "core/Analytics.h"
 #include "core/DateConverting.h"
+#include "core/RetryWaits.h"
 #include "core/TimerScheduling.h"
 #include "focus/GoalSettingServicing.h"
 #include "focus/GoalsAggregating.h"
@@ -14,7 +15,9 @@ namespace kavri {
 // The one owner of today's goals: fetches them at creation and again for each new day (at the
 // change of day, and when a goal view asks for the day rule on a day not fetched yet), keeps
 // them in the stored "goalsOfTheDay" (the list a previous run stored is published at once) and
-// carries out the user's changes. Only the stored preference feeds goalsPipeline.
+// carries out the user's changes. Only the stored preference feeds goalsPipeline. Whoever asks
+// for the day's list while a fetch of it is on its way shares that fetch; a failed fetch is
+// tried again while someone is signed in, as the day's events are.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -33,17 +36,20 @@ public:
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress_; }
     // The day rule; then fetches today's list unless it came or is on its way.
     void resetGoalsIfDayChanged() override;
+    AnyCancellable whenTodayFetched(std::function<void()> then) override;
     void addGoal(const QString& goal, std::function<void()> success, std::function<void()> failure) override;
     void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
                     std::function<void()> failure) override;
     void checkOffGoal(const QString& goalId, std::function<void()> success,
                       std::function<void()> failure) override;
+    // Today's list, unless a fetch of it is on its way.
     void fetchGoals();
 
 private:
     explicit GoalsRepository(Dependencies dependencies);
     QString today() const;
     void fetchGoalsUnlessFetchedToday();
+    void fetchFailed(const QString& day);
     // Every stored goal with the answer's id replaced by the answer; an absent list becomes empty.
     void storeReplacing(const GoalResponse& answer);
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
@@ -58,6 +64,10 @@ private:
     // The day of the last list that came, and the day of the fetch on its way.
     QString fetchedDay_;
     QString fetchingDay_;
+    // Each list that came, by its day.
+    PassthroughSubject<QString> fetched_;
+    RetryWaits retryWaits_;
+    AnyCancellable retry_;
 };
 
 } // namespace kavri

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <cmath>
 #include <cstdio>
 
 namespace kavri {
@@ -44,8 +45,10 @@ void FooterViewModel::renew() {
 QString FooterViewModel::scoreText(const std::optional<double>& score) {
     if (!score)
         return {};
+    // To a tenth: an average the back-end worked out reads 38.3, not 38.3333.
+    const double shown = std::round(*score * 10.0) / 10.0;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", *score);
+    std::snprintf(buffer, sizeof buffer, "%g", shown);
     return QString::fromLatin1(buffer);
 }
 

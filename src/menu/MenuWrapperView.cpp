@@ -19,7 +19,6 @@
 #include "menu/shell/MenuNeighbourViews.h"
 #include "menu/shell/MenuServices.h"
 #include "platform/Clock.h"
-#include "platform/HeapTrim.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -126,7 +125,6 @@ void MenuWrapperView::releaseSummaryLater() {
         if (!summary_ || isVisible())
             return;
         discard(takeSummary());
-        trimHeapWhenQuiet();
     });
 }
 

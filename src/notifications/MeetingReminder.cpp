@@ -25,6 +25,16 @@ qint64 leadMs(JoinEventNotificationTime lead) {
     return qint64(toRaw(lead)) * 1000;
 }
 
+// "Standup started 8 minutes ago": the count first, so a "%" in the title stays as written.
+QString startedAgoText(const QString& title, qint64 minutes) {
+    const QString format =
+        minutes == 1
+            ? localized(QStringLiteral("notifications_event_started_one_minute_ago_body"))
+            : localization::formatWithCount(
+                  localized(QStringLiteral("notifications_event_started_minutes_ago_body")), minutes);
+    return localization::formatWithArgument(format, title);
+}
+
 } // namespace
 
 MeetingReminder::MeetingReminder(Dependencies dependencies)
@@ -94,8 +104,9 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
 }
 
 // The toast stays up for ten minutes, through the start: its title steps down through the shorter
-// leads' wordings and says the meeting is starting once it has. Returns the wording due now when
-// it is no longer the lead's own (a reminder shown late, after a wake).
+// leads' wordings, says the meeting is starting at its start, and from a minute after it how long
+// ago it started. Returns the wording due now when it is no longer the lead's own (a reminder
+// shown late, after a wake).
 QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead) {
     titleSteps_.clear();
     const qint64 untilStartMs = d_.clock->now().msecsTo(*event->startDate());
@@ -111,13 +122,26 @@ QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNoti
             current = text;
             continue;
         }
-        std::weak_ptr<MeetingReminder> weak = weak_from_this();
-        titleSteps_.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, text] {
-            if (auto self = weak.lock())
-                self->titleUpdates_.send(text);
-        }));
+        stepTitleAt(delayMs, text);
+    }
+    const qint64 shownForMs = qint64(autoCloseDelay.count()) * 1000;
+    for (qint64 minutes = 1; untilStartMs + minutes * 60000 <= shownForMs; ++minutes) {
+        const qint64 delayMs = untilStartMs + minutes * 60000;
+        const QString text = startedAgoText(event->title(), minutes);
+        if (delayMs <= 0)
+            current = text;
+        else
+            stepTitleAt(delayMs, text);
     }
     return current;
+}
+
+void MeetingReminder::stepTitleAt(qint64 delayMs, const QString& text) {
+    std::weak_ptr<MeetingReminder> weak = weak_from_this();
+    titleSteps_.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, text] {
+        if (auto self = weak.lock())
+            self->titleUpdates_.send(text);
+    }));
 }
 
 MeetingReminderActions MeetingReminder::actionsFor(const AnyEventPtr& event) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shows the meeting's reminder toast at start − lead, closes it ten minutes later, and joins the
-// meeting from its buttons: at once, or by itself at the start.
+// meeting from its buttons: at once, or by itself at the start. Its title follows the time.
 
 #include "calendar/contracts/ToastDispatching.h"
 #include "notifications/MeetingReminding.h"
@@ -54,6 +54,7 @@ public:
 private:
     MeetingReminderActions actionsFor(const AnyEventPtr& event);
     QString armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead);
+    void stepTitleAt(qint64 delayMs, const QString& text);
 
     Dependencies d_;
     std::shared_ptr<ToastDispatching> toastDispatcher_;

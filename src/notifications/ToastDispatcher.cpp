@@ -5,7 +5,6 @@
 #include "notifications/MeetingReminderView.h"
 #include "notifications/ToastParts.h"
 #include "platform/Clock.h"
-#include "platform/HeapTrim.h"
 #include "platform/Preferences.h"
 #include "platform/RawEnum.h"
 #include "platform/notifications/NotificationWindowType.h"
@@ -42,10 +41,8 @@ ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
 void ToastWindow::closeAndRelease() {
     close();
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible()) {
+        if (!isVisible())
             deleteLater();
-            trimHeapWhenQuiet();
-        }
     });
 }
 
@@ -149,7 +146,6 @@ void ToastDispatcher::dropPrepared() {
     if (prepared_) {
         prepared_->deleteLater();
         prepared_.clear();
-        trimHeapWhenQuiet();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/Localization.h"
 #include "focus/FocusBreakSkipping.h"
 #include "platform/Clock.h"
+#include "platform/Json.h"
+#include "platform/Preferences.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/session/AlertPresenting.h"
 
@@ -15,6 +17,32 @@ namespace {
 const QString appName = QStringLiteral("Kavri");
 const QString desktopEntry = QStringLiteral("kavri");
 const QString defaultSoundName = QStringLiteral("message-new-instant");
+
+// A notice shown under its sender's identifier, as the next run finds it.
+struct KeptNotice {
+    QString identifier;
+    qint64 id = 0;
+    QString category;
+    QString server;
+    bool operator==(const KeptNotice&) const = default;
+};
+
+QJsonValue toJson(const KeptNotice& value) {
+    QJsonObject o;
+    json::write(o, "identifier", value.identifier);
+    json::write(o, "id", value.id);
+    json::write(o, "category", value.category);
+    json::write(o, "server", value.server);
+    return o;
+}
+
+bool fromJson(const QJsonValue& json, KeptNotice& out) {
+    const QJsonObject o = json.toObject();
+    return json.isObject() && json::read(o, "identifier", out.identifier) && json::read(o, "id", out.id) &&
+           json::read(o, "category", out.category) && json::read(o, "server", out.server);
+}
+
+const PreferenceKey<std::vector<KeptNotice>> keptNotices{"keptNotifications", std::vector<KeptNotice>()};
 
 } // namespace
 
@@ -33,9 +61,31 @@ void UserNotificationCenter::start() {
     }));
     // A restarted server closed everything of the earlier one; its ids may come back for others.
     subscriptions_.insert(d_.center->serverChanged().sink([weak](const std::monostate&) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             self->delivered_.clear();
+            self->keepNamedNotices();
+        }
     }));
+    adoptKeptNotices();
+}
+
+void UserNotificationCenter::adoptKeptNotices() {
+    const auto kept = Preferences::get(keptNotices);
+    if (kept.empty())
+        return;
+    for (const auto& notice : kept)
+        if (d_.center->adoptNotification(notice.server, uint(notice.id)))
+            delivered_[notice.identifier] = Delivered{uint(notice.id), notice.category, true, notice.server};
+    keepNamedNotices();
+}
+
+void UserNotificationCenter::keepNamedNotices() {
+    std::vector<KeptNotice> kept;
+    for (const auto& [identifier, delivered] : delivered_)
+        if (!delivered.server.isEmpty())
+            kept.push_back({identifier, qint64(delivered.id), delivered.category, delivered.server});
+    if (kept != Preferences::get(keptNotices))
+        Preferences::set(keptNotices, kept);
 }
 
 void UserNotificationCenter::requestAuthorization(std::function<void(bool)> completion) {
@@ -115,17 +165,22 @@ void UserNotificationCenter::deliver(const QString& identifier, const QString& t
                 request.actions = {found->second.actionIdentifier, found->second.actionTitle};
             if (const auto earlier = self->delivered_.find(identifier); earlier != self->delivered_.end())
                 request.replacesId = earlier->second.id;
-            self->d_.center->notify(request,
-                                    [weak, identifier, category, completion, sentAt](std::optional<uint> id) {
-                                        if (auto self = weak.lock(); self && id) {
-                                            if (self->withdrawnSince(identifier, sentAt))
-                                                self->d_.center->closeNotification(*id);
-                                            else
-                                                self->delivered_[identifier] = Delivered{*id, category};
-                                        }
-                                        if (completion)
-                                            completion();
-                                    });
+            const bool named = metadata && metadata->identifier;
+            self->d_.center->notify(
+                request, [weak, identifier, category, named, completion, sentAt](std::optional<uint> id) {
+                    if (auto self = weak.lock(); self && id) {
+                        if (self->withdrawnSince(identifier, sentAt)) {
+                            self->d_.center->closeNotification(*id);
+                        } else {
+                            self->delivered_[identifier] = Delivered{
+                                *id, category, named, named ? self->d_.center->serverIdentity() : QString()};
+                            if (named)
+                                self->keepNamedNotices();
+                        }
+                    }
+                    if (completion)
+                        completion();
+                });
         });
 }
 
@@ -141,7 +196,8 @@ void UserNotificationCenter::handleAction(uint id, const QString& actionKey) {
 }
 
 void UserNotificationCenter::handleClosed(uint id) {
-    std::erase_if(delivered_, [id](const auto& entry) { return entry.second.id == id; });
+    if (std::erase_if(delivered_, [id](const auto& entry) { return entry.second.id == id; }) > 0)
+        keepNamedNotices();
 }
 
 void UserNotificationCenter::showAlert(const QString& title, const QString& body) {
@@ -168,6 +224,7 @@ void UserNotificationCenter::removeNotifications(const QStringList& identifiers)
             delivered_.erase(found);
         }
     }
+    keepNamedNotices();
 }
 
 bool UserNotificationCenter::withdrawnSince(const QString& identifier, quint64 sentAt) const {
@@ -177,8 +234,9 @@ bool UserNotificationCenter::withdrawnSince(const QString& identifier, quint64 s
 
 void UserNotificationCenter::removeMeetingNotifications() {
     std::erase_if(pending_, [](const auto& entry) { return entry.second.category != focusCategory; });
+    // A notice its sender named (a focus break's end) is the sender's to withdraw.
     for (const auto& [identifier, delivered] : delivered_)
-        if (delivered.category != focusCategory)
+        if (delivered.category != focusCategory && !delivered.named)
             d_.center->closeNotification(delivered.id);
 }
 

@@ -70,6 +70,11 @@ private:
     struct Delivered {
         uint id = 0;
         QString category;
+        // Shown under an identifier its sender gave, who withdraws it by that identifier.
+        bool named = false;
+        // The server that showed a named one: kept over a restart, so that the next run can
+        // still withdraw it (servers such as Plasma's keep critical notices until closed).
+        QString server;
     };
     struct Pending {
         AnyCancellable trigger;
@@ -83,6 +88,9 @@ private:
     void handleAction(uint id, const QString& actionKey);
     void handleClosed(uint id);
     void showAlert(const QString& title, const QString& body);
+    // The notices an earlier run left shown under their identifiers, on the server serving now.
+    void adoptKeptNotices();
+    void keepNamedNotices();
 
     Dependencies d_;
     std::map<QString, Category> categories_;

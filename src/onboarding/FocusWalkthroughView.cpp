@@ -19,7 +19,6 @@
 #include "settings/FocusCalendarBlockerView.h"
 #include "settings/FocusSettingsPages.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -102,11 +101,7 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     integrationButton_->setCursor(Qt::PointingHandCursor);
     rowLayout->addWidget(integrationButton_);
     column->addWidget(row);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(
-        QStringLiteral("color: %1").arg(namedColor(NamedColor::strokeSecondary, this).name()));
-    column->addWidget(divider);
+    column->addWidget(new Divider(NamedColor::strokeSecondary));
     column->addWidget(sectionHeader(QStringLiteral("onboarding_focus_walkthrough_calendar_blocker_title")));
     column->addWidget(explanation(QStringLiteral("onboarding_focus"), QSize(112, 48),
                                   QStringLiteral("onboarding_focus_walkthrough_calendar_blocker_description"),
@@ -123,7 +118,7 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     // tour's tool-tips from coming back.
     ViewLifecycleHandler::Callbacks lifecycle;
     lifecycle.onWillDisappear = [this] { pageWillDisappear(); };
-    new ViewLifecycleHandler(lifecycle, showMe_);
+    lifecycle_ = new ViewLifecycleHandler(lifecycle, showMe_);
 
     connect(showMe_, &QAbstractButton::clicked, this, &FocusWalkthroughView::showMeClicked);
     connect(integrationButton_, &QAbstractButton::clicked, this,
@@ -131,6 +126,15 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     connect(d_.viewModel.get(), &FocusWalkthroughViewModel::slackIntegratedChanged, this,
             &FocusWalkthroughView::renderIntegration);
     renderIntegration();
+}
+
+FocusWalkthroughView::~FocusWalkthroughView() {
+    // The page goes before its children: what they would tell it (the handler hears the page
+    // hidden as its children go) ends now, while its members are still there.
+    if (isVisible())
+        pageWillDisappear();
+    delete lifecycle_;
+    disconnect(d_.viewModel.get(), nullptr, this, nullptr);
 }
 
 void FocusWalkthroughView::renderIntegration() {

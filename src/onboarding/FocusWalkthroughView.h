@@ -14,6 +14,7 @@ namespace kavri {
 
 class Container;
 class StyledButton;
+class ViewLifecycleHandler;
 
 // The onboarding's focus page: the chat-workspace status row, the blocker calendar and the
 // button that opens the menu and starts the focus tour there.
@@ -29,6 +30,7 @@ public:
     };
 
     explicit FocusWalkthroughView(Dependencies dependencies, QWidget* parent = nullptr);
+    ~FocusWalkthroughView() override;
 
     StyledButton* integrationButton() const { return integrationButton_; }
     StyledButton* showMeButton() const { return showMe_; }
@@ -45,6 +47,7 @@ private:
     QLabel* integrationTitle_;
     StyledButton* integrationButton_;
     StyledButton* showMe_;
+    ViewLifecycleHandler* lifecycle_ = nullptr;
 };
 
 // The page as the walkthrough frame hosts it, its models from the container.

@@ -1,26 +1,46 @@
 #include "platform/HeapTrim.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <QAbstractEventDispatcher>
 
 #include <malloc.h>
+#include <time.h>
 
 namespace kavri {
 
-namespace {
-constexpr int quietMs = 2000;
-} // namespace
+std::chrono::nanoseconds processCpuTime() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
 
-void trimHeapWhenQuiet() {
-    static QTimer* timer = [] {
-        auto* made = new QTimer(QCoreApplication::instance());
-        made->setSingleShot(true);
-        made->setInterval(quietMs);
-        QObject::connect(made, &QTimer::timeout, [] { malloc_trim(0); });
-        return made;
-    }();
-    if (!timer->isActive())
-        timer->start();
+void trimHeap() {
+    malloc_trim(0);
+}
+
+HeapTrimmer::HeapTrimmer(std::shared_ptr<Clock> clock, QObject* parent, HeapTrimTiming timing,
+                         std::function<std::chrono::nanoseconds()> cpuTime, std::function<void()> trim)
+    : QObject(parent)
+    , clock_(std::move(clock))
+    , cpuTime_(std::move(cpuTime))
+    , trim_(std::move(trim))
+    , timing_(timing)
+    , workedAtLastTrim_(cpuTime_()) {}
+
+void HeapTrimmer::follow(QAbstractEventDispatcher* dispatcher) {
+    if (dispatcher)
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &HeapTrimmer::loopGoesToSleep);
+}
+
+void HeapTrimmer::loopGoesToSleep() {
+    if (trimPending_ || cpuTime_() - workedAtLastTrim_ < timing_.work)
+        return;
+    trimPending_ = true;
+    pendingTrim_ = clock_->after(timing_.settle, [this] {
+        trimPending_ = false;
+        trim_();
+        // The trim's own time is not work that freed anything.
+        workedAtLastTrim_ = cpuTime_();
+    });
 }
 
 } // namespace kavri

@@ -1,7 +1,5 @@
 #include "platform/HttpSession.h"
 
-#include "platform/HeapTrim.h"
-
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -63,7 +61,10 @@ HttpTransportError::Kind kindOf(QNetworkReply::NetworkError error) {
 
 HttpSession::HttpSession(std::shared_ptr<Clock> clock)
     : clock_(std::move(clock))
-    , manager_(std::make_unique<QNetworkAccessManager>()) {}
+    , manager_(std::make_unique<QNetworkAccessManager>()) {
+    QObject::connect(manager_.get(), &QNetworkAccessManager::encrypted, manager_.get(),
+                     [this] { ++handshakesSinceRelease_; });
+}
 
 HttpSession::~HttpSession() {
     cancelAll();
@@ -108,7 +109,9 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
                               request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                       : QNetworkRequest::ManualRedirectPolicy);
         qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        ++sentSinceRelease_;
+        // Qt would drop an idle connection at a time of its own; the session decides.
+        qRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
+                              int(idleRelease.count()));
         QNetworkReply* reply = request.body
                                    ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
                                    : manager_->sendCustomRequest(qRequest, request.method);
@@ -208,13 +211,13 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
 void HttpSession::releaseWhenIdle() {
     if (!inFlight_.empty())
         return;
-    const auto delay = sentSinceRelease_ >= busyRelease ? std::chrono::milliseconds(0) : idleRelease;
+    const auto delay =
+        handshakesSinceRelease_ >= handshakeRelease ? std::chrono::milliseconds(0) : idleRelease;
     idleRelease_ = clock_->after(delay, [this] {
         if (!inFlight_.empty())
             return;
-        sentSinceRelease_ = 0;
+        handshakesSinceRelease_ = 0;
         manager_->clearConnectionCache();
-        trimHeapWhenQuiet();
     });
 }
 

@@ -88,14 +88,15 @@ public:
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
     // With no request in flight for this long, the session lets go of the connections the server
-    // kept open, with their TLS state and the network thread. Qt keeps a connection's TLS context
-    // as long as the connection is used, and the context keeps every session ticket the server
-    // sent on each of its sockets (two a socket, a couple of kB each): a server that closes its
-    // sockets often while requests keep coming grew the process without bound. After this many
-    // requests the first moment with none in flight lets go at once, so that a busy stretch keeps
-    // few of them.
-    static constexpr std::chrono::seconds idleRelease{5};
-    static constexpr int busyRelease = 32;
+    // kept open, with their TLS state and the network thread. Until then a menu opened again
+    // reuses the connection of the last refresh instead of paying a new TCP and TLS handshake.
+    static constexpr std::chrono::seconds idleRelease{120};
+    // Qt gives all TLS sockets to one server one context, whose client session cache keeps every
+    // session ticket the server sent on each socket (two a socket, a couple of kB each) for as long
+    // as the context lives: a server that closes its sockets often grew the process without bound.
+    // After this many new TLS connections the session lets go at its first moment with nothing in
+    // flight, so the cache holds a handful of them whatever the server does.
+    static constexpr int handshakeRelease = 8;
 
 private:
     struct InFlight;
@@ -109,7 +110,7 @@ private:
     std::vector<std::shared_ptr<InFlight>> inFlight_;
     PassthroughSubject<ServerState> serverStates_;
     AnyCancellable idleRelease_;
-    int sentSinceRelease_ = 0;
+    int handshakesSinceRelease_ = 0;
 };
 
 } // namespace kavri

@@ -5,8 +5,9 @@
 //  - Publisher<T, E>: a recipe for a stream of T values that ends with a Completion<E>
 //    (finished, or failed with an E). Subscribing runs the recipe for that subscriber;
 //    nothing happens until someone subscribes. E = Never for streams that cannot fail.
-//  - CurrentValueSubject<T> (replays its value to new subscribers) and PassthroughSubject<T, E>
-//    (only what is sent after subscribing) are the sources of state.
+//  - CurrentValueSubject<T> (replays its value to new subscribers), PassthroughSubject<T, E>
+//    (only what is sent after subscribing) and BufferedSubject<T> (keeps what nobody took yet)
+//    are the sources of state.
 //  - sink() returns an AnyCancellable; destroying or cancelling it ends the subscription, and
 //    no callback runs after that. A CancellableSet owned by an object ends all of its
 //    subscriptions when the object dies.
@@ -19,7 +20,9 @@
 
 #include "platform/Publisher.h"
 
+#include <deque>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kavri {
@@ -151,6 +154,47 @@ public:
 private:
     std::shared_ptr<detail::SubjectCore<T, E>> core_;
     std::shared_ptr<T> value_;
+};
+
+// Sends like a PassthroughSubject while someone subscribes; what is sent while nobody does is kept
+// (the latest `capacity` values) and handed, in order, to the next subscriber that joins. For
+// requests that may arrive before whoever takes them exists.
+template <class T> class BufferedSubject {
+public:
+    explicit BufferedSubject(std::size_t capacity)
+        : capacity_(capacity)
+        , kept_(std::make_shared<std::deque<T>>()) {}
+
+    void send(const T& value) const {
+        if (subject_.subscriberCount() > 0) {
+            subject_.send(value);
+            return;
+        }
+        kept_->push_back(value);
+        while (kept_->size() > capacity_)
+            kept_->pop_front();
+    }
+
+    Publisher<T> publisher() const {
+        const Publisher<T> live = subject_.publisher();
+        std::weak_ptr<std::deque<T>> weakKept = kept_;
+        return Publisher<T>([live, weakKept](Subscriber<T> down) {
+            auto subscription = live.subscribe(down);
+            if (auto kept = weakKept.lock())
+                for (const T& value : std::exchange(*kept, {}))
+                    down.receive(value);
+            return subscription;
+        });
+    }
+    AnyCancellable sink(std::function<void(const T&)> receive) const {
+        return publisher().sink(std::move(receive));
+    }
+    std::size_t keptCount() const { return kept_->size(); }
+
+private:
+    std::size_t capacity_;
+    PassthroughSubject<T> subject_;
+    std::shared_ptr<std::deque<T>> kept_;
 };
 
 // Combinators ---------------------------------------------------------------------------------

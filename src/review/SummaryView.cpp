@@ -1,6 +1,7 @@
 #include "review/SummaryView.h"
 
 #include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/IconButtonStyle.h"
@@ -58,6 +59,8 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     scroll_->setWidget(box_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows cut their text to the card's width: the list scrolls up and down only.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styleScrollBars(scroll_);
     scroll_->setMaximumHeight(80);
     // The goal box on "backgroundSecondary"; the scroll area itself draws nothing.
@@ -129,6 +132,7 @@ QList<QWidget*> GoalListSummaryView::rows() const {
 
 struct SummaryView::Subscription {
     AnyCancellable reflecting;
+    AnyCancellable dayFetches;
 };
 
 namespace {
@@ -222,6 +226,8 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     , meetingValue_(new QLabel)
     , focusValue_(new QLabel)
     , close_(new StyledButton(QString(), closeButtonStyle()))
+    , refreshFailedNote_(new TextLine(localized(QStringLiteral("menu_daily_view_refresh_failed")),
+                                      Typography::caption(), NamedColor::accentWarning))
     , stats_(new StyledButton(localized(QStringLiteral("summary_view_see_more_stats")),
                               std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor,
                                                                     NamedColor::brandPrimaryPurple, false,
@@ -237,15 +243,19 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     auto* header = new QHBoxLayout;
     styleText(title_, Typography::title(), NamedColor::textPrimary);
     // The image, not a text glyph: no face of ours draws U+2715, and a system face would be loaded
-    // for it.
-    auto* disc = new ColorBox(NamedColor::brandSecondaryPurple, std::nullopt, 10);
+    // for it. The link colour stands out from the tertiary purple in both schemes, as on a hovered
+    // goal row; on the secondary purple it faded away in the dark one.
+    auto* disc = new ColorBox(NamedColor::brandTertiaryPurple, std::nullopt, 10);
     disc->setFixedSize(20, 20);
     close_->setParent(disc);
     close_->setIcon(menuIcon(QStringLiteral("close"), QSize(16, 16)));
     close_->setIconSize(QSize(16, 16));
     close_->setFixedSize(20, 20);
+    refreshFailedNote_->setObjectName(QStringLiteral("refreshFailedNote"));
+    refreshFailedNote_->hide();
     header->addWidget(title_);
     header->addStretch(1);
+    header->addWidget(refreshFailedNote_);
     header->addWidget(disc);
     column->addLayout(header);
 
@@ -283,6 +293,13 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
         subscription_->reflecting = reminder->reflectingPublisher().sink([weak](bool) {
             if (weak)
                 weak->refresh();
+        });
+    }
+    if (d_.dayFetches) {
+        QPointer<QWidget> note(refreshFailedNote_);
+        subscription_->dayFetches = d_.dayFetches->lastFailed().publisher().sink([note](bool failed) {
+            if (note)
+                note->setVisible(failed);
         });
     }
     refresh();

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace kavri {
 
 class Clock;
+class DayFetchOutcomes;
 class GoalsAggregating;
 class ReflectionReminding;
 class ReflectionSection;
@@ -71,6 +72,9 @@ public:
         QString supportAddress;
         // The goal rows; a plain line of text per goal when none is given.
         GoalRowMaking makeGoalRow;
+        // How the day's fetches end: the card lies over the day list, so it says when the day
+        // beneath it (and the status item's meeting) is the one kept from before a failed fetch.
+        std::shared_ptr<const DayFetchOutcomes> dayFetches = nullptr;
     };
     // Fetches today's entry when built while reflecting, as every rebuild of the card does.
     SummaryView(SummaryVariation variation, Dependencies d, QWidget* parent = nullptr);
@@ -84,6 +88,7 @@ public:
     QLabel* meetingValue() const { return meetingValue_; }
     QLabel* focusValue() const { return focusValue_; }
     StyledButton* closeButton() const { return close_; }
+    QWidget* refreshFailedNote() const { return refreshFailedNote_; }
     StyledButton* statsButton() const { return stats_; }
     ReflectionSection* reflectionSection() const { return section_; }
     GoalListSummaryView* goalList() const { return goalList_; }
@@ -100,6 +105,7 @@ private:
     QLabel* meetingValue_;
     QLabel* focusValue_;
     StyledButton* close_;
+    QWidget* refreshFailedNote_;
     StyledButton* stats_;
     ReflectionSection* section_;
     GoalListSummaryView* goalList_;

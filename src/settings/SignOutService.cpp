@@ -70,14 +70,27 @@ void SignOutService::reportFailure(Scope scope, const NetworkingError& error) {
                            [](int) {});
 }
 
+// Signed out all the same: the store wipes, and does not use, the pair the keyring kept when it
+// is next read.
+void SignOutService::reportKeyringKept() {
+    if (d_.alerts)
+        d_.alerts->present({localized(QStringLiteral("settings_logout_keyring_failed_title")),
+                            localized(QStringLiteral("settings_logout_keyring_failed_message")),
+                            {localized(QStringLiteral("general_ok"))}},
+                           [](int) {});
+}
+
 void SignOutService::signOutLocally() {
     const int id = nextRequest_++;
     auto finished = std::make_shared<bool>(false);
-    auto wipe = d_.tokenStorage->wipeTokens().sink([](const Unit&) {},
-                                                   [this, id, finished](const Completion<TokenStoreError>&) {
-                                                       *finished = true;
-                                                       requests_.erase(id);
-                                                   });
+    auto wipe = d_.tokenStorage->wipeTokens().sink(
+        [](const Unit&) {},
+        [this, id, finished](const Completion<TokenStoreError>& completion) {
+            *finished = true;
+            requests_.erase(id);
+            if (completion.isFailure())
+                reportKeyringKept();
+        });
     if (!*finished)
         requests_.emplace(id, std::move(wipe));
     if (auto* window = d_.settingsRouter ? d_.settingsRouter->window() : nullptr)

@@ -37,6 +37,7 @@ private:
     void run(Scope scope, Publisher<EmptyResponse, NetworkingError> request, std::function<void()> done);
     void reportFailure(Scope scope, const NetworkingError& error);
     void signOutLocally();
+    void reportKeyringKept();
 
     Dependencies d_;
     int nextRequest_ = 0;

@@ -1,4 +1,7 @@
 #include "api/TokenStorage.h"
+#include "core/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
 #include "support/Await.h"
 #include "support/MemoryKeychain.h"
 
@@ -108,4 +111,37 @@ TEST(TokenStorage, WipeSignalsEveryTimeAndIsNotUndoneByAReadStillUnderWay) {
     EXPECT_TRUE(await(store.storage->wipeTokens()).finished) << "no item to delete is fine";
     EXPECT_EQ(store.wipes, 2);
     EXPECT_EQ(keychain->reads, 1);
+}
+
+// A wipe the keyring refused (locked, its prompt closed) holds at the next start: the pair it kept
+// is removed then, not used; a sign-in made since is kept.
+TEST(TokenStorage, AWipeTheKeyringRefusedHoldsAtTheNextLoad) {
+    struct Case {
+        const char* why;
+        bool signedInAgain;
+        std::optional<QString> nextStart;
+    };
+    for (const Case& c : {Case{"signed out", false, std::nullopt}, Case{"signed in again", true, "rt-2"}}) {
+        SCOPED_TRACE(c.why);
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        auto keychain = std::make_shared<MemoryKeychain>();
+        keychain->items[kService] = R"({"accessToken":"at-1","refreshToken":"rt-1"})";
+        {
+            Store store(keychain);
+            ASSERT_TRUE(store.loaded());
+            keychain->failRemoves = true;
+            EXPECT_FALSE(await(store.storage->wipeTokens()).finished);
+            keychain->failRemoves = false;
+            if (c.signedInAgain) {
+                ASSERT_TRUE(await(store.storage->saveTokens("at-2", "rt-2")).finished);
+            }
+        }
+        Store next(keychain);
+        ASSERT_TRUE(next.loaded());
+        EXPECT_EQ(next.storage->refreshToken(), c.nextStart);
+        EXPECT_EQ(waitUntil([&] { return keychain->items.empty(); }, std::chrono::milliseconds(300)),
+                  !c.signedInAgain);
+        EXPECT_TRUE(waitUntil([] { return !Preferences::get(PreferenceKeys::tokensWipePending); }));
+    }
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
 }

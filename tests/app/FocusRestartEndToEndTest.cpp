@@ -9,6 +9,7 @@
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/PreferenceKeys.h"
+#include "focus/FocusActionViewModel.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "platform/BuildConfig.h"
@@ -17,6 +18,7 @@
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 #include "support/PlasmaNotificationServer.h"
+#include "support/TestNotificationServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,6 +162,101 @@ TEST_F(FocusRestartEndToEndTest, ARestoredSessionStoppedAfterARestartLeavesNoTra
         false, [&] { paused = true; }, [] {});
     ASSERT_TRUE(waitUntil([&] { return paused; }));
     EXPECT_TRUE(second.title().startsWith(QStringLiteral("☂️ Paused"))) << second.title().toStdString();
+}
+
+namespace {
+
+// Its notices as the server has them, and which of them were withdrawn.
+struct ServerNotices {
+    QStringList shown;
+    QStringList open;
+};
+
+ServerNotices noticesOf(const test::TestNotificationServer& server) {
+    ServerNotices notices;
+    for (const auto& n : server.notifications) {
+        notices.shown << n.summary;
+        if (std::find(server.closeRequests.begin(), server.closeRequests.end(), n.id) ==
+            server.closeRequests.end())
+            notices.open << n.summary;
+    }
+    return notices;
+}
+
+} // namespace
+
+// A session with breaks, a break skipped, the process ended without a word: the next run keeps the
+// break skipped, and every notice of the session is withdrawn once the session is over, whether it
+// ends in the next run or ended while none ran. Plasma keeps such notices on screen until closed.
+TEST_F(FocusRestartEndToEndTest, ARestartKeepsASkippedBreakSkippedAndTheSessionsNoticesEndWithIt) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs the private session bus";
+    test::TestNotificationServer server;
+    ASSERT_TRUE(server.registered());
+    const QString breakTime = QStringLiteral("Time for a break");
+    const QString breakOver = QStringLiteral("Break is over");
+    struct Case {
+        bool endedWhileDown;
+        const char* why;
+    };
+    std::optional<backend::TokenPair> signIn = backend.state().signIn();
+    for (const Case& c : {Case{true, "ended while no process ran"}, Case{false, "stopped in the next run"}}) {
+        SCOPED_TRACE(c.why);
+        server.notifications.clear();
+        server.closeRequests.clear();
+        // The back-end stamps its sessions with the real time.
+        clock->setWallClock(QDateTime::currentDateTimeUtc());
+        {
+            AppRun first(backend, clock, keychain);
+            ASSERT_NO_FATAL_FAILURE(first.launch(std::exchange(signIn, std::nullopt)));
+            const auto model = first.container.resolve<FocusActionViewModel>();
+            bool started = false;
+            // A minute of focus, a minute's break, a minute of focus, a last break.
+            first.focus->startFocusSession(QStringLiteral("Report"), 4, makeFocusTimeFrames(2, 1, 1, true),
+                                           [&] { started = true; });
+            ASSERT_TRUE(waitUntil([&] { return started; }));
+            clock->advance(61s);
+            ASSERT_TRUE(waitUntil([&] { return noticesOf(server).open == QStringList{breakTime}; }))
+                << noticesOf(server).shown.join(", ").toStdString() << " / "
+                << noticesOf(server).open.join(", ").toStdString();
+            model->skipBreak();
+            clock->advance(1s);
+            ASSERT_TRUE(waitUntil([&] { return noticesOf(server).open == QStringList{breakOver}; }))
+                << noticesOf(server).open.join(", ").toStdString();
+            // The server's answer reaches the process, which then ends without a word to the
+            // server or the back-end.
+            waitUntil([] { return false; }, 200ms);
+        }
+        clock->advance(30s);
+        if (c.endedWhileDown)
+            backend.state().endFocusSession();
+
+        AppRun second(backend, clock, keychain);
+        ASSERT_NO_FATAL_FAILURE(second.launch());
+        const auto model = second.container.resolve<FocusActionViewModel>();
+        if (c.endedWhileDown) {
+            EXPECT_TRUE(waitUntil([&] { return noticesOf(server).open.isEmpty(); }))
+                << noticesOf(server).open.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_TRUE(
+            waitUntil([&] { return second.focus->currentFocusSessionSubject().value().has_value(); }));
+        const auto frames = second.focus->focusTimeFramesSubject().value();
+        ASSERT_EQ(frames.size(), 4u) << "the session goes on with its breaks";
+        EXPECT_LT(frames[1].duration, 60) << "the skipped break stays skipped";
+        clock->advance(20s);
+        waitUntil([] { return false; }, 200ms);
+        EXPECT_EQ(noticesOf(server).shown, (QStringList{breakTime, breakOver})) << "no break ran again";
+        EXPECT_FALSE(model->currentlyInBreakSession());
+        EXPECT_EQ(noticesOf(server).open, QStringList{breakOver})
+            << "it lasts as long as it did in the first run";
+        bool stopped = false;
+        second.focus->endFocusSession(
+            true, [&] { stopped = true; }, [] {});
+        ASSERT_TRUE(waitUntil([&] { return stopped; }));
+        EXPECT_TRUE(waitUntil([&] { return noticesOf(server).open.isEmpty(); }))
+            << noticesOf(server).open.join(", ").toStdString();
+    }
 }
 
 // mako's do-not-disturb is a mode of its own; a makoctl stand-in keeps the active modes in a file.

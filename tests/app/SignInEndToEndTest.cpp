@@ -26,6 +26,7 @@
 #include "support/RecordingAlertPresenter.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/TestKeyring.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -248,6 +249,38 @@ TEST_F(SignInEndToEndTest, ALinkOpenedTwiceAtOnceSignsInOnceWithoutAFailure) {
     EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
 }
 
+// The running instance listens before its launch is done; a link a second start hands over in
+// between (the e-mailed link clicked while the app starts at login) is used once the launch
+// takes the links, as runApplication does.
+TEST_F(SignInEndToEndTest, ALinkHandedOverWhileTheAppStartsSignsInOnceTheLaunchIsDone) {
+    observer->observe();
+    QTemporaryDir runtime;
+    SingleInstance running(clock, runtime.path());
+    std::optional<InstanceRole> runningRole;
+    running.start({}, [&](InstanceRole role) { runningRole = role; });
+    ASSERT_EQ(runningRole, InstanceRole::primary);
+
+    SingleInstance secondStart(clock, runtime.path());
+    std::optional<InstanceRole> secondRole;
+    secondStart.start({QString::fromUtf8(freshLink().toEncoded())},
+                      [&](InstanceRole role) { secondRole = role; });
+    ASSERT_TRUE(waitUntil([&] { return secondRole.has_value(); }));
+    EXPECT_EQ(secondRole, InstanceRole::handedOver);
+
+    Container container([this](Container& c) {
+        c.add<URLSchemeObserver>([o = urlScheme](Container&) { return o; })
+            .as<URLSchemeObserving>()
+            .lifetime(Lifetime::process);
+    });
+    AppDelegate delegate(container);
+    auto handOvers = running.urlOpenedPublisher().sink([&](const QUrl& url) { delegate.openURLs({url}); });
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty(); }));
+    EXPECT_EQ(exchanges(), 1u);
+    EXPECT_TRUE(tokens->accessToken().has_value());
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_TRUE(alerts->alerts.empty());
+}
+
 TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpiredAlert) {
     startWithASessionTheBackEndForgets();
 
@@ -334,26 +367,8 @@ protected:
     }
 
     static void startLockedKeyring() {
-        QProcess daemon;
-        daemon.start(QStringLiteral("gnome-keyring-daemon"),
-                     {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        daemon.write("pw");
-        daemon.closeWriteChannel();
-        ASSERT_TRUE(daemon.waitForFinished(20000));
-        // The daemon forks and takes its name on the bus a moment after the starter returns.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                    QStringLiteral("org.freedesktop.secrets"));
-            },
-            20000));
-        auto lock = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-        lock << QVariant::fromValue(QList<QDBusObjectPath>{
-            QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
-        const auto reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 20000);
-        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring());
+        lockKeyring();
     }
 
     // Runs this test again in a child on a bus that activates nothing.

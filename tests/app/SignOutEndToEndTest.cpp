@@ -15,12 +15,16 @@
 #include "settings/PreferencesSettingsViewModel.h"
 #include "settings/SignOutService.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
 #include "support/CoreDoubles.h"
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
 #include "support/MemoryKeychain.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/TestKeyring.h"
+
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +196,74 @@ TEST_F(SignOutEndToEndTest, ASignOutEverywhereThatFailsDuringAPlainOneIsReported
     ASSERT_TRUE(settleUntil([&] { return signedOut() && !second->requestInProgress(); }));
     ASSERT_EQ(alerts->alerts.size(), 1u);
     EXPECT_EQ(alerts->alerts[0].title, "Other sessions may still be signed in");
+}
+
+namespace {
+
+// On a session bus of its own, with gnome-keyring: the keyring is locked when the user signs out,
+// and unlocked again at the next log-in.
+class SignOutKeyringTest : public SignOutEndToEndTest {
+protected:
+    static bool inChild() { return qEnvironmentVariableIsSet("KAVRI_SIGN_OUT_KEYRING_CHILD"); }
+    void SetUp() override {
+        if (inChild()) {
+            ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring());
+        }
+        SignOutEndToEndTest::SetUp();
+    }
+};
+
+} // namespace
+
+// The keyring did not let the sign-out remove the tokens (locked, its prompt closed): the user is
+// told, and the next start, with the keyring unlocked, shows the signed-out app, not an expired
+// session; the tokens the keyring kept are removed then.
+TEST_F(SignOutKeyringTest, ASignOutTheKeyringDidNotCarryOutHoldsAtTheNextStart) {
+    if (!inChild()) {
+        if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+            QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+            GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
+        runInChildSession("SignOutKeyringTest.*", {{"KAVRI_SIGN_OUT_KEYRING_CHILD", "1"}});
+        return;
+    }
+    lockKeyring();
+    auto model = page();
+    model->logout();
+    ASSERT_TRUE(settleUntil([&] { return signedOut() && !alerts->alerts.empty(); }));
+    EXPECT_EQ(alerts->alerts[0].title, "Your sign-in is still in the keyring");
+    alerts->alerts.clear();
+    model.reset();
+    signOut.reset();
+    observer.reset();
+
+    // The next log-in: the keyring opens with it, and the application starts anew.
+    ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring(true));
+    keychain = std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-out"));
+    tokens = std::make_shared<TokenStorage>(keychain);
+    ApplicationStateObserver::Services s;
+    s.userService = std::make_shared<UserService>(
+        std::make_shared<HTTPService>(session, tokens, refresher, clock, apiConfigurationFor(backend)),
+        tokens, clock, [] { return nullptr; }, [] { return nullptr; });
+    s.tokenStorage = tokens;
+    s.loginRouter = windows;
+    s.alerts = alerts;
+    s.clock = clock;
+    observer = std::make_shared<ApplicationStateObserver>(std::move(s));
+    observer->observe();
+    ASSERT_TRUE(settleUntil([&] { return tokens->isLoaded(); }));
+    waitUntil(
+        [&] {
+            clock->runPending();
+            return false;
+        },
+        std::chrono::milliseconds(500));
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::loggedIn));
+    EXPECT_FALSE(tokens->refreshToken().has_value());
+    EXPECT_TRUE(alerts->alerts.empty()) << alerts->alerts[0].title.toStdString();
+    // The keyring no longer holds them.
+    ASSERT_TRUE(settleUntil([&] { return !Preferences::get(PreferenceKeys::tokensWipePending); }));
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    TokenStorage reread(keychain);
+    ASSERT_TRUE(await(reread.load()).finished);
+    EXPECT_FALSE(reread.refreshToken().has_value());
 }

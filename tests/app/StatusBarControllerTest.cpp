@@ -273,7 +273,10 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
     EXPECT_EQ(noTrayNotices, 1) << "said once per run";
 }
 
-TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows) {
+// The application shows its menu while it is open (the sign-in it showed completed): it stays
+// open, never closed in between (on native Wayland a pop-up closed and shown again with no window
+// of ours under it did not come back).
+TEST_F(StatusBarControllerTest, ShowMenuKeepsAnOpenMenuOpen) {
     QWidget settingsWindow, demoWindow;
     settings->settingsWindow = &settingsWindow;
     world.onboarding->demoWindow = &demoWindow;
@@ -285,7 +288,7 @@ TEST_F(StatusBarControllerTest, ShowMenuOpensAnOpenMenuAgainBehindTheOpenWindows
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_EQ(menu().window()->pos(), menuPositionFor(item->anchor));
     controller->showMenu();
-    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.size(), 0);
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_EQ(focusPopup->calls, (std::vector<QString>{"closePopup", "closePopup"}));
     EXPECT_TRUE(logged.empty()) << "only clicks are logged here";

@@ -173,6 +173,23 @@ TEST_F(StatusBarViewModelTest, TheItemFollowsTheClockEveryTwentySeconds) {
     EXPECT_EQ(world.reminder->scheduled.size(), 26u) << "armed again at every refresh while shown";
 }
 
+// The count goes on the moment the time text reads differently, not at the next refresh: the
+// menu's card draws it anew at that moment too.
+TEST_F(StatusBarViewModelTest, TheTitleCountsOnTheMomentItsTimeTextChanges) {
+    world.show({world.event("e1", "Team standup", 430, 30, meetLink)});
+    world.signIn();
+    EXPECT_EQ(title(), "Team standup (in 8m)");
+    world.clock->advance(10s);
+    EXPECT_EQ(title(), "Team standup (in 8m)");
+    world.clock->advance(1ms);
+    EXPECT_EQ(title(), "Team standup (in 7m)") << "ten seconds before the next refresh";
+    world.clock->advance(60s);
+    EXPECT_EQ(title(), "Team standup (in 6m)");
+    // At the start the item is worked out again, with the time left.
+    world.clock->advance(360s);
+    EXPECT_EQ(title(), "Team s... (30m left)");
+}
+
 TEST_F(StatusBarViewModelTest, RunningFocusKeepsTheItemUntilTenMinutesBeforeAMeeting) {
     world.focus->start("Write the quarterly report");
     world.show({world.event("e1", "Design review", 660, 30, meetLink)});

@@ -71,6 +71,28 @@ TEST(EventDisplayTexts, StatusBarTimeText) {
     EXPECT_EQ(world.errors->reports.back().second, "startDate: 2024-03-05 09:00:00 +0000 - endDate: nil");
 }
 
+// The moment foretold for the time text's next change is where it changes: the same text up to
+// just before it, another from it on; over a meeting's start and its end.
+TEST(EventDisplayTexts, TheTimeTextChangesWhereItsChangeIsForetold) {
+    EventWorld world;
+    const auto event = world.make(at(world.at(290), world.at(290 + 600)));
+    for (int step = 0; step < 24; ++step) {
+        const QDateTime now = world.clock->now();
+        const QString text = event->statusBarTimeText();
+        const auto change = event->statusBarTimeTextChangesAt();
+        ASSERT_TRUE(change);
+        ASSERT_GT(*change, now);
+        ASSERT_LE(now.msecsTo(*change), 60001) << "a minute at most";
+        world.clock->advanceTo(change->addMSecs(-1));
+        EXPECT_EQ(event->statusBarTimeText(), text) << "step " << step;
+        world.clock->advanceTo(*change);
+        EXPECT_NE(event->statusBarTimeText(), text) << "step " << step;
+        // On to another second of the minute.
+        world.clock->advance(std::chrono::milliseconds(13700));
+    }
+    EXPECT_FALSE(world.make(at("?", "?"))->statusBarTimeTextChangesAt());
+}
+
 TEST(EventDisplayTexts, StatusBarTitleIsCutToTheLength) {
     EventWorld world;
     // "(in 5m)" is 7 characters: 13 are left for the title and its space.

@@ -9,8 +9,11 @@
 #include "platform/Container.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "platform/session/MessageBoxAlertPresenter.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,41 @@ TEST_F(AppearanceTest, PublishesChangesAndRecoloursOpenWindows) {
     EXPECT_EQ(colorSchemeAt(check), ColorScheme::dark);
     overrideColorScheme(&window, std::nullopt);
     EXPECT_EQ(colorSchemeAt(check), ColorScheme::light);
+}
+
+// Qt's own windows, an alert among them, follow the scheme too: dark while it is dark (also one
+// already open), the desktop's palette again once it is light.
+TEST_F(AppearanceTest, AlertsFollowTheScheme) {
+    const QPalette desktops = QApplication::palette();
+    MessageBoxAlertPresenter presenter;
+    presenter.present({"Couldn't sign in", "Try again in a moment.", {"OK"}}, [](int) {});
+    QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QMessageBox*>(window); found && found->isVisible())
+            box = found;
+    ASSERT_TRUE(box);
+    const auto grey = [&] {
+        const QImage drawn = box->grab().toImage();
+        return qGray(drawn.pixel(4, drawn.height() / 2));
+    };
+    // The windows hear of a new palette on the next turn of the loop.
+    const auto switchTo = [](ColorScheme scheme) {
+        setApplicationColorScheme(scheme);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_GT(grey(), 150);
+    switchTo(ColorScheme::dark);
+    EXPECT_LT(grey(), 110);
+    const auto text = [&](const char* name) {
+        return box->findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(text("qt_msgbox_label"), namedColor(NamedColor::textPrimary, ColorScheme::dark));
+    EXPECT_EQ(text("qt_msgbox_informativelabel"), namedColor(NamedColor::textPrimary, ColorScheme::dark));
+    switchTo(ColorScheme::light);
+    EXPECT_GT(grey(), 150);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), desktops.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), desktops.color(QPalette::WindowText));
+    box->done(0);
 }
 
 TEST_F(AppearanceTest, RegisteredForTheLifeOfTheProcess) {

@@ -51,5 +51,42 @@ TEST(HoverShortcutTooltipTest, TheBubbleShowsOutsideTheButtonAndFadesInOverATent
     }
 }
 
+// A control near the window's edge (the menu's ad-hoc button, the menu at the screen's right edge)
+// keeps its bubble whole inside the window, whatever the offset asks.
+TEST(HoverShortcutTooltipTest, TheBubbleStaysInsideItsWindowBesideAControlAtTheEdge) {
+    struct Case {
+        const char* where;
+        QRect button;
+        QPointF offset;
+        std::optional<QString> shortcut;
+    };
+    const std::vector<Case> cases{
+        {"right edge, with a key", {360, 20, 36, 20}, {-104, 20}, QStringLiteral("Super+Alt+M")},
+        {"right edge, a key recorded after the first showing", {360, 20, 36, 20}, {-104, 20}, std::nullopt},
+        {"left edge", {4, 20, 36, 20}, {-54, 20}, std::nullopt},
+        {"bottom edge", {100, 280, 36, 20}, {0, 20}, QStringLiteral("R")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ManualAnimationDriver clock;
+        TestWindow window;
+        auto* button = new QPushButton(QStringLiteral("+"), window.get());
+        button->setGeometry(c.button);
+        auto* tooltip =
+            new HoverShortcutTooltip(button, QStringLiteral("Start an instant meeting and copy its link"),
+                                     c.shortcut, c.offset, Qt::AlignTop);
+        window.showActive();
+        tooltip->setShow(true, HoverShortcutTooltip::Transition::immediate);
+        if (!c.shortcut) {
+            tooltip->setShortcut(QStringLiteral("Super+Alt+M"), c.offset);
+            EXPECT_EQ(tooltip->bubble()->findChildren<QLabel*>().size(), 2u) << "the new key shows at once";
+        }
+        ASSERT_NE(tooltip->bubble(), nullptr);
+        EXPECT_TRUE(window.get()->rect().contains(tooltip->bubble()->geometry()))
+            << tooltip->bubble()->geometry().x() << "," << tooltip->bubble()->geometry().y() << " "
+            << tooltip->bubble()->width() << "x" << tooltip->bubble()->height();
+    }
+}
+
 } // namespace
 } // namespace kavri::test

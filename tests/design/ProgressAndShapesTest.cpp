@@ -118,11 +118,13 @@ TEST(StrikeThroughBarTest, AbsentBeforeItsDelayThenGrowsLinearly) {
     const qreal scale = image.devicePixelRatio();
     EXPECT_EQ(image.pixelColor(QPoint(100 * scale, 10 * scale)), namedColor(NamedColor::textTertiary, label));
 
-    // Shown again, it runs back to nothing.
+    // Shown again (a view kept between openings of a menu), it stays across: a done goal stays
+    // struck.
     label->hide();
     label->show();
     clock.advanceBy(2000);
-    EXPECT_EQ(strike->fraction(), 0);
+    EXPECT_TRUE(strike->flag());
+    EXPECT_EQ(strike->fraction(), 1);
 }
 
 TEST(EmojiScrollViewTest, DrawsColourGlyphsAndAttachesItsProxy) {

@@ -5,7 +5,7 @@
 //   desktop_notify --toast  the goal reminder's toast, on the display the app would choose; prints
 //                           "shown", then "closed" once it was closed (or after 60 s)
 
-#include "app/DisplayPlatform.h"
+#include "app/ProcessSetup.h"
 #include "focus/FocusBreakSkipping.h"
 #include "notifications/ToastDispatcher.h"
 #include "notifications/UserNotificationCenter.h"
@@ -78,12 +78,11 @@ int notify() {
 
 int main(int argc, char** argv) {
     const bool toast = argc > 1 && QByteArray(argv[1]) == "--toast";
-    // The toast on the display the app takes (X11 wherever an X display exists); the notification
-    // needs none.
-    if (toast)
-        chooseDisplayPlatform();
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The toast on the display the app takes (X11 wherever an X display exists), set up as the app
+    // is; the notification needs none.
+    if (!toast && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ProcessSetup setup(argc, argv);
+    QApplication app(setup.argc(), setup.argv());
     return toast ? showToast() : notify();
 }

@@ -99,6 +99,8 @@ TEST_F(DoNotDisturbOnDBusTest, DetectionTable) {
         {"sway", "gnome-shell", false, "gnome", "the server's name, confirmed by the schema"},
         {"sway", std::nullopt, false, "", "nothing to switch"},
         {"", "dunst", false, "", "a server that switches nothing"},
+        {"XFCE", "Plasma", true, "kde", "the server that shows the notifications comes before the desktop"},
+        {"XFCE", "dunst", false, "xfce", "a server whose switch does not answer: the desktop's name"},
     };
     for (const auto& row : rows) {
         std::unique_ptr<test::PlasmaNotificationServer> server;
@@ -211,16 +213,22 @@ TEST_P(GnomeDoNotDisturbTest, ASwitchLeftByAKilledProcessIsUndoneAtTheNextStart)
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 
-    // A marker of another desktop is not ours here, and the user's own silence stays.
+    // A marker of another road is undone through that road, and the user's own silence of this
+    // desktop stays.
     QFile marker(dir.filePath("dnd-switched"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write("xfce");
     marker.close();
+    ASSERT_EQ(QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-n", "-t",
+                                                 "bool", "-s", "true"}),
+              0);
     setShowBanners(false);
     auto again = desktop("GNOME");
     helperOver(again);
     ASSERT_TRUE(settle(again));
     EXPECT_EQ(showBanners(), "false");
+    EXPECT_EQ(test::xfceDoNotDisturb(), false);
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GnomeDoNotDisturbTest, ::testing::Values("dconf", "keyfile"));

@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -336,28 +338,94 @@ TEST(DoNotDisturbOnDunst, DISABLED_PausesAndResumesARealDunst) {
     dunst.waitForFinished(5000);
 }
 
-TEST(DoNotDisturbOnDunst, PausesAndResumesARealDunst) {
+// Xfce's switch, as xfce4-notifyd reads it; nothing when xfconfd does not answer.
+std::optional<bool> xfceSwitch() {
+    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
+                                                       "org.xfce.Xfconf", "GetProperty");
+    call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.xfce.Xfconf.Error.PropertyNotFound"))
+        return false;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+bool setXfceSwitch(bool on) {
+    QDBusMessage call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
+                                                       "org.xfce.Xfconf", "SetProperty");
+    call << QStringLiteral("xfce4-notifyd") << QStringLiteral("/do-not-disturb")
+         << QVariant::fromValue(QDBusVariant(on));
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+// Run only as the child of the test below, on a bus of its own where a real dunst shows the
+// notifications of an Xfce session and xfconfd holds xfce4-notifyd's switch.
+TEST(DoNotDisturbOnDunst, DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications) {
+    QProcess dunst;
+    dunst.start(QStringLiteral("dunst"), {});
+    ASSERT_TRUE(test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; }))
+        << "dunst did not come up";
+    QTemporaryDir dir;
+    // An earlier run switched xfce4-notifyd's setting, the one that silences nothing here, and
+    // ended before undoing it.
+    ASSERT_TRUE(setXfceSwitch(true));
+    writeFile(dir.filePath("dnd-switched"), "xfce");
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("XFCE");
+    options.markerPath = dir.filePath("dnd-switched");
+    auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
+    switcher->setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    EXPECT_EQ(switcher->desktop(), "dunst");
+    EXPECT_EQ(run("dunstctl", {"is-paused"}), "true");
+    EXPECT_EQ(xfceSwitch(), false) << "the earlier run's switch is undone";
+    EXPECT_EQ(linesOf(dir.filePath("dnd-switched")), QStringList{"dunst"});
+
+    // What quitting does: the pause is ours, and it goes.
+    switcher->setSilenced(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
+    EXPECT_EQ(run("dunstctl", {"is-paused"}), "false");
+    EXPECT_EQ(xfceSwitch(), false);
+    EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+    dunst.terminate();
+    dunst.waitForFinished(5000);
+}
+
+// Runs `filter` again in a session bus of its own, on the test display, activating only
+// `services`: dunst is started by the child, and nothing else takes the notification name.
+void runOnDunstBus(const QString& filter, const QStringList& services) {
     const QString display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
     if (display.isEmpty() || QStandardPaths::findExecutable("dunst").isEmpty() ||
         QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "needs dunst, dbus-run-session and the test display";
-    // dunst is started by the child; the bus activates nothing in its place.
     QTemporaryDir scratch;
-    const QString config = test::writeBusConfig(scratch.path(), {});
+    const QString config = test::writeBusConfig(scratch.path(), services);
     ASSERT_FALSE(config.isEmpty());
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
+    // xfconfd keeps its channels under the home's configuration folder.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath("config"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("dbus-run-session"),
                 {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
-                 "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst"});
+                 "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(DoNotDisturbOnDunst, PausesAndResumesARealDunst) {
+    runOnDunstBus("DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst", {});
+}
+
+TEST(DoNotDisturbOnDunst, OnXfceTheServerThatShowsTheNotificationsIsSilenced) {
+    runOnDunstBus("DoNotDisturbOnDunst.DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications",
+                  {"org.xfce.Xfconf"});
 }
 
 } // namespace

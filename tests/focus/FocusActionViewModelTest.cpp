@@ -34,7 +34,11 @@ public:
         time_.send(seconds);
     }
     void run(const ProfileActiveFocusSession& session, std::vector<FocusTimeFrame> frames) {
-        remaining = session.durationInSeconds;
+        restore(session, std::move(frames), session.durationInSeconds);
+    }
+    // As the repository hands over a session after a restart: its kept frames, then the session.
+    void restore(const ProfileActiveFocusSession& session, std::vector<FocusTimeFrame> frames, qint64 left) {
+        remaining = left;
         frames_.send(frames);
         session_.send(session);
     }
@@ -177,6 +181,22 @@ TEST_F(FocusActionViewModelTest, BreaksTurnAtTheirBoundsWithSoundAndNotification
     EXPECT_TRUE(notifications->bodies.first().contains("goes on after the break"));
     EXPECT_EQ(notifications->bodies.last(), localized("focus_last_break_start_notification_description"))
         << "the last break ends the session";
+}
+
+// A session restored in the middle of its break (the process ended during it): that break was
+// announced by the run before, and is not again; its end is.
+TEST_F(FocusActionViewModelTest, ARestoredSessionTakesTheBreakItIsInWithoutAnnouncingIt) {
+    auto model = makeModel();
+    sessions->restore(sessionOf(3600), makeFocusTimeFrames(2, 25, 5, true), 1900); // 200 s into the break
+    EXPECT_TRUE(model->currentlyInBreakSession());
+    EXPECT_TRUE(sessions->isBreakActive().value());
+    sessions->tick(1899);
+    clock->runPending();
+    EXPECT_TRUE(sound->played.isEmpty());
+    EXPECT_TRUE(notifications->sent.isEmpty());
+    sessions->tick(1800);
+    clock->runPending();
+    EXPECT_EQ(notifications->sent, QStringList{"Break is over"});
 }
 
 TEST_F(FocusActionViewModelTest, WithoutNotificationsTheBreakOpensTheMenuAndPreferencesSilence) {

@@ -2,6 +2,7 @@
 // its two actions, and the 600 s close that leaves a later toast alone.
 
 #include "focus/GoalSettingReminder.h"
+#include "GoalReminderDoubles.h"
 #include "core/PreferenceKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -11,45 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace kavri;
+using namespace kavri::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// One toast at a time, each with a new identity.
-class RecordingToasts final : public ToastDispatching {
-public:
-    bool shown() const override { return current != 0; }
-    bool isShown(ToastIdentity toast) const override { return toast != 0 && toast == current; }
-    void prepareMeetingReminder(const AnyEventPtr&, const QString&, const EventNotificationPromptPreferences&,
-                                MeetingReminderActions) override {}
-    ToastIdentity showMeetingReminder(const AnyEventPtr&, const QString&,
-                                      const EventNotificationPromptPreferences&,
-                                      MeetingReminderActions) override {
-        return current = ++last;
-    }
-    ToastIdentity showGoalSettingReminder(std::function<void()> add, std::function<void()> skip) override {
-        addGoals = std::move(add);
-        this->skip = std::move(skip);
-        ++goalToasts;
-        return current = ++last;
-    }
-    ToastIdentity showContent(std::function<QWidget*()>) override { return current = ++last; }
-    void close() override { current = 0; }
-    void close(ToastIdentity toast) override {
-        if (isShown(toast))
-            current = 0;
-    }
-    std::function<void()> closeAction() override {
-        return [this] { close(); };
-    }
-    void autoClose(ToastIdentity, std::chrono::seconds, std::function<void()>) override {}
-
-    ToastIdentity current = 0;
-    ToastIdentity last = 0;
-    int goalToasts = 0;
-    std::function<void()> addGoals;
-    std::function<void()> skip;
-};
 
 // Goals whose stored list is yesterday's until the day rule runs.
 class StaleGoals final : public GoalsAggregating {
@@ -61,6 +27,10 @@ public:
         if (!goals.value().empty() && goals.value().front().day != today)
             goals.send({});
     }
+    AnyCancellable whenTodayFetched(std::function<void()> then) override {
+        then();
+        return {};
+    }
     void addGoal(const QString&, std::function<void()>, std::function<void()>) override {}
     void updateGoal(const QString&, const QString&, std::function<void()>, std::function<void()>) override {}
     void checkOffGoal(const QString&, std::function<void()>, std::function<void()>) override {}
@@ -69,19 +39,6 @@ public:
     int resets = 0;
     CurrentValueSubject<std::vector<GoalResponse>> goals{{}};
     CurrentValueSubject<bool> inProgress{false};
-};
-
-class WorkDay final : public WorkDayOperating {
-public:
-    std::optional<std::vector<Interval>> todayIntervals() const override { return intervals; }
-    bool isWorkDayStarted() const override { return true; }
-    bool isWorkDayOver() const override { return false; }
-    double workDayTimeLeft() const override { return 0; }
-    std::optional<QDateTime> workDayEndDate() const override { return std::nullopt; }
-    bool isWorkWeekOver() const override { return false; }
-    bool hasHourLeftInInterval() const override { return true; }
-    std::optional<QDateTime> dateToday(const QString&) const override { return std::nullopt; }
-    std::optional<std::vector<Interval>> intervals = std::vector<Interval>{Interval("9:00", "17:00")};
 };
 
 class GoalSettingReminderTest : public ::testing::Test {

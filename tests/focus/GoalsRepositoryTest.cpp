@@ -2,10 +2,12 @@
 // the stored mirror, the fetch and day rules, the check-off guards and the analytics events.
 
 #include "focus/GoalsRepository.h"
+#include "GoalReminderDoubles.h"
 #include "api/PipelineFixture.h"
 #include "core/DateConverter.h"
 #include "core/PreferenceKeys.h"
 #include "core/TimerScheduler.h"
+#include "focus/GoalSettingReminder.h"
 #include "focus/GoalSettingService.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -294,3 +296,114 @@ TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {
 }
 
 } // namespace
+
+namespace {
+
+// Signed in, with the back-end holding today's goal (today is 2024-03-08 in Tokyo).
+class GoalsDayFetchTest : public GoalsRepositoryTest {
+protected:
+    void SetUp() override {
+        GoalsRepositoryTest::SetUp();
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        backend.goals().setGoals({QJsonObject{{"id", "t1"}, {"day", "2024-03-08"}, {"goal", "Today's"}}});
+    }
+    std::size_t asked() { return requestsTo("/me/goals").size(); }
+    void make() {
+        repository = GoalsRepository::make(
+            {goalService(), dates, clock, [](const QString&, const AnalyticsProperties&) {}, nullptr});
+    }
+    // Lets what is on its way arrive, without the clock moving.
+    static void settle() {
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
+};
+
+} // namespace
+
+// The start, the reminder, a goal view and the start's loads ask at once: one request.
+TEST_F(GoalsDayFetchTest, AsksWhileAFetchIsOnItsWayShareIt) {
+    make();
+    repository->fetchGoals();
+    repository->resetGoalsIfDayChanged();
+    int told = 0;
+    const auto wait = repository->whenTodayFetched([&] { ++told; });
+    repository->fetchGoals();
+    ASSERT_TRUE(test::waitUntil([&] { return told == 1; }));
+    settle();
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_EQ(repository->goalsPipeline().value().size(), 1u);
+    repository->whenTodayFetched([&] { ++told; });
+    EXPECT_EQ(told, 2) << "the day's list came: at once";
+    EXPECT_EQ(asked(), 1u);
+}
+
+// A failed fetch is tried again after 15 s, then after 30 s, until the list comes; signed out it
+// waits for the next sign-in.
+TEST_F(GoalsDayFetchTest, AFailedFetchIsTriedAgainAsTheEventsAre) {
+    backend.respondNext(2, 500, {}, "/me/goals");
+    make();
+    ASSERT_TRUE(test::waitUntil([&] { return asked() == 1; }));
+    settle();
+    clock->advance(std::chrono::seconds(14));
+    settle();
+    EXPECT_EQ(asked(), 1u);
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(test::waitUntil([&] { return asked() == 2; })) << "15 s after the failure";
+    settle();
+    clock->advance(std::chrono::seconds(29));
+    settle();
+    EXPECT_EQ(asked(), 2u);
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(test::waitUntil([&] { return asked() == 3; })) << "30 s after the second";
+    ASSERT_TRUE(test::waitUntil([&] { return repository->goalsPipeline().value().size() == 1; }));
+    clock->advance(std::chrono::minutes(5));
+    settle();
+    EXPECT_EQ(asked(), 3u) << "the list came: no more tries";
+
+    Preferences::set(PreferenceKeys::loggedIn, false);
+    clock->advance(std::chrono::hours(24));
+    backend.respondNext(1, 500, {}, "/me/goals");
+    repository->resetGoalsIfDayChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return asked() == 4; }));
+    settle();
+    clock->advance(std::chrono::minutes(5));
+    settle();
+    EXPECT_EQ(asked(), 4u) << "signed out, nothing is tried again";
+}
+
+// The reminder at 10:30 after a night whose fetch failed: it decides on the list the back-end
+// gives, not on the empty one stored meanwhile.
+TEST_F(GoalsDayFetchTest, TheReminderWaitsForTheDaysList) {
+    struct Case {
+        const char* why;
+        QJsonArray atBackEnd;
+        int toasts;
+    };
+    const std::vector<Case> cases{
+        {"today's goal was set on another device",
+         {QJsonObject{{"id", "t1"}, {"day", "2024-03-08"}, {"goal", "Set"}}},
+         0},
+        {"no goal yet", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        backend.respondNext(1, 500, {}, "/me/goals");
+        make();
+        ASSERT_TRUE(test::waitUntil([&] { return asked() > 0 && !stored(); }));
+        settle();
+        backend.goals().setGoals(c.atBackEnd);
+        backend.delayNext(1, std::chrono::milliseconds(300), "/me/goals");
+        auto toasts = std::make_shared<test::RecordingToasts>();
+        const auto reminder = GoalSettingReminder::make({[toasts] { return toasts; }, repository,
+                                                         std::make_shared<test::WorkDay>(), clock, [] {},
+                                                         [](const QString&, const AnalyticsProperties&) {}});
+        reminder->remindIfNeeded();
+        EXPECT_EQ(toasts->goalToasts, 0) << "not before the back-end answered";
+        ASSERT_TRUE(test::waitUntil([&] { return requestsTo("/me/goals").size() >= 2; }));
+        test::waitUntil([&] { return toasts->goalToasts > 0; }, std::chrono::milliseconds(800));
+        EXPECT_EQ(toasts->goalToasts, c.toasts);
+        repository.reset();
+        backend.requests().clear();
+        Preferences::remove(PreferenceKeys::goalsOfTheDay);
+    }
+}

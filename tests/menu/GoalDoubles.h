@@ -16,6 +16,10 @@ public:
     const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals; }
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return inProgress; }
     void resetGoalsIfDayChanged() override {}
+    AnyCancellable whenTodayFetched(std::function<void()> then) override {
+        then();
+        return {};
+    }
     void addGoal(const QString& goal, std::function<void()> success, std::function<void()> failure) override {
         requests.push_back({"add", {}, goal, std::move(success), std::move(failure)});
     }

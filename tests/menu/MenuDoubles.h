@@ -41,6 +41,10 @@ public:
     const CurrentValueSubject<std::vector<GoalResponse>>& goalsPipeline() const override { return goals; }
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress; }
     void resetGoalsIfDayChanged() override {}
+    AnyCancellable whenTodayFetched(std::function<void()> then) override {
+        then();
+        return {};
+    }
     void addGoal(const QString&, std::function<void()>, std::function<void()>) override {}
     void updateGoal(const QString&, const QString&, std::function<void()>, std::function<void()>) override {}
     void checkOffGoal(const QString&, std::function<void()>, std::function<void()>) override {}

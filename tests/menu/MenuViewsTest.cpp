@@ -8,6 +8,7 @@
 #include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
 #include "menu/FooterViewModel.h"
+#include "menu/day/action/MenuActionView.h"
 #include "menu/day/action/MenuActionViewModel.h"
 #include "menu/day/detail/EventAttendeesView.h"
 #include "menu/day/detail/EventDetailView.h"
@@ -120,6 +121,35 @@ TEST_F(JoinBarModel, EveryMinuteAnEventNotUnderWayGivesUpTheCard) {
     EXPECT_EQ(observer->action.value(), nullptr) << "not under way yet";
 }
 
+// While shown, the card draws its time text again the moment it reads differently (when the
+// status item's title changes too), not at its minute's check; closed, it does not wake for it.
+TEST_F(JoinBarModel, TheCardRedrawsItsTimeTextTheMomentItChanges) {
+    struct Paints : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    } paints;
+    MenuActionView card(std::make_shared<MenuActionViewModel>(world.meeting("soon", 290, 1800), deps()),
+                        false, QString());
+    card.resize(320, MenuActionView::barHeight);
+    card.installEventFilter(&paints);
+    const auto closedTimers = world.world.clock->pendingTimers();
+    card.show();
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    world.world.clock->advance(std::chrono::milliseconds(50000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    world.world.clock->advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 1) << "drawn again at \"(in 4m)\", ten seconds before the minute's check";
+
+    card.hide();
+    EXPECT_EQ(world.world.clock->pendingTimers(), closedTimers);
+}
+
 TEST_F(JoinBarModel, TheDemoMeetingOpensItsWindowAndOpensNoMeeting) {
     Preferences::set(PreferenceKeys::demoEvent, true);
     MenuActionViewModel bar(world.meeting("demo", 0, 3600), deps());
@@ -138,10 +168,13 @@ TEST_F(JoinBarModel, WithoutOtherAttendeesThereIsNoLateOptionAndNoMail) {
     EXPECT_TRUE(mail->mails.empty());
 }
 
-TEST(FooterScore, FormatsLikePercentG) {
+TEST(FooterScore, ToATenthAsPercentGWritesIt) {
     EXPECT_EQ(FooterViewModel::scoreText(std::nullopt), "");
     EXPECT_EQ(FooterViewModel::scoreText(7.0), "7");
-    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.25");
+    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.3");
+    EXPECT_EQ(FooterViewModel::scoreText(115.0 / 3.0), "38.3") << "an average, to a tenth";
+    EXPECT_EQ(FooterViewModel::scoreText(72.5), "72.5");
+    EXPECT_EQ(FooterViewModel::scoreText(99.96), "100");
     EXPECT_EQ(FooterViewModel::scoreText(0.5), "0.5");
     EXPECT_EQ(FooterViewModel::scoreText(1000000.0), "1e+06");
 }

@@ -128,13 +128,28 @@ TEST_F(MeetingReminderTest, TheTitleStaysTrueAsTheStartNearsAndPasses) {
         {120s, "Standup starts in 1 minute"},
         {55s, "Standup is starting now"},
         {5s, "Standup is starting now"},
-        {240s, "Standup is starting now"},
+        {60s - 1ms, "Standup is starting now"},
+        {1ms, "Standup started 1 minute ago"},
+        {60s, "Standup started 2 minutes ago"},
+        {120s, "Standup started 4 minutes ago"},
     };
     for (const auto& step : steps) {
         world.clock->advance(step.after);
         ASSERT_NE(view(), nullptr);
         EXPECT_EQ(view()->titleLabel()->text(), step.title);
     }
+}
+
+// A reminder at the start stays up ten minutes: eight minutes in, it says so.
+TEST_F(MeetingReminderTest, AReminderAtTheStartSaysHowLongAgoItStarted) {
+    const auto event = meeting(600);
+    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::atStart));
+    world.clock->advance(595s);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup is starting now");
+    world.clock->advance(485s);
+    ASSERT_TRUE(toasts->shown());
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup started 8 minutes ago");
 }
 
 TEST_F(MeetingReminderTest, TheToastIsBuiltAheadSoItsTimerOnlyShowsIt) {
@@ -192,7 +207,7 @@ TEST_F(MeetingReminderTest, AReminderShownLateSaysWhatIsTrueThen) {
     world.clock->sleep(120s);
     world.clock->advance(540s);
     ASSERT_NE(view(), nullptr);
-    EXPECT_EQ(view()->titleLabel()->text(), "Standup is starting now");
+    EXPECT_EQ(view()->titleLabel()->text(), "Standup started 1 minute ago");
 }
 
 TEST_F(MeetingReminderTest, ArmsOnlyWhenEveryTestPasses) {

@@ -4,6 +4,7 @@
 
 #include "OnboardingTestKit.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/VectorImageView.h"
 #include "design/tokens/ColorScheme.h"
 #include "onboarding/NotificationsWalkthroughViewModel.h"
 #include "onboarding/OnboardingStepContainerView.h"
@@ -19,7 +20,9 @@ namespace {
 
 class OnboardingScreenshot : public OnboardingWorld {
 protected:
-    QImage grabStep(qint64 code, QSize size, ColorScheme scheme) {
+    // The step's screen as shown in a window of `size`; `inspect` looks at it while it is up.
+    QImage grabStep(qint64 code, QSize size, ColorScheme scheme,
+                    const std::function<void(QWidget&)>& inspect = {}) {
         Preferences::set(PreferenceKeys::onboardingCurrentStep, code);
         Container container([this](Container& c) {
             fill(c);
@@ -38,6 +41,8 @@ protected:
         overrideColorScheme(&window, scheme);
         window.show();
         QCoreApplication::processEvents();
+        if (inspect)
+            inspect(window);
         return window.grab().toImage();
     }
 };
@@ -67,6 +72,33 @@ TEST_F(OnboardingScreenshot, WelcomeEventsNotificationsAndCommunityInBothSchemes
             }
         }
     }
+}
+
+// The walkthrough's illustrations (its pictures larger than an icon) are drawn on the page's
+// surfaces: light on a light page, dark on a dark one.
+TEST_F(OnboardingScreenshot, IllustrationsFollowTheScheme) {
+    const auto meanGrey = [](const QImage& image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        return sum / std::max<qint64>(1, qint64(image.width()) * image.height());
+    };
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark})
+        for (const qint64 code : {22, 24}) {
+            int illustrations = 0;
+            grabStep(code, {560, 580}, scheme, [&](QWidget& window) {
+                for (auto* picture : window.findChildren<VectorImageView*>()) {
+                    if (!picture->isVisible() || picture->width() <= 64)
+                        continue;
+                    ++illustrations;
+                    const auto grey = meanGrey(picture->grab().toImage());
+                    EXPECT_TRUE(scheme == ColorScheme::light ? grey > 150 : grey < 110)
+                        << picture->imageName().toStdString() << " in step " << code << ": " << grey;
+                }
+            });
+            EXPECT_GT(illustrations, 0) << "step " << code;
+        }
 }
 
 } // namespace

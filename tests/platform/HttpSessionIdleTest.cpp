@@ -1,12 +1,20 @@
-// The session's kept connections once nothing is in flight, against a server on the loopback
-// that keeps its connections open and answers when the test says so.
+// The session's kept connections once nothing is in flight, against servers on the loopback: one
+// that keeps its connections open and answers when the test says so, and a TLS one that closes
+// each connection after its answer.
 
 #include "platform/HttpSession.h"
 #include "support/Await.h"
 #include "support/ManualClock.h"
+#include "support/ProcessRunner.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,14 +81,64 @@ private:
     std::map<QTcpSocket*, QByteArray> buffers_;
 };
 
+// Answers every request over TLS with a throwaway certificate that the process trusts while the
+// server lives, and closes the connection after the answer, as a server that keeps none does.
+class ClosingTlsServer {
+public:
+    ClosingTlsServer() {
+        const QString cert = dir_.filePath("cert.pem");
+        const QString key = dir_.filePath("key.pem");
+        if (runProcess("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                                   "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}) != 0)
+            return;
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(QSslCertificate::fromPath(cert).value(0));
+        QFile keyFile(key);
+        keyFile.open(QIODevice::ReadOnly);
+        serving.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
+        server_.setSslConfiguration(serving);
+        QSslConfiguration trusting = previous_;
+        trusting.addCaCertificates(QSslCertificate::fromPath(cert));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        QObject::connect(&server_, &QSslServer::pendingConnectionAvailable, [this] {
+            while (auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection())) {
+                ++connections_;
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    ~ClosingTlsServer() { QSslConfiguration::setDefaultConfiguration(previous_); }
+
+    bool listening() const { return server_.isListening(); }
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    }
+    int connectionsMade() const { return connections_; }
+
+private:
+    QTemporaryDir dir_;
+    QSslServer server_;
+    const QSslConfiguration previous_ = QSslConfiguration::defaultConfiguration();
+    int connections_ = 0;
+};
+
 struct Answer {
     bool arrived = false;
     HttpResponse response;
 };
 
-AnyCancellable get(HttpSession& session, const QUrl& url, Answer& answer) {
+AnyCancellable get(HttpSession& session, const QUrl& url, Answer& answer,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     HttpRequest request;
     request.url = url;
+    request.timeout = timeout;
     return session.send(request, [&answer](HttpResponse response) {
         answer.response = std::move(response);
         answer.arrived = true;
@@ -108,9 +166,16 @@ TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequest
     EXPECT_EQ(first.response.body, "ok");
     ASSERT_EQ(server.openConnections(), 1);
 
+    // A menu opened again a minute later is answered on the same connection.
+    clock->advance(std::chrono::seconds(60));
+    const Answer later = getAndWait(session, server.url(QStringLiteral("/later-on")));
+    ASSERT_TRUE(later.arrived);
+    EXPECT_FALSE(later.response.error);
+    EXPECT_EQ(server.connectionsMade(), 1);
+
     // A request in flight when the first one's idle time runs out keeps the connections.
     Answer slow;
-    auto slowRequest = get(session, server.url(QStringLiteral("/later")), slow);
+    auto slowRequest = get(session, server.url(QStringLiteral("/later")), slow, 2 * HttpSession::idleRelease);
     ASSERT_TRUE(waitUntil([&] { return server.holdsLater(); }));
     clock->advance(HttpSession::idleRelease + std::chrono::seconds(1));
     server.answerLater();
@@ -131,24 +196,41 @@ TEST(HttpSessionIdle, KeptConnectionsGoOnceNothingIsInFlightForAWhileAndARequest
     EXPECT_EQ(server.connectionsMade(), 2);
 }
 
-TEST(HttpSessionIdle, ABusyStretchLetsGoAtItsFirstQuietMomentAfterManyRequests) {
+TEST(HttpSessionIdle, ManyRequestsOnOneKeptConnectionKeepIt) {
     KeepAliveServer server;
     auto clock = std::make_shared<ManualClock>();
     HttpSession session(clock);
 
     // One after another, as a menu opened again and again asks; each answer comes before the
-    // next request, on the one kept connection.
-    for (int i = 0; i < HttpSession::busyRelease - 1; ++i) {
+    // next request, on the one kept connection, which gathers no new TLS state.
+    for (int i = 0; i < 40; ++i) {
         const Answer answer = getAndWait(session, server.url(QStringLiteral("/summary")));
         ASSERT_TRUE(answer.arrived);
         ASSERT_FALSE(answer.response.error);
         clock->advance(std::chrono::milliseconds(0));
     }
     EXPECT_EQ(server.openConnections(), 1);
-
-    const Answer last = getAndWait(session, server.url(QStringLiteral("/summary")));
-    ASSERT_TRUE(last.arrived);
-    clock->advance(std::chrono::milliseconds(0));
-    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(server.connectionsMade(), 1);
+}
+
+TEST(HttpSessionIdle, ManyNewTlsConnectionsLetGoAtTheFirstQuietMoment) {
+    KeepAliveServer kept;
+    ClosingTlsServer closing;
+    ASSERT_TRUE(closing.listening());
+    auto clock = std::make_shared<ManualClock>();
+    HttpSession session(clock);
+
+    // A connection kept open elsewhere shows when the session lets go of what it holds.
+    ASSERT_FALSE(getAndWait(session, kept.url(QStringLiteral("/kept"))).response.error);
+    for (int i = 1; i <= HttpSession::handshakeRelease; ++i) {
+        const Answer answer = getAndWait(session, closing.url(QStringLiteral("/summary")));
+        ASSERT_TRUE(answer.arrived);
+        ASSERT_FALSE(answer.response.error) << answer.response.error->description.toStdString();
+        clock->advance(std::chrono::milliseconds(0));
+        if (i < HttpSession::handshakeRelease) {
+            ASSERT_EQ(kept.openConnections(), 1) << "after " << i << " TLS connections";
+        }
+    }
+    EXPECT_EQ(closing.connectionsMade(), HttpSession::handshakeRelease);
+    EXPECT_TRUE(waitUntil([&] { return kept.openConnections() == 0; }, std::chrono::seconds(5)));
 }

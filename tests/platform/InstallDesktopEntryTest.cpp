@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,6 +101,20 @@ TEST_F(InstallDesktopEntryTest, PointsTheSchemeHandlerAtTheBuiltBinaryOnce) {
         ASSERT_TRUE(associations.open(QIODevice::ReadOnly));
         EXPECT_TRUE(associations.readAll().contains("x-scheme-handler/kavri-dev=kavri.desktop"));
     }
+
+    // The icon the entry names, found as an application menu looks it up: in the hicolor theme
+    // of the user's data folder, whose index the system's theme folder holds.
+    const QString iconName = desktopEntry::value(entry, "Icon").value_or(QString());
+    ASSERT_FALSE(iconName.isEmpty());
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({home.filePath("data/icons"), "/usr/share/icons"});
+    QIcon::setThemeName("hicolor");
+    const QIcon themed = QIcon::fromTheme(iconName);
+    EXPECT_FALSE(themed.isNull()) << iconName.toStdString() << " is not installed";
+    EXPECT_FALSE(themed.pixmap(48, 48).isNull());
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 
     // The tray's symbolic icon, for panels that recolour symbolic icons.
     const QString icon = home.filePath("data/icons/hicolor/symbolic/apps/kavri-symbolic.svg");

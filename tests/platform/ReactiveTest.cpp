@@ -24,6 +24,26 @@ TEST(Reactive, CurrentValueSubjectReplaysThenForwardsInOrder) {
     EXPECT_EQ(subject.value(), 3);
 }
 
+TEST(Reactive, BufferedSubjectKeepsWhatNobodyTookForTheNextSubscriber) {
+    BufferedSubject<int> subject(3);
+    for (int v = 1; v <= 4; ++v)
+        subject.send(v);
+    std::vector<int> first;
+    {
+        auto c = subject.sink([&](int v) { first.push_back(v); });
+        subject.send(5);
+    }
+    EXPECT_EQ(first, (std::vector<int>{2, 3, 4, 5})) << "the latest three kept, in order, then live";
+
+    subject.send(6);
+    std::vector<int> second;
+    auto c = subject.sink([&](int v) { second.push_back(v); });
+    auto third = subject.sink([&](int v) { second.push_back(v * 10); });
+    subject.send(7);
+    EXPECT_EQ(second, (std::vector<int>{6, 7, 70})) << "what was kept goes to one subscriber only";
+    EXPECT_EQ(subject.keptCount(), 0u);
+}
+
 TEST(Reactive, NoCallbackAfterCancelOrDestruction) {
     PassthroughSubject<int> subject;
     std::vector<int> seen;

@@ -152,6 +152,27 @@ TEST_F(SingleInstanceTest, LaterLaunchesHandTheirUrlOrAnActivationToTheRunningIn
     }
 }
 
+// The running instance listens from the start, but acts on requests only once its launch is done:
+// what later starts handed over meanwhile (acknowledged to them) waits for the first subscriber.
+TEST_F(SingleInstanceTest, RequestsHandedOverBeforeAnyoneListensAreKeptUntilTaken) {
+    auto running = make();
+    ASSERT_EQ(start(*running, {}), InstanceRole::primary);
+    auto withLink = make();
+    EXPECT_EQ(start(*withLink, {"kavri://signin?token=early"}), InstanceRole::handedOver);
+    auto plain = make();
+    EXPECT_EQ(start(*plain, {}), InstanceRole::handedOver);
+
+    Received received(*running);
+    ASSERT_EQ(received.urls.size(), 1u);
+    EXPECT_EQ(received.urls.front().toEncoded(), "kavri://signin?token=early");
+    EXPECT_EQ(received.launchedAgain, 1);
+
+    auto later = make();
+    EXPECT_EQ(start(*later, {"kavri://signin?token=later"}), InstanceRole::handedOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.urls.size() == 2; }, waitLimitMs));
+    EXPECT_EQ(received.urls.back().toEncoded(), "kavri://signin?token=later");
+}
+
 TEST_F(SingleInstanceTest, SocketIsOwnerOnly) {
     auto running = make();
     ASSERT_EQ(start(*running, {}), InstanceRole::primary);

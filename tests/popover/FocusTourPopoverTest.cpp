@@ -13,6 +13,7 @@
 #include "core/UrlOpener.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/bridges/GIFView.h"
+#include "design/bridges/ViewLifecycleHandler.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/DropdownView.h"
 #include "menu/MenuFooterView.h"
@@ -254,6 +255,24 @@ TEST_F(FocusTourPopover, TheFocusPageButtonOpensTheMenuAndStartsTheTour) {
     EXPECT_FALSE(tour->showTooltips());
     tour->next();
     EXPECT_TRUE(waitUntil([&] { return !presenter(root)->popup(); }));
+}
+
+// The page destroyed while on screen (its window goes with it): leaving stops the tour's
+// tool-tips, and what its children would tell it ends before its members go.
+TEST_F(FocusTourPopover, AFocusPageDestroyedOnScreenEndsItsCallbacksFirst) {
+    startDay();
+    auto* page = makeFocusWalkthroughPage(container);
+    page->resize(560, 520);
+    page->show();
+    tour->setShowTooltips(true);
+    auto* handler = page->findChild<ViewLifecycleHandler*>();
+    ASSERT_TRUE(handler);
+    bool pageWholeWhenItWent = false;
+    QObject::connect(handler, &QObject::destroyed,
+                     [&] { pageWholeWhenItWent = qobject_cast<FocusWalkthroughView*>(page) != nullptr; });
+    delete page;
+    EXPECT_TRUE(pageWholeWhenItWent) << "the handler outlived the page's own part";
+    EXPECT_FALSE(tour->showTooltips());
 }
 
 TEST_F(FocusTourPopover, TheFocusPageEmbedsTheSettingsPickerAndBothShowOneChoice) {

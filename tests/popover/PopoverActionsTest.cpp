@@ -3,6 +3,8 @@
 
 #include "PopoverWorld.h"
 
+#include "calendar/events/DayFetchOutcomes.h"
+#include "calendar/push/PollingPushTransport.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
@@ -172,6 +174,39 @@ TEST_F(PopoverActions, RAgainWhileARefreshIsOutSendsAgainAndAFailedOneIsNamed) {
     pressKey("r");
     ASSERT_TRUE(waitUntil([&] { return !day->refreshFailedNote()->isVisible(); }));
     EXPECT_EQ(asked(), before + 4);
+}
+
+// With the stand-in for push messages running, as in the application: the refresh after a failed
+// one is the one request its press sends, and it stands for the retry the failure had set.
+TEST_F(PopoverActions, TheRefreshAfterAFailedOneSendsOneRequest) {
+    serve("popover-day.json");
+    signIn();
+    // The application's stand-in, hearing of this back-end's answers.
+    const QUrl api = apiConfigurationFor(backend).apiBaseUrl;
+    PollingPushTransport push(
+        {container.resolve<RemoteNotificationObserving>(), clock, container.resolve<SystemWakeMonitoring>(),
+         container.resolve<NetworkReachability>(), std::chrono::seconds(60),
+         container.resolve<DayFetchOutcomes>()->publisher(),
+         container.resolve<HttpSession>()
+             ->serverStates()
+             .filter([api](const HttpSession::ServerState& state) { return state.url.port() == api.port(); })
+             .map([](const HttpSession::ServerState& state) { return state.working; }),
+         container.resolve<DayFetchOutcomes>()->sentPublisher()});
+    MenuWrapperView* root = open();
+    DayView* day = root->dayView();
+    const auto asked = [&] { return backend.requests().forPath("/calendars/events").size(); };
+    const auto before = asked();
+    backend.respondNext(1, 500, {}, "/calendars/events");
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return day->refreshFailedNote()->isVisible(); }));
+    pressKey("r");
+    ASSERT_TRUE(waitUntil([&] { return !day->refreshFailedNote()->isVisible(); }));
+    // Whatever the press set off has been sent.
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(asked(), before + 2);
+    clock->advance(PollingPushTransport::longestRetryDelay);
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(asked(), before + 2) << "no retry is left over from the failure";
 }
 
 TEST_F(PopoverActions, AcceptingSendsTheReplyAndTheDetailReopensWithoutTheButtons) {

@@ -1,6 +1,11 @@
 #include "PopoverWorld.h"
 
+#include "account/UserServiceHTTPHandling.h"
 #include "calendar/EventsAggregating.h"
+#include "core/Localization.h"
+#include "core/ShortcutNames.h"
+#include "settings/MenuBarSettingsViewModel.h"
+#include "settings/SettingsUpdateSending.h"
 #include "support/QtPrinters.h"
 
 #include "design/buttons/StyledButton.h"
@@ -187,4 +192,86 @@ TEST_F(PopoverEndToEnd, ALongDayMakesItsRowsAsTheyComeIntoViewAndADetailMakesIts
     const QRect inViewport((*row)->mapTo(day->viewport(), QPoint()), (*row)->size());
     EXPECT_TRUE(day->viewport()->rect().contains(inViewport))
         << "at " << inViewport.y() << ", " << inViewport.width() << " wide";
+}
+
+namespace {
+
+// What the kept day list and bar show of the settings they follow.
+struct KeptViewsShow {
+    bool tomorrowTitle = false;
+    QString tomorrowCount;
+    int tomorrowRows = 0;
+    QStringList adhocCard;
+    QStringList joinCard;
+    bool operator==(const KeptViewsShow&) const = default;
+};
+
+void PrintTo(const KeptViewsShow& s, std::ostream* os) {
+    *os << "title " << s.tomorrowTitle << " count " << s.tomorrowCount.toStdString() << " rows "
+        << s.tomorrowRows << " adhoc [" << s.adhocCard.join('|').toStdString() << "] join ["
+        << s.joinCard.join('|').toStdString() << "]";
+}
+
+} // namespace
+
+// Each setting a kept view reads is changed while the menu is closed: the next opening shows it,
+// with the day list and the bar kept from the opening before.
+TEST_F(PopoverEndToEnd, SettingsChangedWhileTheMenuWasClosedShowInTheKeptViews) {
+    serve("popover-day.json");
+    signIn();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() != nullptr; }));
+    const QPointer<DayView> day = root->dayView();
+    const QPointer<MenuActionView> bar = root->actionCard()->bar();
+    const auto hotKeys = container.resolve<HotKeyServicing>();
+    const auto names = container.resolve<ShortcutNames>();
+    MenuBarSettingsViewModel menuBar(container.resolve<UserServicing>(),
+                                     container.resolve<SettingsUpdateSending>());
+    const auto users = container.resolve<UserProfileManagement>();
+    const auto showTomorrow = [&](bool show) {
+        menuBar.setShowTomorrowEvents(show);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto profile = users->currentUserProfile();
+            return profile && profile->settings &&
+                   profile->settings->eventDisplayPreferences().showTomorrowEvents == show;
+        }));
+    };
+    const QString description = localized(QStringLiteral("menu_adhoc_meeting_hover_tooltip_description"));
+    const QString join = localized(QStringLiteral("menu_join_meeting_hover_tooltip_description"));
+    const QString joinDefault = displayText(ShortcutNames::joinEventDefault());
+    const QString otherKey = displayText(ShortcutNames::openMenuDefault());
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        KeptViewsShow shown;
+    };
+    const std::vector<Case> cases{
+        {"tomorrow's events switched off",
+         [&] { showTomorrow(false); },
+         {false, "0", 0, {description}, {join, joinDefault}}},
+        {"switched on again: tomorrow's meeting under its own header",
+         [&] { showTomorrow(true); },
+         {true, "2", 2, {description}, {join, joinDefault}}},
+        {"a key recorded for the ad-hoc meeting",
+         [&] { hotKeys->setShortcut(names->createMeetingShortcut(), ShortcutNames::createMeetingDefault()); },
+         {true,
+          "2",
+          2,
+          {description, displayText(ShortcutNames::createMeetingDefault())},
+          {join, joinDefault}}},
+        {"the join key recorded anew",
+         [&] { hotKeys->setShortcut(names->joinEventShortcut(), ShortcutNames::openMenuDefault()); },
+         {true, "2", 2, {description, displayText(ShortcutNames::createMeetingDefault())}, {join, otherKey}}},
+    };
+    for (const auto& c : cases) {
+        close();
+        c.apply();
+        root = open();
+        ASSERT_EQ(root->dayView(), day) << c.change << ": the day list is kept";
+        ASSERT_EQ(root->actionCard()->bar(), bar) << c.change << ": the bar is kept";
+        const KeptViewsShow shown{day->tomorrowTitle()->isVisible(), day->tomorrowCount()->text(),
+                                  int(day->timelineItems(true).size()), hoverCardTexts(day->adhocButton()),
+                                  hoverCardTexts(bar->joinButton())};
+        EXPECT_EQ(shown, c.shown) << c.change;
+    }
 }

@@ -7,10 +7,13 @@
 
 #include "account/FocusPlan.h"
 #include "account/FocusSessionRegistering.h"
+#include "calendar/EventsAggregating.h"
 #include "calendar/contracts/ReflectionReminding.h"
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/ColorScheme.h"
 #include "local-backend/WorkingHoursFixture.h"
 #include "menu/day/action/ActionWrapperView.h"
@@ -25,6 +28,9 @@
 #include "review/SummaryViewModel.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QPointer>
@@ -343,6 +349,98 @@ TEST_F(PopoverReflection, ClosingTheCardFadesItAndItStaysAwayForTheDay) {
     EXPECT_TRUE(logged("reflectOnYourDayClicked"));
     ASSERT_TRUE(card(root)) << "choosing to reflect brings it back";
     EXPECT_EQ(card(root)->title()->text(), localized("summary_view_reflect_on_your_day"));
+}
+
+// The evening menu that opens by itself (as after a sign-in) strikes the done goal through, and
+// so does every later opening of the menu that keeps the card.
+TEST_F(PopoverReflection, TheDoneGoalIsStruckInEveryOpening) {
+    signIn();
+    clock->advance(3min);
+    const auto doneRow = [&](MenuWrapperView* root) -> GoalView* {
+        if (SummaryView* summary = card(root))
+            for (auto* row : summary->goalList()->findChildren<GoalView*>())
+                if (row->isVisible() && row->viewModel().goalData().isCompleted.value_or(false))
+                    return row;
+        return nullptr;
+    };
+    // The bar takes 1.3 s of animation time to cross the text once the row shows, and stays.
+    const auto struck = [&](MenuWrapperView* root) {
+        if (!waitUntil([&] { return doneRow(root) != nullptr; }))
+            return false;
+        waitUntil([] { return false; }, 1500ms);
+        return doneRow(root) && doneRow(root)->strike()->fraction() == 1;
+    };
+    statusBar->showMenu();
+    auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return card(root) && card(root)->isVisible(); }));
+    EXPECT_TRUE(struck(root)) << "the menu that opened by itself";
+    for (int opening = 2; opening <= 3; ++opening) {
+        close();
+        root = open();
+        EXPECT_TRUE(struck(root)) << "opening " << opening;
+    }
+}
+
+// Goals longer than the card is wide are cut with an ellipsis in their row; the list never
+// scrolls sideways.
+TEST_F(PopoverReflection, LongGoalsAreElidedAndTheGoalListNeverScrollsSideways) {
+    const QString today = clock->now().toUTC().date().toString(Qt::ISODate);
+    const QString medium = "Prepare the onboarding deck for Q3";
+    const QString longer = "Write down every open question of the importer review for the whole team";
+    backend.goals().setGoals(QJsonArray{QJsonObject{{"id", "g1"}, {"day", today}, {"goal", medium}},
+                                        QJsonObject{{"id", "g2"}, {"day", today}, {"goal", longer}},
+                                        QJsonObject{{"id", "g3"}, {"day", today}, {"goal", "Ship it"}}});
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    GoalListSummaryView* goals = card(root)->goalList();
+    ASSERT_TRUE(waitUntil([&] { return goals->rows().size() == 3; }));
+    QApplication::processEvents();
+    auto* scroll = goals->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    for (QWidget* row : goals->rows()) {
+        auto* goal = qobject_cast<GoalView*>(row);
+        ASSERT_TRUE(goal);
+        const QRect shown(goal->goalText()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          goal->goalText()->size());
+        EXPECT_LE(shown.right(), scroll->viewport()->width()) << goal->goal().toStdString();
+        const QString text = goal->goalText()->text();
+        EXPECT_TRUE(text == goal->goal() || text.endsWith(QChar(0x2026))) << text.toStdString();
+        EXPECT_LE(goal->goalText()->fontMetrics().horizontalAdvance(text), goal->goalText()->width())
+            << text.toStdString();
+    }
+    EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(0))->goalText()->text(), medium)
+        << "the card has room for a goal of this length";
+    EXPECT_EQ(qobject_cast<GoalView*>(goals->rows().at(2))->goalText()->text(), "Ship it");
+}
+
+// In the evening the card lies over the day list and its note: a failed refresh is said on the
+// card while the day shown (and the status item's meeting) is the one kept from before it.
+TEST_F(PopoverReflection, AFailedRefreshIsSaidOnTheEveningCard) {
+    signIn();
+    clock->advance(3min);
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root));
+    QWidget* note = card(root)->refreshFailedNote();
+    EXPECT_FALSE(note->isVisible());
+    const auto events = container.resolve<EventsAggregating>();
+    const auto failedFetches = [&] { return backend.requests().forPath("/calendars/events").size(); };
+    const auto before = failedFetches();
+    backend.respondNext(1, 503, {}, "/calendars/events");
+    events->refreshEvents(true, false);
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible(); })) << "the refresh failed";
+    EXPECT_EQ(failedFetches(), before + 1);
+    EXPECT_EQ(qobject_cast<TextLine*>(note)->text(), localized("menu_daily_view_refresh_failed"));
+    const QRect shown(note->mapTo(root, QPoint(0, 0)), note->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), root->size()).contains(shown)) << "on the menu, not under the card";
+
+    // The next refresh that comes through takes it away.
+    events->refreshEvents(true, false);
+    EXPECT_TRUE(waitUntil([&] { return !note->isVisible(); }));
 }
 
 // The menu at the end of the day with the summary card over it, in both schemes: run with

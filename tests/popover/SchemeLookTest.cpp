@@ -8,41 +8,18 @@
 #include "menu/day/list/DayView.h"
 #include "menu/day/list/EventView.h"
 #include "menu/shell/ChildPopover.h"
+#include "support/ColorContrast.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <cmath>
 #include <map>
 
 using namespace kavri;
 using namespace kavri::test;
 
 namespace {
-
-double luminance(QColor color) {
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-           0.0722 * channel(color.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The strongest contrast any pixel of `image` has against `background`.
-double strongestContrast(const QImage& image, QColor background) {
-    double best = 1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), background));
-    return best;
-}
 
 class DetailCardWorld : public PopoverWorld {
 protected:

@@ -7,6 +7,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/MultilineTextView.h"
+#include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
@@ -15,6 +16,7 @@
 #include "review/ReviewCards.h"
 #include "review/SummaryView.h"
 #include "review/SummaryViewModel.h"
+#include "support/ColorContrast.h"
 #include "support/RecordingMailComposer.h"
 #include "support/RecordingUrlOpener.h"
 
@@ -274,6 +276,24 @@ TEST_F(ReviewViewsTest, CardFetchesWhileReflectingAndCloseRecordsTheDay) {
     EXPECT_FALSE(reminder->reflecting());
     EXPECT_EQ(Preferences::get(PreferenceKeys::summaryViewClosedLastTime), clock->now());
     EXPECT_EQ(summary->title()->text(), localized("summary_view_done_for_the_day"));
+}
+
+// The close button's × is read against the disc it sits on, in both schemes.
+TEST_F(ReviewViewsTest, TheCloseCrossStandsOutFromItsDiscInBothSchemes) {
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        auto summary = card();
+        summary->resize(340, 480);
+        overrideColorScheme(summary.get(), scheme);
+        summary->show();
+        QCoreApplication::processEvents();
+        QWidget* disc = summary->closeButton()->parentWidget();
+        const QImage drawn = disc->grab().toImage();
+        // The disc's own colour, at the edge of the glyph's square.
+        const QColor discColour = drawn.pixelColor(drawn.width() / 2, 3);
+        const QImage glyph = drawn.copy(QRect(QPoint(5, 5), QPoint(drawn.width() - 6, drawn.height() - 6)));
+        EXPECT_GE(strongestContrast(glyph, discColour), 3.0)
+            << (scheme == ColorScheme::dark ? "dark" : "light");
+    }
 }
 
 TEST_F(ReviewViewsTest, CardCornersShowThePageNotTheViewsItCovers) {

@@ -46,6 +46,7 @@ public:
     void setActiveFocusSession(const ProfileActiveFocusSession&) override {}
     void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>&) override {}
+    void backEndHoldsNoSession() override {}
 
 protected:
     CurrentValueSubject<std::optional<ProfileActiveFocusSession>> session_{

@@ -35,7 +35,7 @@ void MemoryKeychain::save(const QByteArray& data, const QString& service,
 void MemoryKeychain::remove(const QString& service, std::function<void(const KeychainStatus&)> done) {
     ++removes;
     KeychainStatus status;
-    if (unavailable)
+    if (unavailable || failRemoves)
         status = kLocked;
     else
         items.erase(service);

@@ -8,7 +8,7 @@ namespace kavri::test {
 
 // A secret store in memory. Answers come on a later turn of the main loop, as the Secret
 // Service's do; `unavailable` makes every operation fail as a locked or absent store does,
-// `failWrites` only the saves.
+// `failWrites` only the saves, `failRemoves` only the removals.
 class MemoryKeychain final : public KeychainOperating {
 public:
     void read(const QString& service, std::function<void(const KeychainReadResult&)> done) override;
@@ -20,6 +20,7 @@ public:
     std::map<QString, QByteArray> items;
     bool unavailable = false;
     bool failWrites = false;
+    bool failRemoves = false;
     int reads = 0;
     int saves = 0;
     int removes = 0;

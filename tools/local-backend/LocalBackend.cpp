@@ -22,6 +22,8 @@ int LocalBackend::start(int port) {
     // Headers and body go out in separate writes; without this each response waits for a
     // delayed acknowledgement.
     server_->set_tcp_nodelay(true);
+    server_->set_keep_alive_timeout(options_.keepAliveTimeout.count());
+    server_->set_keep_alive_max_count(options_.keepAliveMaxRequests);
     // The library's default shares the port (SO_REUSEPORT): a second back-end on a taken port
     // would start and take some of the connections meant for the first one.
     server_->set_socket_options([](int sock) {

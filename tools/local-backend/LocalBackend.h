@@ -36,6 +36,11 @@ struct LocalBackendOptions {
     // The web site named in the notes of the focus blockers it writes, which the application
     // must know as its own; empty: this back-end's web root.
     std::string blockerWebSite = {};
+    // How long an idle connection is kept, and after how many requests one is ended. The defaults
+    // end them early, so that stopping the back-end never waits long for a client that keeps one;
+    // a bench of kept connections asks for a web server's habits instead.
+    std::chrono::seconds keepAliveTimeout{5};
+    std::size_t keepAliveMaxRequests = 5;
 };
 
 class LocalBackend {

@@ -9,6 +9,10 @@ namespace kavri {
 // refresh button follows the forced fetches, and the day list says when the last fetch failed.
 class DayFetchOutcomes {
 public:
+    // A fetch of the day went out, whoever asked for it: its outcome is the one to wait for.
+    void reportSent() const { sent_.send({}); }
+    Publisher<std::monostate> sentPublisher() const { return sent_.publisher(); }
+
     void report(bool succeeded, bool forced = false) const {
         if (lastFailed_.value() == succeeded)
             lastFailed_.send(!succeeded);
@@ -27,6 +31,7 @@ public:
     const CurrentValueSubject<bool>& lastFailed() const { return lastFailed_; }
 
 private:
+    PassthroughSubject<std::monostate> sent_;
     PassthroughSubject<bool> outcomes_;
     PassthroughSubject<bool> forcedOutcomes_;
     CurrentValueSubject<bool> lastFailed_{false};

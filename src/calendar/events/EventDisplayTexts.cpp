@@ -106,6 +106,26 @@ QString AnyEvent::statusBarTimeText() const {
                                  interval);
 }
 
+std::optional<QDateTime> AnyEvent::statusBarTimeTextChangesAt() const {
+    if (!startDate_ || !endDate_)
+        return std::nullopt;
+    const QDateTime now = this->now();
+    const bool running = now >= *startDate_ && *endDate_ > now;
+    const QDateTime& counted = running ? *endDate_ : *startDate_;
+    // The text counts whole minutes between `counted` and a minute ago.
+    constexpr qint64 minuteMs = 60 * 1000;
+    const qint64 behind = counted.msecsTo(now);
+    // Before `counted` it reads a minute less just after each whole minute before it; after it
+    // (an event that ended), a minute more at each whole minute after it.
+    QDateTime next = behind < 0 ? counted.addMSecs(-((-behind) / minuteMs) * minuteMs + 1)
+                                : counted.addMSecs((behind / minuteMs + 1) * minuteMs);
+    // The start and the end switch it at their very moment.
+    for (const QDateTime& edge : {*startDate_, *endDate_})
+        if (edge > now && edge < next)
+            next = edge;
+    return next;
+}
+
 QString AnyEvent::statusBarTitle(qint64 length, bool showTitle) const {
     const QString time = statusBarTimeText();
     const qint64 room = length - characterCount(time);

@@ -109,6 +109,8 @@ void RemoteEventsRepository::refreshEvents(bool force, bool daily) {
     // back-end's cache, and its outcome is the one the user waits for.
     forcedPending_ = forcedPending_ || force;
     refreshTrigger_.send({forcedPending_, daily});
+    if (deps_.fetchOutcomes)
+        deps_.fetchOutcomes->reportSent();
 }
 
 void RemoteEventsRepository::reevaluateEvents() {

@@ -20,7 +20,8 @@ PollingPushTransport::PollingPushTransport(Dependencies dependencies)
     , clock_(std::move(dependencies.clock))
     , reachability_(std::move(dependencies.reachability))
     , interval_(dependencies.interval)
-    , lastStatus_(reachability_->currentStatus()) {
+    , lastStatus_(reachability_->currentStatus())
+    , retryWaits_(firstRetryDelay, std::min<std::chrono::milliseconds>(interval_, longestRetryDelay)) {
     Preferences::publisher(PreferenceKeys::loggedIn)
         .removeDuplicates()
         .sink([this](bool signedIn) { signedInChanged(signedIn); })
@@ -34,6 +35,7 @@ PollingPushTransport::PollingPushTransport(Dependencies dependencies)
     dependencies.dayFetchOutcomes.sink([this](bool succeeded) { dayFetched(succeeded); })
         .store(cancellables_);
     dependencies.backendStates.sink([this](bool working) { backendStateSeen(working); }).store(cancellables_);
+    dependencies.dayFetchesSent.sink([this](const std::monostate&) { dayFetchSent(); }).store(cancellables_);
 }
 
 void PollingPushTransport::signedInChanged(bool signedIn) {
@@ -41,7 +43,7 @@ void PollingPushTransport::signedInChanged(bool signedIn) {
     wakeWaitsForNetwork_ = false;
     delayedRefresh_.cancel();
     retry_.cancel();
-    retryDelay_.reset();
+    retryWaits_.reset();
     earlyRetryTaken_ = false;
     if (signedIn)
         polling_ = clock_->every(interval_, [this] { requestCalendarRefresh(); });
@@ -76,14 +78,16 @@ void PollingPushTransport::reachabilityChanged(ReachabilityStatus status) {
 void PollingPushTransport::dayFetched(bool succeeded) {
     if (succeeded || !signedIn_) {
         retry_.cancel();
-        retryDelay_.reset();
+        retryWaits_.reset();
         earlyRetryTaken_ = false;
         return;
     }
-    const std::chrono::milliseconds longest =
-        std::min<std::chrono::milliseconds>(interval_, longestRetryDelay);
-    retryDelay_ = std::min(retryDelay_ ? *retryDelay_ * 2 : firstRetryDelay, longest);
-    retry_ = clock_->after(*retryDelay_, [this] { requestCalendarRefresh(); });
+    retry_ = clock_->after(retryWaits_.next(), [this] { requestCalendarRefresh(); });
+}
+
+void PollingPushTransport::dayFetchSent() {
+    // It stands for the retry: a back-end working again before it answered asks for nothing more.
+    retry_.cancel();
 }
 
 void PollingPushTransport::backendStateSeen(bool working) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RemoteNotificationObserving.h"
+#include "core/RetryWaits.h"
 #include "platform/Clock.h"
 #include "platform/NetworkReachability.h"
 #include "platform/session/SystemWakeMonitoring.h"
@@ -24,7 +25,8 @@ namespace kavri {
 // back-end that comes back is asked within that wait; and at once when the back-end works again
 // after failing (once per series: a back-end that fails only the day's request
 // would otherwise be asked after each of its other answers). Any calendar refresh replaces the
-// pending retry; a fetched day ends the series. Retries keep the five-second spacing, so the
+// pending retry, and so does any fetch of the day sent meanwhile (the day list's refresh): its
+// outcome decides the next retry; a fetched day ends the series. Retries keep the five-second spacing, so the
 // events repository never takes them for repeated pushes.
 class PollingPushTransport {
 public:
@@ -38,6 +40,8 @@ public:
         Publisher<bool> dayFetchOutcomes;
         // Whether each finished request to the back-end found it working.
         Publisher<bool> backendStates;
+        // Each fetch of the day that went out, whoever asked for it.
+        Publisher<std::monostate> dayFetchesSent = {};
     };
 
     explicit PollingPushTransport(Dependencies dependencies);
@@ -45,16 +49,17 @@ public:
     PollingPushTransport& operator=(const PollingPushTransport&) = delete;
 
     static constexpr std::chrono::milliseconds minimumSpacing{5000};
-    static constexpr std::chrono::milliseconds firstRetryDelay{15000};
-    // One request every half minute is nothing to a back-end, and the user sees a day that could
-    // not be refreshed for at most that long after it answers again.
-    static constexpr std::chrono::milliseconds longestRetryDelay{30000};
+    static constexpr std::chrono::milliseconds firstRetryDelay = RetryWaits::dayFetchFirst;
+    // The user sees a day that could not be refreshed for at most that long after the back-end
+    // answers again.
+    static constexpr std::chrono::milliseconds longestRetryDelay = RetryWaits::dayFetchLongest;
 
 private:
     void signedInChanged(bool signedIn);
     void woke();
     void reachabilityChanged(ReachabilityStatus status);
     void dayFetched(bool succeeded);
+    void dayFetchSent();
     void backendStateSeen(bool working);
     void requestCalendarRefresh();
     void deliverCalendarRefresh();
@@ -68,8 +73,8 @@ private:
     bool wakeWaitsForNetwork_ = false;
     ReachabilityStatus lastStatus_;
     std::optional<QDateTime> lastCalendarRefresh_;
-    // The wait before the next retry; none while the last fetch did not fail.
-    std::optional<std::chrono::milliseconds> retryDelay_;
+    // The waits before the retries; started afresh when a fetch did not fail.
+    RetryWaits retryWaits_;
     bool backendWorking_ = true;
     bool earlyRetryTaken_ = false;
     AnyCancellable polling_;

@@ -113,6 +113,25 @@ void HoverShortcutTooltip::ensureBubble() {
     bubble_ = bubble;
 }
 
+void HoverShortcutTooltip::setShortcut(std::optional<QString> shortcut, QPointF offset) {
+    if (shortcut == shortcut_ && offset == offset_)
+        return;
+    shortcut_ = std::move(shortcut);
+    offset_ = offset;
+    // Made again with the new key when next needed. Later: the window may be walking its
+    // children (a kept view renews itself as the menu shows).
+    if (bubble_) {
+        bubble_->hide();
+        bubble_->deleteLater();
+    }
+    bubble_ = nullptr;
+    effect_ = nullptr;
+    if (show_) {
+        show_ = false;
+        setShow(true, Transition::immediate);
+    }
+}
+
 void HoverShortcutTooltip::setShow(bool show, Transition transition) {
     if (show == show_)
         return;
@@ -191,7 +210,12 @@ void HoverShortcutTooltip::place() {
         y = anchor.center().y() + 0.5 - bubble.height() / 2.0;
     else if (alignment_ & Qt::AlignBottom)
         y = anchor.bottom() + 1 - bubble.height();
-    bubble_->move(QPointF(x + offset_.x(), y + offset_.y()).toPoint());
+    // Inside the window that draws it: beside a control near the window's edge (the menu's, at
+    // the screen's edge) it would be cut.
+    const QPoint wanted = QPointF(x + offset_.x(), y + offset_.y()).toPoint();
+    const QRect room = window_->rect();
+    bubble_->move(qMax(room.left(), qMin(wanted.x(), room.right() + 1 - bubble.width())),
+                  qMax(room.top(), qMin(wanted.y(), room.bottom() + 1 - bubble.height())));
 }
 
 bool HoverShortcutTooltip::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,11 @@ public:
     void setShow(bool show, Transition transition = Transition::animated);
     bool show() const { return show_; }
 
+    // A control whose key changed (the user recorded another) shows the new one from its next
+    // showing on; the offset goes with it, as the bubble's width changes.
+    void setShortcut(std::optional<QString> shortcut, QPointF offset);
+    const std::optional<QString>& shortcut() const { return shortcut_; }
+
     // The bubble (a child of the anchor's window); nullptr before the anchor has one.
     QWidget* bubble() const { return bubble_; }
     // The bubble's opacity now (0 hidden, 1 fully shown).

@@ -45,14 +45,14 @@ bool StrikeThroughBarModifier::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StrikeThroughBarModifier::start() {
-    delete animation_.data();
-    flag_ = !flag_;
-    const qreal from = fraction_;
-    const qreal to = flag_ ? 1.0 : 0.0;
+    // Once: a view kept between showings (a goal row of a menu opened again) stays struck.
+    if (flag_)
+        return;
+    flag_ = true;
     const int total = delayMs_ + durationMs_;
     // A bar that is not drawn takes its end at once: nothing moves, so nothing repaints.
     if (total == 0 || !drawStrike_) {
-        fraction_ = to;
+        fraction_ = 1;
         if (drawStrike_)
             update();
         return;
@@ -62,14 +62,11 @@ void StrikeThroughBarModifier::start() {
     animation->setDuration(total);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this, from, to, total](const QVariant& value) {
-                const qreal elapsed = value.toReal() * total;
-                const qreal progress = durationMs_ > 0 ? qBound(0.0, (elapsed - delayMs_) / durationMs_, 1.0)
-                                                       : (elapsed >= delayMs_ ? 1.0 : 0.0);
-                setFraction(from + (to - from) * progress);
-            });
-    animation_ = animation;
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, total](const QVariant& value) {
+        const qreal elapsed = value.toReal() * total;
+        setFraction(durationMs_ > 0 ? qBound(0.0, (elapsed - delayMs_) / durationMs_, 1.0)
+                                    : (elapsed >= delayMs_ ? 1.0 : 0.0));
+    });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -5,12 +5,10 @@
 // the full width over `animationDuration`. The bar hangs just below the middle line, 6 % of
 // the view's height thick, in "textTertiary". When `drawStrike` is false nothing is drawn and no
 // animation runs: the bar takes its end state at once.
-// Each showing of the view toggles it again, so a second showing shrinks it back.
+// It grows at the view's first showing only: later showings of a view that is kept (a goal row
+// of a menu opened again) find it across the view.
 
-#include <QPointer>
 #include <QWidget>
-
-class QVariantAnimation;
 
 namespace kavri {
 
@@ -41,7 +39,6 @@ private:
     int delayMs_;
     int durationMs_;
     qreal fraction_ = 0;
-    QPointer<QVariantAnimation> animation_;
 };
 
 } // namespace kavri

@@ -1,5 +1,7 @@
 #include "design/drawing/VectorImageView.h"
 
+#include "design/tokens/ColorScheme.h"
+
 #include <QPainter>
 
 namespace kavri {
@@ -12,15 +14,24 @@ VectorImageView::VectorImageView(QString name, QSize size, QWidget* parent)
     setFixedSize(size_);
 }
 
+const VectorImage& VectorImageView::imageForScheme() {
+    if (colorSchemeAt(this) != ColorScheme::dark)
+        return image_;
+    if (!darkImage_)
+        darkImage_.emplace(name_ + QStringLiteral("-dark"));
+    return darkImage_->isValid() ? *darkImage_ : image_;
+}
+
 void VectorImageView::paintEvent(QPaintEvent*) {
-    if (!image_.isValid())
+    const VectorImage& image = imageForScheme();
+    if (!image.isValid())
         return;
-    QSizeF drawn = image_.defaultSize();
+    QSizeF drawn = image.defaultSize();
     drawn.scale(size(), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    image_.render(painter, target);
+    image.render(painter, target);
 }
 
 } // namespace kavri

@@ -1,5 +1,7 @@
 #include "design/tokens/ColorScheme.h"
 
+#include "design/tokens/SchemePalette.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QVariant>
@@ -40,6 +42,7 @@ void setApplicationColorScheme(ColorScheme scheme) {
     currentApplicationScheme() = scheme;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    applySchemePalette(scheme);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         notifySubtree(window);

@@ -4,6 +4,7 @@
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/drawing/ElidingLabel.h"
 #include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -24,7 +25,7 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     , stack_(new QStackedLayout)
     , field_(new QLineEdit)
     , display_(new QWidget)
-    , text_(new QLabel(display_))
+    , text_(new ElidingLabel(display_))
     , strike_(
           new StrikeThroughBarModifier(text_, d_.viewModel->goalData().isCompleted.value_or(false), 0.6, 0.7))
     , error_(makeGoalIcon(QStringLiteral("crossCircle"), display_))
@@ -48,16 +49,16 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     auto* displayRow = new QHBoxLayout(display_);
     displayRow->setContentsMargins(0, 0, 8, 0);
     displayRow->setSpacing(8);
-    // The goal is the user's text: shown as written, never as markup.
-    text_->setTextFormat(Qt::PlainText);
+    // The goal is the user's text: shown as written, never as markup (the eliding label's plain
+    // text), cut to the row's width.
     successText_->setTextFormat(Qt::PlainText);
     text_->setMaximumSize(302, 30);
     displayRow->addWidget(text_);
     displayRow->addWidget(error_);
     displayRow->addStretch(1);
-    // Hidden buttons keep their place.
+    // The hidden button keeps its place where it shows on hover; elsewhere it takes none.
     QSizePolicy keep = focusButton_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
+    keep.setRetainSizeWhenHidden(showFocusButton_);
     focusButton_->setSizePolicy(keep);
     focusButton_->setAutoFillBackground(true);
     displayRow->addWidget(focusButton_);
@@ -152,7 +153,7 @@ void GoalView::refresh() {
     shownState_ = state;
     const QString shown = goal_.isEmpty() ? goalPlaceholder() : goal_;
     styleText(text_, Typography::body(), highlighted ? NamedColor::textLink : NamedColor::textTertiary);
-    text_->setText(text_->fontMetrics().elidedText(displayedLine(shown), Qt::ElideRight, 302));
+    text_->setFullText(displayedLine(shown));
     error_->setVisible(state == GoalViewState::failure);
     focusButton_->setVisible(showFocusButton_ && highlighted);
     QPalette background = focusButton_->palette();

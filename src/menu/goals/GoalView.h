@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Analytics.h"
+#include "design/drawing/ElidingLabel.h"
 #include "menu/goals/GoalRowParts.h"
 #include "menu/goals/GoalViewModel.h"
 #include "platform/Clock.h"
@@ -60,7 +61,7 @@ private:
     QStackedLayout* stack_;
     QLineEdit* field_;
     QWidget* display_;
-    QLabel* text_;
+    ElidingLabel* text_;
     StrikeThroughBarModifier* strike_;
     QWidget* error_;
     QWidget* success_;

@@ -1,6 +1,7 @@
 #include "menu/review/ReviewViewRegistrations.h"
 
 #include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Analytics.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/goals/GoalView.h"
@@ -33,7 +34,8 @@ void registerReviewViews(Container& container) {
         return new SummaryView(variation,
                                {c->resolve<SummaryViewModel>(variation), c->resolve<ReflectionReminding>(),
                                 resolveIfRegistered<GoalsAggregating>(*c), c->resolve<Clock>(),
-                                QString::fromUtf8(build::supportEmail), makeGoalRow});
+                                QString::fromUtf8(build::supportEmail), makeGoalRow,
+                                resolveIfRegistered<DayFetchOutcomes>(*c)});
     };
     views->reflectionJustSent = []() -> QWidget* { return new ReflectionJustSentView; };
 }

@@ -28,6 +28,8 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     // The holder was taken from an earlier process's marker: the desktop may have dropped our
     // value since (the notification server restarted with the session, the user switched it).
     bool holderUnconfirmed = false;
+    // A switch of another road left by an earlier process, to undo before anything else.
+    std::shared_ptr<DndBackend> leftover;
     bool detecting = false;
     std::vector<std::function<void(bool)>> waiters;
     bool busy = false;
@@ -77,17 +79,41 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
 
     bool known() const { return backend && !stale; }
 
+    // The server that shows the notifications decides: an Xfce or GNOME session whose
+    // notifications are drawn by dunst or mako is silenced by pausing those. The desktop's name
+    // decides when the server answers nothing we can switch.
     void startDetection() {
         detecting = true;
-        const QString named = fromDesktopNames(options.currentDesktop);
         const std::weak_ptr<State> weak = weak_from_this();
-        if (named.isEmpty()) {
-            askServer();
+        const auto message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
+        dnd::callAsync(options.bus, message, [weak](const QDBusMessage& reply) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            const QString server = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                       ? reply.arguments().first().toString()
+                                       : QString();
+            const QString byServer = fromServerName(server);
+            self->probe(byServer, [weak, byServer](bool found) {
+                if (const auto again = weak.lock(); again && !found)
+                    again->askDesktopName(byServer);
+            });
+        });
+    }
+
+    // `tried` is the switch the server's name led to, which failed its probe.
+    void askDesktopName(const QString& tried) {
+        const QString named = fromDesktopNames(options.currentDesktop);
+        if (named == tried) {
+            finishDetection(nullptr);
             return;
         }
+        const std::weak_ptr<State> weak = weak_from_this();
         probe(named, [weak](bool found) {
             if (const auto self = weak.lock(); self && !found)
-                self->askServer();
+                self->finishDetection(nullptr);
         });
     }
 
@@ -109,25 +135,6 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         });
     }
 
-    void askServer() {
-        const std::weak_ptr<State> weak = weak_from_this();
-        const auto message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
-        dnd::callAsync(options.bus, message, [weak](const QDBusMessage& reply) {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            const QString server = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                                       ? reply.arguments().first().toString()
-                                       : QString();
-            self->probe(fromServerName(server), [weak](bool found) {
-                if (const auto again = weak.lock(); again && !found)
-                    again->finishDetection(nullptr);
-            });
-        });
-    }
-
     void finishDetection(std::shared_ptr<DndBackend> found) {
         // The same desktop keeps its back-end object (a held cookie lives there).
         if (!(found && backend && found->name() == backend->name()))
@@ -144,19 +151,44 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     }
 
     // A marker left by a process that ended while it held the switch. A request already made
-    // (a restored session's) decides what becomes of it; else it is undone.
+    // (a restored session's) decides what becomes of it; else it is undone. A marker of another
+    // road (the notifications are shown by another server now, or this is another desktop's
+    // session) is undone through that road.
     void adoptLeftover() {
-        if (holder || !backend || !backend->outlivesProcess() || options.markerPath.isEmpty())
+        if (holder || leftover || options.markerPath.isEmpty())
             return;
         QFile marker(options.markerPath);
         if (!marker.open(QIODevice::ReadOnly))
             return;
-        if (QString::fromUtf8(marker.readAll()).trimmed() != backend->name())
+        const QString name = QString::fromUtf8(marker.readAll()).trimmed();
+        if (backend && backend->outlivesProcess() && name == backend->name()) {
+            holder = backend;
+            holderUnconfirmed = true;
+            if (!desired)
+                desired = false;
             return;
-        holder = backend;
-        holderUnconfirmed = true;
-        if (!desired)
-            desired = false;
+        }
+        if (auto other = make(name); other && other->outlivesProcess())
+            leftover = std::move(other);
+    }
+
+    void undoLeftover() {
+        busy = true;
+        const auto other = std::move(leftover);
+        leftover.reset();
+        const std::weak_ptr<State> weak = weak_from_this();
+        other->switchOff([weak, other](dnd::SwitchResult result) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (result == dnd::SwitchResult::failed)
+                qWarning("do-not-disturb: undoing the switch of %s left by an earlier run failed",
+                         qPrintable(other->name()));
+            else if (!self->holder)
+                self->writeMarker(nullptr);
+            self->busy = false;
+            self->pump();
+        });
     }
 
     void writeMarker(const std::shared_ptr<DndBackend>& owner) {
@@ -182,6 +214,10 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     }
 
     void pump() {
+        if (!busy && leftover) {
+            undoLeftover();
+            return;
+        }
         if (busy || !desired) {
             settle();
             return;
@@ -252,7 +288,7 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         }
     }
 
-    bool idle() const { return !busy && !detecting && !desired; }
+    bool idle() const { return !busy && !detecting && !desired && !leftover; }
 
     void settle() {
         if (!idle())

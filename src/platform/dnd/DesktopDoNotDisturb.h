@@ -11,10 +11,11 @@
 
 namespace kavri {
 
-// Finds the desktop's do-not-disturb switch and drives it. Detection trusts XDG_CURRENT_DESKTOP
-// when a probe confirms it, else the notification server's name. A switch that outlives the
-// process (GNOME, Xfce, dunst, mako) is recorded in a marker file, so a process that died silenced is undone
-// at the next detection while the desktop still holds our value.
+// Finds the desktop's do-not-disturb switch and drives it. Detection asks the notification
+// server's name first (the server that shows the notifications is the one to silence, whatever
+// the desktop), then trusts XDG_CURRENT_DESKTOP when a probe confirms it. A switch that outlives
+// the process (GNOME, Xfce, dunst, mako) is recorded in a marker file, so a process that died
+// silenced is undone at the next detection while the desktop still holds our value.
 class DesktopDoNotDisturb final : public DoNotDisturbSwitching {
 public:
     struct Options {

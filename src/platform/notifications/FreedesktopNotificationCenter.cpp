@@ -1,5 +1,6 @@
 #include "platform/notifications/FreedesktopNotificationCenter.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -114,6 +115,36 @@ void FreedesktopNotificationCenter::closeNotification(uint id) {
     QDBusMessage message = methodCall(QStringLiteral("CloseNotification"));
     message << id;
     call(message, [](const QDBusMessage&) {});
+}
+
+QString FreedesktopNotificationCenter::serverIdentity() {
+    if (!connection_.isConnected())
+        return {};
+    if (owner_.isEmpty()) {
+        const auto owner = connection_.interface()->serviceOwner(service_);
+        if (owner.isValid())
+            learnOwner(owner.value());
+    }
+    if (owner_.isEmpty())
+        return {};
+    if (busId_.isEmpty()) {
+        const auto reply = connection_.call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                           QStringLiteral("/org/freedesktop/DBus"),
+                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+            QDBus::Block, replyTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        busId_ = reply.arguments().constFirst().toString();
+    }
+    return busId_ + QLatin1Char('/') + owner_;
+}
+
+bool FreedesktopNotificationCenter::adoptNotification(const QString& server, uint id) {
+    if (server.isEmpty() || server != serverIdentity())
+        return false;
+    openIds_.insert(id);
+    return true;
 }
 
 void FreedesktopNotificationCenter::learnOwner(const QString& owner) {

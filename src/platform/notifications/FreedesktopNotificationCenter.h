@@ -1,7 +1,8 @@
 #pragma once
 
-// org.freedesktop.Notifications over the session bus, with asynchronous calls only: the server
-// may live in this very thread (a test server) and a blocking call would never return.
+// org.freedesktop.Notifications over the session bus, with asynchronous calls only to the server:
+// it may live in this very thread (a test server) and a blocking call would never return. Only
+// the bus itself is asked and waited for (who owns the name, which bus this is).
 // GNOME 43 serves the name from a small service that forwards to the shell, and the shell
 // emits ActionInvoked and NotificationClosed from its own connection (the owner of
 // org.gnome.Shell): those are accepted where the server says it is gnome-shell.
@@ -34,6 +35,8 @@ public:
     Publisher<NotificationActionInvocation> actionInvoked() const override { return actions_.publisher(); }
     Publisher<uint> notificationClosed() const override { return closed_.publisher(); }
     Publisher<std::monostate> serverChanged() const override { return serverChanged_.publisher(); }
+    QString serverIdentity() override;
+    bool adoptNotification(const QString& server, uint id) override;
     // The server said it is GNOME Shell, and the shell's connection is known: its signals count.
     bool hearsShell() const { return serverIsShell_ && !shellOwner_.isEmpty(); }
 
@@ -56,6 +59,8 @@ private:
 
     QDBusConnection connection_;
     QString service_;
+    // Which bus this is: a unique name is handed out again on the next log-in's bus.
+    QString busId_;
     QString owner_;
     // The owner that was asked who it is (or answered it).
     QString identifiedOwner_;

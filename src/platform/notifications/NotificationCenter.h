@@ -50,6 +50,13 @@ public:
                         std::function<void(std::optional<uint>)> done) = 0;
     // Closes a notification this center showed and that is still open; other ids are ignored.
     virtual void closeNotification(uint id) = 0;
+    // The server that hands out ids now, named by this bus and the server's connection on it;
+    // empty when no server owns the name.
+    virtual QString serverIdentity() = 0;
+    // Takes over a notification that an earlier run of the application showed while `server`
+    // (its serverIdentity then) served: true when that server still does, and the notification
+    // can then be closed, and its actions heard, here.
+    virtual bool adoptNotification(const QString& server, uint id) = 0;
     // Signals of the server that owns the name now, about notifications this center showed.
     virtual Publisher<NotificationActionInvocation> actionInvoked() const = 0;
     virtual Publisher<uint> notificationClosed() const = 0;

@@ -1,6 +1,5 @@
 #include "platform/popover/PopoverWindow.h"
 
-#include "platform/HeapTrim.h"
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
@@ -218,6 +217,13 @@ void PopoverWindow::close() {
     window_->hide();
 }
 
+void PopoverWindow::raise() {
+    if (!isShown())
+        return;
+    window_->raise();
+    raiseWindowsKeptOnTop();
+}
+
 void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
     if (isShown())
         close();
@@ -374,8 +380,6 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         // back; the next showing paints into a store made anew at the window's size.
         if (QBackingStore* store = window_->backingStore())
             store->resize(QSize(1, 1));
-        // What the open menu built and dropped goes back to the system.
-        trimHeapWhenQuiet();
         Q_EMIT closed();
     }
     return QObject::eventFilter(watched, event);

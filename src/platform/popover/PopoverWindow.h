@@ -57,6 +57,8 @@ public:
     // primary screen's corner beside its panel. Windows kept on top (toasts) stay above it.
     void show(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     void close();
+    // An open pop-up comes to the front where it is, as it is.
+    void raise();
     void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     PopoverOpening opening() const { return opening_; }
     // A menu that opened by itself becomes the user's, as if they had opened it.

@@ -72,8 +72,10 @@ private:
     LocalListener* listener_ = nullptr;
     // Connections accepted and not yet answered, oldest first.
     std::deque<QPointer<QLocalSocket>> held_;
-    PassthroughSubject<QUrl> urlOpened_;
-    PassthroughSubject<LaunchedAgain> launchedAgain_;
+    // The socket listens from the start while whoever acts on a request subscribes once the launch
+    // is done; what a later start handed over meanwhile was acknowledged, so it is kept until taken.
+    BufferedSubject<QUrl> urlOpened_{maximumConnections};
+    BufferedSubject<LaunchedAgain> launchedAgain_{maximumConnections};
 };
 
 } // namespace kavri

@@ -10,7 +10,7 @@ namespace kavri {
 struct LaunchedAgain {};
 
 // What later launches of the application hand to the running one. Both publishers deliver on
-// the main thread.
+// the main thread; what arrived before anyone subscribed goes to the first subscriber.
 class SingleInstancing {
 public:
     virtual ~SingleInstancing() = default;

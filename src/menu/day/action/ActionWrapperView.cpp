@@ -54,6 +54,11 @@ ActionWrapperView::ActionWrapperView(Container& container, QWidget* parent)
     layout_->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ViewLifecycleHandler::Callbacks lifecycle;
+    // A bar kept from the last opening names the join key as it is now.
+    lifecycle.onWillAppear = [this] {
+        if (auto* kept = bar())
+            kept->setJoinShortcut(joinEventShortcutText(container_));
+    };
     // The demo's tool-tip comes back at every opening until the demo is dealt with.
     lifecycle.onDidAppear = [this] {
         showDemoMeetingTooltip_ = Preferences::get(PreferenceKeys::demoEvent);

@@ -5,6 +5,7 @@
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 #include "design/drawing/ProgressBars.h"
 
 #include <QPainter>
@@ -31,9 +32,9 @@ MenuActionView::MenuActionView(std::shared_ptr<MenuActionViewModel> viewModel, b
     joinButton_->setIcon(menuIcon(event->meetingServiceIconName(true), QSize(12, 12)));
     joinButton_->setIconSize(QSize(12, 12));
     joinButton_->setCursor(Qt::PointingHandCursor);
-    setHoverShortcutTooltip(
+    joinTooltip_ = setHoverShortcutTooltip(
         joinButton_, localized(QStringLiteral("menu_join_meeting_hover_tooltip_description")), joinShortcut,
-        QPointF(188, viewModel_->showLateOption() ? 30 : 60), Qt::AlignBottom | Qt::AlignRight);
+        joinTooltipOffset(), Qt::AlignBottom | Qt::AlignRight);
     connect(joinButton_, &QAbstractButton::clicked, this, [this] { viewModel_->join(demoMeeting_); });
 
     if (viewModel_->showLateOption()) {
@@ -60,6 +61,15 @@ MenuActionView::MenuActionView(std::shared_ptr<MenuActionViewModel> viewModel, b
     renderProgress();
 }
 
+QPointF MenuActionView::joinTooltipOffset() const {
+    return QPointF(188, viewModel_->showLateOption() ? 30 : 60);
+}
+
+void MenuActionView::setJoinShortcut(const QString& joinShortcut) {
+    joinTooltip_->setShortcut(joinShortcut.isEmpty() ? std::nullopt : std::optional<QString>(joinShortcut),
+                              joinTooltipOffset());
+}
+
 void MenuActionView::renderProgress() {
     // The elapsed part of a meeting under way, taken when the bar renders.
     progressBar_->setVisible(showsProgress());
@@ -68,7 +78,20 @@ void MenuActionView::renderProgress() {
 
 void MenuActionView::showEvent(QShowEvent* event) {
     renderProgress();
+    followTimeText();
     QWidget::showEvent(event);
+}
+
+void MenuActionView::hideEvent(QHideEvent* event) {
+    timeText_.cancel();
+    QWidget::hideEvent(event);
+}
+
+void MenuActionView::followTimeText() {
+    timeText_ = viewModel_->whenTimeTextChanges([this] {
+        update();
+        followTimeText();
+    });
 }
 
 bool MenuActionView::showsProgress() const {

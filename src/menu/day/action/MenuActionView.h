@@ -8,6 +8,7 @@
 
 namespace kavri {
 
+class HoverShortcutTooltip;
 class ProgressBar;
 class StyledButton;
 
@@ -27,6 +28,9 @@ public:
     const std::shared_ptr<MenuActionViewModel>& viewModel() const { return viewModel_; }
     StyledButton* joinButton() const { return joinButton_; }
     StyledButton* lateButton() const { return lateButton_; }
+    HoverShortcutTooltip* joinTooltip() const { return joinTooltip_; }
+    // The join hot key recorded anew while the bar was kept.
+    void setJoinShortcut(const QString& joinShortcut);
     // Whether the progress bar shows (the meeting is under way) and its value.
     bool showsProgress() const;
     float progress() const;
@@ -35,16 +39,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void layoutButtons();
+    QPointF joinTooltipOffset() const;
     void renderProgress();
+    // While shown, the time text is drawn again the moment it reads differently.
+    void followTimeText();
 
     std::shared_ptr<MenuActionViewModel> viewModel_;
     bool demoMeeting_;
     StyledButton* joinButton_;
     StyledButton* lateButton_ = nullptr;
+    HoverShortcutTooltip* joinTooltip_ = nullptr;
     ProgressBar* progressBar_ = nullptr;
+    AnyCancellable timeText_;
 };
 
 } // namespace kavri

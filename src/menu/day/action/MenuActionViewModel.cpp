@@ -33,6 +33,13 @@ void MenuActionViewModel::onRefresh() {
     deps_.actionViewObserver->actionEventPipeline().send(nullptr);
 }
 
+AnyCancellable MenuActionViewModel::whenTimeTextChanges(std::function<void()> changed) const {
+    const auto at = event_ ? event_->statusBarTimeTextChangesAt() : std::nullopt;
+    if (!at)
+        return {};
+    return deps_.clock->at(*at, std::move(changed));
+}
+
 void MenuActionViewModel::join(bool demoMeeting) {
     deps_.router->closeMenu();
     if (demoMeeting) {

@@ -46,6 +46,9 @@ public:
     void emailLateToMeeting();
     // The minute's check: an event no longer (or not yet) under way gives up the action card.
     void onRefresh();
+    // Calls `changed` once, when the event's time text next reads differently (as the status
+    // item's title does then).
+    AnyCancellable whenTimeTextChanges(std::function<void()> changed) const;
 
     // Mail clients take addresses only: the names among `participants` that are addresses.
     static QStringList mailRecipients(const std::vector<Participant>& participants);

@@ -10,6 +10,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/KeyButton.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/HoverShortcutTooltip.h"
 #include "menu/day/detail/EventDetailView.h"
 #include "menu/day/list/CompletedGoalRow.h"
 #include "menu/day/list/EventView.h"
@@ -72,6 +73,8 @@ DayView::DayView(Container& container, QWidget* parent)
     connect(viewModel_.get(), &DayViewModel::todayEventsChanged, this, [this] { renderSection(false); });
     connect(viewModel_.get(), &DayViewModel::completedGoalsChanged, this, [this] { renderSection(false); });
     connect(viewModel_.get(), &DayViewModel::tomorrowEventsChanged, this, [this] { renderSection(true); });
+    connect(viewModel_.get(), &DayViewModel::showTomorrowEventsChanged, this,
+            [this] { renderHeader(true, laterRows_[1].items.size()); });
     connect(viewModel_.get(), &DayViewModel::requestInProgressChanged, this, &DayView::renderRefreshState);
     connect(viewModel_.get(), &DayViewModel::refreshFailedChanged, this, &DayView::renderRefreshState);
     connect(viewModel_.get(), &DayViewModel::eventDetailIDChanged, this, &DayView::followEventDetail);
@@ -103,6 +106,14 @@ void DayView::renew() {
     viewModel_->renew();
     verticalScrollBar()->setValue(0);
     renderReflectionCard();
+    // The key may have been recorded anew in the settings while the menu was closed.
+    renderAdhocTooltip();
+}
+
+void DayView::renderAdhocTooltip() {
+    const QString shortcut = createMeetingShortcutText(container_);
+    adhocTooltip_->setShortcut(shortcut.isEmpty() ? std::nullopt : std::optional<QString>(shortcut),
+                               QPointF(shortcut.isEmpty() ? -54 : -104, 20));
 }
 
 void DayView::showEvent(QShowEvent* event) {
@@ -171,10 +182,10 @@ QWidget* DayView::makeHeader(bool tomorrow) {
         std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false,
                                               true, QMargins()));
     adhocButton_->setObjectName(QStringLiteral("adhocButton"));
-    const QString adhocShortcut = createMeetingShortcutText(container_);
-    setHoverShortcutTooltip(adhocButton_,
-                            localized(QStringLiteral("menu_adhoc_meeting_hover_tooltip_description")),
-                            adhocShortcut, QPointF(adhocShortcut.isEmpty() ? -54 : -104, 20), Qt::AlignTop);
+    adhocTooltip_ = setHoverShortcutTooltip(
+        adhocButton_, localized(QStringLiteral("menu_adhoc_meeting_hover_tooltip_description")), QString(),
+        QPointF(-54, 20), Qt::AlignTop);
+    renderAdhocTooltip();
     connect(adhocButton_, &QAbstractButton::clicked, this, &DayView::adhocMeetingClicked);
     row->addWidget(adhocButton_);
     return header;
@@ -194,12 +205,7 @@ std::vector<TimelineItemPtr> DayView::timelineItems(bool tomorrow) const {
 void DayView::renderSection(bool tomorrow) {
     ColorBox* box = tomorrow ? tomorrowBox_ : todayBox_;
     const auto items = timelineItems(tomorrow);
-    const bool showCount = !tomorrow || viewModel_->showTomorrowEvents();
-    TextLine* title = tomorrow ? tomorrowTitle_ : todayTitle_;
-    TextLine* count = tomorrow ? tomorrowCount_ : todayCount_;
-    title->setVisible(showCount);
-    count->setVisible(showCount);
-    count->setText(QString::number(items.size()));
+    renderHeader(tomorrow, items.size());
 
     box->setUpdatesEnabled(false);
     QLayoutItem* child;
@@ -224,6 +230,15 @@ void DayView::renderSection(bool tomorrow) {
     // A row that was open may have been rebuilt: follow the open detail again.
     if (detailPopover_ && !tomorrow)
         followEventDetail();
+}
+
+void DayView::renderHeader(bool tomorrow, std::size_t rows) {
+    const bool showCount = !tomorrow || viewModel_->showTomorrowEvents();
+    TextLine* title = tomorrow ? tomorrowTitle_ : todayTitle_;
+    TextLine* count = tomorrow ? tomorrowCount_ : todayCount_;
+    title->setVisible(showCount);
+    count->setVisible(showCount);
+    count->setText(QString::number(rows));
 }
 
 void DayView::addRow(ColorBox* box, const TimelineItemPtr& item, int index) {

@@ -18,6 +18,7 @@ namespace kavri {
 class ActivityIndicator;
 class ColorBox;
 class EventView;
+class HoverShortcutTooltip;
 class ReflectYourDayView;
 class ReflectionReminding;
 class WorkDayOperating;
@@ -53,13 +54,16 @@ public:
     StyledButton* adhocButton() const { return adhocButton_; }
     TextLine* todayCount() const { return todayCount_; }
     TextLine* tomorrowTitle() const { return tomorrowTitle_; }
+    TextLine* tomorrowCount() const { return tomorrowCount_; }
     ChildPopover* detailPopover() const { return detailPopover_; }
     ReflectYourDayView* reflectCard() const { return reflectCard_; }
     // Whether the reflect card sits above today's rows.
     bool reflectCardAboveToday() const;
 
+    // The ad-hoc button's hover card.
+    HoverShortcutTooltip* adhocTooltip() const { return adhocTooltip_; }
     // Readies a list kept from an earlier opening to show as a new one would: at the top, no
-    // refresh in progress, its goals and reflection card as they are now.
+    // refresh in progress, its goals, reflection card and the keys it names as they are now.
     void renew();
 
     void refreshClicked();
@@ -76,6 +80,8 @@ protected:
 private:
     QWidget* makeHeader(bool tomorrow);
     void renderSection(bool tomorrow);
+    void renderHeader(bool tomorrow, std::size_t rows);
+    void renderAdhocTooltip();
     void addRow(ColorBox* box, const TimelineItemPtr& item, int index);
     std::size_t madeRows(bool tomorrow) const;
     // Makes a section's rows not made yet, where they belong, up to (not including) `upTo`.
@@ -101,6 +107,7 @@ private:
     ActivityIndicator* spinner_ = nullptr;
     TextLine* refreshFailedNote_ = nullptr;
     StyledButton* adhocButton_ = nullptr;
+    HoverShortcutTooltip* adhocTooltip_ = nullptr;
     ColorBox* todayBox_ = nullptr;
     ColorBox* tomorrowBox_ = nullptr;
     // A section's items, whose first rows are made, and the space that stands in for the rest.

@@ -37,7 +37,7 @@ DayViewModel::DayViewModel(Dependencies dependencies, QObject* parent)
             return profile->settings->eventDisplayPreferences().showTomorrowEvents;
         })
         .removeDuplicates()
-        .assignWeakly(this, [](DayViewModel* self, bool show) { self->showTomorrowEvents_ = show; })
+        .assignWeakly(this, &DayViewModel::setShowTomorrowEvents)
         .store(cancellables_);
 
     // Whole-event comparison: a renamed, moved or answered event is a change.
@@ -122,6 +122,13 @@ void DayViewModel::setTomorrowEvents(const std::vector<AnyEventPtr>& events) {
 void DayViewModel::setEventDetailID(const std::optional<QString>& id) {
     eventDetailID_ = id;
     Q_EMIT eventDetailIDChanged();
+}
+
+void DayViewModel::setShowTomorrowEvents(bool show) {
+    if (show == showTomorrowEvents_)
+        return;
+    showTomorrowEvents_ = show;
+    Q_EMIT showTomorrowEventsChanged();
 }
 
 void DayViewModel::renew() {

@@ -34,6 +34,7 @@ class DayViewModel final : public QObject {
     Q_PROPERTY(
         std::vector<kavri::GoalResponse> completedGoals READ completedGoals NOTIFY completedGoalsChanged)
     Q_PROPERTY(std::optional<QString> eventDetailID READ eventDetailID NOTIFY eventDetailIDChanged)
+    Q_PROPERTY(bool showTomorrowEvents READ showTomorrowEvents NOTIFY showTomorrowEventsChanged)
 public:
     // A goal completed less than this long ago waits before it joins the list...
     static constexpr double freshCompletionSeconds = 3.0;
@@ -68,7 +69,7 @@ public:
     const std::vector<AnyEventPtr>& tomorrowEvents() const { return tomorrowEvents_; }
     const std::vector<GoalResponse>& completedGoals() const { return completedGoals_; }
     const std::optional<QString>& eventDetailID() const { return eventDetailID_; }
-    // Not announced: the view reads it whenever it renders.
+    // Whether tomorrow's header shows its title and count.
     bool showTomorrowEvents() const { return showTomorrowEvents_; }
 
     const std::shared_ptr<MenuStateObservable>& menuStateObserver() const { return deps_.menuStateObserver; }
@@ -90,11 +91,13 @@ Q_SIGNALS:
     void tomorrowEventsChanged();
     void completedGoalsChanged();
     void eventDetailIDChanged();
+    void showTomorrowEventsChanged();
 
 private:
     void setTodayEvents(const std::vector<AnyEventPtr>& events);
     void setTomorrowEvents(const std::vector<AnyEventPtr>& events);
     void setEventDetailID(const std::optional<QString>& id);
+    void setShowTomorrowEvents(bool show);
     void holdBackCompletedGoals(const std::vector<GoalResponse>& goals);
     void appendHeldBackGoal(const GoalResponse& goal);
 

@@ -1,0 +1,94 @@
+#include "platform/HeapTrim.h"
+#include "support/ManualClock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
+    auto clock = std::make_shared<test::ManualClock>();
+    std::chrono::nanoseconds cpu = 5s;
+    int trims = 0;
+    HeapTrimmer trimmer(
+        clock, nullptr, {.work = 10ms, .settle = 2s}, [&] { return cpu; },
+        [&] {
+            ++trims;
+            cpu += 30ms; // the trim's own time
+        });
+
+    cpu += 9ms; // an idle tick or two
+    trimmer.loopGoesToSleep();
+    clock->advance(5s);
+    EXPECT_EQ(trims, 0) << "too little work to have freed much";
+
+    cpu += 2ms;
+    trimmer.loopGoesToSleep();
+    cpu += 40ms;
+    trimmer.loopGoesToSleep(); // more work meanwhile shares the one trim
+    clock->advance(1999ms);
+    EXPECT_EQ(trims, 0) << "the work has not settled yet";
+    clock->advance(1ms);
+    EXPECT_EQ(trims, 1);
+
+    trimmer.loopGoesToSleep();
+    clock->advance(5s);
+    EXPECT_EQ(trims, 1) << "the trim's own time is not counted as work";
+
+    cpu += 10ms;
+    trimmer.loopGoesToSleep();
+    clock->advance(2s);
+    EXPECT_EQ(trims, 2);
+}
+
+// Resident anonymous memory of this process, in bytes.
+long anonymousBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return (pages.value(1).toLong() - pages.value(2).toLong()) * sysconf(_SC_PAGESIZE);
+}
+
+// Against the real allocator and the main loop: freed blocks below a live one stay resident until
+// the trim that follows the loop going to sleep.
+TEST(HeapTrimmer, FollowsTheMainLoopAndGivesFreedHeapPagesBack) {
+    auto clock = std::make_shared<test::ManualClock>();
+    HeapTrimmer trimmer(clock, nullptr, {.work = 0ms, .settle = 2s});
+    trimmer.follow(QAbstractEventDispatcher::instance());
+
+    constexpr std::size_t blocks = 16'000, blockSize = 1000;
+    std::vector<void*> freed;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        freed.push_back(std::malloc(blockSize));
+        std::memset(freed.back(), 1, blockSize);
+    }
+    void* live = std::malloc(blockSize); // keeps the heap's top from shrinking by itself
+    for (void* block : freed)
+        std::free(block);
+    const long before = anonymousBytes();
+
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    clock->advance(2s);
+    const long after = anonymousBytes();
+    std::free(live);
+    EXPECT_LT(after, before - long(blocks * blockSize / 2))
+        << before << " bytes before, " << after << " after";
+}
+
+} // namespace

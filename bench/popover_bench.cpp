@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A first click comes after the application has been idle a moment, when it has prepared the
-    // menu; a click within that moment pays for building it (about 30 ms more).
+    // menu; a click within that moment would also pay for building it.
     waitFor([] { return false; },
             int(std::chrono::milliseconds(StatusBarController::menuPreparationDelay).count()) + 500);
     auto* popover = statusBar->menuWrapperViewPopover();

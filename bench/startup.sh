@@ -59,8 +59,10 @@
 #
 # --smaps DIR keeps both processes' /proc/PID/smaps at the moment their memory is read (bare.smaps,
 # app.smaps, with --growth fetched.smaps and opened.smaps, with --windows focus.smaps,
-# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps);
-# bench/smaps-breakdown.py sums them by mapping.
+# settings.smaps, closed.smaps and again.smaps, with --toasts toasts.smaps), and with --windows
+# pictures of the screen with the menu after each focus session's start (focus.png, focus2.png:
+# the session's card, or in the evening the summary card over it, its footer without "Start focus");
+# bench/smaps-breakdown.py sums the smaps copies by mapping.
 #
 # Start-up is measured from the moment the process is started until its tray icon is on screen:
 # with an XEmbed tray host (trayer) on the display, until a window of class "kavri" no larger
@@ -193,8 +195,8 @@ settled_anon() {
 
 # The watcher is started before the process: it notes the moment a window of the class, at most
 # 64x64, becomes viewable from the display's own map event (a search by xdotool walks the window
-# tree in round trips that wait behind the starting program's requests, and lagged by up to
-# 200 ms). shown_at then waits for that moment, in ms since the epoch.
+# tree in round trips that wait behind the starting program's requests, and lagged behind the
+# map). shown_at then waits for that moment, in ms since the epoch.
 watch_tray() { # CLASS
   rm -f "$scratch/tray-shown"
   "$build/bench/tray_watch" "$1" "$scratch/tray-shown" >"$scratch/tray-watch.log" 2>&1 &
@@ -394,7 +396,7 @@ open_menu() {
 if [ "$signed_in" = 1 ]; then
   # Idle means the menu closed. The app opens it by itself after signing in, some seconds after
   # the sign-in under load: a single look could come before that, and the "closed" figures were
-  # then taken with the menu open (its 0.8 MB window store included). Waits for it (at most
+  # then taken with the menu open (its window store included). Waits for it (at most
   # 10 s), closes it as its user would, and checks that it stays closed.
   for _ in $(seq 1 100); do menu_shown && break; sleep 0.1; done
   ! menu_shown || activate
@@ -506,13 +508,16 @@ fi
 
 if [ "$windows" = 1 ]; then
   rss_before_windows="$(settled_rss)"
-  # A focus session from the menu's focus panel (F, then Return starts it), measured with the menu
-  # closed: its CPU over a minute and the memory it settles at.
+  # A focus session from the menu's focus panel (F opens it, P starts the session as its start
+  # button does; Return only submits a goal typed into the panel's field), measured with the menu
+  # closed: its CPU and the memory it settles at. With --smaps, a picture of the menu with the
+  # session's card, to see that a session runs.
   open_menu
   xdotool key f
   sleep 1
-  xdotool key Return
+  xdotool key p
   sleep 1
+  [ -z "$smaps_dir" ] || import -window root "$smaps_dir/focus.png" 2>/dev/null || true
   ! menu_shown || activate
   sleep 2
   start_wakeups focus
@@ -588,12 +593,13 @@ if [ "$windows" = 1 ]; then
   rss_again="$(settled_rss)"
   keep_smaps again
 
-  # A second focus session, a minute long, ended from the menu as the first.
+  # A second focus session, a minute long, started and ended from the menu as the first.
   open_menu
   xdotool key f
   sleep 1
-  xdotool key Return
+  xdotool key p
   sleep 1
+  [ -z "$smaps_dir" ] || import -window root "$smaps_dir/focus2.png" 2>/dev/null || true
   ! menu_shown || activate
   sleep 60
   open_menu

@@ -81,10 +81,9 @@ public:
     // True for https, and for http to a loopback address.
     static bool isAllowedAddress(const QUrl& url);
 
-    // The largest body taken. The largest real answer is a day's events: a 500-event day comes
-    // to about 0.6 MB, and 500 events each as heavy as a meeting with 43 attendees and long
-    // notes to about 3 MB. Anything far beyond is a fault: refused as soon as it is announced
-    // or passes the limit, it never fills the memory or holds the GUI thread.
+    // The largest body taken. The largest real answer is a day's events, which stays well below
+    // this even for a long day of heavy meetings. Anything far beyond is a fault: refused as soon
+    // as it is announced or passes the limit, it never fills the memory or holds the GUI thread.
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
     // With no request in flight for this long, the session lets go of the connections the server

@@ -16,9 +16,10 @@ namespace {
 
 constexpr auto helperFile = "kavri-sound";
 
-// Starting the helper forks this process, which holds up whatever the main thread is doing (a
-// toast's first paint took 20-40 ms longer when the start came in the next turn of the loop).
-// A window shown with its sound paints within this; the helper's own start-up is longer.
+// Starting the helper forks this process, which holds up whatever the main thread is doing: a
+// toast's first paint came measurably later when the start came in the next turn of the loop
+// (docs/performance-log.md, the sounds). A window shown with its sound paints within this; the
+// helper's own start-up is longer.
 constexpr std::chrono::milliseconds startDelay{100};
 
 } // namespace

@@ -21,7 +21,6 @@ public:
         }
         HTTPMethod method() const override { return HTTPMethod::post; }
         QJsonObject parameters() const override { return {}; }
-        bool operator==(const Config&) const = default;
     };
 
     explicit SlackService(std::shared_ptr<HTTPServicing> httpService)

@@ -40,6 +40,8 @@ public:
                                                                Dependencies dependencies);
 
     bool requestInProgress() const { return requestInProgress_; }
+    // The reminder's event; QObject's event handler stays reachable beside it.
+    using QObject::event;
     const AnyEventPtr& event() const { return event_; }
     // Always derived from the event given at creation.
     const std::vector<EventUpdate>& allUpdates() const { return insights_->allUpdates(); }

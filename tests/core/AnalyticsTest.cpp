@@ -27,7 +27,7 @@ protected:
             {&platform, "platform"}, {&crash, "crash"}, {&batching, "batching"}, {&event, "event"}};
         for (auto [destination, label] : named) {
             *destination = std::make_shared<RecordingAnalyticsDestination>();
-            (*destination)->onTrack = [this, label](const QString&) {
+            (*destination)->onTrack = [this, label = label](const QString&) {
                 order.push_back(QString::fromLatin1(label));
             };
         }

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
@@ -127,7 +128,14 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     EXPECT_FALSE(root->dayView()) << "the day the card covers is not built";
     QPointer<QWidget> shownCard = card(root);
     close();
-    waitUntil([] { return false; }, 50ms);
+    // On X the closed menu loses the keyboard focus only once Qt has waited a moment for another
+    // window of ours to take it; a menu opened before that (the machine under load) is closed by
+    // the late focus-out, as when the application goes to the background.
+    waitUntil(
+        [] {
+            return QGuiApplication::platformName() != QLatin1String("xcb") || !QGuiApplication::focusWindow();
+        },
+        2s);
     ASSERT_TRUE(shownCard) << "the closed menu keeps its card for the next opening";
     EXPECT_EQ(root->summaryView(), shownCard.data());
 
@@ -139,7 +147,8 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     SummaryView* summary = card(root);
     EXPECT_EQ(summary->title()->text(), localized("summary_view_reflect_on_your_day"));
     const auto viewModel = container.resolve<SummaryViewModel>(variation());
-    const auto [meetings, focus] = expectedMinutes(variation());
+    const auto expected = expectedMinutes(variation());
+    const qint64 meetings = expected.first, focus = expected.second;
     EXPECT_GE(meetings, 45);
     ASSERT_TRUE(waitUntil([&] { return viewModel->totalMeetingDuration() == meetings * 60; }))
         << viewModel->totalMeetingDuration() << " s, not " << meetings << " min";

@@ -37,6 +37,8 @@ public:
 
     MenuActionViewModel(AnyEventPtr event, Dependencies dependencies, QObject* parent = nullptr);
 
+    // The shown event; Qt's event handler stays reachable beside it.
+    using QObject::event;
     const AnyEventPtr& event() const { return event_; }
     bool refresh() const { return refresh_; }
     bool showLateOption() const { return showLateOption_; }

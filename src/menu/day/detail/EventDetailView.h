@@ -35,6 +35,8 @@ public:
 
     EventDetailView(Container& container, AnyEventPtr event, QWidget* parent = nullptr);
 
+    // The shown event; Qt's event handler stays reachable beside it.
+    using ColorBox::event;
     const AnyEventPtr& event() const { return event_; }
     // The summary line above the attendees.
     QString attendeesSummary() const;

@@ -15,6 +15,8 @@ class EventView final : public QWidget {
 public:
     EventView(int cellHeight, AnyEventPtr event, TimeFormat timeFormat, QWidget* parent = nullptr);
 
+    // The shown event; Qt's event handler stays reachable beside it.
+    using QWidget::event;
     const AnyEventPtr& event() const { return event_; }
     static int timeColumnWidth(TimeFormat format) { return format == TimeFormat::military ? 82 : 95; }
     QString timeText() const;

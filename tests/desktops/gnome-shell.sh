@@ -22,43 +22,22 @@ set -euo pipefail
 [ "${KAVRI_TEST_GNOME:-}" = 1 ] || { echo "skip: set KAVRI_TEST_GNOME=1 to run the GNOME Shell scenario"; exit 77; }
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
-shots=""
-[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+. "$root/tests/desktops/harness-common.sh" "$@"
 extension=/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com
 
-for program in gnome-shell gjs Xwayland dbus-daemon dbus-run-session gdbus python3 gnome-keyring-daemon \
-  xdotool xwininfo curl unshare setpriv ip; do
-  command -v "$program" >/dev/null || { echo "skip: needs $program (KAVRI_SETUP_GNOME=1 scripts/setup)"; exit 77; }
-done
-[ -d "$extension" ] || { echo "skip: needs gnome-shell-extension-appindicator"; exit 77; }
+require_programs "KAVRI_SETUP_GNOME=1 scripts/setup" gnome-shell gjs Xwayland dbus-daemon dbus-run-session \
+  gdbus python3 gnome-keyring-daemon xdotool xwininfo curl unshare setpriv ip
+[ -d "$extension" ] || skip "needs gnome-shell-extension-appindicator"
 case "$(gnome-shell --version)" in
   "GNOME Shell 43"*) ;;
-  *) echo "skip: written for GNOME Shell 43, found $(gnome-shell --version)"; exit 77 ;;
+  *) skip "written for GNOME Shell 43, found $(gnome-shell --version)" ;;
 esac
-[ "$(id -u)" = 0 ] || { echo "skip: needs root for a private mount namespace"; exit 77; }
-for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
-done
-setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
-  -a -r "$root/tests/desktops/gnome-shell-session.sh" || {
-  echo "skip: the user nobody cannot reach $build and $root"
-  exit 77
-}
+[ "$(id -u)" = 0 ] || skip "needs root for a private mount namespace"
+require_built
+require_reachable_by_nobody "$root/tests/desktops/gnome-shell-session.sh"
 
-scratch="$(mktemp -d)"
-chmod 755 "$scratch"
-cleanup() {
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
-# The session's user reads the sign-in link from the back-end's log.
-install -m 644 /dev/null "$scratch/backend.log"
-
-mkdir -p "$scratch/home" "$scratch/run" "$scratch/services"
-chmod 700 "$scratch/run"
-chown nobody:nogroup "$scratch/home" "$scratch/run"
+make_scratch nobody:nogroup
+mkdir -p "$scratch/services"
 # The session bus activates GNOME's notification service and nothing else the system offers.
 cp /usr/share/dbus-1/services/org.gnome.Shell.Notifications.service "$scratch/services/"
 bus_config() { # bus_config TYPE LISTEN [SERVICEDIR]

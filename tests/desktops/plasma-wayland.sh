@@ -15,39 +15,19 @@ set -euo pipefail
 [ "${KAVRI_TEST_PLASMA:-}" = 1 ] || { echo "skip: set KAVRI_TEST_PLASMA=1 to run the Plasma scenario"; exit 77; }
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
-shots=""
-[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+. "$root/tests/desktops/harness-common.sh" "$@"
 
-for program in kwin_wayland plasmashell Xwayland foot gjs dbus-run-session python3 gnome-keyring-daemon \
-  xdotool xwininfo convert curl unshare setpriv ip; do
-  command -v "$program" >/dev/null || { echo "skip: needs $program (KAVRI_SETUP_PLASMA=1 scripts/setup)"; exit 77; }
-done
+require_programs "KAVRI_SETUP_PLASMA=1 scripts/setup" kwin_wayland plasmashell Xwayland foot gjs \
+  dbus-run-session python3 gnome-keyring-daemon xdotool xwininfo convert curl unshare setpriv ip
 [ -e /usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so ] ||
-  { echo "skip: needs qtwayland5 (plasmashell on Wayland)"; exit 77; }
-[ "$(id -u)" = 0 ] || { echo "skip: needs root for private namespaces"; exit 77; }
-for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
-done
-setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$build/src/app/kavri" \
-  -a -r "$root/tests/desktops/plasma-wayland-session.sh" || {
-  echo "skip: the user nobody cannot reach $build and $root"
-  exit 77
-}
+  skip "needs qtwayland5 (plasmashell on Wayland)"
+[ "$(id -u)" = 0 ] || skip "needs root for private namespaces"
+require_built
+require_reachable_by_nobody "$root/tests/desktops/plasma-wayland-session.sh"
 
-scratch="$(mktemp -d)"
-chmod 755 "$scratch"
-cleanup() {
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
-install -m 644 /dev/null "$scratch/backend.log"
+make_scratch nobody:nogroup
 . "$root/tests/desktops/morning-fixture.sh"
 write_morning_fixture "$scratch/day.json"
-mkdir -p "$scratch/home" "$scratch/run"
-chmod 700 "$scratch/run"
-chown nobody:nogroup "$scratch/home" "$scratch/run"
 # Debian gives kwin_wayland a file capability that a container's bounding set may lack (exec then
 # fails): a copy without it runs anywhere.
 install -m 755 "$(command -v kwin_wayland)" "$scratch/kwin_wayland"

@@ -18,15 +18,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
-shots=""
-[ "${1:-}" = "--shots" ] && shots="$(realpath -m "$2")"
+. "$root/tests/desktops/harness-common.sh" "$@"
 
-for program in sway waybar Xwayland foot xterm wtype grim python3 gnome-keyring-daemon xdotool xwininfo curl; do
-  command -v "$program" >/dev/null || { echo "skip: needs $program (scripts/setup installs it)"; exit 77; }
-done
-for file in src/app/kavri tools/local-backend/kavri-local-backend tests/desktops/desktop_notify; do
-  [ -x "$build/$file" ] || { echo "skip: no $build/$file (build first)"; exit 77; }
-done
+require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm wtype grim python3 \
+  gnome-keyring-daemon xdotool xwininfo curl
+require_built
 # The back-end runs beside the session; as root both get a network of their own, so the app's
 # built-in address is theirs whatever else runs on this machine.
 with_backend=(bash -c '"$BACKEND" --port 8787 --fixture "$SCRATCH/day.json" >>"$SCRATCH/backend.log" 2>&1 &
@@ -35,34 +31,19 @@ with_backend=(bash -c '"$BACKEND" --port 8787 --fixture "$SCRATCH/day.json" >>"$
 if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null && command -v ip >/dev/null; then
   with_backend=(unshare -n -- bash -c 'ip link set lo up && exec "$@"' network "${with_backend[@]}")
 elif curl -s -o /dev/null --max-time 2 http://127.0.0.1:8787/; then
-  echo "skip: 127.0.0.1:8787 is taken (another local back-end runs)"
-  exit 77
+  skip "127.0.0.1:8787 is taken (another local back-end runs)"
 fi
 
-scratch="$(mktemp -d)"
-chmod 755 "$scratch"
-cleanup() {
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-[ -n "$shots" ] && mkdir -p "$shots" && chmod 777 "$shots"
-
-. "$root/tests/desktops/morning-fixture.sh"
-write_morning_fixture "$scratch/day.json"
-
-mkdir -p "$scratch/home" "$scratch/run"
-chmod 700 "$scratch/run"
-install -m 644 /dev/null "$scratch/backend.log"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  chown nobody:nogroup "$scratch/home" "$scratch/run"
-  "${as_user[@]}" test -x "$build/src/app/kavri" -a -r "$root/tests/desktops/wlpointer.py" || {
-    echo "skip: the user nobody cannot reach $build and $root"
-    exit 77
-  }
+  require_reachable_by_nobody "$root/tests/desktops/wlpointer.py"
+  make_scratch nobody:nogroup
+else
+  make_scratch
 fi
+. "$root/tests/desktops/morning-fixture.sh"
+write_morning_fixture "$scratch/day.json"
 
 # The session's bus activates nothing: desktop portals, notification servers and other desktops'
 # services installed here would start without a display and answer in place of what the

@@ -4,6 +4,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
 #include "design/controls/ColoredToggle.h"
+#include "design/controls/FocusRing.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -123,6 +124,17 @@ TEST_F(CheckBoxTest, WithoutTitleItIsTheBoxAloneWithAHoverShadowOnItsBorder) {
     // Selecting does not change the border.
     check->setSelected(true);
     EXPECT_EQ(style->look(check->box()->state()).border, look.border);
+}
+
+TEST_F(CheckBoxTest, TheFocusRingOfABoxAtItsEdgeIsWhole) {
+    CheckBox* check = make(QStringLiteral("Past"));
+    check->box()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(FocusRing::isShownAround(check->box()));
+    const auto* ring = check->findChild<FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(check->rect().contains(ring->geometry())) << "cut by the check box's edges";
+    EXPECT_TRUE(ring->geometry().contains(check->box()->geometry()));
+    EXPECT_GT(ring->geometry().right(), check->box()->geometry().right());
 }
 
 TEST_F(CheckBoxTest, TheTitleFollowsTheColourScheme) {

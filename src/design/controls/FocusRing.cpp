@@ -30,7 +30,9 @@ std::optional<QRect> FocusRing::placement() const {
     if (!control->hasFocus())
         return std::nullopt;
     const int reach = gap + width;
-    return control->geometry().adjusted(-reach, -reach, reach, reach);
+    // Kept whole inside the parent: a control at its parent's edge (a check box beside its title)
+    // would otherwise show a ring cut down to one side. There it lies over the control's edge.
+    return control->geometry().adjusted(-reach, -reach, reach, reach).intersected(parentWidget()->rect());
 }
 
 void FocusRing::paintEvent(QPaintEvent*) {

@@ -1,5 +1,11 @@
 #include "platform/popover/ArrowPopup.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace kavri;
@@ -39,6 +45,43 @@ TEST(ArrowPopupPlacement, OpensOnTheAskedSideOrTheOtherWhenTheScreenEndsThere) {
         EXPECT_EQ(placed.arrowCentre, c.arrowCentre) << c.name;
         EXPECT_TRUE(screen.contains(placed.geometry)) << c.name;
     }
+}
+
+// A card beside the menu: a click on the menu closes the card and reaches the menu's control, a
+// click elsewhere only closes the card.
+TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
+    QWidget menu(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    menu.setGeometry(600, 100, 300, 200);
+    auto* button = new QPushButton(QStringLiteral("Add new goal"), &menu);
+    button->setGeometry(20, 20, 200, 30);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    menu.show();
+
+    const auto cardBesideMenu = [&] {
+        auto* card = new ArrowPopup(new QWidget, Qt::LeftEdge, Qt::darkMagenta, &menu);
+        card->content()->setFixedSize(200, 100);
+        card->showAt(QRect(600, 100, 10, 40));
+        return QPointer<ArrowPopup>(card);
+    };
+    QPointer<ArrowPopup> card = cardBesideMenu();
+    ASSERT_EQ(QApplication::activePopupWidget(), card.data());
+    QSignalSpy dismissed(card.data(), &ArrowPopup::dismissed);
+    const QPoint onButton = button->rect().center();
+    // Through the menu's window, as the display server hands it over, press and release at once.
+    QTest::mousePress(menu.windowHandle(), Qt::LeftButton, {}, button->mapTo(&menu, onButton));
+    QTest::mouseRelease(menu.windowHandle(), Qt::LeftButton, {}, button->mapTo(&menu, onButton));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!card || !card->isVisible());
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(clicked.count(), 1) << "the click was spent on closing the card";
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu);
+
+    card = cardBesideMenu();
+    QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, QPoint(-300, 150));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!card || !card->isVisible());
+    EXPECT_EQ(clicked.count(), 1) << "outside the menu nothing else is clicked";
+    menu.close();
 }
 
 } // namespace

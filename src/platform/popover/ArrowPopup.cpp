@@ -2,10 +2,14 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
+
+#include <utility>
 
 namespace kavri {
 
@@ -185,6 +189,43 @@ void ArrowPopup::paintEvent(QPaintEvent*) {
 void ArrowPopup::closeQuietly() {
     quiet_ = true;
     close();
+}
+
+// A click on the menu beside the card closes the card and does what it was aimed at, instead of
+// being spent on the closing (a card that shows at each opening would eat every first click). Qt
+// hands back such a click only when the last pop-up closes, so the whole click is passed on once
+// it is over: passed on at the press, it would reach the menu after a quick click's release.
+void ArrowPopup::mousePressEvent(QMouseEvent* event) {
+    const bool onReturnTo = returnTo_ && returnTo_->isVisible() && returnTo_->windowHandle() &&
+                            !rect().contains(event->position().toPoint()) &&
+                            returnTo_->frameGeometry().contains(event->globalPosition().toPoint());
+    if (!onReturnTo) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    handedOverPress_ = HandedOverPress{event->globalPosition(), event->button()};
+    event->accept();
+}
+
+void ArrowPopup::mouseReleaseEvent(QMouseEvent* event) {
+    if (!handedOverPress_ || event->button() != handedOverPress_->button) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const HandedOverPress press = *std::exchange(handedOverPress_, std::nullopt);
+    const QPointer<QWidget> target = returnTo_;
+    close();
+    if (!target || !target->isVisible() || !target->windowHandle())
+        return;
+    QWindow* window = target->windowHandle();
+    const QPointF local = window->mapFromGlobal(press.global);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? press.button : Qt::NoButton;
+        auto* passed = new QMouseEvent(type, local, local, press.global, press.button, held,
+                                       event->modifiers(), event->pointingDevice());
+        passed->setTimestamp(event->timestamp());
+        QCoreApplication::postEvent(window, passed);
+    }
 }
 
 void ArrowPopup::closeEvent(QCloseEvent* event) {

@@ -6,12 +6,14 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 namespace kavri {
 
 // A pop-up beside a control with an arrow that points at it, filled with one colour, arrow
 // included. It opens over another pop-up (the menu) without closing it; a click outside or
-// Escape closes only this one. It stays wholly on the screen as its content grows, and deletes
-// itself once closed.
+// Escape closes only this one, and a click on the window it returns to goes on to that window. It stays
+// wholly on the screen as its content grows, and deletes itself once closed.
 class ArrowPopup : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void place();
@@ -67,6 +71,12 @@ private:
     QColor fill_;
     Placement placement_;
     bool quiet_ = false;
+    // A press on the window it returns to, passed on with its release.
+    struct HandedOverPress {
+        QPointF global;
+        Qt::MouseButton button;
+    };
+    std::optional<HandedOverPress> handedOverPress_;
 };
 
 } // namespace kavri

@@ -48,39 +48,51 @@ TEST(ArrowPopupPlacement, OpensOnTheAskedSideOrTheOtherWhenTheScreenEndsThere) {
 }
 
 // A card beside the menu: a click on the menu closes the card and reaches the menu's control, a
-// click elsewhere only closes the card.
+// click on the control the card points at or elsewhere only closes the card.
 TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
     QWidget menu(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     menu.setGeometry(600, 100, 300, 200);
     auto* button = new QPushButton(QStringLiteral("Add new goal"), &menu);
     button->setGeometry(20, 20, 200, 30);
+    auto* anchor = new QPushButton(QStringLiteral("Demo meeting"), &menu);
+    anchor->setGeometry(20, 100, 200, 30);
     QSignalSpy clicked(button, &QPushButton::clicked);
+    QSignalSpy anchorClicked(anchor, &QPushButton::clicked);
     menu.show();
 
     const auto cardBesideMenu = [&] {
         auto* card = new ArrowPopup(new QWidget, Qt::LeftEdge, Qt::darkMagenta, &menu);
         card->content()->setFixedSize(200, 100);
-        card->showAt(QRect(600, 100, 10, 40));
+        card->showAt(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
         return QPointer<ArrowPopup>(card);
+    };
+    // Through the menu's window, as the display server hands it over, press and release at once.
+    const auto clickInMenu = [&](QWidget* control) {
+        const QPoint at = control->mapTo(&menu, control->rect().center());
+        QTest::mousePress(menu.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(menu.windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
     };
     QPointer<ArrowPopup> card = cardBesideMenu();
     ASSERT_EQ(QApplication::activePopupWidget(), card.data());
     QSignalSpy dismissed(card.data(), &ArrowPopup::dismissed);
-    const QPoint onButton = button->rect().center();
-    // Through the menu's window, as the display server hands it over, press and release at once.
-    QTest::mousePress(menu.windowHandle(), Qt::LeftButton, {}, button->mapTo(&menu, onButton));
-    QTest::mouseRelease(menu.windowHandle(), Qt::LeftButton, {}, button->mapTo(&menu, onButton));
-    QCoreApplication::processEvents();
+    clickInMenu(button);
     EXPECT_TRUE(!card || !card->isVisible());
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_EQ(clicked.count(), 1) << "the click was spent on closing the card";
     EXPECT_EQ(QApplication::activePopupWidget(), &menu);
 
     card = cardBesideMenu();
+    clickInMenu(anchor);
+    EXPECT_TRUE(!card || !card->isVisible());
+    EXPECT_EQ(anchorClicked.count(), 0) << "the control the card points at would open it again";
+
+    card = cardBesideMenu();
     QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, QPoint(-300, 150));
     QCoreApplication::processEvents();
     EXPECT_TRUE(!card || !card->isVisible());
     EXPECT_EQ(clicked.count(), 1) << "outside the menu nothing else is clicked";
+    EXPECT_EQ(anchorClicked.count(), 0);
     menu.close();
 }
 

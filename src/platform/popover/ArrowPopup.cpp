@@ -194,11 +194,13 @@ void ArrowPopup::closeQuietly() {
 // A click on the menu beside the card closes the card and does what it was aimed at, instead of
 // being spent on the closing (a card that shows at each opening would eat every first click). Qt
 // hands back such a click only when the last pop-up closes, so the whole click is passed on once
-// it is over: passed on at the press, it would reach the menu after a quick click's release.
+// it is over: passed on at the press, it would reach the menu after a quick click's release. A
+// click on the control the card points at only closes it, so that control does not open it again.
 void ArrowPopup::mousePressEvent(QMouseEvent* event) {
     const bool onReturnTo = returnTo_ && returnTo_->isVisible() && returnTo_->windowHandle() &&
                             !rect().contains(event->position().toPoint()) &&
-                            returnTo_->frameGeometry().contains(event->globalPosition().toPoint());
+                            returnTo_->frameGeometry().contains(event->globalPosition().toPoint()) &&
+                            !anchor_.contains(event->globalPosition().toPoint());
     if (!onReturnTo) {
         QWidget::mousePressEvent(event);
         return;

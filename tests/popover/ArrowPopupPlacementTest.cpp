@@ -1,6 +1,7 @@
 #include "platform/popover/ArrowPopup.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,6 +48,17 @@ TEST(ArrowPopupPlacement, OpensOnTheAskedSideOrTheOtherWhenTheScreenEndsThere) {
     }
 }
 
+// Like a row of the day, it answers the release.
+class ReleaseCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int released = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent*) override { ++released; }
+};
+
 // A card beside the menu: a click on the menu closes the card and reaches the menu's control, a
 // click on the control the card points at or elsewhere only closes the card.
 TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
@@ -54,10 +66,9 @@ TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
     menu.setGeometry(600, 100, 300, 200);
     auto* button = new QPushButton(QStringLiteral("Add new goal"), &menu);
     button->setGeometry(20, 20, 200, 30);
-    auto* anchor = new QPushButton(QStringLiteral("Demo meeting"), &menu);
+    auto* anchor = new ReleaseCounter(&menu);
     anchor->setGeometry(20, 100, 200, 30);
     QSignalSpy clicked(button, &QPushButton::clicked);
-    QSignalSpy anchorClicked(anchor, &QPushButton::clicked);
     menu.show();
 
     const auto cardBesideMenu = [&] {
@@ -85,14 +96,14 @@ TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
     card = cardBesideMenu();
     clickInMenu(anchor);
     EXPECT_TRUE(!card || !card->isVisible());
-    EXPECT_EQ(anchorClicked.count(), 0) << "the control the card points at would open it again";
+    EXPECT_EQ(anchor->released, 0) << "the control the card points at would open it again";
 
     card = cardBesideMenu();
     QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, QPoint(-300, 150));
     QCoreApplication::processEvents();
     EXPECT_TRUE(!card || !card->isVisible());
     EXPECT_EQ(clicked.count(), 1) << "outside the menu nothing else is clicked";
-    EXPECT_EQ(anchorClicked.count(), 0);
+    EXPECT_EQ(anchor->released, 0);
     menu.close();
 }
 

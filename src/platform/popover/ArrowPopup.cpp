@@ -193,31 +193,32 @@ void ArrowPopup::closeQuietly() {
 
 // A click on the menu beside the card closes the card and does what it was aimed at, instead of
 // being spent on the closing (a card that shows at each opening would eat every first click). Qt
-// hands back such a click only when the last pop-up closes, so the whole click is passed on once
-// it is over: passed on at the press, it would reach the menu after a quick click's release. A
-// click on the control the card points at only closes it, so that control does not open it again.
+// hands back such a click only when the last pop-up closes, so the card holds the click until it
+// is over and passes the whole of it on: passed on at the press, it would reach the menu after a
+// quick click's release. A click on the control the card points at (which may open the card on
+// its release) only closes it.
 void ArrowPopup::mousePressEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
     const bool onReturnTo = returnTo_ && returnTo_->isVisible() && returnTo_->windowHandle() &&
                             !rect().contains(event->position().toPoint()) &&
-                            returnTo_->frameGeometry().contains(event->globalPosition().toPoint()) &&
-                            !anchor_.contains(event->globalPosition().toPoint());
+                            returnTo_->frameGeometry().contains(global);
     if (!onReturnTo) {
         QWidget::mousePressEvent(event);
         return;
     }
-    handedOverPress_ = HandedOverPress{event->globalPosition(), event->button()};
+    heldPress_ = HeldPress{event->globalPosition(), event->button(), !anchor_.contains(global)};
     event->accept();
 }
 
 void ArrowPopup::mouseReleaseEvent(QMouseEvent* event) {
-    if (!handedOverPress_ || event->button() != handedOverPress_->button) {
+    if (!heldPress_ || event->button() != heldPress_->button) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const HandedOverPress press = *std::exchange(handedOverPress_, std::nullopt);
+    const HeldPress press = *std::exchange(heldPress_, std::nullopt);
     const QPointer<QWidget> target = returnTo_;
     close();
-    if (!target || !target->isVisible() || !target->windowHandle())
+    if (!press.passOn || !target || !target->isVisible() || !target->windowHandle())
         return;
     QWindow* window = target->windowHandle();
     const QPointF local = window->mapFromGlobal(press.global);

@@ -71,12 +71,13 @@ private:
     QColor fill_;
     Placement placement_;
     bool quiet_ = false;
-    // A press on the window it returns to, passed on with its release.
-    struct HandedOverPress {
+    // A press on the window it returns to, held until its release closes the card.
+    struct HeldPress {
         QPointF global;
         Qt::MouseButton button;
+        bool passOn; // the click then goes to that window
     };
-    std::optional<HandedOverPress> handedOverPress_;
+    std::optional<HeldPress> heldPress_;
 };
 
 } // namespace kavri

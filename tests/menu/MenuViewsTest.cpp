@@ -290,7 +290,7 @@ void addDetailCardServices(Container& container, EventWorld& world) {
     container.add<ManualClock>([clock](Container&) { return clock; }).as<Clock>();
     container.add<FakeEventsRepository>([](Container&) { return std::make_shared<FakeEventsRepository>(); })
         .as<EventsAggregating>();
-    container.add<EventDetailViewModel>([&world](Container&) {
+    container.add<EventDetailViewModel>([](Container&) {
         return std::make_shared<EventDetailViewModel>(
             EventDetailViewModel::Dependencies{{nullptr, nullptr, nullptr}, nullptr});
     });

@@ -66,6 +66,9 @@ long anonymousBytes() {
 // Against the real allocator and the main loop: freed blocks below a live one stay resident until
 // the trim that follows the loop going to sleep.
 TEST(HeapTrimmer, FollowsTheMainLoopAndGivesFreedHeapPagesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps freed blocks in its own quarantine";
+#endif
     auto clock = std::make_shared<test::ManualClock>();
     HeapTrimmer trimmer(clock, nullptr, {.work = 0ms, .settle = 2s});
     trimmer.follow(QAbstractEventDispatcher::instance());

@@ -37,7 +37,7 @@ protected:
     // it), the pointer away from where it opens.
     void beforeOpening() {
         if (isOpen())
-            close();
+            closeAndLetGoOfTheKeyboard();
         clock->advance(StatusBarController::closingClickWindow + 100ms);
         parkPointer();
     }

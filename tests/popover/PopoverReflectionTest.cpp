@@ -32,7 +32,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
@@ -127,15 +126,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     EXPECT_LE(over.bottom(), root->footer()->mapTo(root, QPoint(0, 0)).y()) << "the footer stays free";
     EXPECT_FALSE(root->dayView()) << "the day the card covers is not built";
     QPointer<QWidget> shownCard = card(root);
-    close();
-    // On X the closed menu loses the keyboard focus only once Qt has waited a moment for another
-    // window of ours to take it; a menu opened before that (the machine under load) is closed by
-    // the late focus-out, as when the application goes to the background.
-    waitUntil(
-        [] {
-            return QGuiApplication::platformName() != QLatin1String("xcb") || !QGuiApplication::focusWindow();
-        },
-        2s);
+    closeAndLetGoOfTheKeyboard();
     ASSERT_TRUE(shownCard) << "the closed menu keeps its card for the next opening";
     EXPECT_EQ(root->summaryView(), shownCard.data());
 

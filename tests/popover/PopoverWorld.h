@@ -148,6 +148,15 @@ protected:
         return root;
     }
     void close() { statusBar->menuWrapperViewPopover()->close(); }
+    // Closes the menu and waits until its window has let go of the keyboard: on X, Qt gives a
+    // closed window's focus up only after a moment, and a menu opened again before that (the
+    // machine under load) would be closed by the late focus-out, as when the application goes to
+    // the background.
+    void closeAndLetGoOfTheKeyboard() {
+        close();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            waitUntil([] { return !QGuiApplication::focusWindow(); }, std::chrono::seconds(2));
+    }
     QWidget* menuWindow() const { return statusBar->menuWrapperViewPopover()->window(); }
 
     // A key as the user types it: through the X server on the test display, else to the window.

@@ -140,6 +140,7 @@ protected:
     MenuWrapperView* open() {
         if (statusBar->isMenuShown())
             statusBar->menuWrapperViewPopover()->close();
+        letTheClosedMenuLetGoOfTheKeyboard();
         statusBar->toggleMenu();
         auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
         EXPECT_TRUE(root);
@@ -148,14 +149,23 @@ protected:
         return root;
     }
     void close() { statusBar->menuWrapperViewPopover()->close(); }
-    // Closes the menu and waits until its window has let go of the keyboard: on X, Qt gives a
-    // closed window's focus up only after a moment, and a menu opened again before that (the
-    // machine under load) would be closed by the late focus-out, as when the application goes to
-    // the background.
+    // On X, Qt gives a closed window's keyboard focus up only after a moment (it waits for another
+    // window of ours to take it); a menu opened again before that, on a loaded machine, is closed
+    // by the late focus-out, as when the application goes to the background. Waits for it.
+    static void letTheClosedMenuLetGoOfTheKeyboard() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        waitUntil(
+            [] {
+                const QWindow* focused = QGuiApplication::focusWindow();
+                return !focused || focused->isVisible();
+            },
+            std::chrono::seconds(2));
+    }
+    // For openings the application makes itself (a toast's button).
     void closeAndLetGoOfTheKeyboard() {
         close();
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            waitUntil([] { return !QGuiApplication::focusWindow(); }, std::chrono::seconds(2));
+        letTheClosedMenuLetGoOfTheKeyboard();
     }
     QWidget* menuWindow() const { return statusBar->menuWrapperViewPopover()->window(); }
 

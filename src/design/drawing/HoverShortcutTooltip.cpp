@@ -23,6 +23,8 @@ class KeyCap final : public QLabel {
 public:
     explicit KeyCap(const QString& text)
         : QLabel(text) {
+        // The keys the user recorded, named as Qt names them ("<" among them): never markup.
+        setTextFormat(Qt::PlainText);
         // "backgroundTertiary" text would be nearly invisible on the cap's fill in both schemes.
         styleText(this, Typography::caption(), NamedColor::textSecondary);
         setContentsMargins(8, 1, 8, 1);
@@ -49,6 +51,7 @@ public:
         layout->setContentsMargins(10, 8, 8, 8);
         layout->setSpacing(12);
         auto* text = new QLabel(description, this);
+        text->setTextFormat(Qt::PlainText);
         styleText(text, Typography::body(), NamedColor::textSecondary);
         layout->addWidget(text, 0, Qt::AlignVCenter);
         if (shortcut)

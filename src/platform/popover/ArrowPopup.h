@@ -12,8 +12,8 @@ namespace kavri {
 
 // A pop-up beside a control with an arrow that points at it, filled with one colour, arrow
 // included. It opens over another pop-up (the menu) without closing it; a click outside or
-// Escape closes only this one, and a click on the window it returns to goes on to that window. It stays
-// wholly on the screen as its content grows, and deletes itself once closed.
+// Escape closes only this one, and a click on the window it returns to goes on to that window.
+// It stays wholly on the screen as its content grows, and deletes itself once closed.
 class ArrowPopup : public QWidget {
     Q_OBJECT
 public:

@@ -308,12 +308,26 @@ echo default; cat "$modes"
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 }
 
+// A real dunst on the test's own bus, ended with the test.
+class RunningDunst {
+public:
+    RunningDunst() { process_.start(QStringLiteral("dunst"), {}); }
+    ~RunningDunst() {
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+    static bool serving() {
+        return test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; });
+    }
+
+private:
+    QProcess process_;
+};
+
 // Run only as the child of the test below, on a bus of its own where a real dunst serves.
 TEST(DoNotDisturbOnDunst, DISABLED_PausesAndResumesARealDunst) {
-    QProcess dunst;
-    dunst.start(QStringLiteral("dunst"), {});
-    ASSERT_TRUE(test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; }))
-        << "dunst did not come up";
+    RunningDunst dunst;
+    ASSERT_TRUE(dunst.serving()) << "dunst did not come up";
     QTemporaryDir dir;
     DesktopDoNotDisturb::Options options;
     options.currentDesktop = QStringLiteral("i3");
@@ -334,8 +348,6 @@ TEST(DoNotDisturbOnDunst, DISABLED_PausesAndResumesARealDunst) {
     switcher->setSilenced(false);
     ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
     EXPECT_EQ(run("dunstctl", {"is-paused"}), "true");
-    dunst.terminate();
-    dunst.waitForFinished(5000);
 }
 
 // Xfce's switch, as xfce4-notifyd reads it; nothing when xfconfd does not answer.
@@ -363,10 +375,8 @@ bool setXfceSwitch(bool on) {
 // Run only as the child of the test below, on a bus of its own where a real dunst shows the
 // notifications of an Xfce session and xfconfd holds xfce4-notifyd's switch.
 TEST(DoNotDisturbOnDunst, DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications) {
-    QProcess dunst;
-    dunst.start(QStringLiteral("dunst"), {});
-    ASSERT_TRUE(test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; }))
-        << "dunst did not come up";
+    RunningDunst dunst;
+    ASSERT_TRUE(dunst.serving()) << "dunst did not come up";
     QTemporaryDir dir;
     // An earlier run switched xfce4-notifyd's setting, the one that silences nothing here, and
     // ended before undoing it.
@@ -389,8 +399,6 @@ TEST(DoNotDisturbOnDunst, DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications
     EXPECT_EQ(run("dunstctl", {"is-paused"}), "false");
     EXPECT_EQ(xfceSwitch(), false);
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
-    dunst.terminate();
-    dunst.waitForFinished(5000);
 }
 
 // Runs `filter` again in a session bus of its own, on the test display, activating only

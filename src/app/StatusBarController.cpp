@@ -9,9 +9,9 @@
 #include "core/routing/OnboardingWindowRouting.h"
 #include "core/routing/SettingsWindowRouting.h"
 #include "design/controls/FieldNotice.h"
-#include "design/controls/PopupKeyGuard.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/popover/PopupKeyboard.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,7 +24,6 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     : QObject(parent)
     , dependencies_(std::move(dependencies))
     , statusItem_(std::move(dependencies_.statusItem))
-    , keyGuard_(std::make_unique<PopupKeyGuard>())
     , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
     if (!dependencies_.image)
         dependencies_.image = &statusBarImage;
@@ -37,7 +36,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
             menuKeptForClickAt_ = dependencies_.clock->now();
     });
     // Said where the user looks, before anything typed goes astray; the log says it for the record.
-    connect(menuWrapperViewPopover_.get(), &PopoverWindow::keyboardElsewhere, this, [](QWidget* field) {
+    connect(PopupKeyboard::instance(), &PopupKeyboard::fieldGetsNoKeys, this, [](QWidget* field) {
         qInfo("A field of the menu was clicked while the desktop keeps the keyboard with another window");
         FieldNotice::showFor(field, localized(QStringLiteral("menu_field_keyboard_elsewhere")));
     });
@@ -137,6 +136,10 @@ void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) 
         if (window)
             window->raise();
     if (open) {
+        // The user's opening makes a menu that opened by itself the user's: the keys typed next
+        // are meant for it.
+        if (opening != PopoverOpening::byItself)
+            menuWrapperViewPopover_->claim();
         menuWrapperViewPopover_->raise();
         return;
     }

@@ -24,7 +24,6 @@ enum class PopoverOpening;
 
 class Clock;
 class FocusPopupRouting;
-class PopupKeyGuard;
 class OnboardingWindowRouting;
 class PopoverWindow;
 class ReflectionReminding;
@@ -116,7 +115,6 @@ private:
     Dependencies dependencies_;
     std::unique_ptr<StatusItem> statusItem_;
     // Made before the pop-up: the pop-up's own key filter, installed later, sees keys first.
-    std::unique_ptr<PopupKeyGuard> keyGuard_;
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
     std::optional<QString> shownImage_;
     // Each image drawn once: the item flips between a few of them all day.

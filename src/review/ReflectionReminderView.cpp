@@ -7,6 +7,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
+#include "platform/popover/PopupKeyboard.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@ ReflectionLaterMenu::ReflectionLaterMenu(const ReflectionReminderActions& action
     setObjectName(QStringLiteral("ReflectionLaterMenu"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
+    PopupKeyboard::serve(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, arrowHeight, 0, 0);
     column->setSpacing(0);

@@ -177,6 +177,10 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
         viewModel_->reflectionSendClicked();
     });
     connect(viewModel_, &SummaryViewModel::reflectionInputStateChanged, this, &ReflectionSection::update);
+    connect(viewModel_, &SummaryViewModel::reflectionInputStateChanged, this, [this] {
+        if (openForWritingWhenReady_)
+            QMetaObject::invokeMethod(this, &ReflectionSection::openForWriting, Qt::QueuedConnection);
+    });
     connect(viewModel_, &SummaryViewModel::selectedMoodChanged, this, &ReflectionSection::update);
     connect(viewModel_, &SummaryViewModel::reflectionInputChanged, this, [this] {
         if (!textField_ && !viewModel_->reflectionInput().isEmpty())
@@ -202,10 +206,13 @@ bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
             beginEditing();
         return false;
     }
-    // Into the field: editing begins before the first change that the field itself reports.
-    if (watched == textField_ && userFocus &&
-        viewModel_->reflectionInputState() != ReflectionInputState::editing) {
-        beginEditing();
+    // Into the field: editing begins before the first change that the field itself reports; a
+    // click on the field that already has the focus (given as the menu opened) begins it too.
+    const bool clicked = event->type() == QEvent::MouseButtonPress &&
+                         (watched == textField_ || (textField_ && watched == textField_->viewport()));
+    if ((watched == textField_ && userFocus) || clicked) {
+        if (viewModel_->reflectionInputState() != ReflectionInputState::editing)
+            beginEditing();
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -220,6 +227,36 @@ bool ReflectionSection::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReflectionSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The user asked to reflect ("Reflect on your day"): the box opens for writing and takes the
+    // first words typed, once the menu it shows in has opened and today's entry has come.
+    openForWritingWhenReady_ = reflecting_ && reflecting_();
+    if (openForWritingWhenReady_)
+        QMetaObject::invokeMethod(this, &ReflectionSection::openForWriting, Qt::QueuedConnection);
+}
+
+void ReflectionSection::hideEvent(QHideEvent* event) {
+    openForWritingWhenReady_ = false;
+    QWidget::hideEvent(event);
+}
+
+void ReflectionSection::openForWriting() {
+    const auto state = viewModel_->reflectionInputState();
+    // While today's entry is on its way, again when it has come; once sent, there is nothing to write.
+    if (!openForWritingWhenReady_ || !isVisible() ||
+        (state != ReflectionInputState::undetermined && state != ReflectionInputState::editing))
+        return;
+    openForWritingWhenReady_ = false;
+    // As a click into the box does: the field, grown for writing.
+    if (textField_)
+        textField_->setFocus(Qt::OtherFocusReason);
+    else
+        makeTextField(Qt::OtherFocusReason);
+    if (state == ReflectionInputState::undetermined)
+        beginEditing();
 }
 
 void ReflectionSection::animated(int ms, const QEasingCurve& curve, const std::function<void()>& change) {
@@ -266,6 +303,7 @@ void ReflectionSection::makeTextField(std::optional<Qt::FocusReason> focus) {
     static_cast<QVBoxLayout*>(inputBox_->layout())->insertWidget(0, textField_, 1);
     textField_->show();
     textField_->installEventFilter(this);
+    textField_->viewport()->installEventFilter(this);
     // Focused before the placeholder goes, so the focus does not pass to a neighbour meanwhile.
     if (focus)
         textField_->setFocus(*focus);

@@ -48,6 +48,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Animation {
@@ -59,10 +61,13 @@ private:
     void beginEditing();
     void makeTextField(std::optional<Qt::FocusReason> focus = std::nullopt);
     void makeErrorRow();
+    // The field takes the keyboard, grown for writing, when the user asked to reflect.
+    void openForWriting();
     // Runs `change` (a state change of the user's gesture) inside an animation.
     void animated(int ms, const QEasingCurve& curve, const std::function<void()>& change);
 
     SummaryViewModel* viewModel_;
+    bool openForWritingWhenReady_ = false;
     std::function<bool()> reflecting_;
     QWidget* inputLayout_;
     QLabel* prompt_;

@@ -126,15 +126,24 @@ TEST_F(CheckBoxTest, WithoutTitleItIsTheBoxAloneWithAHoverShadowOnItsBorder) {
     EXPECT_EQ(style->look(check->box()->state()).border, look.border);
 }
 
-TEST_F(CheckBoxTest, TheFocusRingOfABoxAtItsEdgeIsWhole) {
+// The box lies at its parent's edge: its ring is laid over the window, whole, and goes with a click.
+TEST_F(CheckBoxTest, TheFocusRingOfABoxAtItsEdgeIsWholeAndGoesWithAClick) {
     CheckBox* check = make(QStringLiteral("Past"));
-    check->box()->setFocus(Qt::TabFocusReason);
+    // The window's activation gave the box the focus, without a ring.
+    EXPECT_FALSE(FocusRing::isShownAround(check->box()));
+    check->box()->clearFocus();
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(check->box()->hasFocus());
     ASSERT_TRUE(FocusRing::isShownAround(check->box()));
-    const auto* ring = check->findChild<FocusRing*>();
+    const auto* ring = window.get()->findChild<FocusRing*>();
     ASSERT_NE(ring, nullptr);
-    EXPECT_TRUE(check->rect().contains(ring->geometry())) << "cut by the check box's edges";
-    EXPECT_TRUE(ring->geometry().contains(check->box()->geometry()));
-    EXPECT_GT(ring->geometry().right(), check->box()->geometry().right());
+    const QRect box(check->box()->mapTo(window.get(), QPoint(0, 0)), check->box()->size());
+    const QRect drawn(ring->mapTo(window.get(), QPoint(0, 0)), ring->size());
+    EXPECT_TRUE(
+        drawn.contains(box.adjusted(-FocusRing::gap, -FocusRing::gap, FocusRing::gap, FocusRing::gap)))
+        << "cut by the check box's edges";
+    QTest::mouseClick(check->titleLabel(), Qt::LeftButton);
+    EXPECT_FALSE(FocusRing::isShownAround(check->box()));
 }
 
 TEST_F(CheckBoxTest, TheTitleFollowsTheColourScheme) {

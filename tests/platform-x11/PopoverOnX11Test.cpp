@@ -5,6 +5,7 @@
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/popover/PopupKeyboard.h"
 #include "platform/x11/X11Display.h"
 #include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
@@ -271,71 +272,6 @@ TEST(PopoverOnX11, UnderXWaylandTheClearWindowsSpareTheMenuAndTheToasts) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
 }
 
-// Under XWayland, while a native window has the keyboard (no X window is active), a field clicked
-// in the menu takes nothing typed: the menu says so at the click, whether the click gave the field
-// the focus, found it there already (the goal entry takes it as the menu opens) or went to a
-// control that gives it a moment later ("Add new goal"). With an X window active the field takes
-// the keys and nothing is said.
-TEST(PopoverOnX11, UnderXWaylandAFieldClickedWhileNoXWindowHasTheKeyboardSaysSo) {
-    SKIP_WITHOUT_TEST_DISPLAY();
-    if (test::windowManagerRuns())
-        GTEST_SKIP() << "a window manager announces the active window itself";
-    PopoverWindow popover;
-    popover.assumeXWayland();
-    auto* content = new QWidget;
-    auto* field = new QLineEdit;
-    auto* opener = new QPushButton(QStringLiteral("Add new goal"));
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(field);
-    layout->addWidget(opener);
-    layout->addStretch();
-    popover.setContent(content);
-    QObject::connect(opener, &QPushButton::clicked, field, [field] {
-        QTimer::singleShot(100, field, [field] { field->setFocus(Qt::OtherFocusReason); });
-    });
-    QSignalSpy elsewhere(&popover, &PopoverWindow::keyboardElsewhere);
-    enum class Click { onField, onFocusedField, onOpener };
-    const struct {
-        const char* what;
-        Click click;
-        bool nativeHasKeyboard;
-    } cases[] = {
-        {"a click on the field", Click::onField, true},
-        {"a click on the field that has the focus", Click::onFocusedField, true},
-        {"a click on a control that focuses the field", Click::onOpener, true},
-        {"a click on the field while an X window has the keyboard", Click::onField, false},
-        {"a control that focuses the field while an X window has the keyboard", Click::onOpener, false},
-    };
-    for (const auto& c : cases) {
-        elsewhere.clear();
-        // The menu itself stands for an X window that has the keyboard.
-        announceActiveWindow(c.nativeHasKeyboard ? xcb_window_t(XCB_WINDOW_NONE)
-                                                 : xcb_window_t(popover.window()->winId()));
-        popover.show(QRect(640, 5, 1, 1));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << c.what;
-        if (c.click == Click::onFocusedField)
-            field->setFocus();
-        else
-            opener->setFocus();
-        const QWidget* target = c.click == Click::onOpener ? static_cast<QWidget*>(opener) : field;
-        ASSERT_TRUE(clickAt(target->mapToGlobal(target->rect().center()))) << c.what;
-        if (c.nativeHasKeyboard) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !elsewhere.isEmpty(); }, 5000)) << c.what;
-        } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << c.what;
-        }
-        QTest::qWait(200);
-        ASSERT_EQ(elsewhere.size(), c.nativeHasKeyboard ? 1 : 0) << c.what;
-        if (c.nativeHasKeyboard) {
-            EXPECT_EQ(elsewhere.first().first().value<QWidget*>(), field) << c.what;
-        }
-        popover.close();
-        (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; },
-                              2000);
-    }
-    announceActiveWindow(XCB_WINDOW_NONE);
-}
-
 bool overrideRedirect(WId window) {
     auto* reply = xcb_get_window_attributes_reply(
         xcbConnection(), xcb_get_window_attributes(xcbConnection(), xcb_window_t(window)), nullptr);
@@ -391,6 +327,81 @@ private:
     xcb_window_t previous_ = XCB_WINDOW_NONE;
 };
 
+void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool withheld) {
+    PopoverWindow popover;
+    popover.assumeXWayland();
+    auto* content = new QWidget;
+    auto* field = new QLineEdit;
+    auto* opener = new QPushButton(QStringLiteral("Add new goal"));
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(field);
+    layout->addWidget(opener);
+    layout->addStretch();
+    popover.setContent(content);
+    QObject::connect(opener, &QPushButton::clicked, field, [field] {
+        QTimer::singleShot(100, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    });
+    QSignalSpy elsewhere(PopupKeyboard::instance(), &PopupKeyboard::fieldGetsNoKeys);
+    enum class Click { onField, onFocusedField, onOpener };
+    const struct {
+        const char* what;
+        Click click;
+        bool nativeHasKeyboard;
+    } cases[] = {
+        {"a click on the field", Click::onField, true},
+        {"a click on the field that has the focus", Click::onFocusedField, true},
+        {"a click on a control that focuses the field", Click::onOpener, true},
+        {"a click on the field while an X window has the keyboard", Click::onField, false},
+        {"a control that focuses the field while an X window has the keyboard", Click::onOpener, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(desktop);
+        const bool told = c.nativeHasKeyboard && withheld;
+        elsewhere.clear();
+        // The menu itself stands for an X window that has the keyboard.
+        announceActiveWindow(c.nativeHasKeyboard ? xcb_window_t(XCB_WINDOW_NONE)
+                                                 : xcb_window_t(popover.window()->winId()));
+        popover.show(QRect(640, 5, 1, 1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << c.what;
+        if (c.click == Click::onFocusedField)
+            field->setFocus();
+        else
+            opener->setFocus();
+        const QWidget* target = c.click == Click::onOpener ? static_cast<QWidget*>(opener) : field;
+        ASSERT_TRUE(clickAt(target->mapToGlobal(target->rect().center()))) << c.what;
+        if (told) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !elsewhere.isEmpty(); }, 5000)) << c.what;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << c.what;
+        }
+        QTest::qWait(200);
+        ASSERT_EQ(elsewhere.size(), told ? 1 : 0) << c.what;
+        if (told) {
+            EXPECT_EQ(elsewhere.first().first().value<QWidget*>(), field) << c.what;
+        }
+        popover.close();
+        (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; },
+                              2000);
+    }
+    announceActiveWindow(XCB_WINDOW_NONE);
+}
+
+// Under XWayland on GNOME Shell and KWin, while a native window has the keyboard (no X window is
+// active), a field clicked in the menu takes nothing typed: the menu says so at the click, whether
+// the click gave the field the focus, found it there already (the goal entry takes it as the menu
+// opens) or went to a control that gives it a moment later ("Add new goal"). With an X window
+// active the field takes the keys and nothing is said; so it is on sway, which gives the keyboard
+// to the clicked pop-up.
+TEST(PopoverOnX11, UnderXWaylandAFieldClickedWhileNoXWindowHasTheKeyboardSaysSo) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "a window manager announces the active window itself";
+    for (const char* desktop : {"GNOME Shell", "KWin", "wlroots wm"}) {
+        AnnouncedWindowManager announced(desktop);
+        fieldClickedWhileANativeWindowHasTheKeyboard(desktop, QString::fromLatin1(desktop) != "wlroots wm");
+    }
+}
+
 // A menu the application opens by itself (a break begins while the user types elsewhere) does
 // not take the keys typed elsewhere: as a pop-up that grabs them, the first one closes it; under
 // KWin it is a window like others, that no key reaches.
@@ -427,10 +438,12 @@ TEST(PopoverOnX11, AMenuThatOpensByItselfDoesNotTakeTheKeysTypedElsewhere) {
         popover.close();
     }
 
-    // Opened by the user, it is the usual pop-up again, in the keys' way.
+    // Opened by the user, it is the usual pop-up again, in the keys' way; the opening gives its
+    // field the keys.
     popover.show(anchor, PopoverOpening::byKeyboard);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
+    field->setFocus();
     ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
     popover.close();

@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
+#include "design/controls/MultilineTextView.h"
 #include "focus/GoalSettingReminding.h"
 #include "menu/goals/GoalListView.h"
 #include "menu/goals/GoalView.h"
@@ -18,9 +19,13 @@
 #include "notifications/GoalSettingReminderView.h"
 #include "review/ReflectionReminder.h"
 #include "review/ReflectionReminderView.h"
+#include "review/ReflectionSection.h"
+#include "review/SummaryView.h"
 #include "support/OpenboxRun.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 using namespace kavri;
@@ -200,8 +205,10 @@ TEST_F(KeyboardFocus, OpeningsTheUserAskedForTakeTheKeysTypedNext) {
     const struct {
         const char* opening;
         std::function<void()> open;
-        // What the new-goal entry holds afterwards: the summary covers it after Reflect.
+        // What the new-goal entry holds afterwards: the summary covers it after Reflect, whose
+        // reflection box takes the text instead.
         QString entry;
+        QString reflection;
     } cases[] = {
         {"Add goals on the goal reminder",
          [&] {
@@ -209,16 +216,16 @@ TEST_F(KeyboardFocus, OpeningsTheUserAskedForTakeTheKeysTypedNext) {
              if (auto* toast = shownToast<GoalSettingReminderView>())
                  toast->addGoalsButton()->click();
          },
-         "Plan"},
+         "Plan", ""},
         {"a second start (a click on a desktop notification starts Kavri again)",
-         [&] { delegate.applicationDidBecomeActive(); }, "Plan"},
+         [&] { delegate.applicationDidBecomeActive(); }, "Plan", ""},
         {"Reflect on the reflection reminder",
          [&] {
              reflection->showReminderToast();
              if (auto* toast = shownToast<ReflectionReminderView>())
                  toast->reflectButton()->click();
          },
-         ""},
+         "", "Plan"},
     };
     const auto newGoal = container.resolve<NewGoalViewModel>();
     for (const auto& c : cases) {
@@ -232,8 +239,27 @@ TEST_F(KeyboardFocus, OpeningsTheUserAskedForTakeTheKeysTypedNext) {
         EXPECT_TRUE(isOpen()) << c.opening << ": the first key closed the menu";
         ASSERT_TRUE(goals(root)->newGoalEntry()) << c.opening;
         EXPECT_EQ(goals(root)->newGoalEntry()->textField()->text(), c.entry) << c.opening;
+        const auto* summary = qobject_cast<SummaryView*>(root->summaryView());
+        const auto* box = summary ? summary->reflectionSection()->textField() : nullptr;
+        EXPECT_EQ(box ? box->toPlainText() : QString(), c.reflection) << c.opening;
         newGoal->setGoal({});
     }
     EXPECT_TRUE(writes().empty());
     reflection->setReflecting(false);
+}
+
+// Qt's own pop-ups keep Qt's keys while the menu's rules are in force: a highlighted entry of a
+// field's context menu (in the settings or sign-in window) takes Return.
+TEST_F(KeyboardFocus, AQtMenuEntryTakesReturn) {
+    serve("popover-day.json");
+    serveGoals(today(), {});
+    signIn();
+    QMenu menu;
+    QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
+    QSignalSpy chosen(selectAll, &QAction::triggered);
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(selectAll);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_EQ(chosen.count(), 1);
 }

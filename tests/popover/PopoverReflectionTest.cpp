@@ -167,13 +167,14 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     firstGoal->checkBox()->click();
     EXPECT_TRUE(waitUntil([&] { return goalWrites() > before; })) << "checked off from the review card";
 
-    ASSERT_TRUE(waitUntil([&] {
-        return viewModel->reflectionInputState() == ReflectionInputState::undetermined;
-    })) << "today's entry fetched";
+    // Fetched, the box opens for writing and holds the keyboard: Reflect asked for it.
+    ASSERT_TRUE(waitUntil([&] { return viewModel->reflectionInputState() == ReflectionInputState::editing; }))
+        << "today's entry fetched";
     ReflectionSection* section = summary->reflectionSection();
     section->moodChecker()->button(Mood::neutral)->click();
     QTest::mouseClick(section->inputField(), Qt::LeftButton);
-    ASSERT_TRUE(section->textField()) << "the click builds the editor";
+    ASSERT_TRUE(section->textField());
+    EXPECT_TRUE(section->textField()->hasFocus());
     ASSERT_TRUE(waitUntil([&] { return section->inputBox()->height() == 104; })) << "the box grows first";
     QTest::keyClicks(section->textField(), "Wrote the plan; reviews tomorrow.");
     ASSERT_EQ(viewModel->reflectionInputState(), ReflectionInputState::editing);

@@ -7,6 +7,7 @@
 #include "core/DateConverter.h"
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/MultilineTextView.h"
 #include "review/DailySummaryOperator.h"
 #include "review/MoodChecker.h"
 #include "review/ReflectionReminder.h"
@@ -83,9 +84,10 @@ TEST_F(ReviewBackendTest, FromTheEndOfTheDayToTheStoredReflection) {
     ASSERT_TRUE(waitUntil([&] { return card.meetingValue()->text() == "45m"; }))
         << card.meetingValue()->text().toStdString();
     EXPECT_EQ(card.focusValue()->text(), "50m");
-    ASSERT_TRUE(waitUntil([&] {
-        return viewModel->reflectionInputState() == ReflectionInputState::undetermined;
-    })) << "today's entry fetched";
+    // Fetched, the box opens for writing: the user chose to reflect.
+    ASSERT_TRUE(waitUntil([&] { return viewModel->reflectionInputState() == ReflectionInputState::editing; }))
+        << "today's entry fetched";
+    EXPECT_TRUE(card.reflectionSection()->textField() && card.reflectionSection()->textField()->hasFocus());
 
     card.reflectionSection()->moodChecker()->button(Mood::good)->click();
     viewModel->setReflectionInputState(ReflectionInputState::editing);

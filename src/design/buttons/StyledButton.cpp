@@ -35,6 +35,7 @@ StyledButton::StyledButton(const QString& text, std::shared_ptr<const ButtonStyl
     setIconSize(QSize(16, 16));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::install();
     connect(this, &QAbstractButton::pressed, this, &StyledButton::refreshShadows);
     connect(this, &QAbstractButton::released, this, &StyledButton::refreshShadows);
     setButtonStyle(std::move(style));
@@ -166,9 +167,6 @@ bool StyledButton::event(QEvent* event) {
         refreshShadows();
     else if (event->type() == QEvent::Hide)
         setHovering(false);
-    // Made at the first focus: most buttons never get it.
-    else if (event->type() == QEvent::FocusIn && !focusRing_ && parentWidget())
-        focusRing_ = new FocusRing(this);
     return QAbstractButton::event(event);
 }
 

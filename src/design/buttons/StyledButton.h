@@ -1,8 +1,8 @@
 #pragma once
 
 // A push button drawn by a ButtonStyle: it tracks hover over its whole rectangle, knows the size
-// it had when first drawn, casts the style's outer shadows, and shows a focus ring while it holds
-// the keyboard focus (it takes it from the Tab key, not from a click). The style's own
+// it had when first drawn, casts the style's outer shadows, and takes the keyboard focus from the
+// Tab key, not from a click (the application's FocusRing then shows around it). The style's own
 // `disabled` flag changes only the look; clicks still arrive.
 
 #include "design/buttons/ButtonStyle.h"
@@ -16,8 +16,6 @@
 #include <optional>
 
 namespace kavri {
-
-class FocusRing;
 
 class StyledButton : public QAbstractButton {
     Q_OBJECT
@@ -77,7 +75,6 @@ private:
     bool hovering_ = false;
     std::optional<QSize> firstShownSize_;
     QPointer<ShadowUnderlay> shadowUnderlay_;
-    QPointer<FocusRing> focusRing_;
 };
 
 } // namespace kavri

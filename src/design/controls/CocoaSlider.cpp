@@ -1,5 +1,6 @@
 #include "design/controls/CocoaSlider.h"
 
+#include "design/controls/FocusRing.h"
 #include "design/drawing/Shadow.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ CocoaSlider::CocoaSlider(double lower, double upper, int step, Colors colors, qr
     , knobSize_(std::min(knobSize, maxKnobSize))
     , value_(minValue_) {
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "design/controls/ColoredToggle.h"
 
+#include "design/controls/FocusRing.h"
 #include "design/drawing/Shadow.h"
 
 #include <QPainter>
@@ -23,6 +24,7 @@ ColoredToggle::ColoredToggle(ColoredToggleStyle style, QWidget* parent)
     , animation_(new QVariantAnimation(this)) {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     animation_->setDuration(animationDurationMs);
     animation_->setEasingCurve(QEasingCurve::InOutQuad);

@@ -19,7 +19,8 @@ FieldNotice::FieldNotice(QWidget* window)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setContentsMargins(10, 6, 10, 6);
-    styleText(this, Typography::caption(), NamedColor::textWhite);
+    // Light text on dark in the light scheme, dark on light in the dark one, like its fill.
+    styleText(this, Typography::caption(), NamedColor::backgroundPrimary);
     // Clicks go on to what lies beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -2,47 +2,104 @@
 
 #include "design/buttons/ButtonStyle.h"
 #include "design/tokens/NamedColor.h"
+#include "platform/popover/PopupKeyboard.h"
 
+#include <QApplication>
 #include <QPainter>
-
-#include <algorithm>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 namespace kavri {
 
-FocusRing::FocusRing(QWidget* control)
-    : SiblingOverlay(control, Side::above) {
+namespace {
+
+// Draws the focus frame as a rounded line in the link colour, above the control and its
+// neighbours, see-through inside.
+class RingStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
+            return FocusRing::gap + FocusRing::width;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        // No mask: the ring is drawn antialiased into a see-through widget.
+        if (hint == SH_FocusFrame_Mask)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element != CE_FocusFrame) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(namedColor(NamedColor::textLink, widget), FocusRing::width));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = FocusRing::width / 2.0;
+        const qreal radius = standardCornerRadius + FocusRing::gap;
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset), radius, radius);
+        painter->restore();
+    }
+};
+
+// Moves the application's ring to the control that should show it, making it when there is none
+// (it goes with the window it last lay in).
+class RingFollower final : public QObject {
+public:
+    explicit RingFollower(QObject* parent)
+        : QObject(parent) {
+        connect(qApp, &QApplication::focusChanged, this, &RingFollower::follow);
+        connect(PopupKeyboard::instance(), &PopupKeyboard::ringMayHaveMoved, this, &RingFollower::follow);
+    }
+    ~RingFollower() override { delete ring_; }
+
+    FocusRing* ring() const { return ring_; }
+
+    void follow() {
+        QWidget* focus = QApplication::focusWidget();
+        const bool shown = PopupKeyboard::showsRing(focus);
+        if (!ring_ && shown)
+            ring_ = new FocusRing;
+        if (ring_)
+            ring_->setWidget(shown ? focus : nullptr);
+    }
+
+private:
+    QPointer<FocusRing> ring_;
+};
+
+// The application's, made by install(); it goes with the application.
+QPointer<RingFollower>& follower() {
+    static QPointer<RingFollower> follower;
+    return follower;
+}
+
+} // namespace
+
+FocusRing::FocusRing() {
     setObjectName(QStringLiteral("focusRing"));
-    follow();
+    auto* style = new RingStyle;
+    style->setParent(this);
+    setStyle(style);
+}
+
+void FocusRing::install() {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application && !follower())
+        follower() = new RingFollower(application);
 }
 
 bool FocusRing::isShownAround(const QWidget* control) {
-    const QWidget* parent = control ? control->parentWidget() : nullptr;
-    if (!parent)
-        return false;
-    const auto rings = parent->findChildren<FocusRing*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(rings.begin(), rings.end(), [control](const FocusRing* ring) {
-        return ring->followed() == control && ring->isVisible();
-    });
-}
-
-std::optional<QRect> FocusRing::placement() const {
-    const QWidget* control = followed();
-    if (!control->hasFocus())
-        return std::nullopt;
-    const int reach = gap + width;
-    // Kept whole inside the parent: a control at its parent's edge (a check box beside its title)
-    // would otherwise show a ring cut down to one side. There it lies over the control's edge.
-    return control->geometry().adjusted(-reach, -reach, reach, reach).intersected(parentWidget()->rect());
-}
-
-void FocusRing::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(namedColor(NamedColor::textLink, this), width));
-    painter.setBrush(Qt::NoBrush);
-    const qreal inset = width / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), standardCornerRadius + gap,
-                            standardCornerRadius + gap);
+    const RingFollower* rings = follower().data();
+    const FocusRing* ring = rings ? rings->ring() : nullptr;
+    return ring && control && ring->widget() == control && ring->isVisible();
 }
 
 } // namespace kavri

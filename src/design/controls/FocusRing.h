@@ -1,27 +1,27 @@
 #pragma once
 
-#include "design/drawing/SiblingOverlay.h"
+#include <QFocusFrame>
 
 namespace kavri {
 
-// The ring around a control that holds the keyboard focus, so the user sees where Return and
-// Space would go: a sibling laid over the control and a little larger, shown only while the
-// control has the focus. A control without a parent draws no ring.
-class FocusRing final : public SiblingOverlay {
+// The ring around the control that holds the keyboard focus, so the user sees where Return and
+// Space would go: one for the application, shown around the focus widget while
+// PopupKeyboard::showsRing() holds for it (the user came to it with the keyboard). Qt's focus
+// frame keeps it on the control as it moves and lays it above the control's neighbours, so a
+// control at its parent's edge still shows it whole; a small style of its own draws it.
+class FocusRing final : public QFocusFrame {
     Q_OBJECT
 public:
     // Space between the control's edge and the ring, and the ring's width.
     static constexpr int gap = 2;
     static constexpr int width = 2;
 
-    explicit FocusRing(QWidget* control);
-
-    // Whether a ring is on screen around `control`.
+    // Makes the application's ring, once: every control that can take the focus calls it.
+    static void install();
+    // Whether the ring is on screen around `control`.
     static bool isShownAround(const QWidget* control);
 
-protected:
-    std::optional<QRect> placement() const override;
-    void paintEvent(QPaintEvent* event) override;
+    FocusRing();
 };
 
 } // namespace kavri

@@ -5,6 +5,7 @@
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/goals/NewGoalViewModel.h"
+#include "platform/popover/PopupKeyboard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,8 +77,13 @@ void NewGoalView::showEvent(QShowEvent* event) {
     GoalRowFrame::showEvent(event);
     QPointer<NewGoalView> self(this);
     focusRequest_ = clock_->after(focusDelay, [self] {
-        if (self && self->model_->goalTextField())
-            self->model_->goalTextField()->setFocus(Qt::OtherFocusReason);
+        if (!self || !self->model_->goalTextField())
+            return;
+        // Another field the opening asked for (the reflection box after "Reflect") keeps the keys.
+        const QWidget* focus = self->window()->focusWidget();
+        if (focus && focus != self->model_->goalTextField() && PopupKeyboard::takesText(focus))
+            return;
+        self->model_->goalTextField()->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/popover/ArrowPopup.h"
 
+#include "platform/popover/PopupKeyboard.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -98,6 +100,7 @@ ArrowPopup::ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWid
     setAttribute(Qt::WA_DeleteOnClose);
     content_->setParent(this);
     placement_.edge = edge;
+    PopupKeyboard::serve(this);
 }
 
 void ArrowPopup::showAt(const QRect& anchor) {

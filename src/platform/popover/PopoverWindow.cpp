@@ -3,17 +3,17 @@
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
+#include "platform/popover/PopupKeyboard.h"
 #include "platform/popover/X11ActiveWindowWatch.h"
+#include "platform/x11/WindowManagerTraits.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Pointer.h"
-#include "platform/x11/X11WindowManager.h"
 #include "platform/x11/XWayland.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -30,16 +30,12 @@
 namespace kavri {
 
 namespace {
-// Where GNOME Shell's banners show, buttons included, below the top bar in the screen's middle.
-constexpr QSize gnomeBannerArea{540, 220};
-// How long after a click in the menu a field taking the focus took it from that click.
-constexpr std::chrono::milliseconds clickGivesFocusWithin{1000};
 const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
 // Mapped by the window manager like any other window, and so below its notifications; it asks
 // for no keyboard.
 const Qt::WindowFlags unbiddenFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
-// Sees every event of the application while the menu is open, for the keys meant for it.
+// Sees every event of the application, for the toasts that come and go while the menu is open.
 class ApplicationEventFilter final : public QObject {
 public:
     explicit ApplicationEventFilter(std::function<bool(QObject*, QEvent*)> filter)
@@ -74,20 +70,15 @@ void mapAgain(QWidget* window) {
     xcb_map_window(x11->connection, id);
     xcb_flush(x11->connection);
 }
-
-// A control that takes typed text.
-bool takesText(const QWidget* widget) {
-    return widget->testAttribute(Qt::WA_InputMethodEnabled) && widget->isEnabled();
-}
 } // namespace
 
 PopoverWindow::PopoverWindow(QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
-    , keyFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
-        watchApplicationEvent(receiver, event);
-        return swallowStrayKey(receiver, event);
+    , toastFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
+        watchToasts(receiver, event);
+        return false;
     }))
     , xwayland_(isXWayland()) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
@@ -102,7 +93,11 @@ PopoverWindow::PopoverWindow(QObject* parent)
     window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
     if (auto* application = QCoreApplication::instance())
-        application->installEventFilter(keyFilter_.get());
+        application->installEventFilter(toastFilter_.get());
+    PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return keysForMenu_; },
+                                         .close = [this] { close(); },
+                                         .pointedAt = [this] { keysForMenu_ = true; },
+                                         .keysGoElsewhere = [this] { return keyboardWithAnotherWindow(); }});
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -128,7 +123,7 @@ bool PopoverWindow::isOwnWindow(quint32 window) {
 PopoverWindow::~PopoverWindow() {
     // Going with the menu open (at a quit), it hears nothing of its own windows closing.
     if (auto* application = QCoreApplication::instance())
-        application->removeEventFilter(keyFilter_.get());
+        application->removeEventFilter(toastFilter_.get());
     window_->removeEventFilter(this);
 }
 
@@ -188,16 +183,13 @@ void PopoverWindow::coverOutside() {
     QList<QRect> spared{window_->geometry()};
     for (const QWidget* window : windowsKeptOnTop(window_.get()))
         spared << window->frameGeometry();
-    // GNOME Shell shows its banners at the top in the middle of the primary screen, below the top
-    // bar: covered, a banner never sees the pointer come (its buttons stay hidden, it goes as if
-    // unread) and a click on it only closes the menu. Left uncovered, a click there that meets no
-    // banner leaves the menu open.
-    if (x11WindowManagerName() == QLatin1String("GNOME Shell"))
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            spared << QRect(QPoint(area.center().x() - gnomeBannerArea.width() / 2, area.top()),
-                            gnomeBannerArea);
-        }
+    // Covered, a banner never sees the pointer come (its buttons stay hidden, it goes as if unread)
+    // and a click on it only closes the menu. Left uncovered, a click there reaches what lies there
+    // (a banner, or a window, which then takes the focus and so closes the menu).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QRect banners = WindowManagerTraits::current().bannerArea(screen->availableGeometry());
+            !banners.isEmpty())
+            spared << banners;
     clickCatcher_->cover(spared);
 }
 
@@ -208,7 +200,7 @@ void PopoverWindow::setWindowKind(PopoverOpening opening) {
     // place such a window far from the tray (GNOME Shell and sway centre it), and there
     // notifications lie above X windows anyway.
     const bool unbidden =
-        opening == PopoverOpening::byItself && x11WindowManagerName() == QLatin1String("KWin");
+        opening == PopoverOpening::byItself && WindowManagerTraits::current().keepsPopupsAboveNotifications;
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -248,17 +240,8 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
         show(anchor, opening);
 }
 
-void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event) {
-    if (!isShown())
-        return;
-    // A click gives the focus before any widget hears of its press: the press is seen on its way
-    // to the window.
-    if (event->type() == QEvent::MouseButtonPress && receiver == window_->windowHandle()) {
-        sinceClick_.start();
-        toldField_ = nullptr;
-        return;
-    }
-    if (!receiver->isWidgetType())
+void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
+    if (!isShown() || !receiver->isWidgetType())
         return;
     auto* widget = static_cast<QWidget*>(receiver);
     switch (event->type()) {
@@ -270,45 +253,14 @@ void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event
         if (clickCatcher_ && clickCatcher_->isCovering() && widget != window_.get() && isKeptOnTop(widget))
             coverOutside();
         break;
-    // A click on a field, whether it has the focus already or not.
-    case QEvent::MouseButtonPress:
-        tellKeyboardElsewhere(widget);
-        break;
-    // A field that a click gave the focus to: at its press, or a moment after (a control that
-    // opens a field).
-    case QEvent::FocusIn:
-        if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))
-            tellKeyboardElsewhere(widget);
-        break;
     default:
         break;
     }
 }
 
-void PopoverWindow::tellKeyboardElsewhere(QWidget* field) {
-    if (xwayland_ && field != toldField_ && field->window() == window_.get() && takesText(field) &&
-        activeWindow_->isWatching() && activeWindow_->current() == 0) {
-        toldField_ = field;
-        Q_EMIT keyboardElsewhere(field);
-    }
-}
-
-bool PopoverWindow::swallowStrayKey(QObject* receiver, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress) ||
-        !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window_.get())
-        return false;
-    // A click anywhere inside points at it.
-    if (type == QEvent::MouseButtonPress)
-        keysForMenu_ = true;
-    if (keysForMenu_ && isShown())
-        return false;
-    // Accepted, the override keeps the menu's shortcuts from firing; the key itself closes it.
-    // Keys already on their way when it closed reach nothing either.
-    event->accept();
-    if (type == QEvent::KeyPress && isShown())
-        close();
-    return true;
+bool PopoverWindow::keyboardWithAnotherWindow() const {
+    return xwayland_ && activeWindow_->isWatching() && activeWindow_->current() == 0 &&
+           WindowManagerTraits::current().withholdsKeysFromPopups;
 }
 
 // Opened by itself, the menu knows the item's place only from an earlier click; else it hangs in
@@ -403,7 +355,6 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Hide) {
         remapKeptOnTop_ = false;
-        sinceClick_.invalidate();
         if (clickCatcher_)
             clickCatcher_->hide();
         // The hidden menu's pixels (as large as the menu, shared with the display server) go

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -27,15 +26,13 @@ enum class PopoverOpening { byPointer, byKeyboard, byItself };
 // Under XWayland, where X hears nothing of a click on a native window, a clear window under the
 // pop-up catches the clicks outside it.
 //
-// Under XWayland, while a native window has the keyboard, the compositor gives none to X (sway,
-// GNOME Shell and KWin alike): a text field clicked in the menu then cannot take what is typed,
-// and the menu says so at the click (keyboardElsewhere).
-//
-// Keys reach the menu only while they are meant for it: opened by a hot key, or with the pointer
-// on it since it opened. A key that arrives otherwise (the user types into a native window that X
-// knows nothing of) closes it and does nothing else. Under KWin, which holds pop-ups above its
-// notifications, a menu the application opened by itself is an ordinary window that takes no
-// keyboard and is not held above others.
+// Its keys follow PopupKeyboard. They are meant for the menu while it was opened by the user (a
+// click, a hot key), or once the pointer came onto it or clicked in it; a key that arrives
+// otherwise (the user types into a native window that X knows nothing of) closes it. Under
+// XWayland, GNOME Shell and KWin give X no keyboard while a native window has it: a text field
+// clicked in the menu then cannot take what is typed, and PopupKeyboard says so at the click.
+// Under KWin, which holds pop-ups above its notifications, a menu the application opened by itself
+// is an ordinary window that takes no keyboard and is not held above others.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:
@@ -75,9 +72,6 @@ Q_SIGNALS:
     // A click on the tray item reached a menu that opened by itself and kept it open; the item
     // may hear of the same click a moment later.
     void keptForClickOnItem();
-    // A text field in the menu took the focus from a click while the desktop gives the keyboard
-    // to another program's window: nothing typed reaches it.
-    void keyboardElsewhere(QWidget* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,18 +79,18 @@ protected:
 private:
     void raiseWindowsKeptOnTop();
     void coverOutside();
-    void watchApplicationEvent(QObject* receiver, const QEvent* event);
+    void watchToasts(QObject* receiver, const QEvent* event);
     static bool isOwnWindow(quint32 window);
     void setWindowKind(PopoverOpening opening);
-    bool swallowStrayKey(QObject* receiver, QEvent* event);
     bool keepForClickOnItem(const QEvent* event);
     bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
-    void tellKeyboardElsewhere(QWidget* field);
+    // Under XWayland: the desktop gives what is typed to a native window, and none of it to X.
+    bool keyboardWithAnotherWindow() const;
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
-    std::unique_ptr<QObject> keyFilter_;
+    std::unique_ptr<QObject> toastFilter_;
     // Under XWayland only (see OutsideClickCatcher); made at the first opening there.
     std::unique_ptr<OutsideClickCatcher> clickCatcher_;
     bool xwayland_ = false;
@@ -109,11 +103,6 @@ private:
     QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
-    // Since the last click in the menu: a field taking the focus soon after takes it from that
-    // click.
-    QElapsedTimer sinceClick_;
-    // The field last said to take no keys, once for each click.
-    QPointer<QWidget> toldField_;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
 };

@@ -44,12 +44,10 @@ X11ActiveWindowWatch::~X11ActiveWindowWatch() {
 }
 
 std::uint32_t X11ActiveWindowWatch::read() const {
-    auto* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom_, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const QByteArray value = windowProperty(connection_, root_, atom_, XCB_ATOM_WINDOW, 1);
     std::uint32_t window = 0;
-    if (reply && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&window, xcb_get_property_value(reply), sizeof window);
-    std::free(reply);
+    if (value.size() >= int(sizeof window))
+        std::memcpy(&window, value.constData(), sizeof window);
     return window;
 }
 

@@ -1,0 +1,223 @@
+#include "platform/popover/PopupKeyboard.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+
+namespace kavri {
+
+namespace {
+
+// How long after a click in a pop-up a field taking the focus took it from that click.
+constexpr std::chrono::milliseconds clickGivesFocusWithin{1000};
+
+// The keys that press the control holding the focus.
+bool pressesControl(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Select;
+}
+
+bool movesFocus(int key) {
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+// On screen, and no other part of its window lies over its middle. A part that is inside it, or
+// that holds it (the widget itself lets clicks through), does not count.
+bool inSight(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (!widget->isVisible() || !window->isVisible())
+        return false;
+    const QPoint centre = widget->mapTo(window, widget->rect().center());
+    const QWidget* top = window->childAt(centre);
+    return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
+}
+
+} // namespace
+
+PopupKeyboard* PopupKeyboard::instance() {
+    auto* application = QCoreApplication::instance();
+    if (!application)
+        return nullptr;
+    if (auto* existing = application->findChild<PopupKeyboard*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new PopupKeyboard(application);
+}
+
+PopupKeyboard::PopupKeyboard(QObject* parent)
+    : QObject(parent) {
+    parent->installEventFilter(this);
+}
+
+void PopupKeyboard::serve(QWidget* window, PopupKeyRules rules) {
+    auto* keyboard = instance();
+    if (!keyboard || !window)
+        return;
+    keyboard->served_.insert(window, std::move(rules));
+    connect(window, &QObject::destroyed, keyboard, [keyboard, window] { keyboard->served_.remove(window); });
+}
+
+bool PopupKeyboard::isServed(const QWidget* window) {
+    const auto* keyboard = instance();
+    return keyboard && keyboard->rulesOf(window);
+}
+
+const PopupKeyRules* PopupKeyboard::rulesOf(const QWidget* window) const {
+    const auto found = served_.constFind(window);
+    return found == served_.cend() ? nullptr : &found.value();
+}
+
+bool PopupKeyboard::takesText(const QWidget* widget) {
+    return widget && widget->isEnabled() && widget->testAttribute(Qt::WA_InputMethodEnabled) &&
+           widget->inputMethodQuery(Qt::ImEnabled).toBool() &&
+           !widget->inputMethodQuery(Qt::ImReadOnly).toBool();
+}
+
+bool PopupKeyboard::showsRing(const QWidget* widget) {
+    return widget && widget->hasFocus() && !takesText(widget) &&
+           widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool PopupKeyboard::showsKeyboardFocus(const QWidget* widget) {
+    return widget && widget->hasFocus() && widget->isEnabled() && (takesText(widget) || showsRing(widget)) &&
+           inSight(widget);
+}
+
+bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // A click gives the focus before any widget hears of its press: the press is seen on its way
+    // to the window.
+    if (type == QEvent::MouseButtonPress && watched->isWindowType()) {
+        for (auto served = served_.cbegin(); served != served_.cend(); ++served)
+            if (served.key()->windowHandle() == watched) {
+                sinceClick_.start();
+                toldField_ = nullptr;
+                if (served->pointedAt)
+                    served->pointedAt();
+            }
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (type) {
+    case QEvent::Show:
+        if (widget->isWindow() && rulesOf(widget))
+            opened(widget);
+        return false;
+    case QEvent::MouseButtonPress:
+        pressed(widget);
+        return false;
+    case QEvent::FocusIn:
+        focusCame(widget, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        return keyArrived(widget, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        tabbing_ = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Qt gives a pop-up's last focus widget the focus again at each showing: a field or ring left from
+// the last opening would take the keys of this one.
+void PopupKeyboard::opened(QWidget* window) {
+    if (QWidget* focus = window->focusWidget())
+        focus->clearFocus();
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    Q_EMIT ringMayHaveMoved();
+}
+
+void PopupKeyboard::pressed(QWidget* widget) {
+    // A click ends moving about with the keyboard: no ring until the next Tab.
+    QWidget* window = widget->window();
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        Q_EMIT ringMayHaveMoved();
+    }
+    // A click on a field, whether it has the focus already or not.
+    if (rulesOf(window))
+        tellIfNoKeys(widget);
+}
+
+// Qt passes the focus on to the next control when the one holding it hides or is disabled (a
+// field while it saves, a row rebuilt): a control the user never went to, that a key would then
+// press. Only fields, which show their cursor, keep the focus that way.
+void PopupKeyboard::focusCame(QWidget* widget, Qt::FocusReason reason) {
+    QWidget* window = widget->window();
+    const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    // Marked before anyone hears of the new focus, so the ring follows at once.
+    const bool byKeyboard = (tabbed && tabbing_) || reason == Qt::ShortcutFocusReason;
+    if (byKeyboard)
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (tabbed)
+        tabbing_ = false;
+    if (!rulesOf(window))
+        return;
+    if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))
+        tellIfNoKeys(widget);
+    const bool given = byKeyboard || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
+                       reason == Qt::ActiveWindowFocusReason;
+    if (given || takesText(widget))
+        return;
+    // Let go once the control has heard that it has the focus.
+    QMetaObject::invokeMethod(
+        this,
+        [widget = QPointer<QWidget>(widget)] {
+            if (widget && widget->hasFocus())
+                widget->clearFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
+    if (key->type() == QEvent::KeyPress)
+        tabbing_ = movesFocus(key->key());
+    QWidget* window = widget->window();
+    QWidget* focus = window->focusWidget();
+    // The first delivery only: a key the control passed on goes to its parents afterwards.
+    if (widget != (focus ? focus : window))
+        return false;
+    const PopupKeyRules* rules = rulesOf(window);
+    if (!rules)
+        return false;
+    // 1. Accepted, the override keeps the pop-up's letter keys from firing; the key itself closes it.
+    if (!window->isVisible() || (rules->keysMeantForIt && !rules->keysMeantForIt())) {
+        key->accept();
+        if (key->type() == QEvent::KeyPress && window->isVisible() && rules->close)
+            rules->close();
+        return true;
+    }
+    const bool seen = focus && showsKeyboardFocus(focus);
+    // 2.
+    if (pressesControl(key->key()) && !seen) {
+        if (focus)
+            focus->clearFocus();
+        key->accept();
+        return true;
+    }
+    // 3. Ignored, the override lets a letter key of the pop-up answer; the key press itself then
+    // goes to the pop-up.
+    if (focus && takesText(focus) && !seen) {
+        focus->clearFocus();
+        key->ignore();
+        return true;
+    }
+    return false;
+}
+
+void PopupKeyboard::tellIfNoKeys(QWidget* field) {
+    const PopupKeyRules* rules = rulesOf(field->window());
+    if (rules && rules->keysGoElsewhere && field != toldField_ && takesText(field) &&
+        rules->keysGoElsewhere()) {
+        toldField_ = field;
+        Q_EMIT fieldGetsNoKeys(field);
+    }
+}
+
+} // namespace kavri

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+class QWindow;
+
+namespace kavri {
+
+// What a pop-up tells the keyboard of itself when it asks to be served; any part may be left out.
+struct PopupKeyRules {
+    // Whether keys typed now are meant for the pop-up (the user opened it, or pointed at it since).
+    std::function<bool()> keysMeantForIt;
+    // Closes the pop-up for a key that was not meant for it.
+    std::function<void()> close;
+    // A click landed in the pop-up.
+    std::function<void()> pointedAt;
+    // Whether the desktop gives what is typed to another program's window now.
+    std::function<bool()> keysGoElsewhere;
+};
+
+// Where the keys typed in the application's pop-ups go: the menu and the cards and pop-ups beside
+// it, each of which asks for this with serve(). Other windows, Qt's own menus included, keep Qt's
+// rules. A pop-up takes the keyboard with a grab whatever window the desktop shows as focused, so
+// a key reaches it whether or not the user meant it for it. In a served pop-up, in this order:
+//  1. A key not meant for the pop-up closes it and reaches nothing; so does a key still on its way
+//     when it closed.
+//  2. Return, Enter, Space and Select press a control only while the user can see it holds the
+//     keyboard (showsKeyboardFocus); otherwise they do nothing.
+//  3. A field that holds the focus takes what is typed, unless it is plainly out of sight (hidden,
+//     or another part of the pop-up lies over it): then it lets go, and the key goes to the pop-up,
+//     where its letter keys answer. When in doubt the field keeps the key.
+// And around the keys:
+//  - each opening starts with no control holding the keyboard and no ring shown; an opening that
+//    wants a field to take the first keys focuses it once shown;
+//  - a control takes the focus from a click or the Tab key; when Qt passes the focus on to the next
+//    control (the one holding it hid), that control lets it go again once it heard of it;
+//  - a field clicked while the desktop gives what is typed to another window is named in
+//    fieldGetsNoKeys, before anything is typed.
+// The ring: a control shows one while it holds the focus and the focus came from the keyboard (the
+// Tab key; Qt's Qt::WA_KeyboardFocusChange on its window, marked here as the focus arrives); a click
+// in the window ends that. This holds in every window of the application.
+class PopupKeyboard final : public QObject {
+    Q_OBJECT
+public:
+    // The application's one, made at the first call.
+    static PopupKeyboard* instance();
+    // `window` follows the rules above from now on, for as long as it lives.
+    static void serve(QWidget* window, PopupKeyRules rules = {});
+    static bool isServed(const QWidget* window);
+
+    // A control that takes typed text.
+    static bool takesText(const QWidget* widget);
+    // Whether a focus ring shows around `widget`: it holds the focus, which came from the keyboard.
+    static bool showsRing(const QWidget* widget);
+    // Whether the user can see that `widget` holds the keyboard: a field's text cursor or a
+    // control's ring, with nothing laid over it.
+    static bool showsKeyboardFocus(const QWidget* widget);
+
+Q_SIGNALS:
+    // A field of a served pop-up took the focus from a click while the desktop gives what is typed
+    // to another program's window: nothing typed reaches it.
+    void fieldGetsNoKeys(QWidget* field);
+    // The control that shows a ring may have changed (see showsRing()).
+    void ringMayHaveMoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit PopupKeyboard(QObject* parent);
+    const PopupKeyRules* rulesOf(const QWidget* window) const;
+    void opened(QWidget* window);
+    void pressed(QWidget* widget);
+    void focusCame(QWidget* widget, Qt::FocusReason reason);
+    bool keyArrived(QWidget* widget, QKeyEvent* key);
+    void tellIfNoKeys(QWidget* field);
+
+    QHash<const QWidget*, PopupKeyRules> served_;
+    // A Tab key is on its way: the focus it moves is the user's.
+    bool tabbing_ = false;
+    // Since the last click in a served pop-up: a field taking the focus soon after took it from
+    // that click (a control that opens a field).
+    QElapsedTimer sinceClick_;
+    // The field last named in fieldGetsNoKeys, once for each click.
+    QPointer<QWidget> toldField_;
+};
+
+} // namespace kavri

@@ -40,4 +40,9 @@ NetworkingError NetworkingError::fromClientError(ClientError error) {
     return NetworkingError(APIErrorCode::unspecified, std::move(error));
 }
 
+bool answerMayBeLost(const NetworkingError& error) {
+    return error.clientError && (error.clientError->kind == ClientError::Kind::transport ||
+                                 error.clientError->kind == ClientError::Kind::timeout);
+}
+
 } // namespace kavri

@@ -73,4 +73,8 @@ struct NetworkingError {
     bool operator==(const NetworkingError&) const = default;
 };
 
+// No answer came to a request that may have gone out (dropped connection, time-out): the back-end
+// may have carried it out all the same.
+bool answerMayBeLost(const NetworkingError& error);
+
 } // namespace kavri

@@ -416,6 +416,15 @@ void ApplicationStateObserver::loadSignedInData(bool withProfile) {
 }
 
 void ApplicationStateObserver::showLoginFailedAlert(const NetworkingError& error, bool linkRefused) {
+    // The link was exchanged, and the keyring then refused the new session.
+    if (error.clientError && error.clientError->kind == ClientError::Kind::tokenStoreUnavailable) {
+        presentSignInAlert({QStringLiteral("The sign-in could not be saved"),
+                            error.message + QStringLiteral(" Make sure the desktop's keyring runs and is "
+                                                           "unlocked, then ask for a new sign-in link in "
+                                                           "the sign-in window: this one has been used."),
+                            {localized(QStringLiteral("general_ok"))}});
+        return;
+    }
     presentSignInAlert({QStringLiteral("Login Failed"),
                         linkRefused
                             ? QStringLiteral("This sign-in link has already been used or is no longer "

@@ -64,6 +64,20 @@ void GoalsRepository::fetchGoals() {
     // This fetch stands for a retry still waiting.
     retry_.cancel();
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    fetchToday([weak, day](bool failed) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->fetchingDay_ == day)
+            self->fetchingDay_.clear();
+        if (failed)
+            self->fetchFailed(day);
+    });
+}
+
+void GoalsRepository::fetchToday(std::function<void(bool failed)> ended) {
+    const QString day = today();
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
     sinkUntilDone<std::vector<GoalResponse>, NetworkingError>(
         d_.goalSettingService->fetchGoals(),
         [weak, day](const std::vector<GoalResponse>& goals) {
@@ -79,14 +93,8 @@ void GoalsRepository::fetchGoals() {
                 store(goals);
             self->fetched_.send(day);
         },
-        [weak, day](const Completion<NetworkingError>& completion) {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            if (self->fetchingDay_ == day)
-                self->fetchingDay_.clear();
-            if (completion.isFailure())
-                self->fetchFailed(day);
+        [ended = std::move(ended)](const Completion<NetworkingError>& completion) {
+            ended(completion.isFailure());
         });
 }
 
@@ -157,14 +165,23 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
                 success();
         },
         [weak, logEvent, failure](const Completion<NetworkingError>& completion) {
-            if (const auto self = weak.lock())
+            const auto self = weak.lock();
+            if (self)
                 self->requestInProgress_.send(false);
             if (!completion.isFailure())
                 return;
-            logEvent(QStringLiteral("dailyGoalAddedFailed"),
-                     {{QStringLiteral("value"), completion.error().message}});
-            if (failure)
-                failure();
+            const auto failed = [logEvent, failure, message = completion.error().message] {
+                logEvent(QStringLiteral("dailyGoalAddedFailed"), {{QStringLiteral("value"), message}});
+                if (failure)
+                    failure();
+            };
+            // The goal may have been created all the same: the list shows what the back-end holds
+            // before the failure is told, so the same goal is not added twice. A read that fails
+            // tells nothing new: the stored list stays.
+            if (self && answerMayBeLost(completion.error()))
+                self->fetchToday([failed](bool) { failed(); });
+            else
+                failed();
         });
 }
 

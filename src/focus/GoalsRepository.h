@@ -17,7 +17,8 @@ namespace kavri {
 // them in the stored "goalsOfTheDay" (the list a previous run stored is published at once) and
 // carries out the user's changes. Only the stored preference feeds goalsPipeline. Whoever asks
 // for the day's list while a fetch of it is on its way shares that fetch; a failed fetch is
-// tried again while someone is signed in, as the day's events are.
+// tried again while someone is signed in, as the day's events are. An add whose answer was lost
+// reads the list again before it is told as failed: the goal may exist all the same.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -49,6 +50,8 @@ private:
     explicit GoalsRepository(Dependencies dependencies);
     QString today() const;
     void fetchGoalsUnlessFetchedToday();
+    // Fetches today's list and stores it; `ended` follows either outcome.
+    void fetchToday(std::function<void(bool failed)> ended);
     void fetchFailed(const QString& day);
     // Every stored goal with the answer's id replaced by the answer; an absent list becomes empty.
     void storeReplacing(const GoalResponse& answer);

@@ -6,6 +6,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace kavri {
 
 struct HttpSession::InFlight {
@@ -36,6 +39,40 @@ bool cutShort(const QNetworkReply& reply, const QByteArray& body) {
     bool known = false;
     const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     return known && body.size() < announced;
+}
+
+// A request body that can be read only once. Qt sends a request again, on a new connection,
+// when the one it went on closes before any answer, also one that changes something and that the
+// server may have carried out; with a body it cannot read again, Qt fails the request instead
+// (ContentReSendError).
+class OnePassBody final : public QIODevice {
+public:
+    OnePassBody(QByteArray body, QObject* parent)
+        : QIODevice(parent)
+        , body_(std::move(body)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return body_.size() - read_ + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, qint64(body_.size()) - read_);
+        std::memcpy(data, body_.constData() + read_, size_t(count));
+        read_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray body_;
+    qint64 read_ = 0;
+};
+
+// Reading is safe to repeat; anything else may change what the server holds.
+bool isSafe(const QByteArray& method) {
+    return method == "GET" || method == "HEAD" || method == "OPTIONS";
 }
 
 HttpTransportError::Kind kindOf(QNetworkReply::NetworkError error) {
@@ -112,9 +149,19 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         // Qt would drop an idle connection at a time of its own; the session decides.
         qRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                               int(idleRelease.count()));
-        QNetworkReply* reply = request.body
-                                   ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
-                                   : manager_->sendCustomRequest(qRequest, request.method);
+        QNetworkReply* reply = nullptr;
+        if (!isSafe(request.method)) {
+            // Carried out at most once: never sent again by Qt (a GET may be).
+            const QByteArray body = request.body.value_or(QByteArray());
+            qRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            qRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            auto* device = new OnePassBody(body, nullptr);
+            reply = manager_->sendCustomRequest(qRequest, request.method, device);
+            device->setParent(reply);
+        } else {
+            reply = request.body ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
+                                 : manager_->sendCustomRequest(qRequest, request.method);
+        }
         flight->reply = reply;
         QObject::connect(reply, &QNetworkReply::finished, reply,
                          [this, flight] { finish(flight, std::nullopt); });
@@ -195,6 +242,10 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
             if (flight->method != "HEAD" && cutShort(*reply, response.body))
                 response.error = HttpTransportError{HttpTransportError::Kind::connection,
                                                     QStringLiteral("The answer was cut short")};
+        } else if (error == QNetworkReply::ContentReSendError) {
+            response.error =
+                HttpTransportError{HttpTransportError::Kind::connection,
+                                   QStringLiteral("The connection closed before the answer came")};
         } else {
             response.error = HttpTransportError{kindOf(error), reply->errorString()};
         }

@@ -63,7 +63,8 @@ public:
     // Sends the request; `done` runs once, on the main thread, unless the returned handle is
     // cancelled first (which aborts the request); the response is handed over, so a callback
     // that takes it by value owns the body without a copy. Plain http is refused for any host
-    // but this machine.
+    // but this machine. A request other than GET, HEAD or OPTIONS goes out at most once: when its
+    // connection closes before the answer, it fails with a `connection` error and is not sent again.
     AnyCancellable send(const HttpRequest& request, std::function<void(HttpResponse)> done);
 
     // Ends every request in flight; their callbacks receive a `cancelled` error.

@@ -5,6 +5,7 @@
 #include "platform/KeychainOperator.h"
 #include "support/Await.h"
 #include "support/ChildSession.h"
+#include "support/TestKeyring.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -101,6 +102,46 @@ TEST(SecretServiceLocked, LockedStoreIsNotTakenForAnEmptyOne) {
     // The keyring is activated by the child's first call and stays locked.
     runInChildSession("SecretServiceLocked.*", {{"KAVRI_LOCKED_KEYRING_CHILD", "1"}},
                       {QStringLiteral("org.freedesktop.secrets")});
+}
+
+// The keyring daemon restarted between two operations (a new log-in, a crash, a replaced
+// daemon): the session the client opened on the old one is gone, and the next write, read and
+// check still work. In a child whose bus has a keyring of its own to restart.
+TEST(SecretServiceRestarted, TheOperationAfterARestartSucceeds) {
+    if (qEnvironmentVariableIsSet("KAVRI_RESTARTED_KEYRING_CHILD")) {
+        ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring());
+        KeychainOperator keychain(QStringLiteral("kavri-test-restarted"));
+        const auto save = [&](const QByteArray& data) {
+            std::optional<KeychainStatus> status;
+            keychain.save(data, TokenStorage::keychainAuthService,
+                          [&](const KeychainStatus& s) { status = s; });
+            EXPECT_TRUE(waitUntil([&] { return status.has_value(); }));
+            return status.value_or(KeychainStatus{KeychainStatus::Kind::unavailable, "no answer"});
+        };
+        const auto read = [&] {
+            std::optional<KeychainReadResult> result;
+            keychain.read(TokenStorage::keychainAuthService,
+                          [&](const KeychainReadResult& r) { result = r; });
+            EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+            return result.value_or(KeychainReadResult{{KeychainStatus::Kind::unavailable, "no answer"}, {}});
+        };
+        ASSERT_TRUE(save("first").isOk());
+
+        ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring(true));
+        const KeychainStatus second = save("second");
+        EXPECT_TRUE(second.isOk()) << second.message.toStdString();
+        EXPECT_EQ(read().data, "second");
+
+        ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring(true));
+        const KeychainReadResult afterRestart = read();
+        EXPECT_TRUE(afterRestart.status.isOk()) << afterRestart.status.message.toStdString();
+        EXPECT_EQ(afterRestart.data, "second");
+        return;
+    }
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+        QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+        GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
+    runInChildSession("SecretServiceRestarted.*", {{"KAVRI_RESTARTED_KEYRING_CHILD", "1"}});
 }
 
 // Tokens stored by the builds that went through QtKeychain are found, and what we store now

@@ -337,6 +337,20 @@ TEST_F(SignInEndToEndTest, ALinkUsedBeforeSaysSoInsteadOfTheGenericError) {
     EXPECT_FALSE(alerts->alerts[0].message.contains("9000"));
 }
 
+// The keyring took the check and then refused the new session: the alert speaks of the keyring
+// and of the link, which is spent.
+TEST_F(SignInEndToEndTest, AKeyringThatRefusesTheNewSessionIsToldAsAKeyringFailure) {
+    observer->observe();
+    keychain->failWrites = true;
+    handOver({freshLink()});
+    ASSERT_TRUE(settleUntil([&] { return !alerts->alerts.empty(); }));
+    EXPECT_EQ(alerts->alerts[0].title, "The sign-in could not be saved");
+    EXPECT_TRUE(alerts->alerts[0].message.contains("keyring")) << alerts->alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts->alerts[0].message.contains("ask for a new sign-in link"));
+    EXPECT_FALSE(alerts->alerts[0].message.contains("9000"));
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::loggedIn));
+}
+
 // Starting on a back-end that forgot the stored session: the notice blocks nothing, and a
 // sign-in from another window takes it down and leaves no sign-in window behind.
 TEST_F(SignInEndToEndTest, TheExpiredNoticeBlocksNothingAndASignInTakesItDown) {
@@ -363,6 +377,9 @@ protected:
     std::shared_ptr<KeychainOperating> keychainForTest() override {
         if (mode() == QLatin1String("locked"))
             startLockedKeyring();
+        if (mode() == QLatin1String("restarted")) {
+            EXPECT_NO_FATAL_FAILURE(startUnlockedKeyring());
+        }
         return std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-in"));
     }
 
@@ -376,6 +393,34 @@ protected:
         runInChildSession("SignInKeyringTest.*", {{"KAVRI_KEYRING_CHILD", childMode}});
     }
 };
+
+// The keyring restarted after the application read its session, as the alert above tells the
+// user to do: the same link, opened again, signs in.
+TEST_F(SignInKeyringTest, AKeyringRestartedSinceTheStartKeepsTheNewSession) {
+    if (mode().isEmpty()) {
+        if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+            QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+            GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
+        runInChildSession("SignInKeyringTest.AKeyringRestartedSinceTheStartKeepsTheNewSession",
+                          {{"KAVRI_KEYRING_CHILD", "restarted"}});
+        return;
+    }
+    if (mode() != QLatin1String("restarted"))
+        GTEST_SKIP() << "run by its parent";
+    observer->observe();
+    ASSERT_NO_FATAL_FAILURE(startUnlockedKeyring(true));
+    handOver({freshLink()});
+    ASSERT_TRUE(settleUntil([&] { return !events->refreshes.empty() || !alerts->alerts.empty(); }));
+    EXPECT_TRUE(alerts->alerts.empty())
+        << alerts->alerts[0].title.toStdString() << ": " << alerts->alerts[0].message.toStdString();
+    EXPECT_EQ(exchanges(), 1u);
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+
+    // What the keyring holds now is the new session.
+    TokenStorage later(std::make_shared<KeychainOperator>(QStringLiteral("kavri-test-sign-in")));
+    ASSERT_TRUE(await(later.load()).finished);
+    EXPECT_EQ(later.accessToken(), tokens->accessToken());
+}
 
 TEST_F(SignInKeyringTest, WithoutAUsableKeyringALinkStaysUnspentAndTheAlertSaysWhatIsNeeded) {
     if (mode().isEmpty()) {

@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -54,7 +56,7 @@ QStringList linesOf(const QString& path) {
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(5000);
+    process.waitForFinished(20000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -316,8 +318,20 @@ public:
         process_.terminate();
         process_.waitForFinished(5000);
     }
-    static bool serving() {
-        return test::waitUntil([] { return run("dunstctl", {"is-paused"}) == "false"; });
+    // Waits until dunst owns the notification name, as long as it keeps running: on a loaded
+    // machine it may take many seconds to reach the display and the bus.
+    bool serving() {
+        const QString name = QStringLiteral("org.freedesktop.Notifications");
+        auto bus = QDBusConnection::sessionBus();
+        bool owned = false;
+        QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&owned] { owned = true; });
+        owned = owned || bus.interface()->isServiceRegistered(name);
+        test::waitUntil([&] { return owned || process_.state() == QProcess::NotRunning; },
+                        std::chrono::seconds(60));
+        if (!owned)
+            std::fprintf(stderr, "dunst: %s\n", process_.readAllStandardError().constData());
+        return owned && run("dunstctl", {"is-paused"}) == "false";
     }
 
 private:
@@ -421,7 +435,7 @@ void runOnDunstBus(const QString& filter, const QStringList& services) {
     child.start(QStringLiteral("dbus-run-session"),
                 {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
                  "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

@@ -282,6 +282,34 @@ TEST_F(GoalsRepositoryTest, FailuresCallTheFailureClosureAndLogTheMessage) {
     EXPECT_EQ(logged[2].second.value("value"), "check off error: " + logged[1].second.value("value"));
 }
 
+// The back-end creates the goal and the connection is reset before its answer: the goal is
+// created once, and the list shows it by the time the add is told as failed.
+TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndTheListShowsItBeforeTheFailure) {
+    backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
+    make(1);
+    backend.loseAnswerNext(1, "/me/goals");
+    std::optional<std::vector<GoalResponse>> shownAtFailure;
+    EXPECT_FALSE(run([&](auto ok, auto fail) {
+        repository->addGoal("Plan", ok, [&, fail] {
+            shownAtFailure = repository->goalsPipeline().value();
+            fail();
+        });
+    }));
+
+    int posts = 0;
+    for (const auto& request : requestsTo("/me/goals"))
+        posts += request.method == "POST" ? 1 : 0;
+    EXPECT_EQ(posts, 1) << "sent once";
+    const QJsonArray held = backend.goals().goalsOf("2024-03-08");
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_EQ(held.at(1).toObject().value("goal").toString(), "Plan");
+    ASSERT_TRUE(shownAtFailure);
+    ASSERT_EQ(shownAtFailure->size(), 2u);
+    EXPECT_EQ(shownAtFailure->at(1).id, held.at(1).toObject().value("id").toString());
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back().first, "dailyGoalAddedFailed");
+}
+
 TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {
     const auto pathFor = [](const QString& id) {
         return GoalSettingService::Config::updateGoal({id, true, std::nullopt}).path();

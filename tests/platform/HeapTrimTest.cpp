@@ -54,6 +54,25 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
     EXPECT_EQ(trims, 2);
 }
 
+// Against the real main loop: nothing is trimmed until the loop goes to sleep, and then once,
+// when the work has settled.
+TEST(HeapTrimmer, FollowsTheMainLoop) {
+    auto clock = std::make_shared<test::ManualClock>();
+    int trims = 0;
+    HeapTrimmer trimmer(clock, nullptr, {.work = 0ms, .settle = 2s}, processCpuTime, [&] { ++trims; });
+    trimmer.follow(QAbstractEventDispatcher::instance());
+    clock->advance(5s);
+    EXPECT_EQ(trims, 0) << "the loop has not gone to sleep yet";
+
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    clock->advance(1999ms);
+    EXPECT_EQ(trims, 0);
+    clock->advance(1ms);
+    EXPECT_EQ(trims, 1);
+}
+
 // Resident anonymous memory of this process, in bytes.
 long anonymousBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -63,17 +82,16 @@ long anonymousBytes() {
     return (pages.value(1).toLong() - pages.value(2).toLong()) * sysconf(_SC_PAGESIZE);
 }
 
-// Against the real allocator and the main loop: freed blocks below a live one stay resident until
-// the trim that follows the loop going to sleep.
-TEST(HeapTrimmer, FollowsTheMainLoopAndGivesFreedHeapPagesBack) {
+// Against the real allocator: freed blocks below a live one stay resident until the trim. Some
+// kernels stop counting such pages resident as soon as they are freed; there is nothing left for
+// a trim to show.
+TEST(HeapTrimmer, GivesFreedHeapPagesBack) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's allocator keeps freed blocks in its own quarantine";
 #endif
-    auto clock = std::make_shared<test::ManualClock>();
-    HeapTrimmer trimmer(clock, nullptr, {.work = 0ms, .settle = 2s});
-    trimmer.follow(QAbstractEventDispatcher::instance());
-
     constexpr std::size_t blocks = 16'000, blockSize = 1000;
+    constexpr long half = long(blocks * blockSize / 2);
+    const long base = anonymousBytes();
     std::vector<void*> freed;
     for (std::size_t i = 0; i < blocks; ++i) {
         freed.push_back(std::malloc(blockSize));
@@ -83,15 +101,16 @@ TEST(HeapTrimmer, FollowsTheMainLoopAndGivesFreedHeapPagesBack) {
     for (void* block : freed)
         std::free(block);
     const long before = anonymousBytes();
+    if (before < base + half) {
+        std::free(live);
+        GTEST_SKIP() << "freed heap pages no longer count as resident before a trim here (" << base
+                     << " bytes before the blocks, " << before << " after freeing them)";
+    }
 
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-    clock->advance(2s);
+    trimHeap();
     const long after = anonymousBytes();
     std::free(live);
-    EXPECT_LT(after, before - long(blocks * blockSize / 2))
-        << before << " bytes before, " << after << " after";
+    EXPECT_LT(after, before - half) << before << " bytes before, " << after << " after";
 }
 
 } // namespace

@@ -4,17 +4,13 @@
 
 #include "platform/HttpSession.h"
 #include "support/Await.h"
+#include "support/LoopbackTls.h"
 #include "support/ManualClock.h"
-#include "support/ProcessRunner.h"
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,21 +82,9 @@ private:
 class ClosingTlsServer {
 public:
     ClosingTlsServer() {
-        const QString cert = dir_.filePath("cert.pem");
-        const QString key = dir_.filePath("key.pem");
-        if (runProcess("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                                   "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert}) != 0)
+        if (!tls_.ready())
             return;
-        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
-        serving.setLocalCertificate(QSslCertificate::fromPath(cert).value(0));
-        QFile keyFile(key);
-        keyFile.open(QIODevice::ReadOnly);
-        serving.setPrivateKey(QSslKey(&keyFile, QSsl::Ec));
-        server_.setSslConfiguration(serving);
-        QSslConfiguration trusting = previous_;
-        trusting.addCaCertificates(QSslCertificate::fromPath(cert));
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        server_.setSslConfiguration(tls_.serving());
         QObject::connect(&server_, &QSslServer::pendingConnectionAvailable, [this] {
             while (auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection())) {
                 ++connections_;
@@ -114,7 +98,6 @@ public:
         });
         server_.listen(QHostAddress::LocalHost);
     }
-    ~ClosingTlsServer() { QSslConfiguration::setDefaultConfiguration(previous_); }
 
     bool listening() const { return server_.isListening(); }
     QUrl url(const QString& path) const {
@@ -123,9 +106,8 @@ public:
     int connectionsMade() const { return connections_; }
 
 private:
-    QTemporaryDir dir_;
+    LoopbackTls tls_;
     QSslServer server_;
-    const QSslConfiguration previous_ = QSslConfiguration::defaultConfiguration();
     int connections_ = 0;
 };
 

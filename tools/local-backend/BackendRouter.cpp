@@ -4,6 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kavri::backend {
 
@@ -91,8 +99,41 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
     case Fault::Kind::unauthorized:
         sendError(response, 401, request.path, "Unauthorized");
         return true;
+    case Fault::Kind::answerLost:
+        return false;
     }
     return false;
+}
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Resets the request's connection, before any byte of the answer. httplib does not hand its
+// socket to a handler: it is the one with the request's two ports (in a test, the client's end
+// lives in this process too, with the ports the other way round). It is closed with a reset and
+// its number left to a descriptor that fails every write, so httplib's answer goes nowhere and
+// httplib ends the connection.
+void resetConnection(const httplib::Request& request) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 ||
+            portOf(local) != request.local_port || portOf(peer) != request.remote_port)
+            continue;
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(nowhere, fd);
+        close(nowhere);
+        return;
+    }
 }
 
 } // namespace
@@ -160,26 +201,34 @@ void BackendRouter::web(const std::string& method, const std::string& path, Endp
     add(method, "/web/" + path, Access::open, std::move(handler));
 }
 
+void BackendRouter::serve(Access access, const EndpointHandler& handler, const httplib::Request& request,
+                          httplib::Response& response) {
+    Call call{request, response, state_, origin_(), {}};
+    if (access == Access::signedIn) {
+        const std::string authorization = request.get_header_value("Authorization");
+        const std::string prefix = "Bearer ";
+        const auto user = authorization.rfind(prefix, 0) == 0
+                              ? state_.userForAccessToken(authorization.substr(prefix.size()))
+                              : std::nullopt;
+        if (!user) {
+            call.error(401, "Unauthorized");
+            return;
+        }
+        call.userId = *user;
+    }
+    handler(call);
+}
+
 void BackendRouter::add(const std::string& method, const std::string& pattern, Access access,
                         EndpointHandler handler) {
     auto wrapped = [this, access, handler](const httplib::Request& request, httplib::Response& response) {
         log_.record(recordOf(request));
-        if (auto fault = faults_.take(request.path); fault && applyFault(*fault, request, response, faults_))
+        const auto fault = faults_.take(request.path);
+        if (fault && applyFault(*fault, request, response, faults_))
             return;
-        Call call{request, response, state_, origin_(), {}};
-        if (access == Access::signedIn) {
-            const std::string authorization = request.get_header_value("Authorization");
-            const std::string prefix = "Bearer ";
-            const auto user = authorization.rfind(prefix, 0) == 0
-                                  ? state_.userForAccessToken(authorization.substr(prefix.size()))
-                                  : std::nullopt;
-            if (!user) {
-                call.error(401, "Unauthorized");
-                return;
-            }
-            call.userId = *user;
-        }
-        handler(call);
+        serve(access, handler, request, response);
+        if (fault && fault->kind == Fault::Kind::answerLost)
+            resetConnection(request);
     };
     if (method == "GET")
         server_.Get(pattern, wrapped);

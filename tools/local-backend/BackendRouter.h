@@ -57,6 +57,9 @@ public:
 
 private:
     void add(const std::string& method, const std::string& pattern, Access access, EndpointHandler handler);
+    // Runs the endpoint, once the access token of a signed-in one is checked.
+    void serve(Access access, const EndpointHandler& handler, const httplib::Request& request,
+               httplib::Response& response);
 
     httplib::Server& server_;
     BackendState& state_;

@@ -2,7 +2,8 @@
 
 // Scheduled misbehaviour for tests: the next N requests (optionally only those whose path
 // starts with a prefix) get a chosen status and body, a delay, a malformed body, a dropped
-// connection, a body cut short or a 401. Faults are consumed in the order they were added.
+// connection, a body cut short, a 401 or an answer lost after the request was carried out. Faults are
+// consumed in the order they were added.
 
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +28,10 @@ struct Fault {
         // only its first half is sent before the connection closes.
         truncatedBody,
         // 401 with the back-end's error body, whatever the token.
-        unauthorized
+        unauthorized,
+        // Serve the endpoint (what it changes stays changed), then reset the connection before
+        // any byte of the answer: the client cannot know whether the request was carried out.
+        answerLost
     };
     Kind kind = Kind::respond;
     int remaining = 1;

@@ -151,6 +151,10 @@ void LocalBackend::rejectNext(int count, std::string pathPrefix) {
     addFault(nextRequests(Fault::Kind::unauthorized, count, std::move(pathPrefix)));
 }
 
+void LocalBackend::loseAnswerNext(int count, std::string pathPrefix) {
+    addFault(nextRequests(Fault::Kind::answerLost, count, std::move(pathPrefix)));
+}
+
 void LocalBackend::clearFaults() {
     faults_.clear();
 }

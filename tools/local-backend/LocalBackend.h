@@ -86,6 +86,8 @@ public:
     // Answers promise a body (`body`, or a day's events) and send half of it before closing.
     void truncateNext(int count, std::string pathPrefix = {}, std::string body = {});
     void rejectNext(int count, std::string pathPrefix = {});
+    // Carries the requests out, then resets their connections before any byte of the answers.
+    void loseAnswerNext(int count, std::string pathPrefix = {});
     void clearFaults();
 
 private:

@@ -47,6 +47,8 @@ const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Colle
 const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
 const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+// The service's answer to a session it does not know, one opened before it restarted.
+const QString noSessionError = QStringLiteral("org.freedesktop.Secret.Error.NoSession");
 // "No prompt needed" in the protocol's answers.
 const QString noPath = QStringLiteral("/");
 
@@ -140,6 +142,14 @@ KeychainStatus SecretServiceClient::failure(const QString& name, const QString& 
 
 void SecretServiceClient::call(const QString& path, const QString& interface, const QString& method,
                                const QVariantList& arguments, Reply reply, Failed failed) {
+    callInSession(path, interface, method, arguments, std::move(reply), failed, [this, failed] {
+        failed(failure(noSessionError, QStringLiteral("the Secret Service does not know the session")));
+    });
+}
+
+void SecretServiceClient::callInSession(const QString& path, const QString& interface, const QString& method,
+                                        const QVariantList& arguments, Reply reply, Failed failed,
+                                        std::function<void()> sessionLost) {
     if (!bus_.isConnected()) {
         failed({KeychainStatus::Kind::unavailable, QStringLiteral("no session bus"),
                 KeychainStatus::Problem::noKeyring});
@@ -149,14 +159,36 @@ void SecretServiceClient::call(const QString& path, const QString& interface, co
     message.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, reply = std::move(reply), failed = std::move(failed)] {
+            [this, watcher, reply = std::move(reply), failed = std::move(failed),
+             sessionLost = std::move(sessionLost)] {
                 watcher->deleteLater();
                 const QDBusMessage answer = watcher->reply();
-                if (answer.type() == QDBusMessage::ErrorMessage)
-                    failed(failure(answer.errorName(), answer.errorMessage()));
-                else
+                if (answer.type() != QDBusMessage::ErrorMessage)
                     reply(answer);
+                else if (answer.errorName() == noSessionError)
+                    sessionLost();
+                else
+                    failed(failure(answer.errorName(), answer.errorMessage()));
             });
+}
+
+void SecretServiceClient::inSession(SessionOperation operation, Failed failed, bool again) {
+    prepare(
+        [this, operation, failed, again](const KeychainStatus& status, const QDBusObjectPath& collection) {
+            if (!status.isOk()) {
+                failed(status);
+                return;
+            }
+            operation(collection, [this, operation, failed, again] {
+                // The service restarted since the session was opened: a new one, and once more.
+                session_ = QDBusObjectPath();
+                if (again)
+                    failed(failure(noSessionError,
+                                   QStringLiteral("the Secret Service does not know the session")));
+                else
+                    inSession(operation, failed, true);
+            });
+        });
 }
 
 void SecretServiceClient::prepare(Ready ready) {
@@ -240,6 +272,8 @@ void SecretServiceClient::runPrompt(const QDBusObjectPath& prompt, std::function
 }
 
 void SecretServiceClient::checkUsable(std::function<void(const KeychainStatus&)> done) {
+    // A session opened now, so one from before a restart of the service is not taken for usable.
+    session_ = QDBusObjectPath();
     prepare([done = std::move(done)](const KeychainStatus& status, const QDBusObjectPath&) { done(status); });
 }
 
@@ -247,71 +281,71 @@ void SecretServiceClient::find(
     const SecretAttributes& attributes,
     std::function<void(const KeychainStatus&, const QByteArray&, const SecretAttributes&)> done) {
     auto failed = [done](const KeychainStatus& status) { done(status, {}, {}); };
-    prepare([this, attributes, done, failed](const KeychainStatus& status, const QDBusObjectPath&) {
-        if (!status.isOk()) {
-            failed(status);
-            return;
-        }
-        call(
-            servicePath, serviceInterface, QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)},
-            [this, done, failed](const QDBusMessage& reply) {
-                const auto unlocked = argumentAt<QList<QDBusObjectPath>>(reply, 0);
-                const auto locked = argumentAt<QList<QDBusObjectPath>>(reply, 1);
-                if (unlocked.isEmpty()) {
-                    // Only in another, locked keyring: it is there but cannot be read.
-                    if (!locked.isEmpty())
-                        failed(lockedStatus());
-                    else
-                        done({KeychainStatus::Kind::notFound, QStringLiteral("no such item"),
-                              KeychainStatus::Problem::other},
-                             {}, {});
-                    return;
-                }
-                const QString item = unlocked.first().path();
-                call(
-                    item, propertiesInterface, QStringLiteral("Get"),
-                    {itemInterface, QStringLiteral("Attributes")},
-                    [this, item, done, failed](const QDBusMessage& properties) {
-                        const auto itemAttributes =
-                            qdbus_cast<SecretAttributes>(propertyValue(properties).value<QDBusArgument>());
-                        call(
-                            item, itemInterface, QStringLiteral("GetSecret"), {QVariant::fromValue(session_)},
-                            [done, itemAttributes](const QDBusMessage& secret) {
-                                done(okStatus(), argumentAt<SecretValue>(secret, 0).value, itemAttributes);
-                            },
-                            failed);
-                    },
-                    failed);
-            },
-            failed);
-    });
+    inSession(
+        [this, attributes, done, failed](const QDBusObjectPath&, std::function<void()> sessionLost) {
+            call(
+                servicePath, serviceInterface, QStringLiteral("SearchItems"),
+                {QVariant::fromValue(attributes)},
+                [this, done, failed, sessionLost](const QDBusMessage& reply) {
+                    const auto unlocked = argumentAt<QList<QDBusObjectPath>>(reply, 0);
+                    const auto locked = argumentAt<QList<QDBusObjectPath>>(reply, 1);
+                    if (unlocked.isEmpty()) {
+                        // Only in another, locked keyring: it is there but cannot be read.
+                        if (!locked.isEmpty())
+                            failed(lockedStatus());
+                        else
+                            done({KeychainStatus::Kind::notFound, QStringLiteral("no such item"),
+                                  KeychainStatus::Problem::other},
+                                 {}, {});
+                        return;
+                    }
+                    const QString item = unlocked.first().path();
+                    call(
+                        item, propertiesInterface, QStringLiteral("Get"),
+                        {itemInterface, QStringLiteral("Attributes")},
+                        [this, item, done, failed, sessionLost](const QDBusMessage& properties) {
+                            const auto itemAttributes = qdbus_cast<SecretAttributes>(
+                                propertyValue(properties).value<QDBusArgument>());
+                            callInSession(
+                                item, itemInterface, QStringLiteral("GetSecret"),
+                                {QVariant::fromValue(session_)},
+                                [done, itemAttributes](const QDBusMessage& secret) {
+                                    done(okStatus(), argumentAt<SecretValue>(secret, 0).value,
+                                         itemAttributes);
+                                },
+                                failed, sessionLost);
+                        },
+                        failed);
+                },
+                failed);
+        },
+        failed);
 }
 
 void SecretServiceClient::store(const QString& label, const SecretAttributes& attributes,
                                 const QByteArray& secret, std::function<void(const KeychainStatus&)> done) {
-    prepare([this, label, attributes, secret, done](const KeychainStatus& status,
-                                                    const QDBusObjectPath& collection) {
-        if (!status.isOk()) {
-            done(status);
-            return;
-        }
-        const QVariantMap properties{
-            {QStringLiteral("org.freedesktop.Secret.Item.Label"), label},
-            {QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributes)}};
-        const SecretValue value{session_, {}, secret, QStringLiteral("text/plain")};
-        call(
-            collection.path(), collectionInterface, QStringLiteral("CreateItem"),
-            {properties, QVariant::fromValue(value), true},
-            [this, done](const QDBusMessage& reply) {
-                const auto prompt = argumentAt<QDBusObjectPath>(reply, 1);
-                if (prompt.path().isEmpty() || prompt.path() == noPath) {
-                    done(okStatus());
-                    return;
-                }
-                runPrompt(prompt, [done](bool dismissed) { done(dismissed ? lockedStatus() : okStatus()); });
-            },
-            done);
-    });
+    inSession(
+        [this, label, attributes, secret, done](const QDBusObjectPath& collection,
+                                                std::function<void()> sessionLost) {
+            const QVariantMap properties{
+                {QStringLiteral("org.freedesktop.Secret.Item.Label"), label},
+                {QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributes)}};
+            const SecretValue value{session_, {}, secret, QStringLiteral("text/plain")};
+            callInSession(
+                collection.path(), collectionInterface, QStringLiteral("CreateItem"),
+                {properties, QVariant::fromValue(value), true},
+                [this, done](const QDBusMessage& reply) {
+                    const auto prompt = argumentAt<QDBusObjectPath>(reply, 1);
+                    if (prompt.path().isEmpty() || prompt.path() == noPath) {
+                        done(okStatus());
+                        return;
+                    }
+                    runPrompt(prompt,
+                              [done](bool dismissed) { done(dismissed ? lockedStatus() : okStatus()); });
+                },
+                done, sessionLost);
+        },
+        done);
 }
 
 void SecretServiceClient::removeAll(const SecretAttributes& attributes,

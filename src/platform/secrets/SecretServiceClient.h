@@ -24,7 +24,9 @@ using SecretAttributes = QMap<QString, QString>;
 // neither Qt nor the process provides without linking a crypto library again.
 //
 // Every operation first makes sure that the default collection exists and is unlocked; a
-// locked one is asked to unlock, and the desktop's prompt, when it has one, asks the user.
+// locked one is asked to unlock, and the desktop's prompt, when it has one, asks the user. A
+// session the service no longer knows (it was restarted) is opened again and the operation
+// repeated once.
 // Calls may overlap; answers come on the main loop.
 class SecretServiceClient final : public QObject {
     Q_OBJECT
@@ -56,6 +58,17 @@ private:
     void runPrompt(const QDBusObjectPath& prompt, std::function<void(bool dismissed)> done);
     void call(const QString& path, const QString& interface, const QString& method,
               const QVariantList& arguments, Reply reply, Failed failed);
+    // A call that carries the session: the service's answer that it does not know the session
+    // goes to `sessionLost`.
+    void callInSession(const QString& path, const QString& interface, const QString& method,
+                       const QVariantList& arguments, Reply reply, Failed failed,
+                       std::function<void()> sessionLost);
+    // The collection, once prepared, and what to do when the operation's session was lost.
+    using SessionOperation =
+        std::function<void(const QDBusObjectPath& collection, std::function<void()> sessionLost)>;
+    // Runs `operation` on a prepared session. A session the service lost (it restarted since the
+    // session was opened) is opened again and the operation runs once more.
+    void inSession(SessionOperation operation, Failed failed, bool again = false);
     void deleteItems(QList<QDBusObjectPath> items, std::function<void(const KeychainStatus&)> done);
     KeychainStatus failure(const QString& name, const QString& message);
 

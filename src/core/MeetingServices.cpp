@@ -110,7 +110,9 @@ QString meetingServiceIconBaseName(MeetingServices service) {
 // quoted in an HTML attribute or in Markdown's "[text](link)" never hold them.
 // A Meet address may be written without its scheme, as mail clients still show it as a link;
 // then its host is exact and stands at the start of an address. GoTo's installer page is no
-// join link, and its personal rooms live on their own short host.
+// join link, and its personal rooms live on their own short host, written with or without
+// "www.". A registration page (GoToWebinar's, Webex's, like Zoom's) is no meeting to join, nor
+// is a YouTube channel or handle page: only a video, a live stream or a short link is.
 LinksRegex::LinksRegex()
     : meet(compile(R"((?:https?://meet.google.com|(?<![\w.@/\-])meet\.google\.com)/[a-z-]+)"))
     , hangouts(compile(R"(https?://hangouts.google.com/[^\s<>"\[\]]*)"))
@@ -120,18 +122,19 @@ LinksRegex::LinksRegex()
           compile(R"(zoommtg://([a-z0-9-.]+)?zoom\.(us|com|com\.cn)/join[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
     , teams(compile(R"(https?://teams\.(?:microsoft\.com/l/meetup-join/[a-zA-Z0-9_%\/=\-\+\.?@]+|)"
                     R"((?:microsoft|live)\.com/meet/[0-9]+(?:\?[a-zA-Z0-9_%=&\-\+\.]*)?))"))
-    , webex(compile(R"(https?://([a-z0-9-.]+)?webex\.com/[^\s<>"\[\]]*)"))
+    , webex(compile(R"(https?://([a-z0-9-.]+)?webex\.com/(?!(?:[^\s<>"\[\]]*/)?register\b)[^\s<>"\[\]]*)"))
     , jitsi(compile(R"(https?://meet\.jit\.si/[^\s<>"\[\]]*)"))
     , chime(compile(R"(https?://([a-z0-9-.]+)?chime\.aws/[^\s<>"\[\]]*)"))
     , ringcentral(compile(R"(https?://([a-z0-9.]+)?ringcentral\.com/[^\s<>"\[\]]*)"))
     , gotomeeting(compile(
-          R"(https?://(([a-z0-9.]+)?gotomeeting\.com|meet\.goto\.com|gotomeet\.me)/(?!install\b)[^\s<>"\[\]]*)"))
-    , gotowebinar(compile(R"(https?://([a-z0-9.]+)?gotowebinar\.com/[^\s<>"\[\]]*)"))
+          R"(https?://(([a-z0-9.]+)?gotomeeting\.com|meet\.goto\.com|(?:www\.)?gotomeet\.me)/(?!install\b)[^\s<>"\[\]]*)"))
+    , gotowebinar(
+          compile(R"(https?://([a-z0-9.]+)?gotowebinar\.com/(?!(?:[^\s<>"\[\]]*/)?register\b)[^\s<>"\[\]]*)"))
     , bluejeans(compile(R"(https?://([a-z0-9.]+)?bluejeans\.com/[^\s<>"\[\]]*)"))
     , eight_x_eight(compile(R"(https?://8x8\.vc/[^\s<>"\[\]]*)"))
     , demio(compile(R"(https?://event\.demio\.com/[^\s<>"\[\]]*)"))
     , join_me(compile(R"(https?://join\.me/[^\s<>"\[\]]*)"))
-    , zoomgov(compile(R"(https?://([a-z0-9.]+)?zoomgov\.com/j/[a-zA-Z0-9?&=]+)"))
+    , zoomgov(compile(R"(https?://([a-z0-9-.]+)?zoomgov\.com/j/[a-zA-Z0-9?&=]+)"))
     , whereby(compile(R"(https?://(www\.)?whereby\.com/[^\s<>"\[\]]*)"))
     , uberconference(compile(R"(https?://uberconference\.com/[^\s<>"\[\]]*)"))
     , blizz(compile(R"(https?://go\.blizz\.com/[^\s<>"\[\]]*)"))
@@ -146,7 +149,7 @@ LinksRegex::LinksRegex()
     , skype4biz(compile(R"(https?://meet\.lync\.com/[^\s<>"\[\]]*)"))
     , skype4biz_selfhosted(
           compile(R"(https?:\/\/(meet|join)\.[^\s<>"\[\]]*\/[a-z0-9.]+/meet\/[A-Za-z0-9./]+)"))
-    , youtube(compile(R"(https?://((www|m)\.)?(youtube\.com|youtu\.be)/[^\s<>"\[\]]*)"))
+    , youtube(compile(R"(https?://(((www|m)\.)?youtube\.com/(?:watch\?|live/)|youtu\.be/)[^\s<>"\[\]]*)"))
     , vonageMeetings(compile(R"(https?://meetings\.vonage\.com/[0-9]{9})"))
     , meetStream(compile(R"(https?://stream\.meet\.google\.com/stream/[a-z0-9-]+)"))
     , around(compile(R"(https?://(meet\.|)around\.co/[^\s<>"\[\]]*)"))

@@ -6,9 +6,6 @@
 
 #include <QPointer>
 
-#include <cmath>
-#include <cstdio>
-
 namespace kavri {
 
 FooterViewModel::FooterViewModel(Dependencies dependencies, QObject* parent)
@@ -45,11 +42,9 @@ void FooterViewModel::renew() {
 QString FooterViewModel::scoreText(const std::optional<double>& score) {
     if (!score)
         return {};
-    // To a tenth: an average the back-end worked out reads 38.3, not 38.3333.
-    const double shown = std::round(*score * 10.0) / 10.0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", shown);
-    return QString::fromLatin1(buffer);
+    // As printf's "%g" writes it, whatever the user's locale: six significant digits, no
+    // trailing zeros, the exponent form for very large and very small scores.
+    return QString::number(*score, 'g', 6);
 }
 
 void FooterViewModel::hideStatsTooltip() {

@@ -42,7 +42,7 @@ public:
     void setShowStatsTooltip(bool show);
     void statsOnWebClicked();
 
-    // To a tenth, as "%g" writes it: 7, 7.3, 38.3, 1e+06; empty without a score.
+    // As "%g" writes it, without locale: 7, 7.25, 38.3333, 1e+06; empty without a score.
     static QString scoreText(const std::optional<double>& score);
 
 Q_SIGNALS:

@@ -35,10 +35,23 @@ QString startedAgoText(const QString& title, qint64 minutes) {
     return localization::formatWithArgument(format, title);
 }
 
+// start − lead: when the reminder is due.
+QDateTime reminderMoment(const AnyEvent& event, const EventNotificationPromptPreferences& preferences) {
+    return event.startDate()->addMSecs(-leadMs(preferences.joinNotificationTimePreference));
+}
+
+QString leadTitle(const AnyEvent& event, const EventNotificationPromptPreferences& preferences) {
+    return localizedWithArgument(MeetingReminder::titleKey(preferences.joinNotificationTimePreference),
+                                 event.title());
+}
+
 } // namespace
 
 MeetingReminder::MeetingReminder(Dependencies dependencies)
-    : d_(std::move(dependencies)) {}
+    : d_(std::move(dependencies)) {
+    // The subscription ends with the reminder.
+    jumps_ = d_.clock->wallClockJumps().sink([this](const WallClockJump& jump) { wallClockJumped(jump); });
+}
 
 std::shared_ptr<ToastDispatching> MeetingReminder::toastDispatcher() {
     if (!toastDispatcher_ && d_.toastDispatcher)
@@ -69,12 +82,20 @@ void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
     if (const auto joined = d_.currentJoinedMeeting ? d_.currentJoinedMeeting() : nullptr;
         joined && joined->identifier() == event->identifier())
         return;
-    const qint64 delayMs =
-        d_.clock->now().msecsTo(*event->startDate()) - leadMs(preferences.joinNotificationTimePreference);
+    const QDateTime moment = reminderMoment(*event, preferences);
+    const qint64 delayMs = d_.clock->now().msecsTo(moment);
     if (delayMs < minimumDelayMs)
-        return;
-    const QString title =
-        localizedWithArgument(titleKey(preferences.joinNotificationTimePreference), event->title());
+        showLateIfDue({event, preferences}, moment);
+    else
+        arm({event, preferences}, delayMs);
+}
+
+void MeetingReminder::arm(const Armed& armed, qint64 delayMs) {
+    // Named copies, not a structured binding: the timers' lambdas capture them.
+    const AnyEventPtr event = armed.event;
+    const EventNotificationPromptPreferences preferences = armed.preferences;
+    const QString title = leadTitle(*event, preferences);
+    armed_ = armed;
     std::weak_ptr<MeetingReminder> weak = weak_from_this();
     const qint64 prepareInMs = std::max<qint64>(0, delayMs - qint64(prepareLead.count()) * 1000);
     prepareTimer_ =
@@ -90,11 +111,52 @@ void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
         });
 }
 
+void MeetingReminder::disarm() {
+    armed_.reset();
+    prepareTimer_.cancel();
+    joinMeetingReminderToastTimer_.cancel();
+}
+
+// The armed timers count running time, which stood still while the machine slept: the moment is
+// worked out again from the wall clock.
+void MeetingReminder::wallClockJumped(const WallClockJump& jump) {
+    lastJump_ = jump;
+    if (!armed_ || !reminderArmed())
+        return;
+    const Armed armed = *armed_;
+    const QDateTime moment = reminderMoment(*armed.event, armed.preferences);
+    const qint64 delayMs = d_.clock->now().msecsTo(moment);
+    if (delayMs >= minimumDelayMs) {
+        arm(armed, delayMs);
+        return;
+    }
+    disarm();
+    showLateIfDue(armed, moment);
+}
+
+void MeetingReminder::showLateIfDue(const Armed& armed, const QDateTime& moment) {
+    const AnyEventPtr& event = armed.event;
+    if (shownFor_ && shownFor_->first == event->identifier() && shownFor_->second == *event->startDate())
+        return;
+    const QDateTime now = d_.clock->now();
+    const bool justPassed = moment.msecsTo(now) < qint64(lateGrace.count()) * 1000;
+    const bool sleptThrough = lastJump_ && lastJump_->skipped(moment) && now < *event->startDate();
+    if (!justPassed && !sleptThrough)
+        return;
+    // It stands for the armed reminder of the same meeting; another meeting's stays armed.
+    if (armed_ && armed_->event->identifier() == event->identifier())
+        disarm();
+    showJoinReminder(event, leadTitle(*event, armed.preferences), armed.preferences);
+}
+
 void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& title,
                                        const EventNotificationPromptPreferences& preferences) {
     const auto toasts = toastDispatcher();
     if (!toasts)
         return;
+    shownFor_.emplace(event->identifier(), *event->startDate());
+    if (armed_ && armed_->event == event)
+        armed_.reset();
     const QString current = armTitleUpdates(event, preferences.joinNotificationTimePreference);
     const ToastIdentity toast = toasts->showMeetingReminder(event, current.isEmpty() ? title : current,
                                                             preferences, actionsFor(event));

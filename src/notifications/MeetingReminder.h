@@ -2,9 +2,12 @@
 
 // Shows the meeting's reminder toast at start − lead, closes it ten minutes later, and joins the
 // meeting from its buttons: at once, or by itself at the start. Its title follows the time.
+// A reminder whose moment just passed, or passed while the machine slept before the meeting
+// started, is shown late rather than never; each meeting and start is reminded once.
 
 #include "calendar/contracts/ToastDispatching.h"
 #include "notifications/MeetingReminding.h"
+#include "platform/Clock.h"
 #include "platform/Reactive.h"
 
 #include <QMap>
@@ -14,7 +17,6 @@
 
 namespace kavri {
 
-class Clock;
 class MeetingLinkRouting;
 
 class MeetingReminder final : public MeetingReminding, public std::enable_shared_from_this<MeetingReminder> {
@@ -22,6 +24,8 @@ public:
     static constexpr std::chrono::seconds autoCloseDelay{600};
     // How long before its show the reminder's toast is built.
     static constexpr std::chrono::seconds prepareLead{3};
+    // How long after its moment a reminder is still shown.
+    static constexpr std::chrono::seconds lateGrace{60};
 
     struct Dependencies {
         std::shared_ptr<Clock> clock;
@@ -34,6 +38,8 @@ public:
     };
 
     explicit MeetingReminder(Dependencies dependencies);
+    MeetingReminder(const MeetingReminder&) = delete;
+    MeetingReminder& operator=(const MeetingReminder&) = delete;
 
     void scheduleJoinReminder(const AnyEventPtr& event,
                               const EventNotificationPromptPreferences& preferences) override;
@@ -52,6 +58,16 @@ public:
     std::function<void()> autoJoinClicked(const AnyEventPtr& event);
 
 private:
+    struct Armed {
+        AnyEventPtr event;
+        EventNotificationPromptPreferences preferences;
+    };
+
+    void arm(const Armed& armed, qint64 delayMs);
+    void disarm();
+    void wallClockJumped(const WallClockJump& jump);
+    // Shows it now when its moment passed a moment ago or during the last jump of the clock.
+    void showLateIfDue(const Armed& armed, const QDateTime& moment);
     MeetingReminderActions actionsFor(const AnyEventPtr& event);
     QString armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead);
     void stepTitleAt(qint64 delayMs, const QString& text);
@@ -63,6 +79,11 @@ private:
     AnyCancellable autoJoinMeetingTimer_;
     std::vector<AnyCancellable> titleSteps_;
     PassthroughSubject<QString> titleUpdates_;
+    std::optional<Armed> armed_;
+    std::optional<WallClockJump> lastJump_;
+    // The meeting and start reminded last.
+    std::optional<std::pair<QString, QDateTime>> shownFor_;
+    AnyCancellable jumps_;
 };
 
 } // namespace kavri

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/WallClockWatch.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ struct WallDeadline {
     QDateTime deadline;
     std::function<void()> fn;
     AnyCancellable step;
+    AnyCancellable jumps;
     bool done = false;
 };
 
@@ -45,6 +48,7 @@ void armWallDeadline(const std::shared_ptr<WallDeadline>& state) {
     const qint64 remaining = QDateTime::currentDateTimeUtc().msecsTo(state->deadline.toUTC());
     if (remaining <= 0) {
         state->done = true;
+        state->jumps.cancel();
         auto fn = state->fn;
         fn();
         return;
@@ -58,6 +62,23 @@ void armWallDeadline(const std::shared_ptr<WallDeadline>& state) {
 }
 
 } // namespace
+
+SystemClock::SystemClock() = default;
+SystemClock::~SystemClock() = default;
+
+WallClockWatch& SystemClock::watch() const {
+    if (!watch_)
+        watch_ = std::make_shared<WallClockWatch>();
+    return *watch_;
+}
+
+Publisher<WallClockJump> SystemClock::wallClockJumps() const {
+    return watch().jumps();
+}
+
+void SystemClock::machineWoke() {
+    watch().look(true);
+}
 
 QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
@@ -81,9 +102,17 @@ AnyCancellable SystemClock::at(const QDateTime& deadline, std::function<void()> 
         if (auto s = weak.lock())
             armWallDeadline(s);
     });
+    // After a jump the deadline is looked at again at once, not at its next re-check.
+    state->jumps = watch().jumps().sink([weak](const WallClockJump&) {
+        if (auto s = weak.lock()) {
+            s->step.cancel();
+            armWallDeadline(s);
+        }
+    });
     return AnyCancellable([state] {
         state->done = true;
         state->step.cancel();
+        state->jumps.cancel();
     });
 }
 

@@ -6,8 +6,18 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace kavri {
+
+// The wall clock moved against running time, from `from` to `to`: the machine slept, or the
+// clock was set. `from` equals `to` for a wake whose sleep could not be measured.
+struct WallClockJump {
+    QDateTime from;
+    QDateTime to;
+    // Whether `moment` was skipped over: it lay ahead before the jump and behind after it.
+    bool skipped(const QDateTime& moment) const { return from < moment && moment <= to; }
+};
 
 // Time and timers for everything above the platform layer, so tests run on a manual clock.
 // All callbacks run on the main thread; cancelling the returned handle stops the timer.
@@ -30,16 +40,38 @@ public:
 
     // Runs fn on the next turn of the main loop.
     virtual void post(std::function<void()> fn) = 0;
+
+    // One value per jump of the wall clock, after which whatever shows or arms something from
+    // the wall clock looks again. A clock that cannot tell never sends.
+    virtual Publisher<WallClockJump> wallClockJumps() const { return empty<WallClockJump>(false); }
+
+    // The desktop says the machine woke: the wall clock is compared with running time at once.
+    virtual void machineWoke() {}
 };
 
-// The real clock: QTimer on the main loop.
+class WallClockWatch;
+
+// The real clock: QTimer on the main loop. Jumps of the wall clock are told by the kernel the
+// moment the clock is set or the machine resumes (a timer on the real-time clock that is
+// cancelled then), and measured against the monotonic clock.
 class SystemClock final : public Clock {
 public:
+    SystemClock();
+    ~SystemClock() override;
+
     QDateTime now() const override;
     AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) override;
     AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override;
     AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
+    Publisher<WallClockJump> wallClockJumps() const override;
+    void machineWoke() override;
+
+private:
+    // Started on first use: most clocks never need it.
+    WallClockWatch& watch() const;
+
+    mutable std::shared_ptr<WallClockWatch> watch_;
 };
 
 } // namespace kavri

@@ -49,13 +49,7 @@ TEST(DayChangeEndToEnd, TheOpenDayListTakesTheNewDaysGoalsAtMidnight) {
                      {"completedAt", "2026-03-10T15:00:00.000Z"}},
          QJsonObject{{"id", "set-elsewhere"}, {"day", "2026-03-11"}, {"goal", "Review the plan"}}});
 
-    const auto tokens = container.resolve<TokenStoring>();
-    ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
-    const auto pair = backend.state().signIn();
-    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                         QString::fromStdString(pair.refreshToken)))
-                    .finished);
-    Preferences::set(PreferenceKeys::loggedIn, true);
+    signInOnLocalBackend(container, backend);
 
     const auto goals = container.resolve<GoalsAggregating>();
     const auto day = container.resolve<DayViewModel>();

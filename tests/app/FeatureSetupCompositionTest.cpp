@@ -60,13 +60,7 @@ protected:
 } // namespace
 
 TEST_F(FeatureSetupCompositionTest, ADueCardShowsTheSetUpViewAndDismissPutsItOff) {
-    const auto tokens = container.resolve<TokenStoring>();
-    ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
-    const auto pair = backend.state().signIn();
-    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                         QString::fromStdString(pair.refreshToken)))
-                    .finished);
-    Preferences::set(PreferenceKeys::loggedIn, true);
+    signInOnLocalBackend(container, backend);
     ASSERT_EQ(await(container.resolve<UserProfileManagement>()->fetchProfile("a test")).values.size(), 1u);
     model = container.resolve<ActionWrapperViewModel>();
     ASSERT_TRUE(waitUntil([&] {

@@ -48,13 +48,7 @@ protected:
 
     // Signs in as the back-end's user and builds the shared action card model.
     void signInAndOpen() {
-        const auto tokens = container.resolve<TokenStoring>();
-        ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
-        const auto pair = backend.state().signIn();
-        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                             QString::fromStdString(pair.refreshToken)))
-                        .finished);
-        Preferences::set(PreferenceKeys::loggedIn, true);
+        signInOnLocalBackend(container, backend);
         const auto fetched = await(container.resolve<UserProfileManagement>()->fetchProfile("a test"));
         ASSERT_EQ(fetched.values.size(), 1u);
         ASSERT_TRUE(fetched.values[0].isSuccess());

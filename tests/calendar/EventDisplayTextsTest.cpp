@@ -55,7 +55,8 @@ TEST(EventDisplayTexts, StatusBarTimeText) {
         {"starts in an hour", 3600, 7200, "(in 1h 1m)"},
         {"starts in 2 days and 3 hours", 2 * 86400 + 3 * 3600, 3 * 86400, "(in 2d 3h 1m)"},
         {"runs for 20 more minutes", -600, 1200, "(21m left)"},
-        {"at its end instant it is no longer running", -3600, 0, "(in -59m)"},
+        {"at its end instant it has ended: no text", -3600, 0, ""},
+        {"ended an hour and a half ago: never \"in -\"", -9000, -5400, ""},
         {"starting now", 0, 60, "(2m left)"},
     };
     for (const auto& c : cases)
@@ -72,11 +73,12 @@ TEST(EventDisplayTexts, StatusBarTimeText) {
 }
 
 // The moment foretold for the time text's next change is where it changes: the same text up to
-// just before it, another from it on; over a meeting's start and its end.
+// just before it, another from it on; over a meeting's start and up to its end, after which
+// nothing changes any more.
 TEST(EventDisplayTexts, TheTimeTextChangesWhereItsChangeIsForetold) {
     EventWorld world;
     const auto event = world.make(at(world.at(290), world.at(290 + 600)));
-    for (int step = 0; step < 24; ++step) {
+    for (int step = 0; step < 24 && !event->hasEnded(); ++step) {
         const QDateTime now = world.clock->now();
         const QString text = event->statusBarTimeText();
         const auto change = event->statusBarTimeTextChangesAt();
@@ -90,6 +92,9 @@ TEST(EventDisplayTexts, TheTimeTextChangesWhereItsChangeIsForetold) {
         // On to another second of the minute.
         world.clock->advance(std::chrono::milliseconds(13700));
     }
+    ASSERT_TRUE(event->hasEnded());
+    EXPECT_FALSE(event->statusBarTimeTextChangesAt());
+    EXPECT_EQ(event->statusBarTimeText(), "");
     EXPECT_FALSE(world.make(at("?", "?"))->statusBarTimeTextChangesAt());
 }
 

@@ -96,7 +96,7 @@ TEST(HTMLText, BackgroundsGoWithTheColoursTheyWereChosenFor) {
 
 // The forms link detection covers, and what it leaves alone:
 //   scheme URLs ("https://…", "zoommtg://…"), "mailto:…" and "tel:…"
-//   hosts starting with "www." (kept as written, no scheme added)
+//   hosts starting with "www." and Meet addresses without a scheme (kept as written, no scheme added)
 //   e-mail addresses (kept as written)
 //   sentence punctuation after an address and an unopened closing bracket are not part of it
 TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
@@ -174,6 +174,9 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         {"Keep https://a.test/w?x=1&y=(2) and https://a.test/dir/ too",
          {"https://a.test/w?x=1&y=(2)", "https://a.test/dir/"}},
         {"Two: www.a.test, www.b.test!", {"www.a.test", "www.b.test"}},
+        {R"(Join:\nhttps://a.test/j/1\n\nAgenda: www.a.test/doc\tend)",
+         {"https://a.test/j/1", "www.a.test/doc"}},
+        {"Meet: meet.google.com/abc-defg-hij (no scheme)", {"meet.google.com/abc-defg-hij"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -200,6 +203,7 @@ TEST(HTMLText, LinksOpenAsAbsoluteAddressesWithTheOpenersSchemesOnly) {
         {"https://example.test/a", "https://example.test/a"},
         {"www.example.test/x", "http://www.example.test/x"},
         {"WWW.Example.test", "http://www.example.test"},
+        {"meet.google.com/abc-defg-hij", "https://meet.google.com/abc-defg-hij"},
         {"anna@example.test", "mailto:anna@example.test"},
         {"mailto:anna@example.test", "mailto:anna@example.test"},
         {"file:///etc/passwd", ""},

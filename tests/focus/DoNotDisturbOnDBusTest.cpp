@@ -167,6 +167,13 @@ TEST_P(GnomeDoNotDisturbTest, SwitchesBannersAndRestoresOnlyWhatItChanged) {
     helper->turnOn();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
+
+    // The user switched our silence off by hand; the next request (a focus session after a
+    // meeting) reads the switch and sets it again rather than taking it to be still ours.
+    setShowBanners(true);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(showBanners(), "false");
     helper->turnOff();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
@@ -268,6 +275,24 @@ TEST_F(DoNotDisturbOnDBusTest, XfceSwitchesXfconfd) {
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), true);
     EXPECT_EQ(QFile(dir.filePath("dnd-switched")).exists(), true);
+    helper->turnOff();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(test::xfceDoNotDisturb(), false);
+}
+
+TEST_F(DoNotDisturbOnDBusTest, XfceSilenceSwitchedOffByHandIsSetAgainWhenAskedFor) {
+    auto switcher = desktop("XFCE");
+    auto helper = helperOver(switcher);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    ASSERT_EQ(test::xfceDoNotDisturb(), true);
+    ASSERT_EQ(
+        QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-s", "false"}),
+        0);
+    ASSERT_EQ(test::xfceDoNotDisturb(), false);
+    helper->turnOn();
+    ASSERT_TRUE(settle(switcher));
+    EXPECT_EQ(test::xfceDoNotDisturb(), true);
     helper->turnOff();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), false);

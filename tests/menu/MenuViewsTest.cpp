@@ -168,15 +168,16 @@ TEST_F(JoinBarModel, WithoutOtherAttendeesThereIsNoLateOptionAndNoMail) {
     EXPECT_TRUE(mail->mails.empty());
 }
 
-TEST(FooterScore, ToATenthAsPercentGWritesIt) {
-    EXPECT_EQ(FooterViewModel::scoreText(std::nullopt), "");
-    EXPECT_EQ(FooterViewModel::scoreText(7.0), "7");
-    EXPECT_EQ(FooterViewModel::scoreText(7.25), "7.3");
-    EXPECT_EQ(FooterViewModel::scoreText(115.0 / 3.0), "38.3") << "an average, to a tenth";
-    EXPECT_EQ(FooterViewModel::scoreText(72.5), "72.5");
-    EXPECT_EQ(FooterViewModel::scoreText(99.96), "100");
-    EXPECT_EQ(FooterViewModel::scoreText(0.5), "0.5");
-    EXPECT_EQ(FooterViewModel::scoreText(1000000.0), "1e+06");
+TEST(FooterScore, WrittenAsPercentGWithoutLocale) {
+    struct Case {
+        std::optional<double> score;
+        const char* text;
+    } cases[] = {
+        {std::nullopt, ""}, {7.0, "7"},   {7.25, "7.25"},       {115.0 / 3.0, "38.3333"}, {72.5, "72.5"},
+        {99.96, "99.96"},   {0.5, "0.5"}, {123456.7, "123457"}, {1000000.0, "1e+06"},     {0.00001, "1e-05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FooterViewModel::scoreText(c.score), c.text) << c.text;
 }
 
 TEST(FooterStats, TheToolTipAskedForAfterTheMenuWasBuiltShowsOnce) {

@@ -200,14 +200,81 @@ TEST_F(MeetingReminderTest, APreparedToastWhoseShowDoesNotComeIsGivenBack) {
     EXPECT_TRUE(second.isNull());
 }
 
-TEST_F(MeetingReminderTest, AReminderShownLateSaysWhatIsTrueThen) {
-    // The machine slept for two minutes: the timer counts running time and fires after the start.
-    const auto event = meeting(600);
-    reminder->scheduleJoinReminder(event, lead(JoinEventNotificationTime::minuteBefore));
-    world.clock->sleep(120s);
-    world.clock->advance(540s);
-    ASSERT_NE(view(), nullptr);
-    EXPECT_EQ(view()->titleLabel()->text(), "Standup started 1 minute ago");
+// The armed timer counts running time, which stands still while the machine sleeps: at wake the
+// reminder follows the wall clock.
+TEST_F(MeetingReminderTest, AfterASleepTheReminderKeepsToTheWallClock) {
+    struct Case {
+        const char* reason;
+        std::chrono::seconds sleep;
+        const char* titleAtWake; // nullptr: no toast at wake
+        std::chrono::seconds thenAdvance;
+        const char* titleThen; // nullptr: still no toast
+    } cases[] = {
+        {"woke before the moment: shown at it, not a sleep later", 120s, nullptr, 420s,
+         "Standup starts in 1 minute"},
+        {"the moment passed in the sleep, the meeting is ahead: shown at wake", 570s,
+         "Standup starts in 1 minute", 0s, "Standup starts in 1 minute"},
+        {"slept through the moment and the start: never shown", 700s, nullptr, 3600s, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        toasts->close();
+        auto fresh = std::make_shared<MeetingReminder>(MeetingReminder::Dependencies{
+            world.clock, [this] { return toasts; }, router, [this] { return joined; }, nullptr});
+        fresh->scheduleJoinReminder(meeting(600, meetLink, c.reason),
+                                    lead(JoinEventNotificationTime::minuteBefore));
+        world.clock->sleep(c.sleep);
+        ASSERT_EQ(toasts->shown(), c.titleAtWake != nullptr);
+        if (c.titleAtWake) {
+            EXPECT_EQ(view()->titleLabel()->text(), c.titleAtWake);
+        }
+        world.clock->advance(c.thenAdvance);
+        ASSERT_EQ(toasts->shown(), c.titleThen != nullptr);
+        if (c.titleThen) {
+            EXPECT_EQ(view()->titleLabel()->text(), c.titleThen);
+        }
+        world.clock->advance(1h);
+    }
+}
+
+// A refresh that comes after the moment (the status item moved on to this meeting only after a
+// jump of the clock, or a little late) still shows it: within a minute of the moment, or when
+// the moment fell into the jump and the meeting is ahead. Once shown, never again.
+TEST_F(MeetingReminderTest, AMomentJustPassedOrSkippedIsShownLateOnce) {
+    struct Case {
+        const char* reason;
+        std::chrono::seconds jumpFirst; // the wall clock jumps this far before the call
+        qint64 startsInMs;
+        bool shown;
+    } cases[] = {
+        {"due in 0.4 s", 0s, 300'400, true},
+        {"passed 30 s ago", 0s, 270'000, true},
+        {"passed 61 s ago", 0s, 239'000, false},
+        {"passed 3 min ago, inside the jump, the meeting ahead", 600s, 120'000, true},
+        {"passed 3 min ago, no jump", 0s, 120'000, false},
+        {"passed inside the jump, but the meeting started", 600s, -10'000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        toasts->close();
+        auto fresh = std::make_shared<MeetingReminder>(MeetingReminder::Dependencies{
+            world.clock, [this] { return toasts; }, router, [this] { return joined; }, nullptr});
+        if (c.jumpFirst > 0s)
+            world.clock->sleep(c.jumpFirst);
+        const QDateTime start = world.clock->now().addMSecs(c.startsInMs);
+        const auto event =
+            world.make(withLocation(withTimes(eventRecord(c.reason), start.toString(Qt::ISODateWithMs),
+                                              start.addSecs(1800).toString(Qt::ISODateWithMs)),
+                                    meetLink));
+        fresh->scheduleJoinReminder(event, lead(JoinEventNotificationTime::fiveMinuteBefore));
+        EXPECT_FALSE(fresh->reminderArmed());
+        EXPECT_EQ(toasts->shown(), c.shown);
+        toasts->close();
+        world.clock->advance(20s);
+        fresh->scheduleJoinReminder(event, lead(JoinEventNotificationTime::fiveMinuteBefore));
+        EXPECT_FALSE(toasts->shown()) << "the next refresh does not bring it back";
+        world.clock->advance(1h);
+    }
 }
 
 TEST_F(MeetingReminderTest, ArmsOnlyWhenEveryTestPasses) {
@@ -250,10 +317,12 @@ TEST_F(MeetingReminderTest, HalfASecondIsTheShortestDelay) {
                       world.at(3600));
         return world.make(withLocation(record, meetLink));
     };
-    reminder->scheduleJoinReminder(event(400), lead(JoinEventNotificationTime::atStart));
-    EXPECT_FALSE(reminder->reminderArmed());
     reminder->scheduleJoinReminder(event(500), lead(JoinEventNotificationTime::atStart));
     EXPECT_TRUE(reminder->reminderArmed());
+    EXPECT_FALSE(toasts->shown());
+    // Below it no timer is armed: the reminder shows at once.
+    reminder->scheduleJoinReminder(event(400), lead(JoinEventNotificationTime::atStart));
+    EXPECT_TRUE(toasts->shown());
 }
 
 TEST_F(MeetingReminderTest, JoinOpensTheLinkWithoutABrowserChoiceAndClosesTheToast) {

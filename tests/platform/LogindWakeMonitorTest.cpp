@@ -1,4 +1,5 @@
 #include "platform/session/LogindWakeMonitor.h"
+#include "platform/Clock.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -52,6 +53,35 @@ TEST(LogindWakeMonitor, PublishesResumesAnnouncedByLogindOnly) {
     logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+}
+
+// A wake makes the clock look at itself against running time: whatever follows the wall clock
+// hears of it at once, also when the sleep was too short to measure.
+TEST(LogindWakeMonitor, AWakeMakesTheClockTellItsJump) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "needs a private D-Bus session (scripts/test)";
+    auto logind = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-logind"));
+    ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+
+    const auto clock = std::make_shared<SystemClock>();
+    std::vector<WallClockJump> jumps;
+    auto subscription =
+        clock->wallClockJumps().sink([&](const WallClockJump& jump) { jumps.push_back(jump); });
+    LogindWakeMonitor monitor(bus);
+    ASSERT_TRUE(monitor.isListening());
+    monitor.tellOnWake(clock);
+
+    sendPrepareForSleep(logind, true);
+    sendPrepareForSleep(logind, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !jumps.empty(); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_LE(qAbs(jumps[0].to.msecsTo(QDateTime::currentDateTime())), 5000);
+    EXPECT_EQ(jumps[0].from, jumps[0].to) << "no sleep to measure here";
+
+    logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
 }
 
 } // namespace

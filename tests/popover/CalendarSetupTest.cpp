@@ -21,13 +21,7 @@ class CalendarSetup : public PopoverWorld {
 protected:
     // Signed in with the profile fetched; without a subscribed calendar there is no day to wait for.
     void signInWithoutDay() {
-        const auto tokens = container.resolve<TokenStoring>();
-        ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
-        const auto pair = backend.state().signIn();
-        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                             QString::fromStdString(pair.refreshToken)))
-                        .finished);
-        Preferences::set(PreferenceKeys::loggedIn, true);
+        signInOnLocalBackend(container, backend);
         ASSERT_EQ(await(container.resolve<UserProfileManagement>()->fetchProfile("a test")).values.size(),
                   1u);
         statusBar = container.resolve<StatusBarControlling>();

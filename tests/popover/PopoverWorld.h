@@ -111,13 +111,7 @@ protected:
 
     // Signs in as the back-end's user and waits for the day.
     void signIn() {
-        const auto tokens = container.resolve<TokenStoring>();
-        ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
-        const auto pair = backend.state().signIn();
-        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
-                                             QString::fromStdString(pair.refreshToken)))
-                        .finished);
-        Preferences::set(PreferenceKeys::loggedIn, true);
+        signInOnLocalBackend(container, backend);
         const auto fetched = await(container.resolve<UserProfileManagement>()->fetchProfile("a test"));
         ASSERT_EQ(fetched.values.size(), 1u);
         statusBar = container.resolve<StatusBarControlling>();

@@ -4,8 +4,11 @@
 // clock in UTC, with the network up and the tokens in memory.
 
 #include "api/ApiRegistrations.h"
+#include "api/TokenStoring.h"
 #include "app/AppRegistrations.h"
+#include "core/PreferenceKeys.h"
 #include "platform/Container.h"
+#include "support/Await.h"
 #include "support/FakeNetworkReachability.h"
 #include "support/FakeTimeZoneSource.h"
 #include "support/LocalBackendApi.h"
@@ -13,6 +16,8 @@
 #include "support/MemoryKeychain.h"
 
 #include <QTimeZone>
+
+#include <gtest/gtest.h>
 
 namespace kavri::test {
 
@@ -34,6 +39,18 @@ inline void registerAppOnLocalBackend(Container& container, const backend::Local
     api.apiKey = apiKey;
     registerNetworking(container, api);
     container.add<MemoryKeychain>([keychain](Container&) { return keychain; }).as<KeychainOperating>();
+}
+
+// Signs in as the back-end's user: the tokens stored once the storage has loaded, then the
+// signed-in flag set.
+inline void signInOnLocalBackend(Container& container, backend::LocalBackend& backend) {
+    const auto tokens = container.resolve<TokenStoring>();
+    ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
+    const auto pair = backend.state().signIn();
+    ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                         QString::fromStdString(pair.refreshToken)))
+                    .finished);
+    Preferences::set(PreferenceKeys::loggedIn, true);
 }
 
 } // namespace kavri::test

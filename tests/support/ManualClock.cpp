@@ -105,12 +105,14 @@ void ManualClock::advanceTo(const QDateTime& wall) {
 }
 
 void ManualClock::sleep(std::chrono::milliseconds duration) {
-    now_ = now_.addMSecs(duration.count());
-    advance(std::chrono::milliseconds(0));
+    setWallClock(now_.addMSecs(duration.count()));
 }
 
 void ManualClock::setWallClock(const QDateTime& wall) {
+    const QDateTime from = now_;
     now_ = wall;
+    runPending();
+    jumps_.send({from, now_});
     advance(std::chrono::milliseconds(0));
 }
 

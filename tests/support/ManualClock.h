@@ -18,14 +18,15 @@ public:
     AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override;
     AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override;
     void post(std::function<void()> fn) override;
+    Publisher<WallClockJump> wallClockJumps() const override { return jumps_.publisher(); }
 
     // Moves both the wall clock and running time forward, firing everything that falls due.
     void advance(std::chrono::milliseconds by);
     void advanceTo(const QDateTime& wall);
-    // The machine sleeps: the wall clock moves, running time does not. Wall deadlines that
-    // passed fire on wake.
+    // The machine sleeps: the wall clock moves, running time does not. At wake the jump is
+    // told, then the wall deadlines that passed fire.
     void sleep(std::chrono::milliseconds duration);
-    // The wall clock is set (forwards or backwards) without running time passing.
+    // The wall clock is set (forwards or backwards) without running time passing; told as sleep.
     void setWallClock(const QDateTime& wall);
     // Runs work posted to the main loop, and anything it posts in turn.
     void runPending();
@@ -47,6 +48,7 @@ private:
     qint64 monotonic_ = 0;
     std::vector<std::shared_ptr<Timer>> timers_;
     std::vector<std::function<void()>> posted_;
+    PassthroughSubject<WallClockJump> jumps_;
 };
 
 } // namespace kavri::test

@@ -115,7 +115,7 @@ public:
     QString startTimeText(bool keepStartSuffix) const;
     QString statusBarTimeText() const;
     // The first moment after now at which statusBarTimeText reads differently (its minutes
-    // count on, or the event starts or ends); nothing without dates. The status item and the
+    // count on, or the event starts or ends); nothing without dates or once it ended. The status item and the
     // menu's card both redraw then, so they never show two counts.
     std::optional<QDateTime> statusBarTimeTextChangesAt() const;
     QString statusBarTitle(qint64 length, bool showTitle) const;

@@ -93,9 +93,13 @@ QString AnyEvent::statusBarTimeText() const {
         return {};
     }
     const QDateTime now = this->now();
+    // An event that ended is neither running nor coming: it never reads "in -…" (as after a
+    // sleep, before the item and the card have moved on).
+    if (hasEnded(now))
+        return {};
     const QDateTime from = now.addSecs(-60);
     const QTimeZone zone = collaborators_.i18n->timeZone();
-    const bool running = now >= *startDate_ && *endDate_ > now;
+    const bool running = now >= *startDate_;
     const QString interval = abbreviatedInterval(from, running ? *endDate_ : *startDate_, zone);
     if (interval.isEmpty()) {
         reportEmpty();
@@ -110,15 +114,15 @@ std::optional<QDateTime> AnyEvent::statusBarTimeTextChangesAt() const {
     if (!startDate_ || !endDate_)
         return std::nullopt;
     const QDateTime now = this->now();
-    const bool running = now >= *startDate_ && *endDate_ > now;
+    if (hasEnded(now))
+        return std::nullopt;
+    const bool running = now >= *startDate_;
     const QDateTime& counted = running ? *endDate_ : *startDate_;
     // The text counts whole minutes between `counted` and a minute ago.
     constexpr qint64 minuteMs = 60 * 1000;
-    const qint64 behind = counted.msecsTo(now);
-    // Before `counted` it reads a minute less just after each whole minute before it; after it
-    // (an event that ended), a minute more at each whole minute after it.
-    QDateTime next = behind < 0 ? counted.addMSecs(-((-behind) / minuteMs) * minuteMs + 1)
-                                : counted.addMSecs((behind / minuteMs + 1) * minuteMs);
+    const qint64 ahead = now.msecsTo(counted);
+    // `counted` lies ahead: the text reads a minute less just after each whole minute before it.
+    QDateTime next = counted.addMSecs(-(ahead / minuteMs) * minuteMs + 1);
     // The start and the end switch it at their very moment.
     for (const QDateTime& edge : {*startDate_, *endDate_})
         if (edge > now && edge < next)

@@ -58,6 +58,12 @@ void RemoteEventsRepository::observe() {
         })
         .store(cancellables_);
 
+    // After a sleep or a change of the clock, what is under way and what comes next is worked
+    // out again at once: the status item, the menu's card and its lists follow the published day.
+    deps_.events.clock->wallClockJumps()
+        .sink([this](const WallClockJump&) { reevaluateEvents(); })
+        .store(cancellables_);
+
     deps_.tokenStorage->tokensWipedPublisher().sink([this](const Unit&) { clearDay(); }).store(cancellables_);
     Preferences::publisher(PreferenceKeys::loggedIn)
         .removeDuplicates()

@@ -1,6 +1,7 @@
 #include "design/bridges/HTMLText.h"
 
 #include "core/AddressTrimming.h"
+#include "core/MeetingServices.h"
 #include "core/UrlOpening.h"
 
 #include <QImage>
@@ -43,6 +44,26 @@ bool endsAddress(QChar c) {
            u == 0xFDD0 || u == 0xFDD1;
 }
 
+// A "\n", "\r" or "\t" written out, as a calendar file's description copied as it stands has
+// them: it ends an address like the white space it stands for, both characters of it.
+bool isWrittenEscape(const QString& text, qsizetype at) {
+    return at >= 0 && at + 1 < text.size() && text.at(at) == u'\\' &&
+           (text.at(at + 1) == u'n' || text.at(at + 1) == u'r' || text.at(at + 1) == u't');
+}
+
+bool endsAddressAt(const QString& text, qsizetype at) {
+    return endsAddress(text.at(at)) || isWrittenEscape(text, at) || isWrittenEscape(text, at - 1);
+}
+
+// A join host written without its scheme ("meet.google.com/…") that mail clients show as a link.
+bool startsSchemelessJoinHost(const QString& text, qsizetype at, qsizetype end) {
+    const QStringView rest = QStringView(text).mid(at, end - at);
+    const auto hosts = schemelessJoinHosts();
+    return std::any_of(hosts.begin(), hosts.end(), [&](QStringView host) {
+        return rest.size() > host.size() && rest.startsWith(host, Qt::CaseInsensitive);
+    });
+}
+
 bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c.category() == QChar::Mark_NonSpacing ||
            c.category() == QChar::Punctuation_Connector;
@@ -75,7 +96,7 @@ qsizetype addressStart(const QString& text, qsizetype from, qsizetype end) {
     qsizetype scheme = -1; // the first place a scheme could start in the current run of scheme characters
     for (qsizetype i = from; i < end; ++i) {
         const QChar c = text.at(i);
-        const bool boundary = i == 0 || !isWordChar(text.at(i - 1));
+        const bool boundary = i == 0 || !isWordChar(text.at(i - 1)) || isWrittenEscape(text, i - 2);
         if (!isSchemeChar(c)) {
             if (c == u':' && scheme >= 0 && startsWith(text, i, end, QLatin1String("://")) && i + 3 < end)
                 return scheme;
@@ -88,6 +109,8 @@ qsizetype addressStart(const QString& text, qsizetype from, qsizetype end) {
         for (const QLatin1String p : {QLatin1String("www."), QLatin1String("mailto:"), QLatin1String("tel:")})
             if (boundary && startsWith(text, i, end, p) && i + p.size() < end)
                 prefix = p.size();
+        if (prefix == 0 && boundary && startsSchemelessJoinHost(text, i, end))
+            prefix = 1;
         if (prefix == 0)
             continue;
         // An earlier scheme in the same run wins when the run ends in "://".
@@ -147,10 +170,10 @@ std::vector<Range> detectedAddresses(const QString& text) {
     };
     qsizetype runStart = 0;
     while (runStart < text.size()) {
-        while (runStart < text.size() && endsAddress(text.at(runStart)))
+        while (runStart < text.size() && endsAddressAt(text, runStart))
             ++runStart;
         qsizetype runEnd = runStart;
-        while (runEnd < text.size() && !endsAddress(text.at(runEnd)))
+        while (runEnd < text.size() && !endsAddressAt(text, runEnd))
             ++runEnd;
         qsizetype from = runStart;
         qsizetype address = addressStart(text, from, runEnd);
@@ -437,6 +460,8 @@ QUrl absoluteLinkURL(const QString& target) {
     const QString trimmed = target.trimmed();
     if (trimmed.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         return QUrl(QStringLiteral("http://") + trimmed, QUrl::TolerantMode);
+    if (startsSchemelessJoinHost(trimmed, 0, trimmed.size()))
+        return QUrl(QStringLiteral("https://") + trimmed, QUrl::TolerantMode);
     if (emailAddressPattern().match(trimmed).hasMatch())
         return QUrl(QStringLiteral("mailto:") + trimmed, QUrl::TolerantMode);
     if (schemePattern().match(trimmed).hasMatch())

@@ -25,9 +25,6 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     // The switch that silenced the desktop for us: it alone undoes it, whatever a later
     // detection finds.
     std::shared_ptr<DndBackend> holder;
-    // The holder was taken from an earlier process's marker: the desktop may have dropped our
-    // value since (the notification server restarted with the session, the user switched it).
-    bool holderUnconfirmed = false;
     // A switch of another road left by an earlier process, to undo before anything else.
     std::shared_ptr<DndBackend> leftover;
     bool detecting = false;
@@ -163,7 +160,6 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         const QString name = QString::fromUtf8(marker.readAll()).trimmed();
         if (backend && backend->outlivesProcess() && name == backend->name()) {
             holder = backend;
-            holderUnconfirmed = true;
             if (!desired)
                 desired = false;
             return;
@@ -232,17 +228,18 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
             return;
         }
         desired.reset();
-        // A leftover holder is asked to switch on all the same: it finds out whether the
-        // desktop still holds our value and sets it again when not.
-        const bool confirmLeftover = want && holder && holderUnconfirmed;
-        if (want == (holder != nullptr) && !confirmLeftover) {
+        // Holding the switch is no proof the desktop is silent: the user may have switched it
+        // off by hand since, or the notification server restarted (a holder taken over from an
+        // earlier run's marker). The holder is asked to switch on all the same; it reads the
+        // desktop's switch and sets it again when it is off.
+        const bool reassert = want && holder;
+        if (!want && !holder) {
             settle();
             return;
         }
         busy = true;
-        holderUnconfirmed = false;
         const std::weak_ptr<State> weak = weak_from_this();
-        if (confirmLeftover) {
+        if (reassert) {
             holder->switchOn([weak](dnd::SwitchResult result) {
                 const auto self = weak.lock();
                 if (!self)

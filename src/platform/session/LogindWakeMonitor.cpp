@@ -15,6 +15,8 @@ LogindWakeMonitor::LogindWakeMonitor(QDBusConnection bus, QObject* parent)
 void LogindWakeMonitor::prepareForSleep(bool goingToSleep) {
     if (goingToSleep)
         return;
+    if (const auto clock = clock_.lock())
+        clock->machineWoke();
     wakes_.send({});
     Q_EMIT resumed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/session/SystemWakeMonitoring.h"
 
 #include <QDBusConnection>
@@ -17,6 +18,9 @@ public:
     Publisher<SystemWake> wakePublisher() const override { return wakes_.publisher(); }
     // False when there is no bus to listen on.
     bool isListening() const { return listening_; }
+    // Each wake makes `clock` compare itself with running time, so everything that follows the
+    // wall clock looks again at once.
+    void tellOnWake(std::weak_ptr<Clock> clock) { clock_ = std::move(clock); }
 
 Q_SIGNALS:
     // The same wakes as a Qt signal, for timers and connections that must catch up after sleep.
@@ -28,6 +32,7 @@ private Q_SLOTS:
 private:
     PassthroughSubject<SystemWake> wakes_;
     bool listening_ = false;
+    std::weak_ptr<Clock> clock_;
 };
 
 } // namespace kavri

@@ -14,7 +14,13 @@ void registerSession(Container& container) {
             [](Container& c) { return std::make_shared<SingleInstance>(c.resolve<Clock>()); })
         .as<SingleInstancing>()
         .lifetime(Lifetime::process);
-    container.add<LogindWakeMonitor>([](Container&) { return std::make_shared<LogindWakeMonitor>(); })
+    container
+        .add<LogindWakeMonitor>([](Container& c) {
+            auto monitor = std::make_shared<LogindWakeMonitor>();
+            if (c.isRegistered<Clock>())
+                monitor->tellOnWake(c.resolve<Clock>());
+            return monitor;
+        })
         .as<SystemWakeMonitoring>()
         .lifetime(Lifetime::process);
     container.add<LaunchAtLogin>([](Container&) { return std::make_shared<LaunchAtLogin>(); })

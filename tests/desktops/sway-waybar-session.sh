@@ -32,14 +32,17 @@ export WAYLAND_DISPLAY
 WAYLAND_DISPLAY="$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-? | head -n1)")"
 export SWAYSOCK
 SWAYSOCK="$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n1)"
-# One pointer for the whole session, as a plugged-in mouse: a pointer made anew for each click
-# makes XWayland remake its own and tell X clients about the pointer leaving and coming back.
+# One pointer and one keyboard for the whole session, as a plugged-in mouse and keyboard: a pointer
+# made anew for each click makes XWayland remake its own and tell X clients about the pointer
+# leaving and coming back, and a keyboard made anew for each word (as wtype does) sends its keys
+# elsewhere than a person's keyboard does.
 coproc mouse { python3 "$POINTER" "$width" "$height" serve 2>"$out/pointer.log"; }
 pids+=("$mouse_PID")
 pointer() {
   echo "$*" >&"${mouse[1]}"
-  read -r -t 10 -u "${mouse[0]}" _ || fail "the virtual pointer does not answer"
+  read -r -t 20 -u "${mouse[0]}" _ || fail "the virtual pointer does not answer"
 }
+type_line() { pointer type "${1// /_}" enter; } # type_line TEXT: its letters, then Return
 # XWayland 22 places a button pressed right after the pointer jumped from one X window to another
 # at the jump's length past the pointer (a press at 929,190 after a jump from 1266,17 came at
 # 592,363); a hand's mouse moves within the window it clicks in, and so does this one.
@@ -137,24 +140,36 @@ goals() {
   curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)"
 }
 goal_done() { goals | python3 -c 'import json, sys; sys.exit(not any(g["id"] == sys.argv[1] and g.get("isCompleted") for g in json.load(sys.stdin)))' "$1"; }
-goal_named() { goals | python3 -c 'import json, sys; sys.exit(not any(g["goal"] == sys.argv[1] for g in json.load(sys.stdin)))' "$1"; }
+goal_count() { goals | python3 -c 'import json, sys; print(sum(g["goal"] == sys.argv[1] for g in json.load(sys.stdin)))' "$1"; }
+goal_named() { [ "$(goal_count "$1")" -gt 0 ]; }
 goal_done draft && fail "the goal is completed before its click"
 
-# A native terminal has the keyboard: a field clicked in the menu says at once that it takes no
-# keys, and what is typed goes to the terminal.
-click 320 400
-wait_for 5 menu_hidden || fail "a click on a native window did not close the menu"
-click 320 400
-click_item shown || fail "the menu did not open again"
-new_goal_x=$((menu_x + 79)) new_goal_y=$((menu_y + 179))
-click "$new_goal_x" "$new_goal_y" # "Add new goal"
-wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
-  fail "the field said nothing of the keys going elsewhere"
-sleep 0.3
-shot field-keys-elsewhere
-wtype -s 100 "into the terminal" -k Return
-wait_for 5 grep -q "into the terminal" "$out/typed" || fail "the text typed did not reach the terminal"
-echo "with a native window's keyboard, a field clicked in the menu says so; the text reaches the terminal"
+# The field's note that typing there reaches nothing: a dark box under the field.
+notice_under() { # notice_under Y: the note's box lies in the menu within 70 pixels below Y
+  grim -t ppm -g "$menu_x,$1 392x70" - | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width, height = map(int, size.split())
+def dark(at):
+    return abs(pixels[at] - 0x1C) < 16 and abs(pixels[at + 1] - 0x17) < 16 and abs(pixels[at + 2] - 0x33) < 16
+longest = 0
+for row in range(height):
+    run = 0
+    for column in range(width):
+        run = run + 1 if dark(3 * (row * width + column)) else 0
+        longest = max(longest, run)
+sys.exit(longest < 120)'
+}
+app_windows() { xdotool search --onlyvisible --class kavri 2>/dev/null | sort; }
+typed_size() { wc -c <"$out/typed" 2>/dev/null || echo 0; }
+foot_focused() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def focused(node):
+    return node if node.get("focused") else next(filter(None, map(focused, node["nodes"] + node["floating_nodes"])), None)
+sys.exit((focused(json.load(sys.stdin)) or {}).get("app_id") != "foot")'
+}
 
 # An X window has the keyboard: a field clicked in the menu takes what is typed, and a goal's
 # check box its click (clicks inside the menu reach its controls while the clear windows are up).
@@ -162,15 +177,71 @@ click 700 700
 wait_for 5 menu_hidden || fail "a click on an X11 window did not close the menu"
 click 700 700
 click_item shown || fail "the menu did not open again"
-click "$new_goal_x" "$new_goal_y"
+new_goal_x=$((menu_x + 79)) new_goal_y=$((menu_y + 179))
+click "$new_goal_x" "$new_goal_y" # "Add new goal"
 sleep 0.3
-wtype -s 50 "Plan the offsite" -k Return
+type_line "Plan the offsite"
 wait_for 10 goal_named "Plan the offsite" || fail "the goal typed into the menu did not reach the back-end"
 click $((menu_x + 41)) $((menu_y + 122)) # the first goal's check box
 wait_for 10 goal_done draft || fail "a click on a goal's check box did not complete it"
 sleep 0.5
 shot goal-checked
 echo "with an X window's keyboard, a goal typed into the menu and a goal's check box reach the back-end"
+
+# A field left with the focus at one opening takes nothing at the next: a goal's name clicked (its
+# field takes the focus), the menu closed, opened again by a click on the item and the pointer moved
+# away from it; the text and Return typed then change nothing at the back-end.
+click $((menu_x + 120)) $((menu_y + 150)) # "Review the onboarding flow", its name
+sleep 0.5
+shot goal-field-focused
+click 700 700
+wait_for 5 menu_hidden || fail "a click on an X11 window did not close the menu"
+click_item shown || fail "the menu did not open again"
+pointer move 700 700 wait 300
+held="$(goals)"
+type_line "xyz"
+sleep 2
+shot new-opening-typed
+[ "$(goals)" = "$held" ] || fail "text typed at a new opening reached a field left from the last: $(goals)"
+echo "text and Return typed at a new opening, with a field focused at the last, change nothing at the back-end$(menu_shown || echo " (the menu closed)")"
+
+# The native terminal has the keyboard as sway shows it, and "+ Add new goal" is clicked in the
+# menu. The field either says that typing there reaches nothing, and then the word goes to the
+# terminal and nothing is saved, or says nothing and takes the word: a goal saved once. A note and
+# a saved goal, or a window opened by the menu's letter keys, is a field that said what did not
+# happen. The word's s and g are letters the menu answers.
+click 320 400
+wait_for 5 menu_hidden || fail "a click on a native window did not close the menu"
+click 320 400
+wait_for 5 foot_focused || fail "the native terminal does not have the keyboard"
+click_item shown || fail "the menu did not open again"
+click "$new_goal_x" "$new_goal_y" # "Add new goal"
+sleep 0.5
+shot field-keys-elsewhere
+said=field
+notice_under $((new_goal_y + 8)) && said=elsewhere
+grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" && logged=yes || logged=no
+echo "the clicked field: note shown: $([ "$said" = elsewhere ] && echo yes || echo no) (logged: $logged)"
+windows="$(app_windows)" typed_before="$(typed_size)"
+type_line "sign agenda"
+if [ "$said" = elsewhere ]; then wait_for 5 grep -q "sign agenda" "$out/typed" || true; else wait_for 10 goal_named "sign agenda" || true; fi
+sleep 2 # for anything else the keys set off
+shot field-typed
+saved="$(goal_count "sign agenda")"
+grep -q "sign agenda" "$out/typed" && terminal=word || terminal=nothing
+[ "$(typed_size)" = "$typed_before" ] || [ "$terminal" = word ] || terminal="part of it"
+opened="$(for window in $(comm -13 <(echo "$windows") <(app_windows)); do xdotool getwindowname "$window"; done)"
+seen="note: $([ "$said" = elsewhere ] && echo yes || echo no); saved as a goal: $saved time(s); the terminal got: $terminal; windows opened: ${opened:-none}"
+echo "the word typed into the clicked field: $seen"
+if [ "$said" = elsewhere ]; then
+  [ "$saved" = 0 ] && [ "$terminal" = word ] && [ -z "$opened" ] ||
+    fail "the field said typing there reaches nothing, and then: $seen"
+  echo "with a native window's keyboard, a field clicked in the menu says typing reaches nothing: the word went to the terminal, nothing was saved"
+else
+  [ "$saved" = 1 ] && [ "$terminal" = nothing ] && [ -z "$opened" ] ||
+    fail "the field said nothing of the keys going elsewhere, and then: $seen"
+  echo "with a native window's keyboard, a field clicked in the menu says nothing and takes the word: one goal saved"
+fi
 
 # sway tiles the native terminal on the left, the X one on the right (below the menu). X hears
 # nothing of a click on a native window, nor of one on the window that has the keyboard (not even
@@ -183,14 +254,14 @@ click 320 400
 wait_for 5 menu_hidden || fail "a click on a native window did not close the menu"
 shot menu-closed
 click 320 400 # the native terminal takes the keyboard from the X one
-wtype -s 100 "typed after the menu" -k Return
+type_line "typed after the menu"
 wait_for 5 grep -q "typed after the menu" "$out/typed" || fail "the text typed did not reach the terminal"
 click_item shown || fail "the menu did not open again"
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 pointer move $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) wait 200
 click 320 400
 wait_for 5 menu_hidden || fail "a click into the terminal that has the keyboard did not close the menu"
-wtype -s 100 "typed into the focused terminal" -k Return
+type_line "typed into the focused terminal"
 wait_for 5 grep -q "typed into the focused terminal" "$out/typed" || fail "the text typed did not reach the terminal"
 shot typed-after-menu
 echo "a click on an X11 window, on a native one and on the one with the keyboard closes it; the text typed reaches the terminal"
@@ -204,7 +275,7 @@ toast="$(xdotool search --onlyvisible --name "^Kavri toast$" | head -n1)"
 eval "$(xdotool getwindowgeometry --shell "$toast")"
 [ "$((X + WIDTH))" = "$width" ] && [ "$Y" -ge "$bar" ] && [ "$Y" -lt 100 ] ||
   fail "toast at $X,$Y (${WIDTH}x$HEIGHT), wanted at the top right below the bar"
-wtype -s 300 "typed under the toast" -k Return
+type_line "typed under the toast"
 wait_for 5 grep -q "typed under the toast" "$out/typed" || fail "the text typed did not reach the terminal"
 shot toast
 echo "toast at the top right ($X,$Y), the terminal kept the keyboard"

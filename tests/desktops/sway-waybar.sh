@@ -6,10 +6,12 @@
 #    the text typed next reaches the native terminal;
 #  - the app's own reminder, shown before the menu opens, is drawn above the menu and takes its
 #    clicks;
-#  - with a native terminal's keyboard, a field clicked in the menu says at once that it takes no
-#    keys; with an X window's keyboard, a goal typed into the menu and a click on a goal's check box
-#    reach the back-end;
+#  - with an X window's keyboard, a goal typed into the menu and a click on a goal's check box
+#    reach the back-end; a field left with the focus at one opening takes nothing typed at the next;
+#  - with a native terminal's keyboard, a field clicked in the menu either says that typing there
+#    reaches nothing, and the word goes to the terminal, or says nothing and saves the word once;
 #  - a reminder toast at the top right leaves the keyboard with a terminal being typed in.
+# It types with one virtual keyboard that lives for the whole run, as a person's does.
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. sway refuses to run as root, so as root the session runs as "nobody".
 #
@@ -20,7 +22,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 . "$root/tests/desktops/harness-common.sh" "$@"
 
-require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm wtype grim python3 \
+require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm grim python3 \
   gnome-keyring-daemon xdotool xwininfo curl
 require_built
 # The back-end runs beside the session; as root both get a network of their own, so the app's

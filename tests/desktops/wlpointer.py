@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Moves and clicks a virtual pointer, and types, on a Wayland compositor, speaking the Wayland
-wire protocol directly: zwlr_virtual_pointer_v1 on wlroots (sway), org_kde_kwin_fake_input on
-KWin (which offers it to every client when KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 is set).
+wire protocol directly: zwlr_virtual_pointer_v1 and zwp_virtual_keyboard_v1 on wlroots (sway),
+org_kde_kwin_fake_input on KWin (which offers it to every client when
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 is set).
 
-    wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS | type WORD (_ for a space) | enter]...
+    wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS
+                               | type WORD (_ for a space) | enter | key Return|Tab|Escape|BackSpace]...
     wlpointer.py WIDTH HEIGHT serve   (the same steps, a line at a time from stdin, with one
-                                       pointer that stays: a real mouse is not plugged in anew
-                                       for each click)
-Typing (lower-case letters, digits and spaces) needs KWin's fake input.
+                                       pointer and one keyboard that stay: a real mouse or
+                                       keyboard is not plugged in anew for each click or word)
+Typing takes letters, digits and spaces.
 """
+import array
 import os
 import socket
 import struct
@@ -22,7 +25,21 @@ KEYS.update(zip("qwertyuiop", range(16, 26)))
 KEYS.update(zip("asdfghjkl", range(30, 39)))
 KEYS.update(zip("zxcvbnm", range(44, 51)))
 KEYS[" "] = 57
-KEY_ENTER = 28
+NAMED_KEYS = {"Return": 28, "Tab": 15, "Escape": 1, "BackSpace": 14}
+KEY_SHIFT = 42
+# The keymap the wlroots keyboard hands the compositor, which passes it on to every client (XWayland
+# included): X key codes are the evdev ones plus 8.
+KEYSYMS = {code: key for key, code in KEYS.items() if key != " "}
+KEYSYMS.update({57: "space", KEY_SHIFT: "Shift_L"})
+KEYSYMS.update({code: name for name, code in NAMED_KEYS.items()})
+KEYMAP = "xkb_keymap {\nxkb_keycodes \"wlpointer\" {\nminimum = 8;\nmaximum = 255;\n%s};\n" \
+    "xkb_types \"wlpointer\" { include \"complete\" };\n" \
+    "xkb_compat \"wlpointer\" { include \"complete\" };\n" \
+    "xkb_symbols \"wlpointer\" {\n%s};\n};\n" % (
+        "".join("<K%d> = %d;\n" % (code, code + 8) for code in sorted(KEYSYMS)),
+        "".join("key <K%d> {[%s%s]};\n" % (code, sym, ", " + sym.upper() if sym.isalpha() and len(sym) == 1 else "")
+                for code, sym in sorted(KEYSYMS.items())) +
+        "modifier_map Shift { <K%d> };\n" % KEY_SHIFT)
 
 
 def fixed(value):
@@ -48,11 +65,38 @@ class WlrPointer:
         self.wl.send(self.pointer, 2, struct.pack("<III", stamp(), button, state))
         self.wl.send(self.pointer, 4)
 
-    def key(self, code, state):
-        raise SystemExit("wlpointer: this compositor offers no keyboard to type with")
-
     def destroy(self):
         self.wl.send(self.pointer, 8)
+
+
+class WlrKeyboard:
+    """zwp_virtual_keyboard_v1 on the compositor's seat, with a keymap of the keys typed here.
+    wlroots takes its modifiers as told, not from the keys, so Shift says so itself."""
+
+    def __init__(self, wl, registry, seat_name, manager_name):
+        self.wl = wl
+        seat = wl.new_id()
+        wl.send(registry, 0, struct.pack("<I", seat_name) + string("wl_seat") + struct.pack("<II", 1, seat))
+        manager = wl.new_id()
+        wl.send(registry, 0, struct.pack("<I", manager_name) + string("zwp_virtual_keyboard_manager_v1") +
+                struct.pack("<II", 1, manager))
+        self.keyboard = wl.new_id()
+        wl.send(manager, 0, struct.pack("<II", seat, self.keyboard))  # create_virtual_keyboard
+        keymap = KEYMAP.encode() + b"\0"
+        fd = os.memfd_create("wlpointer-keymap")
+        try:
+            os.write(fd, keymap)
+            wl.send(self.keyboard, 0, struct.pack("<II", 1, len(keymap)), fd)  # keymap(xkb_v1, fd, size)
+        finally:
+            os.close(fd)
+
+    def key(self, code, state):
+        self.wl.send(self.keyboard, 1, struct.pack("<III", stamp(), code, state))
+        if code == KEY_SHIFT:
+            self.wl.send(self.keyboard, 2, struct.pack("<IIII", state, 0, 0, 0))  # modifiers
+
+    def destroy(self):
+        self.wl.send(self.keyboard, 3)
 
 
 class KwinFakeInput:
@@ -96,8 +140,12 @@ class Connection:
         self.next_id += 1
         return self.next_id - 1
 
-    def send(self, obj, opcode, payload=b""):
-        self.sock.sendall(struct.pack("<II", obj, (8 + len(payload)) << 16 | opcode) + payload)
+    def send(self, obj, opcode, payload=b"", fd=None):
+        message = struct.pack("<II", obj, (8 + len(payload)) << 16 | opcode) + payload
+        if fd is None:
+            self.sock.sendall(message)
+        else:  # the file descriptor goes beside the message, not in it
+            self.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [fd]))])
 
     def events(self):
         """Reads until the pending sync callback fires; yields (object, opcode, payload)."""
@@ -147,18 +195,23 @@ def main(argv):
     wl.roundtrip(on_global)
     if "zwlr_virtual_pointer_manager_v1" in globals_:
         device = WlrPointer(wl, registry, globals_["zwlr_virtual_pointer_manager_v1"][0], width, height)
+        keyboard = None
+        if "zwp_virtual_keyboard_manager_v1" in globals_ and "wl_seat" in globals_:
+            keyboard = WlrKeyboard(wl, registry, globals_["wl_seat"][0],
+                                   globals_["zwp_virtual_keyboard_manager_v1"][0])
     elif "org_kde_kwin_fake_input" in globals_:
-        device = KwinFakeInput(wl, registry, *globals_["org_kde_kwin_fake_input"])
+        device = keyboard = KwinFakeInput(wl, registry, *globals_["org_kde_kwin_fake_input"])
     else:
         raise SystemExit("wlpointer: the compositor offers no virtual pointer")
     wl.roundtrip()
     if argv[3:] == ["serve"]:
         for line in sys.stdin:
-            run(wl, device, line.split())
+            run(wl, device, keyboard, line.split())
             print("done", flush=True)
     else:
-        run(wl, device, argv[3:])
-    device.destroy()
+        run(wl, device, keyboard, argv[3:])
+    for made in {device, keyboard} - {None}:
+        made.destroy()
     wl.roundtrip()
 
 
@@ -169,7 +222,16 @@ def press(wl, send, code):
         time.sleep(0.05)
 
 
-def run(wl, device, steps):
+def run(wl, device, keyboard, steps):
+    def tap(code, shifted=False):
+        if keyboard is None:
+            raise SystemExit("wlpointer: this compositor offers no keyboard to type with")
+        if shifted:
+            keyboard.key(KEY_SHIFT, 1)
+        press(wl, keyboard.key, code)
+        if shifted:
+            keyboard.key(KEY_SHIFT, 0)
+
     while steps:
         word = steps.pop(0)
         if word == "move":
@@ -181,11 +243,16 @@ def run(wl, device, steps):
             press(wl, device.button, button or BUTTONS["left"])
         elif word == "type":
             for letter in steps.pop(0).replace("_", " "):
-                if letter not in KEYS:
+                if letter.lower() not in KEYS:
                     raise SystemExit("wlpointer: cannot type %r" % letter)
-                press(wl, device.key, KEYS[letter])
+                tap(KEYS[letter.lower()], letter.isupper())
         elif word == "enter":
-            press(wl, device.key, KEY_ENTER)
+            tap(NAMED_KEYS["Return"])
+        elif word == "key":
+            name = steps.pop(0)
+            if name not in NAMED_KEYS:
+                raise SystemExit("wlpointer: no key %s" % name)
+            tap(NAMED_KEYS[name])
         elif word == "wait":
             wl.roundtrip()
             time.sleep(int(steps.pop(0)) / 1000)

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # The meeting reminder's toast on a private X display with openbox, a top panel (trayer, a dock
-# reserving a strip with _NET_WM_STRUT_PARTIAL) and a
-# private audio server with a null sink:
+# reserving a strip with _NET_WM_STRUT_PARTIAL) and a private audio server with a null sink:
 #  - the toast's window type, place, stacking and that the active window stays active;
 #  - one sound stream per toast with sound on, none with it off (counted by `pactl subscribe`);
-#  - the bench figures (timer to paint, memory of the first toast, CPU while armed);
-#  - a focus notification on dunst, screenshot to docs/screenshots/dunst-focus-notification.png.
+#  - a focus notification on dunst.
 #
-#   bench/toast.sh [--check]   (builds nothing: configure with -DKAVRI_BUILD_BENCH=ON and build
-#                               toast_bench; --check runs the checks only, as ctest does)
+#   tests/notifications/toast-desktop.sh [--figures PROGRAM] [--screenshot PNG]
+#     (builds nothing: runs tests/desktops/desktop_notify of $KAVRI_BUILD_DIR, as ctest does;
+#      --figures runs PROGRAM in the same desktop after the checks, --screenshot saves the screen
+#      with dunst's notification; bench/toast.sh uses both)
 set -euo pipefail
-check_only=""
-[ "${1:-}" = "--check" ] && check_only=1
-root="$(cd "$(dirname "$0")/.." && pwd)"
+figures=""
+screenshot=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --figures) figures="$2"; shift 2 ;;
+    --screenshot) screenshot="$2"; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
-bench="$build/bench/toast_bench"
-[ -x "$bench" ] || { echo "no $bench: configure with -DKAVRI_BUILD_BENCH=ON and build" >&2; exit 1; }
+notices="$build/tests/desktops/desktop_notify"
+[ -x "$notices" ] || { echo "no $notices: build the tests first" >&2; exit 1; }
 
 scratch="$(mktemp -d)"
 pids=()
@@ -68,7 +75,7 @@ focused="$(xdotool search --name "^xmessage$" | head -n1)"
 xdotool windowactivate --sync "$focused"
 
 echo "== toast under openbox"
-"$bench" --show-toasts 2 >"$scratch/show.log" 2>&1 & shower=$!; pids+=($shower)
+"$notices" --toasts 2 off 30000 >"$scratch/show.log" 2>&1 & shower=$!; pids+=($shower)
 wait_for 20 grep -q "shown 2" "$scratch/show.log" || fail "the toasts did not show"
 toasts="$(xdotool search --name "^Kavri toast$" || true)"
 visible="$(for w in $toasts; do xwininfo -id "$w" | grep -q "IsViewable" && echo "$w"; done)"
@@ -96,23 +103,25 @@ streams() { grep -c "'$1' on sink-input" "$scratch/pulse.log" || true; }
 # Each sound plays in a kavri-sound process of its own, which outlives the toast program: the
 # silent toasts go first, then the streams are counted once the three sounds have come and gone
 # (a stream the silent ones started would have come before them); a helper lives 5 s at most.
-"$bench" --sound 2 off >/dev/null 2>&1
-"$bench" --sound 3 on >/dev/null 2>&1
+"$notices" --toasts 2 off 300 >/dev/null 2>&1
+"$notices" --toasts 3 on 300 >/dev/null 2>&1
 played() { [ "$(streams new)" -ge 3 ] && [ "$(streams new)" = "$(streams remove)" ]; }
 wait_for 20 played || true
 echo "streams: $(streams new) for 2 toasts with sound off and then 3 with it on"
 [ "$(streams new)" = 3 ] || fail "sound streams"
 
-if [ -z "$check_only" ]; then
+if [ -n "$figures" ]; then
   echo "== figures"
-  "$bench"
+  "$figures"
 fi
 
 echo "== focus notification on dunst"
 dunst >/dev/null 2>&1 & pids+=($!)
 wait_for 15 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.Notifications /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation' || fail "dunst"
-"$bench" --notify >/dev/null 2>&1 || fail "no notification"
-[ -n "$check_only" ] && { echo "dunst took the notification"; exit 0; }
-sleep 0.5
-import -window root "$root/docs/screenshots/dunst-focus-notification.png"
-echo "docs/screenshots/dunst-focus-notification.png"
+"$notices" --sent >/dev/null 2>&1 || fail "no notification"
+echo "dunst took the notification"
+if [ -n "$screenshot" ]; then
+  sleep 0.5
+  import -window root "$screenshot"
+  echo "$screenshot"
+fi

@@ -3,27 +3,19 @@
 //
 //   toast_bench                    (bench/toast.sh runs it on Xvfb with a private audio server)
 //   toast_bench --screenshots DIR  (the three toasts, light and dark, as PNG files)
-//   toast_bench --show-toasts N    (N toasts one after the other; the last stays 30 s)
-//   toast_bench --sound N on|off   (N toasts with the notification sound on or off)
-//   toast_bench --notify           (a focus-break notification on the session's server)
-//   toast_bench --notify-and-wait  (the same; prints "skipped" once its Skip button reached us, or
-//                                   "not skipped" after 60 s)
 //   toast_bench --silent           (the figures with the notification sound off)
 
 #include "calendar/MeetingLinkRouting.h"
 #include "calendar/fakes/EventTestKit.h"
 #include "core/PreferenceKeys.h"
 #include "design/tokens/ColorScheme.h"
-#include "focus/FocusBreakSkipping.h"
 #include "notifications/EventReminderUpdatesView.h"
 #include "notifications/EventReminderUpdatesViewModel.h"
 #include "notifications/MeetingReminder.h"
 #include "notifications/ToastDispatcher.h"
-#include "notifications/UserNotificationCenter.h"
 #include "platform/Clock.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
-#include "platform/notifications/FreedesktopNotificationCenter.h"
 #include "platform/sound/SoundProcessPlayer.h"
 
 #include "design/tokens/TextStyling.h"
@@ -112,59 +104,6 @@ AnyEventPtr meetingIn(const test::EventWorld& world, std::chrono::milliseconds s
     return world.make(test::withLocation(record, QStringLiteral("https://meet.google.com/abc-defg-hij")));
 }
 
-int showToasts(int count, bool soundOn, std::chrono::milliseconds stay) {
-    Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, soundOn);
-    ToastDispatcher toasts({std::make_shared<SoundProcessPlayer>(), nullptr, nullptr, nullptr});
-    for (int i = 0; i < count; ++i) {
-        toasts.showGoalSettingReminder(nullptr, nullptr);
-        spin(700ms);
-    }
-    std::printf("shown %d\n", count);
-    std::fflush(stdout);
-    spin(stay);
-    return 0;
-}
-
-// The running session as the notification's skip action reaches it.
-class PrintingSkipper final : public FocusBreakSkipping {
-public:
-    bool skipped = false;
-    void skipBreakOrEndSession() override {
-        skipped = true;
-        std::printf("skipped\n");
-        std::fflush(stdout);
-    }
-};
-
-int notify(bool waitForSkip) {
-    auto skipper = std::make_shared<PrintingSkipper>();
-    auto center = std::make_shared<UserNotificationCenter>(UserNotificationCenter::Dependencies{
-        std::make_shared<FreedesktopNotificationCenter>(), std::make_shared<SystemClock>(), nullptr,
-        [skipper] { return skipper; }, nullptr});
-    center->start();
-    center->registerFocusCategory();
-    bool done = false;
-    center->sendFocusNotification(
-        QStringLiteral("Time for a break"),
-        QStringLiteral("Five minutes away from the screen. Skip it if you are in the flow."),
-        [&] { done = true; });
-    QElapsedTimer limit;
-    limit.start();
-    while (!done && limit.elapsed() < 5000)
-        spin(50ms);
-    if (!done)
-        return 1;
-    std::printf("notified\n");
-    std::fflush(stdout);
-    if (!waitForSkip)
-        return 0;
-    while (!skipper->skipped && limit.elapsed() < 60000)
-        spin(50ms);
-    if (!skipper->skipped)
-        std::printf("not skipped\n");
-    return skipper->skipped ? 0 : 1;
-}
-
 int screenshots(const QString& directory) {
     test::EventWorld world;
     auto record = test::withTimes(test::eventRecord(QStringLiteral("review")), world.at(300), world.at(2100));
@@ -213,12 +152,6 @@ int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (argc > 2 && mode == "--screenshots")
         return screenshots(QString::fromLocal8Bit(argv[2]));
-    if (argc > 2 && mode == "--show-toasts")
-        return showToasts(QByteArray(argv[2]).toInt(), false, 30s);
-    if (argc > 3 && mode == "--sound")
-        return showToasts(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "on", 300ms);
-    if (mode == "--notify" || mode == "--notify-and-wait")
-        return notify(mode == "--notify-and-wait");
     // The figures of the toast alone, for comparison.
     if (mode == "--silent")
         Preferences::set(PreferenceKeys::playSoundForNotificationsEnabled, false);

@@ -36,11 +36,12 @@ MenuEmbeddedLoginView::MenuEmbeddedLoginView(std::shared_ptr<MenuEmbeddedLoginVi
     bar->setContentsMargins(8, 8, 8, 8);
     bar->setSpacing(0);
     bar->addStretch(1);
-    quitButton_ = new StyledButton(QString(),
-                                   std::make_shared<IconButtonStyle>(NamedColor::backgroundQuarternary, false,
-                                                                     QMargins(), ButtonStyleFont::major,
-                                                                     BorderType::roundedRectangle, 4),
-                                   background);
+    // The border is the faint surface colour; the icon takes a text colour so that it reads.
+    auto quitStyle =
+        std::make_shared<IconButtonStyle>(NamedColor::backgroundQuarternary, false, QMargins(),
+                                          ButtonStyleFont::major, BorderType::roundedRectangle, 4);
+    quitStyle->setLabelColor(NamedColor::textSecondary);
+    quitButton_ = new StyledButton(QString(), std::move(quitStyle), background);
     quitButton_->setObjectName(QStringLiteral("menuLoginQuitButton"));
     quitButton_->setIcon(vectorIcon(QStringLiteral("Quit")));
     quitButton_->setIconSize(QSize(16, 16));

@@ -4,12 +4,12 @@
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/bridges/GIFView.h"
-#include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
+#include "onboarding/OnboardingParts.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "platform/Container.h"
 
@@ -24,10 +24,7 @@ OnboardingDemoMeetingView::OnboardingDemoMeetingView(Dependencies dependencies, 
     , animation_(new GIFView(QStringLiteral("demo_meeting")))
     , next_(new StyledButton(localized(QStringLiteral("onboarding_demo_meeting_next")),
                              std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::major)))
-    , help_(new StyledButton(localized(QStringLiteral("?")),
-                             std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
-                                                               ButtonStyleFont::major, BorderType::circle, 4),
-                             this)) {
+    , help_(onboardingHelpButton(this)) {
     setObjectName(QStringLiteral("OnboardingDemoMeetingView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 40);
@@ -50,8 +47,6 @@ OnboardingDemoMeetingView::OnboardingDemoMeetingView(Dependencies dependencies, 
     column->addWidget(next_, 0, Qt::AlignHCenter);
 
     // The help button lies over the top trailing corner, out of the column's flow.
-    help_->setFixedSize(26, 26);
-    help_->setCursor(Qt::PointingHandCursor);
     help_->raise();
     connect(next_, &QAbstractButton::clicked, this, &OnboardingDemoMeetingView::nextClicked);
     connect(help_, &QAbstractButton::clicked, this, &OnboardingDemoMeetingView::troubleshootClicked);

@@ -1,6 +1,5 @@
 #include "onboarding/OnboardingFeatureSkeletonView.h"
 
-#include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "onboarding/EventsWalkthroughView.h"
 #include "onboarding/EventsWalkthroughViewModel.h"
@@ -22,7 +21,6 @@ namespace {
 
 using Page = OnboardingFeatureWalkthroughStep;
 
-constexpr int helpButtonSize = 26;
 constexpr int helpButtonTrailing = 24;
 // Our window keeps its title bar, so the button sits inside the content's top edge.
 constexpr int helpButtonTop = 12;
@@ -82,13 +80,8 @@ OnboardingFeatureSkeletonView::OnboardingFeatureSkeletonView(Container& containe
     }
     layout->addLayout(tabRow);
 
-    helpButton_ =
-        new StyledButton(QStringLiteral("?"),
-                         std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
-                                                           ButtonStyleFont::major, BorderType::circle, 4),
-                         this);
+    helpButton_ = onboardingHelpButton(this);
     helpButton_->setObjectName(QStringLiteral("onboardingHelpButton"));
-    helpButton_->setFixedSize(helpButtonSize, helpButtonSize);
     connect(helpButton_, &StyledButton::clicked, this, [this] { viewModel_->troubleshootAction()(); });
     placeHelpButton();
 }
@@ -146,7 +139,7 @@ void OnboardingFeatureSkeletonView::resizeEvent(QResizeEvent* event) {
 }
 
 void OnboardingFeatureSkeletonView::placeHelpButton() {
-    helpButton_->move(width() - helpButtonTrailing - helpButtonSize, helpButtonTop);
+    helpButton_->move(width() - helpButtonTrailing - helpButton_->width(), helpButtonTop);
     helpButton_->raise();
 }
 

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingParts.h"
 
 #include "core/Localization.h"
+#include "design/buttons/IconButtonStyle.h"
 #include "design/buttons/PrimaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/TextStyling.h"
@@ -32,6 +33,16 @@ StyledButton* onboardingNextButton(std::function<void()> action, QWidget* parent
     auto* button =
         primaryButton(localized(QStringLiteral("onboarding_step_next")), std::move(action), parent);
     button->setObjectName(QStringLiteral("onboardingNextButton"));
+    return button;
+}
+
+StyledButton* onboardingHelpButton(QWidget* parent) {
+    auto style = std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
+                                                   ButtonStyleFont::major, BorderType::circle, 4);
+    style->setLabelColor(NamedColor::textSecondary);
+    auto* button = new StyledButton(QStringLiteral("?"), std::move(style), parent);
+    button->setFixedSize(26, 26);
+    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 

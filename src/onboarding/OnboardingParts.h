@@ -1,7 +1,7 @@
 #pragma once
 
 // Pieces the onboarding screens share: texts in a text style and named colour, the filled
-// call-to-action button and the walkthrough's next button.
+// call-to-action button, the walkthrough's next button and the round "?" help button.
 
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
@@ -25,5 +25,8 @@ StyledButton* primaryButton(const QString& title, std::function<void()> action, 
 
 // "onboarding_step_next" as a primary button.
 StyledButton* onboardingNextButton(std::function<void()> action, QWidget* parent = nullptr);
+
+// "?" in a faint circle, 26 points across; the glyph takes a text colour so that it reads.
+StyledButton* onboardingHelpButton(QWidget* parent = nullptr);
 
 } // namespace kavri

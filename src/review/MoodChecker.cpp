@@ -40,9 +40,16 @@ void MoodButton::leaveEvent(QEvent* event) {
 
 const QImage& MoodButton::emoji(bool colour) {
     const qreal ratio = devicePixelRatioF();
+    // A face without colour glyphs draws in the pen's colour: the scheme's text colour.
+    const QColor pen = namedColor(NamedColor::textSecondary, this);
     QImage& kept = colour ? colourEmoji_ : greyEmoji_;
-    if (kept.size() == size() * ratio && kept.devicePixelRatio() == ratio)
+    if (kept.size() == size() * ratio && kept.devicePixelRatio() == ratio && keptPen_ == pen)
         return kept;
+    if (keptPen_ != pen) {
+        colourEmoji_ = QImage();
+        greyEmoji_ = QImage();
+        keptPen_ = pen;
+    }
     // QPainter has no saturation blend: draw the emoji into an image and grey it there.
     QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -50,6 +57,7 @@ const QImage& MoodButton::emoji(bool colour) {
     {
         QPainter p(&image);
         p.setFont(emojiFont(16));
+        p.setPen(pen);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
     if (!colour) {

@@ -7,6 +7,7 @@
 #include "review/Mood.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -41,6 +42,7 @@ private:
     // at each drawing, and the card paints at every opening of the menu.
     QImage colourEmoji_;
     QImage greyEmoji_;
+    QColor keptPen_;
 };
 
 class MoodChecker final : public QWidget {

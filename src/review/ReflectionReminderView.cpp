@@ -42,7 +42,7 @@ ReflectionLaterMenu::ReflectionLaterMenu(const ReflectionReminderActions& action
             column->addWidget(divider);
         }
         auto* text = new QLabel(localized(keys[i]));
-        styleText(text, Typography::buttonMinor(), NamedColor::brandPrimaryPurple);
+        styleText(text, Typography::buttonMinor(), reminderToastForeground);
         text->setCursor(Qt::PointingHandCursor);
         text->installEventFilter(this);
         auto* padded = new QHBoxLayout;
@@ -131,31 +131,16 @@ ReflectionReminderView::ReflectionReminderView(ReflectionReminderActions actions
     , actions_(std::move(actions))
     , reflect_(new StyledButton(localized(QStringLiteral("notifications_reflect_on_your_day")),
                                 std::make_shared<PrimaryButtonStyle>(ButtonStyleFont::minor)))
-    , later_(new ChevronButton(localized(QStringLiteral("notifications_later")),
-                               std::make_shared<SecondaryButtonStyle>(
-                                   ButtonStyleFont::minor, NamedColor::brandPrimaryPurple, false))) {
+    , later_(new ChevronButton(
+          localized(QStringLiteral("notifications_later")),
+          std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::minor, reminderToastForeground, false))) {
     setObjectName(QStringLiteral("ReflectionReminderView"));
     setFixedSize(size);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(0);
-
-    auto* message = new QHBoxLayout;
-    message->setSpacing(14);
-    message->addWidget(new VectorImageView(QStringLiteral("AppColorIcon"), QSize(18, 26)));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    for (const char* key : {"notifications_done_for_the_day", "notifications_daily_reflection"}) {
-        auto* line = new QLabel(localized(QString::fromLatin1(key)));
-        styleText(line, Typography::headline(), NamedColor::brandPrimaryPurple);
-        texts->addWidget(line);
-    }
-    message->addLayout(texts);
-    message->addStretch(1);
-    column->addLayout(message);
-    column->addStretch(1);
-
-    column->addLayout(toastButtonRow({reflect_, later_}));
+    layOutReminderToast(
+        this,
+        {{localized(QStringLiteral("notifications_done_for_the_day")), Typography::headline()},
+         {localized(QStringLiteral("notifications_daily_reflection")), Typography::headline()}},
+        {reflect_, later_});
 
     connect(reflect_, &QAbstractButton::clicked, this, [this] {
         if (actions_.reflectCTA)

@@ -3,11 +3,13 @@
 
 #include "FocusPanelDoubles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "menu/focus/FocusActionView.h"
 #include "menu/focus/FocusTourSessionRule.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "support/ColorContrast.h"
 #include "support/CoreDoubles.h"
 #include "support/ManualClock.h"
 
@@ -222,6 +224,28 @@ TEST_F(FocusCardTest, BadgeShowsForAConflictOrAFailedIntegration) {
     EXPECT_TRUE(model->isErrorToolTipShown());
     view->toggleBadge();
     EXPECT_FALSE(model->isErrorToolTipShown());
+}
+
+// Switched while the card shows, its texts take the new scheme's colours and read on the card.
+TEST_F(FocusCardTest, TextsFollowASchemeChangeWhileShown) {
+    run(2, 3000);
+    view->show();
+    QLabel* caption = nullptr;
+    for (auto* label : view->findChildren<QLabel*>())
+        if (label->text() == "Focus Time")
+            caption = label;
+    ASSERT_TRUE(caption);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        setApplicationColorScheme(scheme);
+        QCoreApplication::processEvents(); // the application palette's change is posted
+        test::saveWindowPicture(
+            view.get(),
+            QStringLiteral("focus-card-switched-%1").arg(scheme == ColorScheme::dark ? "dark" : "light"));
+        for (const QLabel* label : {caption, view->timerLabel(), view->titleLabel()})
+            EXPECT_GE(test::drawnContrast(label, QPoint(0, 0)), 4.5)
+                << label->text().toStdString()
+                << (scheme == ColorScheme::dark ? " in the dark" : " in the light");
+    }
 }
 
 class TourSteps final : public FocusTourStepObservable {

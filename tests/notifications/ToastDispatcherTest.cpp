@@ -4,13 +4,16 @@
 #include "notifications/ToastDispatcher.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
+#include "design/tokens/ColorScheme.h"
 #include "notifications/GoalSettingReminderView.h"
 #include "notifications/ToastParts.h"
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
+#include "support/ColorContrast.h"
 #include "support/RecordingSoundPlayer.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -137,6 +140,28 @@ TEST_F(ToastDispatcherTest, GoalSettingButtonsRunTheirActions) {
         << "the two buttons stand apart";
     if (const QString shots = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(view->grab().save(shots + QStringLiteral("/goal-toast.png")));
+    }
+}
+
+// Switched while it shows, the goal reminder's message reads on its card in either scheme.
+TEST_F(ToastDispatcherTest, GoalReminderMessageReadsInBothSchemes) {
+    showGoal();
+    auto* view = qobject_cast<GoalSettingReminderView*>(toasts.window()->content());
+    ASSERT_NE(view, nullptr);
+    const auto lines = view->findChildren<QLabel*>();
+    ASSERT_EQ(lines.size(), 2);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        setApplicationColorScheme(scheme);
+        QCoreApplication::processEvents(); // the application palette's change is posted
+        saveWindowPicture(
+            view,
+            QStringLiteral("toast-goal-switched-%1").arg(scheme == ColorScheme::dark ? "dark" : "light"));
+        for (const QLabel* line : lines)
+            // The least the guidelines ask of large text: the light card's purple on lavender has
+            // little more.
+            EXPECT_GE(drawnContrast(line, QPoint(0, 0)), 3.0)
+                << line->text().toStdString()
+                << (scheme == ColorScheme::dark ? " in the dark" : " in the light");
     }
 }
 

@@ -60,7 +60,8 @@ protected:
 };
 
 // A card beside the menu: a click on the menu closes the card and reaches the menu's control, a
-// click on the control the card points at or elsewhere only closes the card.
+// click on the control the card points at or elsewhere only closes the card, unless the card is a
+// tip that asks for that control to be pressed.
 TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
     QWidget menu(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     menu.setGeometry(600, 100, 300, 200);
@@ -104,6 +105,13 @@ TEST(ArrowPopupClicks, AClickOnTheMenuBesideItClosesItAndReachesTheMenu) {
     EXPECT_TRUE(!card || !card->isVisible());
     EXPECT_EQ(clicked.count(), 1) << "outside the menu nothing else is clicked";
     EXPECT_EQ(anchor->released, 0);
+
+    card = cardBesideMenu();
+    card->setAnchorClick(ArrowPopup::AnchorClick::closesAndActs);
+    clickInMenu(anchor);
+    EXPECT_TRUE(!card || !card->isVisible());
+    EXPECT_EQ(anchor->released, 1) << "the control the tip asks for acts at the first click";
+    EXPECT_EQ(clicked.count(), 1);
     menu.close();
 }
 

@@ -144,6 +144,30 @@ TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTh
     EXPECT_TRUE(waitUntil([&] { return router->demoMeetingWindow() == nullptr && demoWindows() == 0; }));
 }
 
+// The tool-tip says "Press Join": the first click on Join, while the tool-tip holds the pointer,
+// closes it and joins.
+TEST_F(DemoMeetingPopover, TheFirstClickOnJoinUnderTheToolTipJoins) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    startDay();
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    ASSERT_EQ(QApplication::activePopupWidget(), root->actionCard()->demoToolTip());
+
+    // Through the menu's window, as the display server hands the click over.
+    QWidget* join = demoBar(root)->joinButton();
+    QWindow* menu = join->window()->windowHandle();
+    const QPoint at = join->mapTo(join->window(), join->rect().center());
+    QTest::mousePress(menu, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(menu, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(waitUntil([&] {
+        return router->demoMeetingWindow() && router->demoMeetingWindow()->isVisible();
+    })) << "the click was spent on closing the tool-tip";
+    EXPECT_EQ(toolTip(root), nullptr);
+    EXPECT_EQ(demoWindows(), 1);
+}
+
 TEST_F(DemoMeetingPopover, SkipOnTheToolTipMovesToTheFocusPageWithoutAWindow) {
     startDay();
     const auto router = container.resolve<OnboardingWindowRouting>();

@@ -4,7 +4,11 @@
 // for black on white.
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,31 @@ inline double strongestContrast(const QImage& image, QColor background) {
         for (int x = 0; x < image.width(); ++x)
             best = std::max(best, contrast(image.pixelColor(x, y), background));
     return best;
+}
+
+// What `widget` looks like on screen: its part of its window's picture, so that what lies under it
+// shows as well.
+inline QImage drawnAsShown(const QWidget* widget) {
+    QWidget* window = widget->window();
+    return window->grab()
+        .toImage()
+        .scaled(window->size())
+        .copy(QRect(widget->mapTo(window, QPoint()), widget->size()));
+}
+
+// The strongest contrast any pixel of `widget` has against the one at `background` (in the
+// widget's coordinates, a place where it draws nothing of its own), as its window shows it.
+inline double drawnContrast(const QWidget* widget, QPoint background) {
+    const QImage image = drawnAsShown(widget);
+    return strongestContrast(image, image.pixelColor(background));
+}
+
+// With KAVRI_SCREENSHOT_DIR set, saves the picture of `widget`'s window there as `name`.png, to
+// be looked at.
+inline void saveWindowPicture(const QWidget* widget, const QString& name) {
+    const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        widget->window()->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace kavri::test

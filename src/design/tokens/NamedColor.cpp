@@ -57,6 +57,8 @@ std::optional<NamedColor> namedColorFromName(const QString& name) {
 QColor ThemeColor::resolved(ColorScheme scheme) const {
     if (const auto* name = std::get_if<NamedColor>(&value_))
         return namedColor(*name, scheme);
+    if (const auto* pair = std::get_if<std::pair<NamedColor, NamedColor>>(&value_))
+        return namedColor(scheme == ColorScheme::light ? pair->first : pair->second, scheme);
     return std::get<QColor>(value_);
 }
 

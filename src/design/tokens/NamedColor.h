@@ -87,11 +87,14 @@ QColor namedColor(NamedColor name, const QWidget* widget);
 // that is not one of the twenty-five.
 std::optional<NamedColor> namedColorFromName(const QString& name);
 
-// A colour chosen by a caller: a named colour (resolved per scheme) or a fixed one.
+// A colour chosen by a caller: a named colour (resolved per scheme), a named colour for each
+// scheme (where one colour's two values do not both read on what lies beneath), or a fixed one.
 class ThemeColor {
 public:
     ThemeColor(NamedColor name)
         : value_(name) {}
+    ThemeColor(NamedColor inLight, NamedColor inDark)
+        : value_(std::pair{inLight, inDark}) {}
     ThemeColor(QColor fixed)
         : value_(fixed) {}
     ThemeColor(Qt::GlobalColor fixed)
@@ -101,7 +104,7 @@ public:
     bool operator==(const ThemeColor& other) const { return value_ == other.value_; }
 
 private:
-    std::variant<NamedColor, QColor> value_;
+    std::variant<NamedColor, std::pair<NamedColor, NamedColor>, QColor> value_;
 };
 
 } // namespace kavri

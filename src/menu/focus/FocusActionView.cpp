@@ -10,6 +10,7 @@
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "design/drawing/ProgressBars.h"
 #include "design/tokens/NamedColor.h"
+#include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/shell/ChildPopover.h"
@@ -78,13 +79,6 @@ QString titleCase(const QString& text) {
     return words.join(QLatin1Char(' '));
 }
 
-void colour(QWidget* widget, NamedColor color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, namedColor(color, widget));
-    palette.setColor(QPalette::Text, namedColor(color, widget));
-    widget->setPalette(palette);
-}
-
 void logAction(const char* name, const QString& userAction) {
     logAnalyticsEvent(QString::fromLatin1(name), {{QStringLiteral("userAction"), userAction}});
 }
@@ -126,7 +120,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     auto* captionRow = new QHBoxLayout;
     captionRow->setSpacing(4);
     caption_ = new QLabel(titleCase(localized(QStringLiteral("menu_focus_view_focus_time"))), content_);
-    caption_->setFont(Typography::caption().font());
+    styleText(caption_, Typography::caption(), NamedColor::textSecondary);
     captionRow->addWidget(caption_);
     captionBadge_ = new StyledButton(QStringLiteral("!"), iconStyle(NamedColor::accentWarning), content_);
     captionBadge_->setFixedSize(16, 16);
@@ -142,7 +136,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     title_ = new QLabel(titleGroup_);
     // The goal is the user's or the back-end's text: shown as written, never as markup.
     title_->setTextFormat(Qt::PlainText);
-    title_->setFont(Typography::bodyLarge().font());
+    styleText(title_, Typography::bodyLarge(), NamedColor::textPrimary);
     titleLayout->addWidget(title_);
     editButton_ = new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary), titleGroup_);
     editButton_->setObjectName(QStringLiteral("editButton"));
@@ -154,7 +148,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     goalRow->addWidget(titleGroup_);
     goalField_ = new QLineEdit(content_);
     goalField_->setFixedSize(201, 32);
-    goalField_->setFont(Typography::bodyLarge().font());
+    styleText(goalField_, Typography::bodyLarge(), NamedColor::textPrimary);
     goalField_->setTextMargins(10, 0, 10, 0);
     goalRow->addWidget(goalField_);
     badge_ = new StyledButton(QStringLiteral("!"), iconStyle(NamedColor::accentWarning), content_);
@@ -171,7 +165,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     right->setContentsMargins(16, 0, 16, 0);
     right->setSpacing(4);
     timer_ = new QLabel(content_);
-    timer_->setFont(Typography::title().font());
+    styleText(timer_, Typography::title(), NamedColor::textPrimary);
     right->addWidget(timer_);
     pKey_ = new KeyButton(
         KeyEquivalentChar::p, [this] { pressPauseOrResume(QStringLiteral("keyPressed")); }, content_);
@@ -220,10 +214,6 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
         this, localized(QStringLiteral("focus_action_view_end_hover_tooltip_description")),
         QStringLiteral("E"), QPointF(193, 46), at);
 
-    colour(caption_, NamedColor::textSecondary);
-    colour(title_, NamedColor::textPrimary);
-    colour(goalField_, NamedColor::textPrimary);
-    colour(timer_, NamedColor::textPrimary);
     connect(d_.viewModel.get(), &FocusActionViewModel::changed, this, &FocusActionView::refresh);
     refresh();
 }

@@ -8,6 +8,7 @@
 #include "design/controls/ListScrollingProxy.h"
 #include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/NamedColor.h"
+#include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 
 #include <QAbstractScrollArea>
@@ -29,10 +30,7 @@ constexpr QSizeF confettiSize(96, 59);
 
 QLabel* colouredLabel(const QString& text, const TextStyle& style, NamedColor color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, namedColor(color, parent));
-    label->setPalette(palette);
+    styleText(label, style, color);
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/VectorImageView.h"
 #include "design/tokens/NamedColor.h"
+#include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "platform/Preferences.h"
 
@@ -21,10 +22,7 @@ QLabel* textLabel(const QString& text, const TextStyle& style, NamedColor color,
     auto* label = new QLabel(text, parent);
     // Titles and messages come from the back-end (an event's title, an integration's error).
     label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, namedColor(color, parent));
-    label->setPalette(palette);
+    styleText(label, style, color);
     label->setWordWrap(wrap);
     return label;
 }

@@ -242,8 +242,11 @@ QWidget* MenuFocusView::makeBreakRows() {
     with->addWidget(emoji(QStringLiteral("☕️"), withBreaks_));
     breakText_ = label(QString(), Typography::captionEmphasized(), NamedColor::textSecondary, withBreaks_);
     with->addWidget(breakText_);
-    help_ = new StyledButton(QStringLiteral("?"), iconStyle(NamedColor::strokeSecondary, BorderType::circle),
-                             withBreaks_);
+    // The faint circle frames the glyph; the glyph itself takes a text colour so that it reads.
+    auto helpStyle = std::make_shared<IconButtonStyle>(NamedColor::strokeSecondary, false, QMargins(),
+                                                       ButtonStyleFont::major, BorderType::circle, 4);
+    helpStyle->setLabelColor(NamedColor::textSecondary);
+    help_ = new StyledButton(QStringLiteral("?"), std::move(helpStyle), withBreaks_);
     help_->setFont(Typography::buttonMinor().font());
     help_->setFixedSize(16, 16);
     with->addWidget(help_);

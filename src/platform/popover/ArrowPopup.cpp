@@ -198,8 +198,8 @@ void ArrowPopup::closeQuietly() {
 // being spent on the closing (a card that shows at each opening would eat every first click). Qt
 // hands back such a click only when the last pop-up closes, so the card holds the click until it
 // is over and passes the whole of it on: passed on at the press, it would reach the menu after a
-// quick click's release. A click on the control the card points at (which may open the card on
-// its release) only closes it.
+// quick click's release. A click on the control the card points at only closes it when that
+// control opens the card on its release (setAnchorClick).
 void ArrowPopup::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     const bool onReturnTo = returnTo_ && returnTo_->isVisible() && returnTo_->windowHandle() &&
@@ -209,7 +209,8 @@ void ArrowPopup::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    heldPress_ = HeldPress{event->globalPosition(), event->button(), !anchor_.contains(global)};
+    const bool passOn = anchorClick_ == AnchorClick::closesAndActs || !anchor_.contains(global);
+    heldPress_ = HeldPress{event->globalPosition(), event->button(), passOn};
     event->accept();
 }
 

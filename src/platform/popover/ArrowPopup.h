@@ -36,6 +36,12 @@ public:
     // Takes ownership of `content`; `returnTo` gets the activation back after closing (may be null).
     ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWidget* returnTo);
 
+    // What a click on the control the pop-up points at does besides closing it: nothing, for a
+    // control that opens the pop-up (it would open it again); the click itself, for a tip that
+    // asks for that control to be pressed.
+    enum class AnchorClick { onlyCloses, closesAndActs };
+    void setAnchorClick(AnchorClick anchorClick) { anchorClick_ = anchorClick; }
+
     void showAt(const QRect& anchor);
     // Closing without telling the owner (the owner closes it itself).
     void closeQuietly();
@@ -71,6 +77,7 @@ private:
     QColor fill_;
     Placement placement_;
     bool quiet_ = false;
+    AnchorClick anchorClick_ = AnchorClick::onlyCloses;
     // A press on the window it returns to, held until its release closes the card.
     struct HeldPress {
         QPointF global;

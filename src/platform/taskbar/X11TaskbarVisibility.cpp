@@ -9,7 +9,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -74,17 +73,10 @@ void X11TaskbarVisibility::apply(QWidget* window) const {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
 
-    auto cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 64);
-    auto* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    std::vector<xcb_atom_t> atoms;
-    if (reply) {
-        const auto* current = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        for (int i = 0; i < count; ++i)
-            if (current[i] != skipTaskbar && current[i] != skipPager)
-                atoms.push_back(current[i]);
-        std::free(reply);
-    }
+    const QByteArray current = windowProperty(connection, id, state, XCB_ATOM_ATOM);
+    std::vector<xcb_atom_t> atoms(current.size() / sizeof(xcb_atom_t));
+    std::memcpy(atoms.data(), current.constData(), atoms.size() * sizeof(xcb_atom_t));
+    std::erase_if(atoms, [&](xcb_atom_t atom) { return atom == skipTaskbar || atom == skipPager; });
     if (!shown_) {
         atoms.push_back(skipTaskbar);
         atoms.push_back(skipPager);

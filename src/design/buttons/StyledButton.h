@@ -2,7 +2,8 @@
 
 // A push button drawn by a ButtonStyle: it tracks hover over its whole rectangle, knows the size
 // it had when first drawn, casts the style's outer shadows, and shows a focus ring while it holds
-// the keyboard focus (it takes it from the Tab key, not from a click). The style's own
+// the keyboard focus (it takes it from the Tab key, not from a click); Return and Enter press it
+// then as Space does, whatever the desktop's theme says. The style's own
 // `disabled` flag changes only the look; clicks still arrive.
 
 #include "design/buttons/ButtonStyle.h"
@@ -52,6 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

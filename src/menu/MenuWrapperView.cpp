@@ -6,6 +6,7 @@
 #include "core/DateConverting.h"
 #include "core/PreferenceKeys.h"
 #include "design/controls/KeyButton.h"
+#include "design/controls/ReadingOrder.h"
 #include "design/controls/ViewExtensions.h"
 #include "design/drawing/DefaultAnimation.h"
 #include "design/drawing/DrawingBlocks.h"
@@ -109,6 +110,9 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     }
     summaryRelease_.cancel();
     QWidget::showEvent(event);
+    // The first Tab of an opening starts from the window, at the head of Qt's chain; once laid out.
+    QMetaObject::invokeMethod(
+        this, [this] { orderTabStops(this); }, Qt::QueuedConnection);
 }
 
 void MenuWrapperView::hideEvent(QHideEvent* event) {
@@ -395,6 +399,13 @@ bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
         (watched == footer_ && (type == QEvent::Move || type == QEvent::Resize)))
         placeSummary();
     return QWidget::eventFilter(watched, event);
+}
+
+bool MenuWrapperView::focusNextPrevChild(bool next) {
+    // Parts built again since the opening (the action card, rows, the footer) joined Qt's chain at
+    // its end: Tab follows the menu as it reads.
+    orderTabStops(this);
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MenuWrapperView::resizeEvent(QResizeEvent* event) {

@@ -56,6 +56,8 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     column->addLayout(header);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
+    // No Tab stop of its own: the controls in it are.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidget(box_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,8 @@
 
 #include "design/controls/DropdownView.h"
 
+#include "support/ColorContrast.h"
+
 #include <QGraphicsOpacityEffect>
 
 #include <gtest/gtest.h>
@@ -16,10 +18,12 @@ using RowType = DropdownRow::RowType;
 // owns the selection and the open flag and records the callbacks.
 class DropdownFixture : public ::testing::Test {
 protected:
-    DropdownView* make(QStringList items, std::optional<QString> clearTitle, Selection initial) {
+    DropdownView* make(QStringList items, std::optional<QString> clearTitle, Selection initial,
+                       TestWindow* in = nullptr) {
+        TestWindow& host = in ? *in : window;
         selection = initial;
         open = false;
-        container = new QWidget(window.get());
+        container = new QWidget(host.get());
         container->setGeometry(10, 10, 300, 50);
         auto* dropdown = new DropdownView(
             QStringLiteral("Choose"), clearTitle, items,
@@ -29,13 +33,13 @@ protected:
             Binding<bool>([this] { return open; }, [this](const bool& o) { open = o; }),
             NamedColor::backgroundPrimary, container);
         dropdown->setGeometry(0, 5, 280, DropdownRow::height);
-        sibling = new QWidget(window.get());
+        sibling = new QWidget(host.get());
         sibling->setGeometry(10, 60, 300, 230);
         sibling->setAutoFillBackground(true);
         QPalette p = sibling->palette();
         p.setColor(QPalette::Window, Qt::red);
         sibling->setPalette(p);
-        window.showActive();
+        host.showActive();
         return dropdown;
     }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -45,6 +49,16 @@ protected:
             t.push_back(row->rowType());
         return t;
     }
+    // The open list's highlighted row, -1 for none.
+    static int highlighted(const DropdownView* d) {
+        const auto rows = d->listRows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i)->isHighlighted())
+                return i;
+        return -1;
+    }
+    // A key as the window system delivers it: to whichever control holds the focus.
+    static void type(TestWindow& in, Qt::Key key) { QTest::keyClick(in.get()->windowHandle(), key); }
 
     Selection selection = Selection::notDetermined();
     bool open = false;
@@ -179,6 +193,84 @@ TEST_F(DropdownFixture, ARefreshOnAShownDropdownKeepsItsBoxRowOnScreen) {
     ASSERT_NE(dropdown->boxRow(), nullptr);
     EXPECT_TRUE(dropdown->boxRow()->isVisible());
     EXPECT_EQ(dropdown->boxRow()->title(), QStringLiteral("A"));
+}
+
+// A list opened by a click answers the keyboard: the arrows move a highlight from the current
+// choice, Return (or Enter) picks it as a click does, Escape closes the list.
+TEST_F(DropdownFixture, TheKeysWorkTheListAClickOpened) {
+    auto* dropdown = make({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                          QStringLiteral("None"), Selection::selected(1));
+    click(dropdown->boxRow());
+    ASSERT_NE(dropdown->openList(), nullptr);
+    EXPECT_TRUE(dropdown->hasFocus()) << "the click gave it the keys";
+    EXPECT_EQ(highlighted(dropdown), 1) << "starts at the current choice";
+    const struct {
+        Qt::Key key;
+        int highlight;
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const auto& step : steps) {
+        type(window, step.key);
+        EXPECT_EQ(highlighted(dropdown), step.highlight) << QKeySequence(step.key).toString().toStdString();
+    }
+    type(window, Qt::Key_Return);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("select 2 open 0")});
+    EXPECT_EQ(selection, Selection::selected(2));
+    EXPECT_EQ(dropdown->openList(), nullptr);
+
+    // Opened from the keyboard too; the clear row is picked with the keypad's Enter.
+    type(window, Qt::Key_Space);
+    ASSERT_NE(dropdown->openList(), nullptr);
+    EXPECT_EQ(highlighted(dropdown), 2);
+    type(window, Qt::Key_Down);
+    type(window, Qt::Key_Enter);
+    EXPECT_EQ(selection, Selection::clear());
+    EXPECT_EQ(calls.size(), 2);
+
+    type(window, Qt::Key_Return);
+    ASSERT_NE(dropdown->openList(), nullptr);
+    EXPECT_EQ(highlighted(dropdown), 3) << "the clear row is the current choice";
+    type(window, Qt::Key_Up);
+    type(window, Qt::Key_Escape);
+    EXPECT_EQ(dropdown->openList(), nullptr);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(selection, Selection::clear()) << "Escape picks nothing";
+    EXPECT_EQ(calls.size(), 2);
+}
+
+// The highlighted row stands out from the others in both schemes, its title readable.
+TEST_F(DropdownFixture, TheHighlightShowsInBothSchemes) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        TestWindow in(scheme);
+        auto* dropdown = make({QStringLiteral("Five minutes before"), QStringLiteral("One minute before"),
+                               QStringLiteral("When it starts")},
+                              {}, Selection::selected(0), &in);
+        click(dropdown->boxRow());
+        type(in, Qt::Key_Down);
+        ASSERT_EQ(highlighted(dropdown), 1);
+        const QImage shot = in.get()->grab().toImage();
+        if (const QString dir = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !dir.isEmpty())
+            shot.save(dir + (scheme == ColorScheme::light ? "/dropdown-highlight-light.png"
+                                                          : "/dropdown-highlight-dark.png"));
+        const qreal scale = shot.devicePixelRatio();
+        const auto background = [&](const DropdownRow* row) {
+            return shot.pixelColor((QPointF(row->mapTo(in.get(), QPoint(3, 3))) * scale).toPoint());
+        };
+        const auto rows = dropdown->listRows();
+        const QColor lit = background(rows.at(1));
+        EXPECT_GT(contrast(lit, background(rows.at(0))), 1.3) << "stands out from the row above";
+        EXPECT_GT(contrast(lit, background(rows.at(2))), 1.3) << "and the row below";
+        const QRect titleArea(rows.at(1)->mapTo(in.get(), QPoint(DropdownRow::insets.left(), 0)),
+                              QSize(rows.at(1)->width() / 2, rows.at(1)->rect().height()));
+        EXPECT_GE(
+            strongestContrast(
+                shot.copy(
+                    QRectF(QRectF(titleArea).topLeft() * scale, QRectF(titleArea).size() * scale).toRect()),
+                lit),
+            4.5)
+            << "the title reads on it";
+        delete dropdown;
+    }
 }
 
 TEST_F(DropdownFixture, NoItemsLeavesItHalfTransparentAndDeaf) {

@@ -5,6 +5,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -160,6 +161,17 @@ void StyledButton::enterEvent(QEnterEvent* event) {
 void StyledButton::leaveEvent(QEvent* event) {
     setHovering(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void StyledButton::keyPressEvent(QKeyEvent* event) {
+    // Qt's own themes differ on whether Return presses a button; a push button with the focus
+    // takes it, as QPushButton does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool StyledButton::event(QEvent* event) {

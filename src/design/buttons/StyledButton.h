@@ -2,7 +2,8 @@
 
 // A push button drawn by a ButtonStyle: it tracks hover over its whole rectangle, knows the size
 // it had when first drawn, casts the style's outer shadows, and takes the keyboard focus from the
-// Tab key, not from a click (the application's FocusRing then shows around it). The style's own
+// Tab key, not from a click (the application's FocusRing then shows around it); Return and Enter
+// press it then as Space does, whatever the desktop's theme says. The style's own
 // `disabled` flag changes only the look; clicks still arrive.
 
 #include "design/buttons/ButtonStyle.h"
@@ -50,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -39,12 +39,20 @@ QSize DropdownRow::sizeHint() const {
                  qMax(height, insets.top() + metrics.height() + insets.bottom()));
 }
 
+void DropdownRow::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted)
+        return;
+    highlighted_ = highlighted;
+    update();
+}
+
 void DropdownRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = colorSchemeAt(this);
-    painter.fillRect(rect(), bgColor_.resolved(scheme));
-    const QColor ink = namedColor(NamedColor::textSecondary, scheme);
+    painter.fillRect(rect(), highlighted_ ? namedColor(NamedColor::brandTertiaryPurple, scheme)
+                                          : bgColor_.resolved(scheme));
+    const QColor ink = namedColor(highlighted_ ? NamedColor::textPrimary : NamedColor::textSecondary, scheme);
     const QRect content = rect().marginsRemoved(insets);
 
     QImage mark;

@@ -1,7 +1,8 @@
 #pragma once
 
 // One row of DropdownView: a title at the leading edge and a trailing mark (the chevron on the
-// box's own row, a check mark on the chosen row). A click anywhere in it runs its action.
+// box's own row, a check mark on the chosen row). A click anywhere in it runs its action. The row
+// the arrow keys have reached is drawn highlighted.
 
 #include "design/tokens/NamedColor.h"
 
@@ -27,6 +28,8 @@ public:
     QString title() const { return title_; }
     RowType rowType() const { return rowType_; }
     bool showsDropdown() const { return showsDropdown_; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -42,6 +45,7 @@ private:
     bool showsDropdown_;
     std::function<void()> action_;
     ThemeColor bgColor_;
+    bool highlighted_ = false;
 };
 
 } // namespace kavri

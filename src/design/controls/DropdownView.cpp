@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -105,6 +106,8 @@ DropdownView::DropdownView(QString placeholderTitle, std::optional<QString> sele
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A click on the box gives it the keys, so the list it opens answers the arrows.
+    setFocusPolicy(Qt::StrongFocus);
     // Nothing to choose: visible, half transparent, and deaf to clicks.
     if (items_.isEmpty()) {
         setEnabled(false);
@@ -171,13 +174,21 @@ QWidget* DropdownView::openList() const {
     return list_ && list_->isVisible() ? list_.data() : nullptr;
 }
 
-QList<DropdownRow*> DropdownView::listRows() const {
+namespace {
+
+QList<DropdownRow*> rowsIn(const QWidget* list) {
     QList<DropdownRow*> rows;
-    if (QWidget* list = openList())
+    if (list)
         for (QObject* child : list->children())
             if (auto* row = qobject_cast<DropdownRow*>(child))
                 rows.append(row);
     return rows;
+}
+
+} // namespace
+
+QList<DropdownRow*> DropdownView::listRows() const {
+    return rowsIn(openList());
 }
 
 QSize DropdownView::sizeHint() const {
@@ -238,6 +249,68 @@ void DropdownView::chooseClear() {
         didClearSelection_();
 }
 
+bool DropdownView::handlesListKey(int key) const {
+    if (!openList())
+        return false;
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Escape;
+}
+
+bool DropdownView::event(QEvent* event) {
+    // The window's own keys (Escape closing it, a letter's action) wait while the list is open.
+    if (event->type() == QEvent::ShortcutOverride && handlesListKey(static_cast<QKeyEvent*>(event)->key())) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void DropdownView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!openList()) {
+        // The box is pressed as a click presses it.
+        if (boxRow_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            toggle();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Down:
+        highlight(qMin(highlighted_ + 1, int(rowsIn(list_).size()) - 1));
+        break;
+    case Qt::Key_Up:
+        highlight(qMax(highlighted_ - 1, 0));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pickHighlighted();
+        break;
+    case Qt::Key_Escape:
+        toggle();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DropdownView::highlight(int row) {
+    highlighted_ = row;
+    const auto rows = rowsIn(list_);
+    for (int i = 0; i < rows.size(); ++i)
+        rows.at(i)->setHighlighted(i == row);
+}
+
+void DropdownView::pickHighlighted() {
+    if (highlighted_ < 0)
+        return;
+    if (highlighted_ < items_.size())
+        choose(highlighted_);
+    else
+        chooseClear();
+}
+
 void DropdownView::openListIfWanted(const Presentation& p) {
     QWidget* top = window();
     if (top == this)
@@ -262,9 +335,12 @@ void DropdownView::openListIfWanted(const Presentation& p) {
     placeList();
     list->show();
     view::frontmostInZStack(list);
+    // The arrows start from the current choice.
+    highlight(p.clearSelected ? int(items_.size()) : qMax(p.selectedOption, 0));
 }
 
 void DropdownView::closeList() {
+    highlighted_ = -1;
     if (!list_)
         return;
     // The list may be in the middle of delivering the click that closes it.

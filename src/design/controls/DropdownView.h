@@ -9,6 +9,10 @@
 //   click on clear row   flips the open state, writes clear, then calls didClearSelection
 //   click on the box     flips the open state only
 //
+// From the keyboard the box is a Tab stop that Return, Enter or Space opens. While the list is open
+// the arrows move a highlight (starting at the current choice), Return or Enter picks the
+// highlighted row as its click does, and Escape closes the list.
+//
 // The open list is a child of the control's top-level window, raised above its siblings and
 // placed under the box, so no parent clips it. It does not enlarge the control's layout size.
 // After changing a binding's value from outside, call refresh().
@@ -71,6 +75,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Presentation;
@@ -82,6 +88,10 @@ private:
     void closeList();
     void placeList();
     void followPlacement();
+    // Whether the key acts on the open list rather than on the window around it.
+    bool handlesListKey(int key) const;
+    void highlight(int row);
+    void pickHighlighted();
 
     QString placeholderTitle_;
     std::optional<QString> clearTitle_;
@@ -96,6 +106,8 @@ private:
     QPointer<QWidget> list_;
     QPointer<QWidget> listWindow_;
     bool refreshPending_ = false;
+    // The open list's highlighted row (options, then the clear row); -1 while closed.
+    int highlighted_ = -1;
 };
 
 } // namespace kavri

@@ -154,6 +154,8 @@ QString EventDetailView::attendeesSummary() const {
 QWidget* EventDetailView::makeMiddle() {
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: the controls in it are.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);

@@ -37,6 +37,9 @@ DayView::DayView(Container& container, QWidget* parent)
     , dateConverter_(container.resolve<DateConverting>())
     , timeFormat_(Preferences::get(PreferenceKeys::timeFormat)) {
     setFrameShape(QFrame::NoFrame);
+    // A scroll area takes the focus by default: a Tab stop nothing can press. Tabbing to a row
+    // scrolls it into view.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

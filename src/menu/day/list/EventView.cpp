@@ -5,7 +5,6 @@
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kavri {
@@ -17,7 +16,7 @@ constexpr int spacing = 8;
 } // namespace
 
 EventView::EventView(int cellHeight, AnyEventPtr event, TimeFormat timeFormat, QWidget* parent)
-    : QWidget(parent)
+    : StyledButton(parent)
     , cellHeight_(cellHeight)
     , event_(std::move(event))
     , timeFormat_(timeFormat) {
@@ -78,16 +77,6 @@ void EventView::paintEvent(QPaintEvent*) {
 
     painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
                      namedColor(NamedColor::strokePrimary, this));
-}
-
-void EventView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void EventView::mousePressEvent(QMouseEvent* event) {
-    event->accept();
 }
 
 } // namespace kavri

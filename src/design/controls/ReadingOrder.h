@@ -1,0 +1,21 @@
+#pragma once
+
+// Tab stops in the order a reader meets them. Qt chains a window's controls in the order they
+// joined it, so a part built again later (a card, a row) lands at the end of the chain; views
+// that rebuild their parts put the chain back into reading order with this.
+
+#include <QList>
+
+class QWidget;
+
+namespace kavri {
+
+// The controls under `root` that Tab can reach (shown, enabled, taking the focus from Tab), in
+// lines from the top, each line from the left. A control whose vertical centre lies within the
+// first control of a line joins that line, so a check box beside a taller field reads before it.
+QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
+
+// Chains the stops under `root` in reading order.
+void orderTabStops(const QWidget* root);
+
+} // namespace kavri

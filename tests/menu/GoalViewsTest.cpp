@@ -99,6 +99,30 @@ TEST_F(GoalViewsTest, TheRunningCardsKeysPassTheEntryUntilTheUserTypes) {
     EXPECT_EQ(pressed.size(), 3);
 }
 
+// The entry the user asked for ("+ Add new goal") or clicked takes every letter, the menu's keys'
+// included, from the first.
+TEST_F(GoalViewsTest, TheEntryTheUserAskedForKeepsEveryLetter) {
+    for (const bool clicked : {false, true}) {
+        QWidget menu;
+        auto* layout = new QVBoxLayout(&menu);
+        auto* entry = new NewGoalView(std::make_shared<NewGoalViewModel>(repository, clock), clock, [] {});
+        layout->addWidget(entry);
+        QStringList pressed;
+        layout->addWidget(new KeyButton(KeyEquivalentChar::s, [&] { pressed << "settings"; }));
+        menu.show();
+        QApplication::setActiveWindow(&menu);
+        clock->advance(100ms);
+        QApplication::processEvents();
+        if (clicked)
+            QTest::mouseClick(entry->textField(), Qt::LeftButton);
+        else
+            entry->askedForByUser();
+        QTest::keyClicks(entry->textField(), "sign");
+        EXPECT_EQ(entry->textField()->text(), "sign") << (clicked ? "clicked" : "asked for");
+        EXPECT_TRUE(pressed.isEmpty());
+    }
+}
+
 TEST_F(GoalViewsTest, EntryAutoSavesAndShowsAFailureForThreeSeconds) {
     auto model = std::make_shared<NewGoalViewModel>(repository, clock);
     int hidden = 0;

@@ -54,6 +54,8 @@ QList<GoalView*> GoalListView::rows() const {
 void GoalListView::addNewGoalClicked() {
     showNewGoalField_ = true;
     renderEntry();
+    if (entry_)
+        entry_->askedForByUser();
 }
 
 void GoalListView::showEvent(QShowEvent* event) {

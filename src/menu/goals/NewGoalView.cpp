@@ -89,8 +89,13 @@ void NewGoalView::showEvent(QShowEvent* event) {
 
 // The field takes the focus when the menu opens: until the user has typed into it, a letter
 // that a key of its window answers (the running card's pause or stop) goes to that key.
+void NewGoalView::hideEvent(QHideEvent* event) {
+    askedFor_ = false;
+    GoalRowFrame::hideEvent(event);
+}
+
 bool NewGoalView::yieldsKey(const QKeyEvent& key) const {
-    if (!field_->text().isEmpty() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+    if (askedFor_ || !field_->text().isEmpty() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
         key.text().size() != 1)
         return false;
     const QString letter = key.text().toLower();
@@ -103,6 +108,8 @@ bool NewGoalView::yieldsKey(const QKeyEvent& key) const {
 bool NewGoalView::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == display_ || watched == text_) && event->type() == QEvent::MouseButtonRelease)
         setViewState(GoalViewState::editing);
+    if (watched == field_ && event->type() == QEvent::MouseButtonPress)
+        askedFor_ = true;
     if (watched == field_ && event->type() == QEvent::ShortcutOverride &&
         yieldsKey(*static_cast<QKeyEvent*>(event))) {
         // Not taken here: the shortcut runs, with the field no longer holding the focus.

@@ -37,9 +37,12 @@ public:
     QLabel* goalText() const { return text_; }
     StyledButton* checkBox() const { return checkBox_; }
     QWidget* errorIcon() const { return error_; }
+    // The user asked for the entry ("+ Add new goal"): what is typed next is for it.
+    void askedForByUser() { askedFor_ = true; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -52,6 +55,8 @@ private:
     std::shared_ptr<Clock> clock_;
     std::function<void()> hideEntry_;
     GoalViewState viewState_ = GoalViewState::editing;
+    // Asked for or clicked since the menu opened: its letters are never handed to the menu's keys.
+    bool askedFor_ = false;
     StyledButton* checkBox_;
     QStackedLayout* stack_;
     QLineEdit* field_;

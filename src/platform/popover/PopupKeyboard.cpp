@@ -140,9 +140,12 @@ void PopupKeyboard::pressed(QWidget* widget) {
         window->setAttribute(Qt::WA_KeyboardFocusChange, false);
         Q_EMIT ringMayHaveMoved();
     }
-    // A click on a field, whether it has the focus already or not.
-    if (rulesOf(window))
+    if (const PopupKeyRules* rules = rulesOf(window)) {
+        if (rules->pointedAt)
+            rules->pointedAt();
+        // A click on a field, whether it has the focus already or not.
         tellIfNoKeys(widget);
+    }
 }
 
 // Qt passes the focus on to the next control when the one holding it hides or is disabled (a
@@ -196,7 +199,8 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
     const bool seen = focus && showsKeyboardFocus(focus);
     // 2.
     if (pressesControl(key->key()) && !seen) {
-        if (focus)
+        // At the press itself: a press already on its way to the control still meets this rule.
+        if (focus && key->type() == QEvent::KeyPress)
             focus->clearFocus();
         key->accept();
         return true;

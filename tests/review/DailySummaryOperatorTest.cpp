@@ -48,6 +48,8 @@ TEST(DailySummaryOperatorTest, RefetchesOnlyAfterTheDayOfReceipt) {
     clock->advance(2min);
     op->refreshIfDayChanged();
     EXPECT_EQ(service->requests.size(), 3u) << "00:01 the next day";
+    op->refreshIfDayChanged();
+    EXPECT_EQ(service->requests.size(), 3u) << "today's figures are on their way";
     EXPECT_EQ(op->dateDailySummaryPipeline().value()->dailySummary.meetingTime.totalDuration, 90)
         << "yesterday's figures stay until today's arrive";
 }

@@ -1,4 +1,4 @@
-// kavri-local-backend [--port N] [--fixture FILE]
+// kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]
 // Serves the back-end on 127.0.0.1 until interrupted; sign-in links are printed here instead
 // of being e-mailed. SIGHUP reads the fixture's calendar day again, its times now relative to
 // that moment, so a running client can be given a new day without losing its session.
@@ -58,21 +58,26 @@ std::optional<std::string> loadFixture(kavri::backend::LocalBackend& backend, co
 int main(int argc, char** argv) {
     int port = 8787;
     std::string fixture;
+    kavri::backend::LocalBackendOptions options;
+    options.onSignInLink = [](const std::string& link) {
+        std::cout << "Sign-in link: " << link << std::endl;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (arg == "--fixture" && i + 1 < argc) {
             fixture = argv[++i];
+        } else if (arg == "--keep-alive-requests" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.keepAliveMaxRequests = std::size_t(std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE]\n";
+            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]\n";
             return 2;
         }
     }
     // Fixture times are relative to this moment, the server's start.
     const QDateTime started = QDateTime::currentDateTimeUtc();
-    kavri::backend::LocalBackend backend(
-        {[](const std::string& link) { std::cout << "Sign-in link: " << link << std::endl; }});
+    kavri::backend::LocalBackend backend(options);
     if (!fixture.empty()) {
         const auto document = readFixture(fixture);
         if (!document)

@@ -10,7 +10,6 @@
 #include "platform/x11/XWayland.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -406,10 +405,6 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         sinceClick_.invalidate();
         if (clickCatcher_)
             clickCatcher_->hide();
-        // The hidden menu's pixels (as large as the menu, shared with the display server) go
-        // back; the next showing paints into a store made anew at the window's size.
-        if (QBackingStore* store = window_->backingStore())
-            store->resize(QSize(1, 1));
         Q_EMIT closed();
     }
     return QObject::eventFilter(watched, event);

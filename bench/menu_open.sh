@@ -14,7 +14,8 @@
 #
 # Prints the first opening, the median and the 95th percentile of all openings (the first
 # included) for both, the ratio of the two 95th percentiles, the CPU time each process spent per
-# opening and closing, and the load average before and after. With --day-over the working day ended an hour ago: the menu opens on the day's summary
+# opening and closing, the load average before and after, and how many requests for the day's
+# figures the back-end received during the openings and before them. With --day-over the working day ended an hour ago: the menu opens on the day's summary
 # card, as it does each evening. --memory N then opens and closes the menu N more times (default
 # 500) and reports its resident and anonymous memory, each the lowest over three seconds, before
 # and after them. --picture FILE keeps a picture of the screen with the menu open, taken before
@@ -182,6 +183,13 @@ cpu_ms() {
   read -r -a fields <<<"$rest"
   echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
 }
+# The requests for the day's figures so far, as the back-end counts them.
+summary_requests() {
+  kill -USR1 "$backend_pid"
+  sleep 0.5
+  awk '$1 == "requests:" && $3 == "/me/stats/daily-summary" { n = $2 } END { print n + 0 }' "$scratch/backend.log"
+}
+summary_before="$(summary_requests)"
 app_cpu_before="$(cpu_ms "$app_pid")" bare_cpu_before="$(cpu_ms "$bare_pid")"
 if [ -n "$callgrind" ]; then
   sleep 5
@@ -208,6 +216,7 @@ awk -v app="$app_cpu" -v bare="$bare_cpu" -v n="$opens" 'BEGIN {
   printf "  CPU    %.1f ms per opening and closing (bare %.1f ms), both processes whole\n", app / n, bare / n
 }'
 echo "  load average $load_before before, $load_after after"
+echo "  requests for the day's figures: $(($(summary_requests) - summary_before)) during the openings, $summary_before before them"
 if [ -n "$callgrind" ]; then
   python3 - "$opens" "$callgrind/kavri.$app_pid".* "$callgrind/bare.$bare_pid".* <<'PY'
 import re, sys

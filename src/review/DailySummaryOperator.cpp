@@ -43,8 +43,14 @@ void DailySummaryOperator::refreshIfDayChanged() {
     // opening on a new day.
     const bool asking =
         std::any_of(fetches_.begin(), fetches_.end(), [](const Fetch& fetch) { return !*fetch.answered; });
-    if (!held || asking)
+    if (asking)
         return;
+    // Nothing held: the first request failed (offline at start). Asked again, or the footer and
+    // the card would stay without figures until the user asks for the statistics.
+    if (!held) {
+        fetchDailySummary();
+        return;
+    }
     const QTimeZone zone = i18n_->timeZone();
     if (held->date.toTimeZone(zone).date() != clock_->now().toTimeZone(zone).date())
         fetchDailySummary();

@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/Await.h"
 #include "support/FakeStatusItem.h"
 #include "support/QtPrinters.h"
 
@@ -353,10 +354,9 @@ TEST_F(StatusBarControllerTest, TheMenuIsPreparedOnceAMomentAfterStartUnlessItOp
 TEST_F(StatusBarControllerTest, TheClosedMenuKeepsItsPixelsForAWhile) {
     controller->showMenu();
     QWidget* window = menu().window();
-    window->repaint();
     QBackingStore* store = window->backingStore();
     ASSERT_TRUE(store);
-    ASSERT_EQ(store->size(), window->size());
+    ASSERT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "painted";
     menu().close();
     world.clock->advance(StatusBarController::menuPixelsKeptClosed - 1s);
     EXPECT_EQ(store->size(), window->size()) << "kept for the next opening";
@@ -367,8 +367,7 @@ TEST_F(StatusBarControllerTest, TheClosedMenuKeepsItsPixelsForAWhile) {
     world.clock->advance(1s);
     EXPECT_EQ(store->size(), QSize(1, 1));
     controller->showMenu();
-    window->repaint();
-    EXPECT_EQ(store->size(), window->size());
+    EXPECT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "made anew";
 }
 
 TEST_F(StatusBarControllerTest, EveryTwentyMinutesALostItemIsPutOnShowAgain) {

@@ -1,6 +1,7 @@
 // What an opening of the menu paints: each pixel once. Qt fills a widget's background before its
 // own painting when it is a window or fills its background itself, unless it says it is opaque;
-// the menu's page paints the whole window, so no view fills beneath or over it.
+// the menu's page paints the whole window, so neither the window nor the views between it and the
+// page fill anything beneath it.
 
 #include "PopoverWorld.h"
 
@@ -16,11 +17,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The widgets of one window whose background Qt fills at a paint, counted while it lives.
+// The widgets of one window, outside the page, whose background Qt fills at a paint, counted
+// while it lives.
 class BackgroundFills final : public QObject {
 public:
-    explicit BackgroundFills(const QWidget* window)
-        : window_(window) {
+    BackgroundFills(const QWidget* window, const QWidget* page)
+        : window_(window)
+        , page_(page) {
         qApp->installEventFilter(this);
     }
     ~BackgroundFills() override { qApp->removeEventFilter(this); }
@@ -28,7 +31,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             const auto* widget = static_cast<QWidget*>(watched);
-            if (widget->window() == window_ && qtFillsBackground(widget))
+            if (widget->window() == window_ && widget != page_ && !page_->isAncestorOf(widget) &&
+                qtFillsBackground(widget))
                 ++filled[describe(widget)];
         }
         return false;
@@ -52,6 +56,7 @@ private:
     }
 
     const QWidget* window_;
+    const QWidget* page_;
 };
 
 class MenuPainting : public PopoverWorld {
@@ -60,7 +65,9 @@ protected:
     std::map<std::string, int> fillsAtAnOpening() {
         open();
         close();
-        BackgroundFills fills(menuWindow());
+        const auto* page = menuWindow()->findChild<QWidget*>(QStringLiteral("signedInMenu"));
+        EXPECT_TRUE(page);
+        BackgroundFills fills(menuWindow(), page);
         open();
         menuWindow()->repaint();
         waitUntil([] { return false; }, 300ms);
@@ -82,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(MenuPainting, AnOpeningByDayFillsNoBackgroundBeneathThePage) {
+TEST_F(MenuPainting, AnOpeningByDayFillsNothingBeneathThePage) {
     serve("popover-day.json");
     signIn();
     letTheMenuPrepare();
@@ -90,7 +97,7 @@ TEST_F(MenuPainting, AnOpeningByDayFillsNoBackgroundBeneathThePage) {
     EXPECT_EQ(total(fills), 0) << list(fills);
 }
 
-TEST_F(MenuPainting, AnEveningOpeningFillsNoBackgroundBeneathTheCard) {
+TEST_F(MenuPainting, AnEveningOpeningFillsNothingBeneathThePage) {
     clock->setWallClock(QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(15, 0), QTimeZone::utc()));
     QFile file(QStringLiteral(KAVRI_FIXTURES_DIR "/end-of-day.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -299,6 +299,7 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
 // score and the daily card both show them.
 TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
     signIn();
+    letTheMenuPrepare();
     clock->advance(3min);
     const auto asked = [&] { return backend.requests().forPath("/me/stats/daily-summary").size(); };
     const auto settled = [&](std::size_t count) {

@@ -112,7 +112,7 @@ printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.co
 slow=1 run=()
 if [ -n "$callgrind" ]; then
   slow=20
-  run=(valgrind --tool=callgrind --collect-atstart=no)
+  run=(valgrind --tool=callgrind --instr-atstart=no)
 fi
 "${run[@]}" ${callgrind:+--callgrind-out-file="$callgrind/kavri.%p"} "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
@@ -193,8 +193,8 @@ summary_before="$(summary_requests)"
 app_cpu_before="$(cpu_ms "$app_pid")" bare_cpu_before="$(cpu_ms "$bare_pid")"
 if [ -n "$callgrind" ]; then
   sleep 5
-  callgrind_control -z "$app_pid" >/dev/null && callgrind_control -z "$bare_pid" >/dev/null
   callgrind_control -i on "$app_pid" >/dev/null && callgrind_control -i on "$bare_pid" >/dev/null
+  callgrind_control -z "$app_pid" >/dev/null && callgrind_control -z "$bare_pid" >/dev/null
 fi
 "$watch" --opens "$opens" --pause "$pause" "kavri=org.kde.StatusNotifierItem-$app_pid-1" \
   "bare=org.kde.StatusNotifierItem-$bare_pid-1" >"$scratch/openings" ||
@@ -208,7 +208,7 @@ fi
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$bare_pid" 2>/dev/null || true
 wait "$bare_pid" 2>/dev/null || true
-bare_pid=""
+bare_profile="$bare_pid" bare_pid=""
 
 echo "menu opening ($([ "$day_over" = 1 ] && echo "evening, summary card" || echo "by day")), Activate to half the window painted, $opens openings each:"
 grep '^  ' "$scratch/openings"
@@ -218,7 +218,7 @@ awk -v app="$app_cpu" -v bare="$bare_cpu" -v n="$opens" 'BEGIN {
 echo "  load average $load_before before, $load_after after"
 echo "  requests for the day's figures: $(($(summary_requests) - summary_before)) during the openings, $summary_before before them"
 if [ -n "$callgrind" ]; then
-  python3 - "$opens" "$callgrind/kavri.$app_pid".* "$callgrind/bare.$bare_pid".* <<'PY'
+  python3 - "$opens" "$callgrind/kavri.$app_pid".* "$callgrind/bare.$bare_profile".* <<'PY'
 import re, sys
 opens = int(sys.argv[1])
 def read(path):

@@ -261,6 +261,20 @@ void PopoverWindow::watchApplicationEvent(QObject* receiver, const QEvent* event
         return;
     auto* widget = static_cast<QWidget*>(receiver);
     switch (event->type()) {
+    // sway draws X pop-ups in the order they were mapped, whatever X's stacking: a toast shown
+    // before the menu would lie under it, yet take the clicks there. Mapped again once the menu
+    // has drawn itself, it lies above, as it does elsewhere. The paint may be any view's in it:
+    // an opaque view covering the window leaves the window itself nothing to paint.
+    case QEvent::Paint:
+        if (remapKeptOnTop_ && widget->window() == window_.get()) {
+            remapKeptOnTop_ = false;
+            QTimer::singleShot(0, this, [this] {
+                if (isShown())
+                    for (QWidget* window : windowsKeptOnTop(window_.get()))
+                        mapAgain(window);
+            });
+        }
+        break;
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::Move:
@@ -389,17 +403,6 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     watchWindowEvent(event);
     if (keepForClickOnItem(event))
         return true;
-    // sway draws X pop-ups in the order they were mapped, whatever X's stacking: a toast shown
-    // before the menu would lie under it, yet take the clicks there. Mapped again once the menu
-    // has drawn itself, it lies above, as it does elsewhere.
-    if (event->type() == QEvent::Paint && remapKeptOnTop_) {
-        remapKeptOnTop_ = false;
-        QTimer::singleShot(0, this, [this] {
-            if (isShown())
-                for (QWidget* window : windowsKeptOnTop(window_.get()))
-                    mapAgain(window);
-        });
-    }
     if (event->type() == QEvent::Hide) {
         remapKeptOnTop_ = false;
         sinceClick_.invalidate();

@@ -104,17 +104,8 @@ QJsonArray manyAccounts(int count) {
     return accounts;
 }
 
-// A back-end that keeps idle connections as web servers do (nginx's defaults).
-backend::LocalBackendOptions keepingConnections() {
-    backend::LocalBackendOptions options;
-    options.keepAliveTimeout = std::chrono::seconds(75);
-    options.keepAliveMaxRequests = 1000;
-    return options;
-}
-
 struct Pipeline {
-    Pipeline()
-        : backend(keepingConnections()) {
+    Pipeline() {
         backend.start();
         backend.state().setCalendarAccounts(manyAccounts(360));
         bodyBytes = QJsonDocument(backend.state().profile()).toJson(QJsonDocument::Compact).size();
@@ -330,10 +321,11 @@ void BM_RequestAfterIdle(benchmark::State& state) {
     state.counters["new_connections"] = double(newConnections);
 }
 
-// The local back-end as a process of its own, so that its memory is not this process's.
+// The local back-end as a process of its own, so that its memory is not this process's; it ends
+// each connection after five requests.
 struct BackendProcess {
     BackendProcess() {
-        process.start(QStringLiteral(KAVRI_LOCAL_BACKEND), {"--port", "0"});
+        process.start(QStringLiteral(KAVRI_LOCAL_BACKEND), {"--port", "0", "--keep-alive-requests", "5"});
         static const QRegularExpression listening(R"(on http://127\.0\.0\.1:(\d+)/)");
         runUntil(
             [this] {

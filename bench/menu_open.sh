@@ -7,17 +7,23 @@
 # the yardstick for the machine's load at that moment.
 #
 #   bench/menu_open.sh [--opens N] [--pause MS] [--day-over] [--memory N] [--picture FILE]
+#                      [--callgrind DIR]
 #   (default 101 openings of each, 250 ms after each closing; builds nothing: build with
 #    -DKAVRI_BUILD_BENCH=ON, preferably RelWithDebInfo or Release; KAVRI_APP=PATH times another
 #    build of the application against the same yardstick)
 #
 # Prints the first opening, the median and the 95th percentile of all openings (the first
 # included) for both, the ratio of the two 95th percentiles, the CPU time each process spent per
-# opening and closing, and the load average before and after. With --day-over the working day ended an hour ago: the menu opens on the day's summary
+# opening and closing, the load average before and after, and how many requests for the day's
+# figures the back-end received during the openings and before them. With --day-over the working day ended an hour ago: the menu opens on the day's summary
 # card, as it does each evening. --memory N then opens and closes the menu N more times (default
 # 500) and reports its resident and anonymous memory, each the lowest over three seconds, before
 # and after them. --picture FILE keeps a picture of the screen with the menu open, taken before
-# the openings.
+# the openings. --callgrind DIR runs both programs under callgrind and counts the instructions
+# each executes over the openings (the start is not counted), the same from run to run whatever
+# else the machine does: it prints them per opening and closing, their ratio, and how often Qt
+# filled a widget's background (QWidgetPrivate::paintBackground); the profiles stay in DIR. The
+# timings of such a run are valgrind's, not the programs'.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
@@ -31,15 +37,16 @@ if [ -z "${KAVRI_BENCH_NETNS:-}" ] && (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/n
     { echo "port 8787 is in use" >&2; exit 1; }
   exec unshare -n env KAVRI_BENCH_NETNS=1 sh -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
 fi
-opens=101 pause=250 day_over=0 memory_openings=0 picture=
+opens=101 pause=250 day_over=0 memory_openings=0 picture= callgrind=
 while [ $# -gt 0 ]; do
   case "$1" in
+    --callgrind) callgrind="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
     --opens) opens="$2"; shift 2 ;;
     --pause) pause="$2"; shift 2 ;;
     --day-over) day_over=1; shift ;;
     --memory) memory_openings="$2"; shift 2 ;;
     --picture) picture="$2"; shift 2 ;;
-    *) echo "usage: $0 [--opens N] [--pause MS] [--day-over] [--memory N] [--picture FILE]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--opens N] [--pause MS] [--day-over] [--memory N] [--picture FILE] [--callgrind DIR]" >&2; exit 2 ;;
   esac
 done
 for program in "$app" "$bare" "$watch" "$build/tools/local-backend/kavri-local-backend"; do
@@ -101,9 +108,20 @@ printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 |
 
 mkdir -p "$XDG_CONFIG_HOME/kavri"
 printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
-"$app" >"$scratch/app.log" 2>&1 &
+# Under callgrind everything takes many times longer: the waits below are stretched by `slow`.
+slow=1 run=()
+if [ -n "$callgrind" ]; then
+  slow=20
+  run=(valgrind --tool=callgrind --instr-atstart=no)
+fi
+"${run[@]}" ${callgrind:+--callgrind-out-file="$callgrind/kavri.%p"} "$app" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 sleep 2
+for _ in $(seq 1 $((100 * slow))); do
+  gdbus introspect --session --dest "org.kde.StatusNotifierItem-$app_pid-1" --object-path /StatusNotifierItem \
+    >/dev/null 2>&1 && break
+  sleep 0.05
+done
 curl -s -X POST -H 'Content-Type: application/json' -d '{"email":"ada.lindqvist@example.com"}' \
   http://127.0.0.1:8787/magiclink/send >/dev/null
 link=""
@@ -114,12 +132,12 @@ for _ in $(seq 1 100); do
 done
 [ -n "$link" ] || { echo "the back-end printed no sign-in link" >&2; exit 1; }
 "$app" "$link"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 $((200 * slow))); do
   grep -q '^loggedIn=true' "$XDG_CONFIG_HOME/kavri/kavri.conf" 2>/dev/null && break
   sleep 0.05
 done
 grep -q '^loggedIn=true' "$XDG_CONFIG_HOME/kavri/kavri.conf" || { echo "sign-in did not complete" >&2; exit 1; }
-sleep 3 # the day's fetch and first refresh
+sleep $((3 * (slow > 1 ? 10 : 1))) # the day's fetch and first refresh
 
 # The menu the sign-in opened is closed first: the openings start at rest.
 menu_shown() {
@@ -138,9 +156,9 @@ activate() {
 for _ in 1 2 3; do
   menu_shown || break
   activate
-  sleep 1
+  sleep $((slow > 1 ? 5 : 1))
 done
-sleep 1
+sleep $((slow > 1 ? 5 : 1))
 if [ -n "$picture" ]; then
   activate
   sleep 1
@@ -149,9 +167,9 @@ if [ -n "$picture" ]; then
   sleep 1
 fi
 
-"$bare" >/dev/null 2>&1 &
+"${run[@]}" ${callgrind:+--callgrind-out-file="$callgrind/bare.%p"} "$bare" >/dev/null 2>&1 &
 bare_pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $((100 * slow))); do
   gdbus introspect --session --dest "org.kde.StatusNotifierItem-$bare_pid-1" --object-path /StatusNotifierItem \
     >/dev/null 2>&1 && break
   sleep 0.05
@@ -165,15 +183,32 @@ cpu_ms() {
   read -r -a fields <<<"$rest"
   echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
 }
+# The requests for the day's figures so far, as the back-end counts them.
+summary_requests() {
+  kill -USR1 "$backend_pid"
+  sleep 0.5
+  awk '$1 == "requests:" && $3 == "/me/stats/daily-summary" { n = $2 } END { print n + 0 }' "$scratch/backend.log"
+}
+summary_before="$(summary_requests)"
 app_cpu_before="$(cpu_ms "$app_pid")" bare_cpu_before="$(cpu_ms "$bare_pid")"
+if [ -n "$callgrind" ]; then
+  sleep 5
+  callgrind_control -i on "$app_pid" >/dev/null && callgrind_control -i on "$bare_pid" >/dev/null
+  callgrind_control -z "$app_pid" >/dev/null && callgrind_control -z "$bare_pid" >/dev/null
+fi
 "$watch" --opens "$opens" --pause "$pause" "kavri=org.kde.StatusNotifierItem-$app_pid-1" \
   "bare=org.kde.StatusNotifierItem-$bare_pid-1" >"$scratch/openings" ||
   { echo "the openings did not complete" >&2; tail -n 5 "$scratch/openings" >&2; exit 1; }
 app_cpu="$(($(cpu_ms "$app_pid") - app_cpu_before))" bare_cpu="$(($(cpu_ms "$bare_pid") - bare_cpu_before))"
+if [ -n "$callgrind" ]; then
+  sleep 2 # the last closing's work
+  callgrind_control -d "$app_pid" >/dev/null && callgrind_control -d "$bare_pid" >/dev/null
+  callgrind_control -i off "$app_pid" >/dev/null && callgrind_control -i off "$bare_pid" >/dev/null
+fi
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$bare_pid" 2>/dev/null || true
 wait "$bare_pid" 2>/dev/null || true
-bare_pid=""
+bare_profile="$bare_pid" bare_pid=""
 
 echo "menu opening ($([ "$day_over" = 1 ] && echo "evening, summary card" || echo "by day")), Activate to half the window painted, $opens openings each:"
 grep '^  ' "$scratch/openings"
@@ -181,6 +216,37 @@ awk -v app="$app_cpu" -v bare="$bare_cpu" -v n="$opens" 'BEGIN {
   printf "  CPU    %.1f ms per opening and closing (bare %.1f ms), both processes whole\n", app / n, bare / n
 }'
 echo "  load average $load_before before, $load_after after"
+echo "  requests for the day's figures: $(($(summary_requests) - summary_before)) during the openings, $summary_before before them"
+if [ -n "$callgrind" ]; then
+  python3 - "$opens" "$callgrind/kavri.$app_pid".* "$callgrind/bare.$bare_profile".* <<'PY'
+import re, sys
+opens = int(sys.argv[1])
+def read(path):
+    # The profile's summary line and the calls into Qt's background fill.
+    instructions, fills, names, target = 0, 0, {}, None
+    with open(path, errors="replace") as profile:
+        for line in profile:
+            if line.startswith("summary:") or line.startswith("totals:"):
+                instructions = int(line.split()[1])
+            elif line.startswith("fn=") or line.startswith("cfn="):
+                # Names are given once, at their first use as caller or callee, then by number.
+                m = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line.strip())
+                if m:
+                    if m.group(2):
+                        names[m.group(1)] = m.group(2)
+                    if line.startswith("cfn="):
+                        target = names.get(m.group(1), "")
+            elif line.startswith("calls=") and target is not None:
+                if target.startswith("QWidgetPrivate::paintBackground"):
+                    fills += int(line.split()[0][6:])
+                target = None
+    return instructions, fills
+app, bare = read(sys.argv[2]), read(sys.argv[3])
+print("  instructions per opening and closing (callgrind): %.1f M (bare %.1f M, %.2fx); "
+      "Qt background fills %.1f per opening (bare %.1f)"
+      % (app[0] / opens / 1e6, bare[0] / opens / 1e6, app[0] / bare[0], app[1] / opens, bare[1] / opens))
+PY
+fi
 
 if [ "$memory_openings" -gt 0 ]; then
   rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }

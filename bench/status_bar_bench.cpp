@@ -1,5 +1,5 @@
 // The status bar's running costs: how long a click takes to put the menu pop-up on screen, and
-// what the periodic refresh of the item's title costs.
+// what working the item's title out again costs.
 //
 //   status_bar_bench --popover-opens N     (needs a real display: bench/popover.sh runs it on Xvfb)
 //   status_bar_bench [benchmark flags]     (the refresh, Google Benchmark)
@@ -46,7 +46,8 @@ struct StatusBar {
         auto statusItem = std::make_unique<StatusNotifierItem>();
         item = statusItem.get();
         d.statusItem = std::move(statusItem);
-        d.viewModel = world.makeViewModel();
+        viewModel = world.makeViewModel();
+        d.viewModel = viewModel;
         d.clock = world.clock;
         content = new ColorBox(NamedColor::backgroundPrimary);
         d.menuContent = content;
@@ -58,6 +59,7 @@ struct StatusBar {
     }
 
     test::StatusBarWorld world;
+    std::shared_ptr<StatusBarViewModel> viewModel;
     StatusItem* item = nullptr;
     QWidget* content = nullptr;
     std::unique_ptr<StatusBarController> controller;
@@ -126,20 +128,17 @@ int measurePopoverOpens(int count) {
     return 0;
 }
 
-// One periodic refresh: the tick, a fresh combination of the inputs, the upcoming events of a
-// busy day, the title and the image, and the status item's update. The wall clock is put back
-// after each tick so that the day stays the same.
-void BM_PeriodicRefresh(benchmark::State& state) {
+// The item worked out again, as where an event starts or ends or at a wake: the upcoming events
+// of a busy day, the title and the image, the next moment to look again, and the status item's
+// update.
+void BM_Refresh(benchmark::State& state) {
     StatusBar bar;
-    const QDateTime start = bar.world.clock->now();
-    for (auto _ : state) {
-        bar.world.clock->advance(StatusBarViewModel::refreshInterval);
-        bar.world.clock->setWallClock(start);
-    }
-    // Each refresh arms the shown meeting's reminder once: proof that every tick refreshed.
+    for (auto _ : state)
+        bar.viewModel->lookAgainNow();
+    // Each refresh arms the shown meeting's reminder once: proof that every call refreshed.
     state.counters["refreshes"] = static_cast<double>(bar.world.reminder->scheduled.size() - 1);
 }
-BENCHMARK(BM_PeriodicRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopupKeyboard.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -155,6 +156,7 @@ void StatusBarController::closeMenu() {
 }
 
 void StatusBarController::menuClosed() {
+    releaseMenuPixelsLater();
     if (closingMenu_ || !dependencies_.clock || !menuShownAt_)
         return;
     // A menu that closes by itself right after opening (it did not get the pointer) was not
@@ -162,6 +164,21 @@ void StatusBarController::menuClosed() {
     const QDateTime now = dependencies_.clock->now();
     if (menuShownAt_->msecsTo(now) > closingClickWindow.count())
         menuClosedByItselfAt_ = now;
+}
+
+void StatusBarController::releaseMenuPixelsLater() {
+    // The hidden menu keeps its pixels (as large as the menu, shared with the display server)
+    // for the next opening; once it has stayed closed, as it does most of the day, they go back
+    // and the next opening paints into a store made anew.
+    if (!dependencies_.clock)
+        return;
+    QPointer<StatusBarController> weak(this);
+    menuPixelsRelease_ = dependencies_.clock->after(menuPixelsKeptClosed, [weak] {
+        if (!weak || !weak->menuWrapperViewPopover_ || weak->isMenuShown())
+            return;
+        if (QBackingStore* store = weak->menuWrapperViewPopover_->window()->backingStore())
+            store->resize(QSize(1, 1));
+    });
 }
 
 bool StatusBarController::isClosingClick() const {

@@ -77,6 +77,8 @@ public:
     // Panels start beside the applications at login, and a restarted one takes a moment: only
     // an item still unshown after this counts as having no tray.
     static constexpr std::chrono::seconds noTrayGrace{15};
+    // How long the closed menu keeps its pixels for the next opening.
+    static constexpr std::chrono::seconds menuPixelsKeptClosed{60};
     static inline const QString joinEntryKey = QStringLiteral("join");
 
     explicit StatusBarController(Dependencies dependencies, QObject* parent = nullptr);
@@ -97,6 +99,7 @@ private:
     void closeMenu();
     // The menu closed: by us, or by itself (a click outside it, Escape).
     void menuClosed();
+    void releaseMenuPixelsLater();
     bool isClosingClick() const;
     bool keepsMenuForClick();
     // Whether a click now is the one that came `moment` ago, the same click reported twice.
@@ -126,6 +129,7 @@ private:
     AnyCancellable invisibleKavriCheckerTimer_;
     AnyCancellable menuPreparation_;
     AnyCancellable trayCheck_;
+    AnyCancellable menuPixelsRelease_;
     bool toldNoTray_ = false;
     CancellableSet cancellables_;
 };

@@ -25,6 +25,7 @@
 #include "notifications/MeetingReminding.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/session/SystemWakeMonitoring.h"
 #include "platform/tray/StatusNotifierItem.h"
 
 #include <QPointer>
@@ -95,6 +96,7 @@ std::shared_ptr<StatusBarViewModel> makeViewModel(Container& c) {
     d.eventUtilities = resolveIfRegistered<EventInfoExtracting>(c);
     d.userService = resolveIfRegistered<UserProfileManagement>(c);
     d.clock = c.resolve<Clock>();
+    d.wakeMonitor = resolveIfRegistered<SystemWakeMonitoring>(c);
     return std::make_shared<StatusBarViewModel>(std::move(d));
 }
 

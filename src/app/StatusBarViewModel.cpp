@@ -15,6 +15,7 @@
 #include "notifications/MeetingReminding.h"
 #include "platform/Clock.h"
 #include "platform/RawEnum.h"
+#include "platform/session/SystemWakeMonitoring.h"
 
 #include <QPointer>
 
@@ -28,6 +29,34 @@ namespace {
 constexpr double focusTakeOverBefore = 600;
 constexpr double lateJoinWindow = 120;
 constexpr double colouredWithoutReminder = 120;
+
+// How long before its start a meeting comes within the window the user chose; none for the
+// options that are not a fixed time.
+std::optional<qint64> upcomingWindowSeconds(ShowUpcomingMeetingOptions option) {
+    switch (option) {
+    case ShowUpcomingMeetingOptions::fifteen_min_before:
+        return 15 * 60;
+    case ShowUpcomingMeetingOptions::thirty_min_before:
+        return 30 * 60;
+    case ShowUpcomingMeetingOptions::one_hour_before:
+        return 60 * 60;
+    case ShowUpcomingMeetingOptions::two_hour_before:
+        return 2 * 60 * 60;
+    case ShowUpcomingMeetingOptions::four_hour_before:
+        return 4 * 60 * 60;
+    case ShowUpcomingMeetingOptions::always_until_midnight:
+    case ShowUpcomingMeetingOptions::always:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The earlier of two moments, either of which may be missing.
+std::optional<QDateTime> earlier(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
+    if (!a || !b)
+        return a ? a : b;
+    return *b < *a ? b : a;
+}
 
 } // namespace
 
@@ -61,7 +90,8 @@ StatusBarViewModel::StatusBarViewModel(Dependencies dependencies, QObject* paren
 StatusBarViewModel::~StatusBarViewModel() = default;
 
 void StatusBarViewModel::profileChanged(const ProfileDataChanges& changes) {
-    timeTextChange_.cancel();
+    nextLook_.cancel();
+    latest_.reset();
     if (changes.isLoggedIn && changes.hasSubscribedCalendar) {
         barItemElements_.send({QString(), StatusBarItemElements::wireIcon});
         timerCancellables_.cancelAll();
@@ -84,18 +114,11 @@ void StatusBarViewModel::startRefreshPipeline() {
     const auto& preferences = dependencies_.userPreferencesObserver;
     if (!events || !preferences)
         return;
-    // A tick now, then one every interval.
-    const Publisher<bool> ticks([clock = dependencies_.clock](Subscriber<bool> down) {
-        down.receive(true);
-        return clock->every(refreshInterval, [down] { down.receive(true); });
-    });
-    // Each tick follows a fresh combination of the inputs, which all give their latest value at
-    // once: the title is recomputed at every tick and at every change in between.
-    const auto inputs =
-        combineLatest<Never>(events->events(), preferences->statusBarDisplayPreferences(),
-                             preferences->eventNotificationPromptPreferences(), focusStatus());
+    // The inputs all give their latest value at once, then every change: the item is worked
+    // out at each, and in between only when the passing time changes it (armNextLook).
     QPointer<StatusBarViewModel> weak(this);
-    ticks.switchMap([inputs](bool) { return inputs; })
+    combineLatest<Never>(events->events(), preferences->statusBarDisplayPreferences(),
+                         preferences->eventNotificationPromptPreferences(), focusStatus())
         .sink([weak](const std::tuple<std::vector<AnyEventPtr>, StatusBarDisplayPreferences,
                                       EventNotificationPromptPreferences, FocusSessionStatus>& latest) {
             if (weak)
@@ -103,9 +126,33 @@ void StatusBarViewModel::startRefreshPipeline() {
                     {std::get<0>(latest), std::get<1>(latest), std::get<2>(latest), std::get<3>(latest)});
         })
         .store(timerCancellables_);
+    // The timer counts running time: a machine that slept, or a new zone, may have passed what
+    // it waits for.
+    if (const auto& wake = dependencies_.wakeMonitor)
+        wake->wakePublisher()
+            .sink([weak](const SystemWake&) {
+                if (weak)
+                    weak->lookAgainNow();
+            })
+            .store(timerCancellables_);
+    if (const auto& i18n = dependencies_.i18n)
+        i18n->timeZoneChanges()
+            .sink([weak](const QTimeZone&) {
+                if (weak)
+                    weak->lookAgainNow();
+            })
+            .store(timerCancellables_);
+}
+
+void StatusBarViewModel::lookAgainNow() {
+    if (!latest_)
+        return;
+    const RefreshInputs inputs = *latest_;
+    refreshTitle(inputs);
 }
 
 void StatusBarViewModel::received(const RefreshInputs& inputs) {
+    latest_ = inputs;
     if (inputs.focus.focusRecentlyFinished != focusJustEnded_.value())
         focusJustEnded_.send(inputs.focus.focusRecentlyFinished);
     refreshTitle(inputs);
@@ -124,36 +171,112 @@ void StatusBarViewModel::refreshTitle(const RefreshInputs& inputs) {
         const double untilStart = dependencies_.clock->now().msecsTo(*nextEvent_->startDate()) / 1000.0;
         eligible = untilStart >= -lateJoinWindow && untilStart <= focusTakeOverBefore;
     }
-    timeTextChange_.cancel();
     barItemElements_.send(eligible ? meetingElements(nextEvent_, inputs) : idleElements(inputs));
-    if (eligible)
-        followTimeText(inputs);
+    const auto& title = barItemElements_.value().title;
+    const bool titled = title && !title->isEmpty();
+    titleEvent_ = eligible && titled ? nextEvent_ : nullptr;
+    focusTitle_ = !eligible && titled && inputs.focus.focusSession && !inputs.focus.focusRecentlyFinished;
+    decisionChangesAt_ = nextDecisionChange(inputs, dependencies_.clock->now());
+    armNextLook();
 }
 
-// Between refreshes a meeting's title follows its time text the moment that reads differently,
-// as the menu's card does, so the two never show different counts. At the meeting's start or end
-// the whole item is worked out again.
-void StatusBarViewModel::followTimeText(const RefreshInputs& inputs) {
-    const auto& shown = barItemElements_.value().title;
-    const auto at = nextEvent_ ? nextEvent_->statusBarTimeTextChangesAt() : std::nullopt;
-    if (!shown || shown->isEmpty() || !at)
-        return;
-    const AnyEventPtr event = nextEvent_;
-    const bool startsOrEnds = *at == *event->startDate() || *at == *event->endDate();
-    QPointer<StatusBarViewModel> weak(this);
-    timeTextChange_ = dependencies_.clock->at(*at, [weak, event, inputs, startsOrEnds] {
-        if (!weak || weak->nextEvent_ != event)
-            return;
-        if (startsOrEnds) {
-            weak->refreshTitle(inputs);
-            return;
+// What refreshTitle decides changes with the passing time only where an event comes within ten
+// minutes of its start (it leads the upcoming list, has its snapshot fetched, takes a focus
+// session's place), starts, is two minutes under way (the logo's colour, a late join), and
+// ends; and for the next meeting, where it comes within the chosen window, where the reminder's
+// lead colours the logo, and at midnight. Each moment is the first instant of the new answer.
+std::optional<QDateTime> StatusBarViewModel::nextDecisionChange(const RefreshInputs& inputs,
+                                                                const QDateTime& now) const {
+    std::optional<QDateTime> next;
+    const auto consider = [&next, &now](const QDateTime& moment) {
+        if (now < moment && (!next || moment < *next))
+            next = moment;
+    };
+    constexpr qint64 aheadMs = qint64(focusTakeOverBefore) * 1000, underWayMs = qint64(lateJoinWindow) * 1000;
+    for (const auto& event : inputs.events) {
+        if (const auto& start = event->startDate())
+            for (const qint64 offset : {-aheadMs, qint64(0), qint64(1), underWayMs + 1})
+                consider(start->addMSecs(offset));
+        if (const auto& end = event->endDate()) {
+            consider(*end);
+            consider(end->addMSecs(1));
         }
-        StatusBarItemElements elements = weak->barItemElements_.value();
-        elements.title = event->statusBarTitle(inputs.display.statusBarTitleLength,
-                                               inputs.display.showEventTitleInStatusBar);
-        weak->barItemElements_.send(elements);
-        weak->followTimeText(inputs);
+    }
+    if (!nextEvent_ || !nextEvent_->startDate())
+        return next;
+    const QDateTime& start = *nextEvent_->startDate();
+    const auto option = inputs.display.upcomingMeetingTimeFilter;
+    if (const auto window = upcomingWindowSeconds(option))
+        consider(start.addMSecs(-*window * 1000 + 1));
+    const auto& reminder = inputs.reminder;
+    const double lead = reminder.joinNotificationEnabled ? toRaw(reminder.joinNotificationTimePreference)
+                                                         : colouredWithoutReminder;
+    consider(start.addMSecs(-qint64(lead * 1000)));
+    if (option == ShowUpcomingMeetingOptions::always_until_midnight) {
+        const QTimeZone zone =
+            dependencies_.i18n ? dependencies_.i18n->timeZone() : QTimeZone::systemTimeZone();
+        consider(QDateTime(now.toTimeZone(zone).date().addDays(1), QTime(0, 0), zone));
+    }
+    return next;
+}
+
+// A meeting's title follows its time text the moment that reads differently, as the menu's card
+// does, so the two never show different counts; a focus session's title is read again now and
+// then.
+std::optional<QDateTime> StatusBarViewModel::nextTitleChange(const QDateTime& now) const {
+    if (titleEvent_)
+        return titleEvent_->statusBarTimeTextChangesAt();
+    if (focusTitle_)
+        return now.addSecs(focusTitleInterval.count());
+    return std::nullopt;
+}
+
+void StatusBarViewModel::armNextLook() {
+    const auto at = earlier(decisionChangesAt_, nextTitleChange(dependencies_.clock->now()));
+    if (at)
+        waitUntil(*at);
+    else
+        nextLook_.cancel();
+}
+
+void StatusBarViewModel::waitUntil(const QDateTime& moment) {
+    QPointer<StatusBarViewModel> weak(this);
+    const qint64 wait = std::max<qint64>(0, dependencies_.clock->now().msecsTo(moment));
+    nextLook_ = dependencies_.clock->after(std::chrono::milliseconds(wait), [weak, moment] {
+        if (weak)
+            weak->lookAt(moment);
     });
+}
+
+void StatusBarViewModel::lookAt(const QDateTime& moment) {
+    // A coarse timer may fire a little early.
+    if (dependencies_.clock->now() < moment) {
+        waitUntil(moment);
+        return;
+    }
+    if (!latest_)
+        return;
+    if (decisionChangesAt_ && !(moment < *decisionChangesAt_)) {
+        lookAgainNow();
+        return;
+    }
+    renewTitle();
+    armNextLook();
+}
+
+// Only the title's text: what is shown stays what it is.
+void StatusBarViewModel::renewTitle() {
+    const auto& display = latest_->display;
+    StatusBarItemElements elements = barItemElements_.value();
+    if (titleEvent_) {
+        elements.title =
+            titleEvent_->statusBarTitle(display.statusBarTitleLength, display.showEventTitleInStatusBar);
+    } else if (focusTitle_) {
+        const auto focusText = onFirstUse(focusActionViewModel_, dependencies_.focusActionViewModel);
+        elements.title = focusText ? focusText->statusBarTitle(display.statusBarTitleLength) : QString();
+    }
+    if (!(elements == barItemElements_.value()))
+        barItemElements_.send(elements);
 }
 
 StatusBarItemElements StatusBarViewModel::meetingElements(const AnyEventPtr& event,
@@ -189,27 +312,14 @@ bool StatusBarViewModel::isInUpcomingWindow(const AnyEvent& event, ShowUpcomingM
         return false;
     const QDateTime now = dependencies_.clock->now();
     const QDateTime& start = *event.startDate();
-    const double untilStart = now.msecsTo(start) / 1000.0;
-    switch (option) {
-    case ShowUpcomingMeetingOptions::fifteen_min_before:
-        return untilStart < 15 * 60;
-    case ShowUpcomingMeetingOptions::thirty_min_before:
-        return untilStart < 30 * 60;
-    case ShowUpcomingMeetingOptions::one_hour_before:
-        return untilStart < 60 * 60;
-    case ShowUpcomingMeetingOptions::two_hour_before:
-        return untilStart < 2 * 60 * 60;
-    case ShowUpcomingMeetingOptions::four_hour_before:
-        return untilStart < 4 * 60 * 60;
-    case ShowUpcomingMeetingOptions::always_until_midnight: {
+    if (const auto window = upcomingWindowSeconds(option))
+        return now.msecsTo(start) / 1000.0 < double(*window);
+    if (option == ShowUpcomingMeetingOptions::always_until_midnight) {
         const QTimeZone zone =
             dependencies_.i18n ? dependencies_.i18n->timeZone() : QTimeZone::systemTimeZone();
         return start.toTimeZone(zone).date() == now.toTimeZone(zone).date();
     }
-    case ShowUpcomingMeetingOptions::always:
-        return true;
-    }
-    return false;
+    return true;
 }
 
 QString StatusBarViewModel::iconName(const AnyEvent& event,

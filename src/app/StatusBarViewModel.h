@@ -27,6 +27,7 @@ class MeetingNotificationClearing;
 class MeetingReminding;
 class OnboardingWindowRouting;
 class ShortcutObservable;
+class SystemWakeMonitoring;
 class UserPreferenceObserving;
 class UserProfileManagement;
 
@@ -49,14 +50,18 @@ struct StatusBarViewModelDependencies {
     std::shared_ptr<EventInfoExtracting> eventUtilities;
     std::shared_ptr<UserProfileManagement> userService;
     std::shared_ptr<Clock> clock;
+    std::shared_ptr<SystemWakeMonitoring> wakeMonitor;
     std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
 };
 
 // Decides what the status item shows: the next meeting with the time until it starts, the
 // running focus session, or that a session just finished; and the outlined or the coloured
-// logo. While signed in with a subscribed calendar it refreshes every 20 seconds and at once
-// whenever an input changes; on the way it arms the next meeting's join reminder and fetches
-// its snapshot shortly before it starts. It also joins the next meeting on request.
+// logo. While signed in with a subscribed calendar it works the item out whenever an input
+// changes (the day's events, a setting, the focus session), at a wake, and at the next moment
+// the passing time changes what it shows, with one timer: the title's text counts on alone, the
+// whole day is looked at again only where an event starts, ends or comes near. On the way it
+// arms the next meeting's join reminder and fetches its snapshot shortly before it starts. It
+// also joins the next meeting on request.
 class StatusBarViewModel final : public QObject {
     Q_OBJECT
 public:
@@ -69,7 +74,9 @@ public:
         bool operator==(const ProfileDataChanges&) const = default;
     };
 
-    static constexpr std::chrono::seconds refreshInterval{20};
+    // How often a running focus session's title is read again: its minutes count down in the
+    // focus subsystem.
+    static constexpr std::chrono::seconds focusTitleInterval{20};
 
     explicit StatusBarViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~StatusBarViewModel() override;
@@ -85,6 +92,9 @@ public:
     void joinNextMeeting();
     // The join hot key: during onboarding the demo meeting's window once, else the next meeting.
     void joinNextMeetingWithShortcut();
+    // Works the item out again now and arms its timer anew: for when the wall clock jumped or
+    // the machine slept through the moment the timer waited for.
+    void lookAgainNow();
 
 private:
     struct RefreshInputs {
@@ -101,7 +111,14 @@ private:
     void refreshTitle(const RefreshInputs& inputs);
     StatusBarItemElements meetingElements(const AnyEventPtr& event, const RefreshInputs& inputs);
     StatusBarItemElements idleElements(const RefreshInputs& inputs);
-    void followTimeText(const RefreshInputs& inputs);
+    // The first moment after now at which the passing time changes what refreshTitle decides.
+    std::optional<QDateTime> nextDecisionChange(const RefreshInputs& inputs, const QDateTime& now) const;
+    // The first moment after now at which the shown title's text alone reads differently.
+    std::optional<QDateTime> nextTitleChange(const QDateTime& now) const;
+    void armNextLook();
+    void waitUntil(const QDateTime& moment);
+    void lookAt(const QDateTime& moment);
+    void renewTitle();
     bool isInUpcomingWindow(const AnyEvent& event, ShowUpcomingMeetingOptions option) const;
     QString iconName(const AnyEvent& event, const EventNotificationPromptPreferences& reminder) const;
 
@@ -124,7 +141,13 @@ private:
     AnyEventPtr nextEvent_;
     CancellableSet cancellables_;
     CancellableSet timerCancellables_;
-    AnyCancellable timeTextChange_;
+    // The inputs of the last refresh, and what the shown title follows between refreshes: the
+    // meeting's time text or the focus session's.
+    std::optional<RefreshInputs> latest_;
+    AnyEventPtr titleEvent_;
+    bool focusTitle_ = false;
+    std::optional<QDateTime> decisionChangesAt_;
+    AnyCancellable nextLook_;
 };
 
 } // namespace kavri

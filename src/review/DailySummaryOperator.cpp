@@ -1,5 +1,7 @@
 #include "review/DailySummaryOperator.h"
 
+#include <algorithm>
+
 namespace kavri {
 
 std::shared_ptr<DailySummaryOperator>
@@ -20,7 +22,7 @@ DailySummaryOperator::DailySummaryOperator(std::shared_ptr<const Internationaliz
     , clock_(std::move(clock)) {}
 
 void DailySummaryOperator::fetchDailySummary() {
-    // Each menu opening asks: answered requests leave the list, so that they do not pile up.
+    // Answered requests leave the list, so that they do not pile up.
     std::erase_if(fetches_, [](const Fetch& fetch) { return *fetch.answered; });
     auto answered = std::make_shared<bool>(false);
     std::weak_ptr<DailySummaryOperator> weak = weak_from_this();
@@ -37,8 +39,18 @@ void DailySummaryOperator::fetchDailySummary() {
 
 void DailySummaryOperator::refreshIfDayChanged() {
     const auto& held = pipeline_.value();
-    if (!held)
+    // A request on its way brings today's figures: the footer and the card both ask at an
+    // opening on a new day.
+    const bool asking =
+        std::any_of(fetches_.begin(), fetches_.end(), [](const Fetch& fetch) { return !*fetch.answered; });
+    if (asking)
         return;
+    // Nothing held: the first request failed (offline at start). Asked again, or the footer and
+    // the card would stay without figures until the user asks for the statistics.
+    if (!held) {
+        fetchDailySummary();
+        return;
+    }
     const QTimeZone zone = i18n_->timeZone();
     if (held->date.toTimeZone(zone).date() != clock_->now().toTimeZone(zone).date())
         fetchDailySummary();

@@ -16,9 +16,9 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
     , d_(std::move(d)) {
     QPointer<SummaryViewModel> weak(this);
     if (variation_ == SummaryVariation::daily) {
-        // The day's figures as they are now: what was fetched when the menu was first built may
-        // be the morning's. The held ones show until the answer comes.
-        d_.dailySummaryOperator->fetchDailySummary();
+        // Today's figures are held once for the footer and every card: an evening of openings
+        // asks for them once, a new day once more.
+        d_.dailySummaryOperator->refreshIfDayChanged();
         cancellables_.insert(d_.dailySummaryOperator->dateDailySummaryPipeline().sink(
             [weak](const std::optional<DateDailySummary>& held) {
                 if (weak && held)
@@ -50,7 +50,7 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
 
 void SummaryViewModel::renewTotals() {
     if (variation_ == SummaryVariation::daily) {
-        d_.dailySummaryOperator->fetchDailySummary();
+        d_.dailySummaryOperator->refreshIfDayChanged();
         return;
     }
     // One request at a time: a card kept over many openings holds only the latest.

@@ -71,7 +71,8 @@ public:
     void setReflectionInput(const QString& text);
 
     void fetchDayMood();
-    // Asks for the day's or week's totals again; the ones held show until the answer comes.
+    // At an opening of the menu that kept the card: the week's totals are asked for again, the
+    // day's only when those held are from another day. The held ones show until the answer comes.
     void renewTotals();
     void reflectionSendClicked();
     void seeMoreStatsClicked();

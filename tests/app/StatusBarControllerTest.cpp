@@ -7,9 +7,11 @@
 #include "platform/Preferences.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
+#include "support/Await.h"
 #include "support/FakeStatusItem.h"
 #include "support/QtPrinters.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -345,6 +347,27 @@ TEST_F(StatusBarControllerTest, TheMenuIsPreparedOnceAMomentAfterStartUnlessItOp
     EXPECT_EQ(preparedAfterOpening, 0);
     world.clock->advance(StatusBarController::menuPreparationDelay * 10);
     EXPECT_EQ(preparedWhileIdle, 1);
+}
+
+// The menu opens again soon after most closings: its pixels stay for that opening, and go back
+// once it has stayed closed.
+TEST_F(StatusBarControllerTest, TheClosedMenuKeepsItsPixelsForAWhile) {
+    controller->showMenu();
+    QWidget* window = menu().window();
+    QBackingStore* store = window->backingStore();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "painted";
+    menu().close();
+    world.clock->advance(StatusBarController::menuPixelsKeptClosed - 1s);
+    EXPECT_EQ(store->size(), window->size()) << "kept for the next opening";
+    controller->showMenu();
+    menu().close();
+    world.clock->advance(StatusBarController::menuPixelsKeptClosed - 1s);
+    EXPECT_EQ(store->size(), window->size()) << "counted from the last closing";
+    world.clock->advance(1s);
+    EXPECT_EQ(store->size(), QSize(1, 1));
+    controller->showMenu();
+    EXPECT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "made anew";
 }
 
 TEST_F(StatusBarControllerTest, EveryTwentyMinutesALostItemIsPutOnShowAgain) {

@@ -73,6 +73,7 @@ StatusBarViewModel::Dependencies StatusBarWorld::dependencies() {
     d.eventUtilities = utility;
     d.userService = user;
     d.clock = clock;
+    d.wakeMonitor = wakes;
     d.logEvent = [this](const QString& name, const AnalyticsProperties&) { loggedEvents.push_back(name); };
     return d;
 }

@@ -22,6 +22,7 @@
 #include "focus/FocusStatusBarTitling.h"
 #include "notifications/MeetingNotificationClearing.h"
 #include "notifications/MeetingReminding.h"
+#include "support/FakeSystemWakeMonitor.h"
 #include "support/InertFocusSessions.h"
 #include "support/ManualClock.h"
 
@@ -216,6 +217,7 @@ struct StatusBarWorld {
     std::shared_ptr<FakeOnboardingRouter> onboarding;
     std::shared_ptr<FakeShortcuts> shortcuts;
     std::shared_ptr<RecordingNotificationClearing> notifications;
+    std::shared_ptr<FakeSystemWakeMonitor> wakes = std::make_shared<FakeSystemWakeMonitor>();
     std::vector<QString> loggedEvents;
 
     StatusBarViewModel::Dependencies dependencies();

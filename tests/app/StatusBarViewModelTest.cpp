@@ -41,27 +41,30 @@ TEST_F(StatusBarViewModelTest, RefreshesOnlyWhileSignedInWithASubscribedCalendar
     EXPECT_EQ(shown(), colourAndEmpty);
     EXPECT_EQ(world.notifications->removals, 0);
 
-    // Every refresh without a meeting withdraws the meeting notifications.
+    // Every refresh without a meeting withdraws the meeting notifications; with no day, the
+    // passing time changes nothing and nothing is worked out again.
     world.signIn(true);
     EXPECT_EQ(shown(), wireAndEmpty);
     EXPECT_EQ(world.notifications->removals, 1);
-    world.clock->advance(20s);
-    EXPECT_EQ(world.notifications->removals, 2);
+    world.clock->advance(1h);
+    EXPECT_EQ(world.notifications->removals, 1);
+    EXPECT_EQ(world.clock->pendingTimers(), 0u);
 
     // A new profile with the same two flags leaves the running refresh alone.
     auto profile = *world.user->profile.value();
     profile.email = QStringLiteral("ada.lovelace@example.com");
     world.user->profile.send(profile);
-    EXPECT_EQ(world.notifications->removals, 2);
-    world.clock->advance(20s);
-    EXPECT_EQ(world.notifications->removals, 3);
+    EXPECT_EQ(world.notifications->removals, 1);
+    world.show({});
+    EXPECT_EQ(world.notifications->removals, 2) << "a new day list";
 
     world.user->profile.send(std::nullopt);
     EXPECT_EQ(shown(), colourAndEmpty);
     world.show({world.event("e1", "Planning", 300)});
     world.clock->advance(120s);
     EXPECT_EQ(shown(), colourAndEmpty);
-    EXPECT_EQ(world.notifications->removals, 3);
+    EXPECT_EQ(world.notifications->removals, 2);
+    EXPECT_EQ(world.clock->pendingTimers(), 0u);
 }
 
 TEST_F(StatusBarViewModelTest, TitleIsTheMeetingCutToTheConfiguredLengthWithItsTimeText) {
@@ -159,7 +162,7 @@ TEST_F(StatusBarViewModelTest, LogoIsColouredFromTheReminderLeadUntilTwoMinutesA
     }
 }
 
-TEST_F(StatusBarViewModelTest, TheItemFollowsTheClockEveryTwentySeconds) {
+TEST_F(StatusBarViewModelTest, TheItemFollowsTheClock) {
     world.preferences->reminder.send({true, JoinEventNotificationTime::threeMinuteBefore});
     world.show({world.event("e1", "Team standup", 360, 30, meetLink)});
     world.signIn();
@@ -170,7 +173,41 @@ TEST_F(StatusBarViewModelTest, TheItemFollowsTheClockEveryTwentySeconds) {
     EXPECT_EQ(shown(), (StatusBarItemElements{"Team s... (29m left)", StatusBarItemElements::colorIcon}));
     world.clock->advance(20s);
     EXPECT_EQ(shown().image, StatusBarItemElements::wireIcon);
-    EXPECT_EQ(world.reminder->scheduled.size(), 26u) << "armed again at every refresh while shown";
+    // Worked out at the sign-in, at the reminder's lead, at the start and a moment after it, and
+    // two minutes into it.
+    EXPECT_EQ(world.reminder->scheduled.size(), 5u) << "armed again at every refresh while shown";
+}
+
+// Between two changes nothing is worked out: one timer waits for the next moment the item reads
+// differently (here each minute's count), and the day is looked at again only where an event
+// comes near, starts or ends.
+TEST_F(StatusBarViewModelTest, NothingIsWorkedOutBetweenChanges) {
+    world.preferences->display.send({true, 20, ShowUpcomingMeetingOptions::always});
+    world.show({world.event("e1", "Planning", 3 * 3600 + 30), world.event("e2", "Review", 5 * 3600)});
+    world.signIn();
+    ASSERT_EQ(title(), "Planning (in 3h 1m)");
+    const auto refreshes = [&] { return world.reminder->scheduled.size(); };
+    EXPECT_EQ(refreshes(), 1u);
+    EXPECT_EQ(world.clock->pendingTimers(), 1u) << "a single timer";
+    world.clock->advance(30s);
+    EXPECT_EQ(title(), "Planning (in 3h 1m)") << "not before the minute";
+    world.clock->advance(1ms);
+    EXPECT_EQ(title(), "Planning (in 3h)") << "at the minute";
+    world.clock->advance(2h + 49min);
+    EXPECT_EQ(title(), "Planning (in 11m)");
+    EXPECT_EQ(refreshes(), 1u) << "only the title's count went on for three hours";
+    EXPECT_EQ(world.clock->pendingTimers(), 1u);
+    world.clock->advance(1min);
+    EXPECT_EQ(refreshes(), 2u) << "ten minutes before the start";
+
+    // A wake, or the wall clock set anew, looks again at once.
+    world.clock->setWallClock(world.clock->now().addSecs(3600));
+    EXPECT_EQ(title(), "Planning (in 10m)") << "the timer waits for running time";
+    world.wakes->wake();
+    EXPECT_EQ(title(), "Review (in 1h 10m)");
+    viewModel->lookAgainNow();
+    EXPECT_EQ(refreshes(), 4u);
+    EXPECT_EQ(world.clock->pendingTimers(), 1u);
 }
 
 // The count goes on the moment the time text reads differently, not at the next refresh: the
@@ -202,11 +239,11 @@ TEST_F(StatusBarViewModelTest, RunningFocusKeepsTheItemUntilTenMinutesBeforeAMee
     ASSERT_EQ(world.links->opened.size(), 1u);
     EXPECT_EQ(world.links->opened[0].service, MeetingServices::meet);
 
-    world.clock->advance(40s);
+    world.clock->advance(59999ms);
     EXPECT_EQ(shown().title, "Write the quarterly ");
-    world.clock->advance(20s);
+    world.clock->advance(1ms);
     EXPECT_EQ(shown(), (StatusBarItemElements{"Design r... (in 11m)", StatusBarItemElements::wireIcon}));
-    EXPECT_EQ(world.notifications->removals, 3);
+    EXPECT_EQ(world.notifications->removals, 1);
 }
 
 TEST_F(StatusBarViewModelTest, FinishedSessionShowsTheCompletedTextAndTellsOnce) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace kavri::backend;
 
 namespace {
@@ -38,6 +40,23 @@ protected:
 TEST_F(LocalBackendTest, ASecondBackEndOnATakenPortDoesNotStart) {
     LocalBackend second;
     EXPECT_EQ(second.start(backend.port()), -1);
+}
+
+// A client's kept connection serves many requests, as a web server's does, and the client keeping
+// it idle does not hold up the back-end's stop.
+TEST_F(LocalBackendTest, KeepsAClientsConnectionAndStopsWhileTheClientHoldsIt) {
+    int connections = 0;
+    client->set_keep_alive(true);
+    client->set_socket_options([&connections](socket_t) { ++connections; });
+    for (int i = 0; i < 20; ++i) {
+        const auto result = client->Get("/web/app/version.json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+    EXPECT_EQ(connections, 1);
+    const auto stopping = std::chrono::steady_clock::now();
+    backend.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(2));
 }
 
 TEST_F(LocalBackendTest, SignInLinkGivesATokenPairThatOpensTheAccount) {

@@ -62,9 +62,9 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
     EXPECT_FALSE(popover.isShown());
 
-    // Closed, it keeps no pixels of its size.
+    // Closed, it keeps its pixels for the next opening (the application lets them go later).
     ASSERT_NE(popover.window()->backingStore(), nullptr);
-    EXPECT_LE(popover.window()->backingStore()->size().width(), 1);
+    EXPECT_EQ(popover.window()->backingStore()->size(), QSize(392, 520));
 
     // It opens again after being closed from outside, in the same X window, painted whole. Qt
     // declares the application inactive a while after the focus left with the menu, and closes

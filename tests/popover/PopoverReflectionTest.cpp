@@ -215,8 +215,9 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
         << viewModel->reflectionInput().toStdString();
 }
 
-// Each evening opening on the same day paints the card it kept and asks for its figures again; the
-// next day's opening does not show yesterday's card, and a menu closed for a while holds none.
+// Each evening opening on the same day paints the card it kept (the week's card asks for its figures
+// again); the next day's opening does not show yesterday's card, and a menu closed for a while
+// holds none.
 TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     signIn();
     clock->advance(3min);
@@ -231,7 +232,9 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
         close();
         root = open();
         EXPECT_EQ(root->summaryView(), first.data()) << "opening " << opening << " builds no new card";
-        EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; })) << "its figures asked for again";
+        if (variation() == SummaryVariation::weekly) {
+            EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; })) << "its figures asked for again";
+        }
     }
     EXPECT_EQ(card(root)->title()->text(), SummaryViewModel::summaryTitle(false, variation()));
     for (const QPoint& at :
@@ -287,7 +290,47 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     root = open();
     ASSERT_TRUE(card(root));
     EXPECT_TRUE(card(root)->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; }));
+    if (variation() == SummaryVariation::weekly) {
+        EXPECT_TRUE(waitUntil([&] { return figureRequests() > asked; }));
+    }
+}
+
+// The day's figures are held while the application holds the menu: an evening of openings, with
+// the card kept or let go and built again, asks for them once; a new day once more. The footer's
+// score and the daily card both show them.
+TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
+    signIn();
+    letTheMenuPrepare();
+    clock->advance(3min);
+    const auto asked = [&] { return backend.requests().forPath("/me/stats/daily-summary").size(); };
+    const auto settled = [&](std::size_t count) {
+        waitUntil([&] { return asked() > count; }, 300ms);
+        return asked();
+    };
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root)) << "the working day is over";
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 1; }));
+    EXPECT_EQ(settled(1), 1u);
+    for (int opening = 0; opening < 4; ++opening) {
+        close();
+        if (opening == 2) {
+            QPointer<QWidget> kept = root->summaryView();
+            clock->advance(MenuWrapperView::summaryKeptClosed);
+            ASSERT_TRUE(waitUntil([&] { return kept.isNull(); })) << "the card let go";
+        }
+        root = open();
+        ASSERT_TRUE(card(root));
+    }
+    EXPECT_EQ(settled(1), 1u) << "openings on the same day";
+
+    close();
+    clock->setWallClock(clock->now().addDays(1));
+    root = open();
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 2; })) << "a new day";
+    EXPECT_EQ(settled(2), 2u);
+    close();
+    open();
+    EXPECT_EQ(settled(2), 2u);
 }
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the

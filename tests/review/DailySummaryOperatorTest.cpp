@@ -1,5 +1,5 @@
 // Today's summary held once: the first fetch, and a new fetch only when the day of receipt has
-// passed in the user's zone.
+// passed in the user's zone or nothing is held, one request at a time.
 
 #include "review/DailySummaryOperator.h"
 #include "ReviewDoubles.h"
@@ -36,9 +36,10 @@ TEST(DailySummaryOperatorTest, RefetchesOnlyAfterTheDayOfReceipt) {
     service->requests[0].sendCompletion(
         Completion<NetworkingError>::failure(NetworkingError(APIErrorCode::userNotFound)));
     op->refreshIfDayChanged();
-    EXPECT_EQ(service->requests.size(), 1u) << "nothing held: only an explicit fetch asks again";
+    ASSERT_EQ(service->requests.size(), 2u) << "nothing held: asked again";
+    op->refreshIfDayChanged();
+    EXPECT_EQ(service->requests.size(), 2u) << "not while a request is on its way";
 
-    op->fetchDailySummary();
     service->requests[1].send(summary(90));
     ASSERT_TRUE(op->dateDailySummaryPipeline().value());
     EXPECT_EQ(op->dateDailySummaryPipeline().value()->date, late);
@@ -48,6 +49,8 @@ TEST(DailySummaryOperatorTest, RefetchesOnlyAfterTheDayOfReceipt) {
     clock->advance(2min);
     op->refreshIfDayChanged();
     EXPECT_EQ(service->requests.size(), 3u) << "00:01 the next day";
+    op->refreshIfDayChanged();
+    EXPECT_EQ(service->requests.size(), 3u) << "today's figures are on their way";
     EXPECT_EQ(op->dateDailySummaryPipeline().value()->dailySummary.meetingTime.totalDuration, 90)
         << "yesterday's figures stay until today's arrive";
 }

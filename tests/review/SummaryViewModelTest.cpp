@@ -118,8 +118,9 @@ TEST_F(SummaryViewModelTest, DailyTotalsFollowTheHeldSummaryAndWeeklyOnlyItsOwnR
     operatorHeld->held.send(
         DateDailySummary{clock->now(), {"d", "c", std::nullopt, minutes(0), minutes(90)}});
     auto daily = make();
-    EXPECT_EQ(operatorHeld->fetches, 1) << "a card made in the evening does not show the morning's figures";
-    EXPECT_EQ(daily->totalMeetingDuration(), 5400) << "the held figures until the answer";
+    EXPECT_EQ(operatorHeld->fetches, 0) << "the day's figures are held once for every card";
+    EXPECT_EQ(operatorHeld->refreshes, 1) << "asked for again only on another day";
+    EXPECT_EQ(daily->totalMeetingDuration(), 5400) << "the held figures";
     EXPECT_EQ(daily->meetingDurationText(), "1h 30m");
     EXPECT_EQ(daily->focusDurationText(), "0m");
 

@@ -5,6 +5,11 @@
 
 #include <httplib.h>
 
+#include <QDir>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace kavri::backend {
 
 LocalBackend::~LocalBackend() {
@@ -64,11 +69,32 @@ void LocalBackend::stop() {
     if (!server_)
         return;
     faults_.stop();
+    endKeptConnections();
     server_->stop();
     if (thread_.joinable())
         thread_.join();
     router_.reset();
     server_.reset();
+}
+
+void LocalBackend::endKeptConnections() const {
+    // The server's workers wait out the keep-alive time of an idle connection before they can be
+    // joined, and the client holding it may live on (in this process or another). Its end of
+    // each connection accepted on our port is shut down: the worker reads the end and returns.
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& name : descriptors) {
+        bool number = false;
+        const int fd = name.toInt(&number);
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (!number || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            local.ss_family != AF_INET ||
+            ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port) != port_ ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        shutdown(fd, SHUT_RDWR);
+    }
 }
 
 std::string LocalBackend::origin() const {

@@ -5,8 +5,6 @@
 //   kavri::backend::LocalBackend backend;
 //   backend.start();                 // any free port
 //   backend.rejectNext(1, "/auth/profile");
-//
-// Destroy HTTP clients (they keep connections open) before the back-end.
 
 #include "local-backend/BackendState.h"
 #include "local-backend/CalendarStore.h"
@@ -36,11 +34,11 @@ struct LocalBackendOptions {
     // The web site named in the notes of the focus blockers it writes, which the application
     // must know as its own; empty: this back-end's web root.
     std::string blockerWebSite = {};
-    // How long an idle connection is kept, and after how many requests one is ended. The defaults
-    // end them early, so that stopping the back-end never waits long for a client that keeps one;
-    // a bench of kept connections asks for a web server's habits instead.
-    std::chrono::seconds keepAliveTimeout{5};
-    std::size_t keepAliveMaxRequests = 5;
+    // How long an idle connection is kept, and after how many requests one is ended: a web
+    // server's habits, so that a client's kept connections are seen as users see them. stop()
+    // ends kept connections itself, whoever holds them.
+    std::chrono::seconds keepAliveTimeout{300};
+    std::size_t keepAliveMaxRequests = 1000;
 };
 
 class LocalBackend {
@@ -52,6 +50,7 @@ public:
 
     // Listens on 127.0.0.1:port (0: any free port); returns the port, or -1 when it is taken.
     int start(int port = 0);
+    // Ends the connections clients keep open, then the server.
     void stop();
 
     int port() const { return port_; }
@@ -91,6 +90,8 @@ public:
     void clearFaults();
 
 private:
+    void endKeptConnections() const;
+
     LocalBackendOptions options_;
     BackendState state_;
     FaultInjector faults_;

@@ -1,7 +1,8 @@
-// kavri-local-backend [--port N] [--fixture FILE]
+// kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]
 // Serves the back-end on 127.0.0.1 until interrupted; sign-in links are printed here instead
 // of being e-mailed. SIGHUP reads the fixture's calendar day again, its times now relative to
-// that moment, so a running client can be given a new day without losing its session.
+// that moment, so a running client can be given a new day without losing its session. SIGUSR1
+// prints how many requests each path has received ("requests: N PATH"), for benches.
 
 #include "local-backend/LocalBackend.h"
 #include "local-backend/WorkingHoursFixture.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -53,26 +55,40 @@ std::optional<std::string> loadFixture(kavri::backend::LocalBackend& backend, co
     return kavri::backend::loadWorkingHoursFixture(backend.state(), fixture, anchor);
 }
 
+void printRequestCounts(const kavri::backend::RequestLog& log) {
+    std::map<std::string, int> counts;
+    for (const auto& request : log.all())
+        ++counts[request.path];
+    for (const auto& [path, count] : counts)
+        std::cout << "requests: " << count << ' ' << path << '\n';
+    std::cout << std::flush;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int port = 8787;
     std::string fixture;
+    kavri::backend::LocalBackendOptions options;
+    options.onSignInLink = [](const std::string& link) {
+        std::cout << "Sign-in link: " << link << std::endl;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (arg == "--fixture" && i + 1 < argc) {
             fixture = argv[++i];
+        } else if (arg == "--keep-alive-requests" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.keepAliveMaxRequests = std::size_t(std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE]\n";
+            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]\n";
             return 2;
         }
     }
     // Fixture times are relative to this moment, the server's start.
     const QDateTime started = QDateTime::currentDateTimeUtc();
-    kavri::backend::LocalBackend backend(
-        {[](const std::string& link) { std::cout << "Sign-in link: " << link << std::endl; }});
+    kavri::backend::LocalBackend backend(options);
     if (!fixture.empty()) {
         const auto document = readFixture(fixture);
         if (!document)
@@ -89,6 +105,7 @@ int main(int argc, char** argv) {
     sigaddset(&awaitedSignals, SIGINT);
     sigaddset(&awaitedSignals, SIGTERM);
     sigaddset(&awaitedSignals, SIGHUP);
+    sigaddset(&awaitedSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &awaitedSignals, nullptr);
 
     const int bound = backend.start(port);
@@ -99,7 +116,11 @@ int main(int argc, char** argv) {
     std::cout << "Kavri local back-end on " << backend.apiBaseUrl() << " (web site " << backend.webBaseUrl()
               << ")" << std::endl;
     int received = 0;
-    while (sigwait(&awaitedSignals, &received) == 0 && received == SIGHUP) {
+    while (sigwait(&awaitedSignals, &received) == 0 && (received == SIGHUP || received == SIGUSR1)) {
+        if (received == SIGUSR1) {
+            printRequestCounts(backend.requests());
+            continue;
+        }
         const auto document = fixture.empty() ? std::nullopt : readFixture(fixture);
         if (!document)
             continue;

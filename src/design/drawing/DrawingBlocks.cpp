@@ -267,17 +267,29 @@ ColorBox::ColorBox(std::optional<NamedColor> fill, std::optional<NamedColor> out
     : QWidget(parent)
     , fill_(fill)
     , outline_(outline)
-    , cornerRadius_(cornerRadius) {}
+    , cornerRadius_(cornerRadius) {
+    followOpacity();
+}
 
 void ColorBox::setFill(std::optional<NamedColor> fill) {
     fill_ = fill;
     fixedFill_.reset();
+    followOpacity();
     update();
 }
 
 void ColorBox::setFixedFill(const QColor& color) {
     fixedFill_ = color;
+    followOpacity();
     update();
+}
+
+void ColorBox::followOpacity() {
+    // A square box in an opaque colour (every named colour is) paints each pixel of its
+    // rectangle: said so, Qt paints nothing of what lies beneath it.
+    const bool opaque =
+        cornerRadius_ <= 0 && !outline_ && (fixedFill_ ? fixedFill_->alpha() == 255 : fill_.has_value());
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ColorBox::paintEvent(QPaintEvent*) {

@@ -92,6 +92,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void followOpacity();
+
     std::optional<NamedColor> fill_;
     std::optional<QColor> fixedFill_;
     std::optional<NamedColor> outline_;

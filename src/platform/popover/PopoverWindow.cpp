@@ -11,7 +11,6 @@
 #include "platform/x11/XWayland.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -245,6 +244,20 @@ void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
         return;
     auto* widget = static_cast<QWidget*>(receiver);
     switch (event->type()) {
+    // sway draws X pop-ups in the order they were mapped, whatever X's stacking: a toast shown
+    // before the menu would lie under it, yet take the clicks there. Mapped again once the menu
+    // has drawn itself, it lies above, as it does elsewhere. The paint may be any view's in it:
+    // an opaque view covering the window leaves the window itself nothing to paint.
+    case QEvent::Paint:
+        if (remapKeptOnTop_ && widget->window() == window_.get()) {
+            remapKeptOnTop_ = false;
+            QTimer::singleShot(0, this, [this] {
+                if (isShown())
+                    for (QWidget* window : windowsKeptOnTop(window_.get()))
+                        mapAgain(window);
+            });
+        }
+        break;
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::Move:
@@ -342,25 +355,10 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     watchWindowEvent(event);
     if (keepForClickOnItem(event))
         return true;
-    // sway draws X pop-ups in the order they were mapped, whatever X's stacking: a toast shown
-    // before the menu would lie under it, yet take the clicks there. Mapped again once the menu
-    // has drawn itself, it lies above, as it does elsewhere.
-    if (event->type() == QEvent::Paint && remapKeptOnTop_) {
-        remapKeptOnTop_ = false;
-        QTimer::singleShot(0, this, [this] {
-            if (isShown())
-                for (QWidget* window : windowsKeptOnTop(window_.get()))
-                    mapAgain(window);
-        });
-    }
     if (event->type() == QEvent::Hide) {
         remapKeptOnTop_ = false;
         if (clickCatcher_)
             clickCatcher_->hide();
-        // The hidden menu's pixels (as large as the menu, shared with the display server) go
-        // back; the next showing paints into a store made anew at the window's size.
-        if (QBackingStore* store = window_->backingStore())
-            store->resize(QSize(1, 1));
         Q_EMIT closed();
     }
     return QObject::eventFilter(watched, event);

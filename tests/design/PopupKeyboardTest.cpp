@@ -1,5 +1,6 @@
 // Where keys typed in a pop-up go: the application's pop-ups that ask for it (the menu, its cards)
-// act only where the user sees a key land; Qt's own pop-ups keep Qt's rules.
+// act only where the user sees a key land. (That Qt's own pop-ups keep Qt's keys is checked with
+// the whole application, in tests/popover/KeyboardFocusTest.cpp.)
 
 #include "platform/popover/PopupKeyboard.h"
 #include "design/buttons/StyledButton.h"
@@ -7,9 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QShortcut>
-#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -184,21 +183,6 @@ TEST(PopupKeyboard, TabReachesEveryControlWithItsRing) {
     }
     type(Qt::Key_Tab);
     EXPECT_TRUE(popup.field->hasFocus());
-}
-
-// Qt's own pop-ups are not the application's: a highlighted entry of a field's context menu takes
-// Return.
-TEST(PopupKeyboard, AQtMenuKeepsReturn) {
-    Popup popup;
-    popup.open();
-    QMenu menu;
-    QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
-    QSignalSpy chosen(selectAll, &QAction::triggered);
-    menu.popup(QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    menu.setActiveAction(selectAll);
-    type(Qt::Key_Return);
-    EXPECT_EQ(chosen.count(), 1);
 }
 
 } // namespace

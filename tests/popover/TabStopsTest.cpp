@@ -77,9 +77,10 @@ QString named(const QWidget* w) {
     return w->parentWidget() ? w->parentWidget()->objectName() + " " + kind : kind;
 }
 
-// What a click presses, or a field that takes the text typed.
+// What a click presses (a goal's name opens its editing), or a field that takes the text typed.
 bool pressable(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w);
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           w->objectName() == QLatin1String("goalName");
 }
 
 } // namespace
@@ -97,8 +98,8 @@ TEST_F(TabStops, TabVisitsEveryPressableControlOnceInReadingOrder) {
     }
     const QStringList readingOrder = {
         "joinButton", "lateButton",
-        // the goals' check boxes
-        "GoalView StyledButton", "GoalView StyledButton", "addNewGoalButton",
+        // the goals: check box, then the name that a press edits
+        "GoalView StyledButton", "goalName", "GoalView StyledButton", "goalName", "addNewGoalButton",
         // today
         "refreshButton", "adhocButton", "row Morning stand-up", "row Design review", "row Product sync",
         "row Budget review", "row Q2 planning", "row Write the quarterly report",
@@ -144,6 +145,12 @@ TEST_F(TabStops, TheKeysPressTheControlTabReached) {
          [](MenuWrapperView* root) { return root->actionCard()->bar()->joinButton(); },
          [this](MenuWrapperView*) {
              return opener->opened.size() == 1 && opener->opened[0].host() == "meet.google.com";
+         }},
+        {"a goal's name opens it for editing, its field taking the keys", Qt::Key_Return,
+         [](MenuWrapperView* root) { return root->findChild<QWidget*>(QStringLiteral("goalName")); },
+         [](MenuWrapperView*) {
+             auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             return field && field->isVisible() && field->text() == "Draft the plan";
          }},
     };
     openDay();

@@ -11,6 +11,7 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedLayout>
 
@@ -63,6 +64,9 @@ GoalView::GoalView(Dependencies dependencies, bool showFocusButton, QWidget* par
     focusButton_->setAutoFillBackground(true);
     displayRow->addWidget(focusButton_);
     displayRow->addSpacing(2);
+    // The name is pressed to edit it: a Tab stop, which Return, Enter or Space presses too.
+    display_->setObjectName(QStringLiteral("goalName"));
+    display_->setFocusPolicy(Qt::TabFocus);
     display_->installEventFilter(this);
     text_->installEventFilter(this);
     stack_->addWidget(display_);
@@ -127,6 +131,13 @@ void GoalView::setHovering(bool hovering) {
 bool GoalView::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == display_ || watched == text_) && event->type() == QEvent::MouseButtonRelease)
         d_.viewModel->setViewState(GoalViewState::editing);
+    if (watched == display_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            d_.viewModel->setViewState(GoalViewState::editing);
+            return true;
+        }
+    }
     return GoalRowFrame::eventFilter(watched, event);
 }
 

@@ -55,6 +55,29 @@ pointer() { # pointer X Y [BUTTON]: moves, then clicks BUTTON (1 left, 2 middle,
   [ "${3:-0}" = 0 ] || sleep 0.3
 }
 click() { pointer "$1" "$2" "${3:-1}"; }
+# One keyboard of the shell for the whole run, as a plugged-in one: types WORD (_ for a space) and
+# Return where the shell sends keys.
+type_line() {
+  shell_eval "(() => {
+    const { Clutter, GLib } = imports.gi;
+    if (!global._kavriKeyboard)
+      global._kavriKeyboard = Clutter.get_default_backend().get_default_seat()
+        .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    const keyboard = global._kavriKeyboard;
+    const keyvals = [...'$1'.replace(/_/g, ' ')].map(c => Clutter.unicode_to_keysym(c.charCodeAt(0)));
+    keyvals.push(Clutter.KEY_Return);
+    // A key at a time, as a hand types: mutter drops a virtual press that comes with another.
+    let step = 0;
+    GLib.timeout_add(GLib.PRIORITY_DEFAULT, 40, () => {
+      const keyval = keyvals[Math.floor(step / 2)];
+      keyboard.notify_keyval(GLib.get_monotonic_time(), keyval,
+                             step % 2 ? Clutter.KeyState.RELEASED : Clutter.KeyState.PRESSED);
+      return ++step < keyvals.length * 2 ? GLib.SOURCE_CONTINUE : GLib.SOURCE_REMOVE;
+    });
+    return 'ok';
+  })()" >/dev/null
+  sleep "$(( (${#1} + 1) * 80 / 1000 + 1 ))"
+}
 
 # The AppIndicator extension, and one that lets this script take screenshots and move the pointer.
 settings="$XDG_CONFIG_HOME/glib-2.0/settings"
@@ -208,6 +231,41 @@ sleep 0.5
 click 300 "$((bar / 2))"
 wait_for 5 menu_hidden || fail "a click on the top bar did not close the menu"
 echo "a click on the desktop and one on the top bar close the menu"
+
+# A native terminal has the keyboard: a field clicked in the menu says at once that it takes no
+# keys, and what is typed goes to the terminal, not to the menu's letter keys nor to the back-end.
+foot -e sh -c "cat > '$out/typed'" >"$out/foot.log" 2>&1 &
+pids+=($!)
+focused_class() { shell_eval "global.display.focus_window ? global.display.focus_window.get_wm_class() : ''"; }
+wait_for 15 sh -c "[ \"\$(focused_class 2>/dev/null)\" = foot ]" 2>/dev/null || true
+[ "$(focused_class)" = foot ] || fail "the native terminal does not have the keyboard: $(focused_class)"
+goal_saved() {
+  curl -s --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)" |
+    grep -q "sign agenda"
+}
+before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+link="$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+access="$(curl -s --fail --max-time 10 "http://127.0.0.1:8787/magiclink/verify-refresh?token=${link##*token=}" |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["accessToken"])')" || fail "the back-end gave no token"
+click_item shown || fail "the menu did not open again"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+click $((X + 79)) $((Y + 177)) # "Add new goal"
+wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
+  fail "the field said nothing of the keys going elsewhere"
+sleep 0.3
+shot field-keys-elsewhere
+type_line sign_agenda
+wait_for 5 grep -q "sign agenda" "$out/typed" || fail "the text typed did not reach the terminal"
+sleep 1
+goal_saved && fail "the note said typing reaches nothing, yet the goal was saved"
+[ "$(xdotool search --name '^Settings$' 2>/dev/null | wc -l)" = 0 ] || fail "the letters typed opened Settings"
+menu_shown || fail "the keys typed for the terminal closed the menu"
+echo "with a native window's keyboard, a field clicked in the menu says so; the text reaches the terminal, nothing the back-end"
+click 300 500
+wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
 
 # GNOME's banner for a focus break, shown while the menu is open: it shows its Skip button under
 # the pointer, and the first click on it reaches the app and leaves the menu open.

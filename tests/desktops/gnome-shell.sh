@@ -3,7 +3,10 @@
 # GNOME's own notification service:
 #  - its item is registered and shown in the top bar with its label;
 #  - a click on the item opens the menu below the top bar at the item;
-#  - the Skip button of a focus-break notification on GNOME's banner reaches the app.
+#  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
+#  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches
+#    nothing, and a word typed with one keyboard of the shell's goes to the terminal, not to the
+#    back-end nor to the menu's letter keys.
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. What GNOME Shell needs outside a login session is made in a private mount
 # namespace (so this runs as root): /tmp/.X11-unix with mode 1777 (else mutter starts no
@@ -25,7 +28,7 @@ build="${KAVRI_BUILD_DIR:-$root/build}"
 . "$root/tests/desktops/harness-common.sh" "$@"
 extension=/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com
 
-require_programs "KAVRI_SETUP_GNOME=1 scripts/setup" gnome-shell gjs Xwayland dbus-daemon dbus-run-session \
+require_programs "KAVRI_SETUP_GNOME=1 scripts/setup" gnome-shell gjs Xwayland foot dbus-daemon dbus-run-session \
   gdbus python3 gnome-keyring-daemon xdotool xwininfo curl unshare setpriv ip
 [ -d "$extension" ] || skip "needs gnome-shell-extension-appindicator"
 case "$(gnome-shell --version)" in

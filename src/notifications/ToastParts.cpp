@@ -53,6 +53,7 @@ void layOutReminderToast(ToastCard* card, std::initializer_list<ToastMessageLine
     texts->setSpacing(2);
     for (const ToastMessageLine& line : lines) {
         auto* label = new QLabel(line.text);
+        label->setTextFormat(Qt::PlainText);
         styleText(label, line.style, reminderToastForeground);
         texts->addWidget(label);
     }

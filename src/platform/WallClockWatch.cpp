@@ -44,9 +44,10 @@ WallClockWatch::~WallClockWatch() {
 
 // Far ahead: it is never meant to expire, only to be cancelled.
 void WallClockWatch::armKernelTimer() {
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(QDateTime::currentSecsSinceEpoch()) + 100LL * 365 * 24 * 3600;
-    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec deadline{};
+    deadline.it_value.tv_sec =
+        static_cast<time_t>(QDateTime::currentSecsSinceEpoch()) + 100LL * 365 * 24 * 3600;
+    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &deadline, nullptr);
 }
 
 void WallClockWatch::kernelCancelled() {

@@ -237,19 +237,10 @@ echo "a click on the desktop and one on the top bar close the menu"
 foot -e sh -c "cat > '$out/typed'" >"$out/foot.log" 2>&1 &
 pids+=($!)
 focused_class() { shell_eval "global.display.focus_window ? global.display.focus_window.get_wm_class() : ''"; }
-wait_for 15 sh -c "[ \"\$(focused_class 2>/dev/null)\" = foot ]" 2>/dev/null || true
-[ "$(focused_class)" = foot ] || fail "the native terminal does not have the keyboard: $(focused_class)"
-goal_saved() {
-  curl -s --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)" |
-    grep -q "sign agenda"
-}
-before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
-curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
-  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
-wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
-link="$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
-access="$(curl -s --fail --max-time 10 "http://127.0.0.1:8787/magiclink/verify-refresh?token=${link##*token=}" |
-  python3 -c 'import json, sys; print(json.load(sys.stdin)["accessToken"])')" || fail "the back-end gave no token"
+foot_focused() { [ "$(focused_class)" = foot ]; }
+wait_for 15 foot_focused || fail "the native terminal does not have the keyboard: $(focused_class)"
+backend_sign_in || fail "the back-end gave no token"
+goal_saved() { backend_goals | grep -q "sign agenda"; }
 click_item shown || fail "the menu did not open again"
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 click $((X + 79)) $((Y + 177)) # "Add new goal"

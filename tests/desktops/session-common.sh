@@ -1,5 +1,6 @@
 # Sourced by the desktop sessions (tests/desktops/*-session.sh): their scratch folders, the
-# processes they start, bounded waits and the app's menu window as X sees it.
+# processes they start, bounded waits, the app's menu window as X sees it and what the back-end
+# holds.
 out="$SCRATCH/run/out"
 mkdir -p "$out"
 pids=()
@@ -26,3 +27,19 @@ find_menu() {
 }
 menu_shown() { [ -n "$menu" ] && xwininfo -id "$menu" | grep -q IsViewable; }
 menu_hidden() { ! menu_shown; }
+
+# What the back-end holds, read with a sign-in of its own (as a second device would): sets $access.
+backend_sign_in() {
+  local before link
+  before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+  curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+    -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || return 1
+  wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || return 1
+  link="$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+  access="$(curl -s --fail --max-time 10 "http://127.0.0.1:8787/magiclink/verify-refresh?token=${link##*token=}" |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["accessToken"])')"
+}
+# Today's goals at the back-end, as JSON.
+backend_goals() {
+  curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)"
+}

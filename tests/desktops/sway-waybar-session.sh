@@ -129,16 +129,8 @@ menu_shown || fail "a click on the toast over the menu closed the menu"
 echo "a toast shown before the menu opened takes its own clicks"
 
 # What the back-end holds, read with a sign-in of its own.
-before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
-curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
-  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
-wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
-link="$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
-access="$(curl -s --fail --max-time 10 "http://127.0.0.1:8787/magiclink/verify-refresh?token=${link##*token=}" |
-  python3 -c 'import json, sys; print(json.load(sys.stdin)["accessToken"])')" || fail "the back-end gave no token"
-goals() {
-  curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)"
-}
+backend_sign_in || fail "the back-end gave no token"
+goals() { backend_goals; }
 goal_done() { goals | python3 -c 'import json, sys; sys.exit(not any(g["id"] == sys.argv[1] and g.get("isCompleted") for g in json.load(sys.stdin)))' "$1"; }
 goal_count() { goals | python3 -c 'import json, sys; print(sum(g["goal"] == sys.argv[1] for g in json.load(sys.stdin)))' "$1"; }
 goal_named() { [ "$(goal_count "$1")" -gt 0 ]; }

@@ -94,8 +94,6 @@ bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
             if (served.key()->windowHandle() == watched) {
                 sinceClick_.start();
                 toldField_ = nullptr;
-                if (served->pointedAt)
-                    served->pointedAt();
             }
         return false;
     }

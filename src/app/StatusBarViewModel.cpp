@@ -187,19 +187,32 @@ void StatusBarViewModel::refreshTitle(const RefreshInputs& inputs) {
 // lead colours the logo, and at midnight. Each moment is the first instant of the new answer.
 std::optional<QDateTime> StatusBarViewModel::nextDecisionChange(const RefreshInputs& inputs,
                                                                 const QDateTime& now) const {
+    // Compared as milliseconds since the epoch: the clock's local time against an event's moment
+    // would be converted again at each of the day's thousand comparisons.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     std::optional<QDateTime> next;
-    const auto consider = [&next, &now](const QDateTime& moment) {
-        if (now < moment && (!next || moment < *next))
-            next = moment;
+    qint64 nextMs = 0;
+    const auto considerOffset = [&](const QDateTime& base, qint64 baseMs, qint64 offset) {
+        const qint64 momentMs = baseMs + offset;
+        if (nowMs < momentMs && (!next || momentMs < nextMs)) {
+            next = base.addMSecs(offset);
+            nextMs = momentMs;
+        }
+    };
+    const auto consider = [&](const QDateTime& moment) {
+        considerOffset(moment, moment.toMSecsSinceEpoch(), 0);
     };
     constexpr qint64 aheadMs = qint64(focusTakeOverBefore) * 1000, underWayMs = qint64(lateJoinWindow) * 1000;
     for (const auto& event : inputs.events) {
-        if (const auto& start = event->startDate())
+        if (const auto& start = event->startDate()) {
+            const qint64 startMs = start->toMSecsSinceEpoch();
             for (const qint64 offset : {-aheadMs, qint64(0), qint64(1), underWayMs + 1})
-                consider(start->addMSecs(offset));
+                considerOffset(*start, startMs, offset);
+        }
         if (const auto& end = event->endDate()) {
-            consider(*end);
-            consider(end->addMSecs(1));
+            const qint64 endMs = end->toMSecsSinceEpoch();
+            considerOffset(*end, endMs, 0);
+            considerOffset(*end, endMs, 1);
         }
     }
     if (!nextEvent_ || !nextEvent_->startDate())

@@ -67,11 +67,19 @@ std::optional<QDateTime> ReflectionReminder::reminderMoment(const std::optional<
     if (!workDayEnd)
         return std::nullopt;
     // A plain maximum: events without an end neither move the moment nor take part in an order.
+    // Compared as milliseconds since the epoch, so that a local time is converted once, not at
+    // each comparison.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     QDateTime target = *workDayEnd;
+    qint64 targetMs = target.toMSecsSinceEpoch();
     for (const auto& event : todayEvents) {
-        if (event.isAllDay || !event.endDate || !(now < *event.endDate))
+        if (event.isAllDay || !event.endDate)
             continue;
-        target = std::max(target, *event.endDate);
+        const qint64 endMs = event.endDate->toMSecsSinceEpoch();
+        if (endMs <= nowMs || endMs <= targetMs)
+            continue;
+        target = *event.endDate;
+        targetMs = endMs;
     }
     return target;
 }

@@ -91,15 +91,8 @@ QSize StyledButton::minimumSizeHint() const {
 }
 
 const QStaticText& StyledButton::laidOutText(const QFont& font) const {
-    // Shaping is most of a label's drawing, and buttons repaint at every opening and hover.
-    if (drawn_.laidOut.text() != text() || drawn_.font != font) {
-        drawn_.font = font;
-        drawn_.laidOut = QStaticText(text());
-        drawn_.laidOut.setTextFormat(Qt::PlainText);
-        drawn_.laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        drawn_.laidOut.prepare(QTransform(), font);
-    }
-    return drawn_.laidOut;
+    // Buttons repaint at every opening and hover.
+    return drawn_.laidOut.of(text(), font);
 }
 
 const QPixmap& StyledButton::tintedIcon(qreal scale, const QColor& color) const {

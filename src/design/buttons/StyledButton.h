@@ -7,11 +7,11 @@
 // `disabled` flag changes only the look; clicks still arrive.
 
 #include "design/buttons/ButtonStyle.h"
+#include "design/drawing/LaidOutLine.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QPointer>
-#include <QStaticText>
 
 #include <memory>
 #include <optional>
@@ -61,8 +61,7 @@ private:
 
     // The label as last drawn: its text laid out once, its icon tinted once, while they hold.
     struct DrawnLabel {
-        QFont font;
-        QStaticText laidOut;
+        LaidOutLine laidOut;
         qint64 iconKey = 0;
         QSize iconSize;
         qreal scale = 0;

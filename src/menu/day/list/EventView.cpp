@@ -33,6 +33,10 @@ qreal EventView::contentOpacity() const {
     return event_->hasEnded() ? 0.3 : 1.0;
 }
 
+qreal EventView::centredTop(const QFont& font) const {
+    return (cellHeight_ - QFontMetricsF(font).height()) / 2;
+}
+
 QSize EventView::sizeHint() const {
     return {300, cellHeight_};
 }
@@ -46,8 +50,10 @@ void EventView::paintEvent(QPaintEvent*) {
     const QFont caption = Typography::caption().font();
     painter.setFont(caption);
     painter.setPen(namedColor(NamedColor::textTertiary, this));
-    painter.drawText(QRect(leadingPadding, 0, timeWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-                     timeText());
+    // A label longer than its column is cut at the column's end.
+    painter.setClipRect(QRect(leadingPadding, 0, timeWidth, cellHeight_));
+    painter.drawStaticText(QPointF(leadingPadding, centredTop(caption)), timeLine_.of(timeText(), caption));
+    painter.setClipping(false);
 
     int x = leadingPadding + timeWidth + spacing;
     painter.setPen(Qt::NoPen);
@@ -71,9 +77,14 @@ void EventView::paintEvent(QPaintEvent*) {
     painter.setFont(body);
     painter.setPen(namedColor(NamedColor::textPrimary, this));
     const int titleWidth = qMax(0, right - 6 - x);
-    painter.drawText(
-        QRect(x, 0, titleWidth, cellHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(body).elidedText(displayedLine(event_->title()), Qt::ElideRight, titleWidth));
+    // The row's event stays: only a new width or font shortens the title anew.
+    if (titleWidth != elidedTitleWidth_ || body != elidedTitleFont_) {
+        elidedTitle_ =
+            QFontMetrics(body).elidedText(displayedLine(event_->title()), Qt::ElideRight, titleWidth);
+        elidedTitleWidth_ = titleWidth;
+        elidedTitleFont_ = body;
+    }
+    painter.drawStaticText(QPointF(x, centredTop(body)), titleLine_.of(elidedTitle_, body));
 
     painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
                      namedColor(NamedColor::strokePrimary, this));

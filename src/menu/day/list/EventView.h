@@ -3,6 +3,7 @@
 #include "calendar/events/AnyEvent.h"
 #include "core/Constants.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/LaidOutLine.h"
 
 namespace kavri {
 
@@ -29,9 +30,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The top of a line of this font centred in the row.
+    qreal centredTop(const QFont& font) const;
+
     int cellHeight_;
     AnyEventPtr event_;
     TimeFormat timeFormat_;
+    // The texts as last drawn, laid out once while they hold.
+    LaidOutLine timeLine_;
+    LaidOutLine titleLine_;
+    QString elidedTitle_;
+    int elidedTitleWidth_ = -1;
+    QFont elidedTitleFont_;
 };
 
 } // namespace kavri

@@ -10,11 +10,13 @@ private_home() {
 }
 
 # start_xvfb DIR WxHxD: a private X server; sets xvfb_pid and xvfb_display (":N"), or returns 1
-# when it did not come up within five seconds. The caller kills xvfb_pid.
+# when it did not come up within five seconds. The caller kills xvfb_pid. It does not reset when
+# its last client leaves: one test program ends as the next connects, and a client that came
+# while the server reset once hung in its connection set-up.
 start_xvfb() {
   local file="$1/display"
   exec 3>"$file"
-  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$2" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 1 100); do

@@ -3,6 +3,10 @@
 #include "core/PreferenceKeys.h"
 #include "platform/Preferences.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
@@ -149,6 +153,11 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
                               std::function<void()> failure) {
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
     const auto logEvent = d_.logEvent;
+    // The goals of that text already held: one more after a lost answer is this one.
+    QStringList heldBefore;
+    for (const auto& held : storedGoals())
+        if (held.goal == goal)
+            heldBefore << held.id;
     sinkUntilDone<GoalResponse, NetworkingError>(
         d_.goalSettingService->setGoal(goal),
         [weak, logEvent, success](const GoalResponse& added) {
@@ -164,7 +173,7 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
             if (success)
                 success();
         },
-        [weak, logEvent, failure](const Completion<NetworkingError>& completion) {
+        [weak, logEvent, goal, heldBefore, success, failure](const Completion<NetworkingError>& completion) {
             const auto self = weak.lock();
             if (self)
                 self->requestInProgress_.send(false);
@@ -175,13 +184,26 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
                 if (failure)
                     failure();
             };
-            // The goal may have been created all the same: the list shows what the back-end holds
-            // before the failure is told, so the same goal is not added twice. A read that fails
-            // tells nothing new: the stored list stays.
-            if (self && answerMayBeLost(completion.error()))
-                self->fetchToday([failed](bool) { failed(); });
-            else
+            if (!self || !answerMayBeLost(completion.error())) {
                 failed();
+                return;
+            }
+            // The goal may have been created all the same: the list is read again, so the menu
+            // shows what the back-end holds and the same goal is not added twice. Found there, the
+            // add is done; a read that fails tells nothing new, and the stored list stays.
+            self->fetchToday([goal, heldBefore, logEvent, success, failed](bool) {
+                const auto goals = storedGoals();
+                const bool created = std::any_of(goals.begin(), goals.end(), [&](const GoalResponse& g) {
+                    return g.goal == goal && !heldBefore.contains(g.id);
+                });
+                if (!created) {
+                    failed();
+                    return;
+                }
+                logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), goal}});
+                if (success)
+                    success();
+            });
         });
 }
 

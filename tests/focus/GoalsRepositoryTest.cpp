@@ -284,16 +284,21 @@ TEST_F(GoalsRepositoryTest, FailuresCallTheFailureClosureAndLogTheMessage) {
 
 // The back-end creates the goal and the connection is reset before its answer: the goal is
 // created once, and the list shows it by the time the add is told as failed.
-TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndTheListShowsItBeforeTheFailure) {
+// The back-end created the goal and the connection broke before its answer: sent once, the list
+// read again shows it, and the add is told as done, so the user does not add it a second time.
+TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndToldAsDoneOnceTheListShowsIt) {
     backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
     make(1);
     backend.loseAnswerNext(1, "/me/goals");
-    std::optional<std::vector<GoalResponse>> shownAtFailure;
-    EXPECT_FALSE(run([&](auto ok, auto fail) {
-        repository->addGoal("Plan", ok, [&, fail] {
-            shownAtFailure = repository->goalsPipeline().value();
-            fail();
-        });
+    std::optional<std::vector<GoalResponse>> shownAtDone;
+    EXPECT_TRUE(run([&](auto ok, auto fail) {
+        repository->addGoal(
+            "Plan",
+            [&, ok] {
+                shownAtDone = repository->goalsPipeline().value();
+                ok();
+            },
+            fail);
     }));
 
     int posts = 0;
@@ -303,11 +308,11 @@ TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndTheListShowsIt
     const QJsonArray held = backend.goals().goalsOf("2024-03-08");
     ASSERT_EQ(held.size(), 2);
     EXPECT_EQ(held.at(1).toObject().value("goal").toString(), "Plan");
-    ASSERT_TRUE(shownAtFailure);
-    ASSERT_EQ(shownAtFailure->size(), 2u);
-    EXPECT_EQ(shownAtFailure->at(1).id, held.at(1).toObject().value("id").toString());
+    ASSERT_TRUE(shownAtDone);
+    ASSERT_EQ(shownAtDone->size(), 2u);
+    EXPECT_EQ(shownAtDone->at(1).id, held.at(1).toObject().value("id").toString());
     ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.back().first, "dailyGoalAddedFailed");
+    EXPECT_EQ(logged.back().first, "dailyGoalAdded");
 }
 
 TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {

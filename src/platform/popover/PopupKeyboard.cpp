@@ -59,11 +59,6 @@ void PopupKeyboard::serve(QWidget* window, PopupKeyRules rules) {
     connect(window, &QObject::destroyed, keyboard, [keyboard, window] { keyboard->served_.remove(window); });
 }
 
-bool PopupKeyboard::isServed(const QWidget* window) {
-    const auto* keyboard = instance();
-    return keyboard && keyboard->rulesOf(window);
-}
-
 const PopupKeyRules* PopupKeyboard::rulesOf(const QWidget* window) const {
     const auto found = served_.constFind(window);
     return found == served_.cend() ? nullptr : &found.value();

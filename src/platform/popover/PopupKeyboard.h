@@ -53,7 +53,6 @@ public:
     static PopupKeyboard* instance();
     // `window` follows the rules above from now on, for as long as it lives.
     static void serve(QWidget* window, PopupKeyRules rules = {});
-    static bool isServed(const QWidget* window);
 
     // A control that takes typed text.
     static bool takesText(const QWidget* widget);

@@ -211,6 +211,11 @@ TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) 
 
     controller->showMenu();
     EXPECT_EQ(menu().opening(), PopoverOpening::byItself) << "the application's own opening";
+    // Asked for while the menu that opened by itself is still open ("Add goals" on the goal
+    // reminder), it becomes the user's: the keys typed next are meant for it.
+    controller->showMenuForUser();
+    ASSERT_TRUE(controller->isMenuShown());
+    EXPECT_NE(menu().opening(), PopoverOpening::byItself) << "an open menu the user asked for";
 }
 
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {

@@ -241,13 +241,7 @@ foot_focused() { [ "$(focused_class)" = foot ]; }
 wait_for 15 foot_focused || fail "the native terminal does not have the keyboard: $(focused_class)"
 backend_sign_in || fail "the back-end gave no token"
 goal_saved() { backend_goals | grep -q "sign agenda"; }
-click_item shown || fail "the menu did not open again"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-click $((X + 79)) $((Y + 177)) # "Add new goal"
-wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
-  fail "the field said nothing of the keys going elsewhere"
-sleep 0.3
-shot field-keys-elsewhere
+open_goal_entry_expecting_the_note
 type_line sign_agenda
 wait_for 5 grep -q "sign agenda" "$out/typed" || fail "the text typed did not reach the terminal"
 sleep 1

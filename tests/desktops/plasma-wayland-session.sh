@@ -142,13 +142,7 @@ echo "a click into a native window closes the menu; the text typed reaches it"
 
 # The native terminal has the keyboard: a field clicked in the menu says at once that it takes no
 # keys, and what is typed goes to the terminal.
-click_item shown || fail "the menu did not open again"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-click $((X + 79)) $((Y + 177)) # "Add new goal"
-wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
-  fail "the field said nothing of the keys going elsewhere"
-sleep 0.3
-shot field-keys-elsewhere
+open_goal_entry_expecting_the_note
 pointer type "into_the_terminal" enter
 wait_for 5 grep -q "into the terminal" "$out/typed" || fail "the text typed did not reach the terminal"
 echo "with a native window's keyboard, a field clicked in the menu says so; the text reaches the terminal"

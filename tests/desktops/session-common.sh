@@ -43,3 +43,15 @@ backend_sign_in() {
 backend_goals() {
   curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$(date +%F)"
 }
+
+# With a native window's keyboard: opens the menu (the session's click_item), clicks "+ Add new
+# goal" and waits for the app to say that typing there reaches nothing.
+open_goal_entry_expecting_the_note() {
+  click_item shown || fail "the menu did not open again"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  click $((X + 79)) $((Y + 177)) # "Add new goal"
+  wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
+    fail "the field said nothing of the keys going elsewhere"
+  sleep 0.3
+  shot field-keys-elsewhere
+}

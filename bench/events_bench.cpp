@@ -122,6 +122,26 @@ void BM_Detect2KBGoogleRedirectNearEnd(benchmark::State& state) {
                                      "3DbXlQ&amp;sa=D&amp;source=calendar&amp;usg=AOvVaw1x")));
 }
 
+// A pasted mail thread of 2 MiB: its links all wrapped by Safe Links, or all one Zoom meeting
+// in Zoom's scheme without a passcode, so that detection reads every one.
+QString longThread(const std::function<QString(int)>& link) {
+    QString text;
+    for (int i = 0; text.size() < 2 * 1024 * 1024; ++i)
+        text += QStringLiteral("See ") + link(i) + QStringLiteral(" for this week's agenda.\n");
+    return text;
+}
+void BM_Detect2MBThreadOfSafeLinks(benchmark::State& state) {
+    detect(state, longThread([](int i) {
+               return QStringLiteral("https://eur01.safelinks.protection.outlook.com/?url=https%3A%2F%2F"
+                                     "example.com%2Fdoc%2F") +
+                      QString::number(i) + QStringLiteral("&data=05%7C01%7Cada%40example.com&reserved=0");
+           }));
+}
+void BM_Detect2MBThreadOfOneZoomMeeting(benchmark::State& state) {
+    detect(state,
+           longThread([](int) { return QStringLiteral("zoommtg://zoom.us/join?confno=83512345678"); }));
+}
+
 // 500 events of one day: a third with a meeting link in the notes, a third with ordinary
 // links only, a third without notes; some all-day.
 QByteArray dayOf500Events() {
@@ -193,6 +213,8 @@ BENCHMARK(BM_Detect2KBTeamsLinkNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBLastServiceLinkNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBSafeLinkNearEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Detect2KBGoogleRedirectNearEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Detect2MBThreadOfSafeLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Detect2MBThreadOfOneZoomMeeting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayOf500EventsDecodeBuildDetectOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -253,6 +253,10 @@ TEST(MeetingLinkDetection, SafeLinksUnwrapLayerByLayer) {
         {"older URL defence",
          "https://urldefense.proofpoint.com/v2/url?u=https-3A__zoom.us_j_851-3Fpwd-3Dx&d=DwMF&c=a&r=b",
          M::zoom, "https://zoom.us/j/851?pwd=x"},
+        {"a safe link that does not decode, then one that does",
+         "https://x.safelinks.protection.outlook.com/?url=https%3A%2F%2Fexample.com%ZZ " +
+             safeLink("https://zoom.us/j/4"),
+         M::zoom, "https://zoom.us/j/4"},
         {"URL defence that does not decode, then a plain link",
          "https://urldefense.com/v3/__https://zoom.us/j/851?pwd=a*b__;@@!!ABC!x$ or https://zoom.us/j/999",
          M::zoom, "https://zoom.us/j/999"},

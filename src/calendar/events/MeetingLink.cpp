@@ -93,27 +93,36 @@ private:
     qsizetype searchFrom_ = 0;
 };
 
-// Replaces the first wrapper of this kind, wherever its text stands, by the address it wraps;
-// false when there is none or its address does not decode.
-bool unwrapFirst(QString& text, const LinkWrapper& wrapper) {
+// Replaces each wrapper of this kind whose address decodes by that address; false when none
+// did. One pass over the text, however many links a long thread holds.
+bool unwrapEach(QString& text, const LinkWrapper& wrapper) {
     if (!text.contains(wrapper.marker))
         return false;
-    const auto match = wrapper.pattern->match(text);
-    if (!match.hasMatch())
+    QString unwrapped;
+    qsizetype copied = 0;
+    for (auto matches = wrapper.pattern->globalMatch(text); matches.hasNext();) {
+        const auto match = matches.next();
+        const auto target = wrapper.target(match);
+        if (!target || target->size() >= match.capturedLength(0))
+            continue;
+        unwrapped += QStringView(text).mid(copied, match.capturedStart(0) - copied);
+        unwrapped += *target;
+        copied = match.capturedEnd(0);
+    }
+    if (copied == 0)
         return false;
-    const auto target = wrapper.target(match);
-    const QString wrapping = match.captured(0);
-    if (!target || target->size() >= wrapping.size())
-        return false;
-    text.replace(wrapping, *target, Qt::CaseSensitive);
+    unwrapped += QStringView(text).mid(copied);
+    text = std::move(unwrapped);
     return true;
 }
 
-// One wrapper per pass, until none is left that decodes. Each pass shortens the text.
+// A layer of every wrapper per round, until none is left that decodes. Each round that
+// unwraps shortens the text.
 QString unwrapEveryRedirect(QString text) {
-    const auto& wrappers = linkWrappers();
-    while (std::any_of(wrappers.begin(), wrappers.end(),
-                       [&text](const LinkWrapper& wrapper) { return unwrapFirst(text, wrapper); })) {
+    for (bool unwrapped = true; unwrapped;) {
+        unwrapped = false;
+        for (const auto& wrapper : linkWrappers())
+            unwrapped = unwrapEach(text, wrapper) || unwrapped;
     }
     return text;
 }
@@ -285,9 +294,10 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
                                const QString& text, qsizetype from) {
     std::optional<QUrl> taken;
     QString meeting;
-    // Every pattern starts with a scheme or a host, so no match is empty.
-    for (auto match = pattern.match(text, from); match.hasMatch();
-         match = pattern.match(text, match.capturedEnd(0))) {
+    // The iterator checks the text's encoding once; a match per call would check all of it
+    // again for each of a long text's links.
+    for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
+        const auto match = matches.next();
         if (startsInsideAnotherAddress(text, match.capturedStart(0)))
             continue;
         const QUrl url = joinLinkURL(match.capturedView(0));

@@ -8,6 +8,7 @@
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/RoundedOutline.h"
 #include "menu/shell/ChildPopover.h"
 #include "menu/shell/MenuServices.h"
 #include "menu/tour/FocusTourRegistrations.h"
@@ -44,9 +45,8 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+        p.fillPath(roundedOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 1),
+                   namedColor(NamedColor::strokeSecondary, this));
     }
 };
 

@@ -286,9 +286,9 @@ TEST_F(ButtonFixture, IconButtonShadowsItsBorderOnlyWhileHovered) {
     EXPECT_EQ(shadows[0].shadow.radius, 4);
     EXPECT_EQ(shadows[0].shadow.offset, QPointF(0, 2));
 
-    // The largest centred circle: as wide as the frame is high.
+    // The largest centred circle: its line as wide as the frame is high.
     const QRectF circle = style.borderPath(QRectF(0, 0, 60, 20)).boundingRect();
-    EXPECT_NEAR(circle.width(), 20 - IconButtonStyle::borderWidth, 0.01);
+    EXPECT_NEAR(circle.width(), 20, 0.01);
     EXPECT_NEAR(circle.center().x(), 30, 0.01);
 
     const IconButtonStyle borderless(C::strokeSecondary, false, QMargins(), ButtonStyleFont::major,

@@ -72,27 +72,54 @@ bool EventUtility::isFocusBlocker(const AnyEvent& event) {
     return notes && notes->contains(focusBlockerSignature(), Qt::CaseSensitive);
 }
 
+namespace {
+
+// What the upcoming order looks at, read once per event, so that a sort compares numbers.
+struct UpcomingKey {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool aroundStart = false;
+    bool hasLink = false;
+    int ownRank = 0;
+};
+
+UpcomingKey upcomingKey(const AnyEvent& event, const QDateTime& now) {
+    UpcomingKey key{event.startDate()->toMSecsSinceEpoch(), event.endDate()->toMSecsSinceEpoch(),
+                    event.isAroundStart(now)};
+    // Only events under way are told apart by their link and the user's part in them.
+    if (key.start < now.toMSecsSinceEpoch()) {
+        key.hasLink = event.meetingLink().has_value();
+        key.ownRank = ownRank(event);
+    }
+    return key;
+}
+
+// An event around its start comes first; of two that have started, one with a link, then one
+// the user takes more part in, then the one ending first; otherwise the earlier start.
+bool isUpcomingBefore(const UpcomingKey& first, const UpcomingKey& second, qint64 now) {
+    if (first.aroundStart)
+        return second.aroundStart ? first.start < second.start : true;
+    if (second.aroundStart)
+        return false;
+    if (first.start < now && second.start < now) {
+        if (first.hasLink != second.hasLink)
+            return first.hasLink;
+        if (first.ownRank != second.ownRank)
+            return first.ownRank < second.ownRank;
+        if (first.end != second.end)
+            return first.end < second.end;
+        // Of two started events ending together, the later start comes first.
+        return first.start > second.start;
+    }
+    return first.start < second.start;
+}
+
+} // namespace
+
 bool EventUtility::isOrderedBefore(const AnyEvent& first, const AnyEvent& second, const QDateTime& now) {
     if (!isComplete(first) || !isComplete(second))
         return false;
-    const QDateTime& firstStart = *first.startDate();
-    const QDateTime& secondStart = *second.startDate();
-    const bool firstAround = first.isAroundStart(now), secondAround = second.isAroundStart(now);
-    if (firstAround)
-        return secondAround ? firstStart < secondStart : true;
-    if (secondAround)
-        return false;
-    if (firstStart < now && secondStart < now) {
-        if (const auto c = compareMeetingLinks(first, second); c != Comparison::tie)
-            return c == Comparison::firstBefore;
-        if (const auto c = compareOwnParticipation(first, second); c != Comparison::tie)
-            return c == Comparison::firstBefore;
-        if (*first.endDate() != *second.endDate())
-            return *first.endDate() < *second.endDate();
-        // Of two started events ending together, the later start comes first.
-        return firstStart > secondStart;
-    }
-    return firstStart < secondStart;
+    return isUpcomingBefore(upcomingKey(first, now), upcomingKey(second, now), now.toMSecsSinceEpoch());
 }
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events) const {
@@ -101,14 +128,31 @@ std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEvent
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events,
                                                       const QDateTime& now) const {
-    std::vector<AnyEventPtr> upcoming;
-    for (const auto& event : events)
-        if (!event->isAllDay() && !event->hasEnded(now) && !isFocusBlocker(*event))
-            upcoming.push_back(event);
+    struct Keyed {
+        UpcomingKey key;
+        AnyEventPtr event;
+    };
+    // Events lacking a date compare with nothing: they go last, in their given order.
+    std::vector<Keyed> complete;
+    std::vector<AnyEventPtr> incomplete;
+    for (const auto& event : events) {
+        if (event->isAllDay() || event->hasEnded(now) || isFocusBlocker(*event))
+            continue;
+        if (isComplete(*event))
+            complete.push_back({upcomingKey(*event, now), event});
+        else
+            incomplete.push_back(event);
+    }
     // One instant for the whole sort: a clock moving mid-sort would break the order.
-    std::stable_sort(
-        upcoming.begin(), completeFirst(upcoming),
-        [&now](const AnyEventPtr& a, const AnyEventPtr& b) { return isOrderedBefore(*a, *b, now); });
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    std::stable_sort(complete.begin(), complete.end(), [nowMs](const Keyed& a, const Keyed& b) {
+        return isUpcomingBefore(a.key, b.key, nowMs);
+    });
+    std::vector<AnyEventPtr> upcoming;
+    upcoming.reserve(complete.size() + incomplete.size());
+    for (auto& keyed : complete)
+        upcoming.push_back(std::move(keyed.event));
+    upcoming.insert(upcoming.end(), incomplete.begin(), incomplete.end());
     return upcoming;
 }
 

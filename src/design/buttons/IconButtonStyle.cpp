@@ -1,9 +1,9 @@
 #include "design/buttons/IconButtonStyle.h"
 
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/RoundedOutline.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
 
 namespace kavri {
 
@@ -33,23 +33,20 @@ IconButtonStyle::Look IconButtonStyle::look(const ButtonState& state) const {
 QPainterPath IconButtonStyle::borderPath(const QRectF& bounds) const {
     // The line sits just inside the edge so all of its width shows.
     const qreal inset = borderWidth / 2;
-    QPainterPath path;
     switch (borderType_) {
     case BorderType::circle: {
         const qreal diameter = qMin(bounds.width(), bounds.height()) - borderWidth;
         QRectF circle(0, 0, diameter, diameter);
         circle.moveCenter(bounds.center());
-        path.addEllipse(circle);
-        break;
+        return roundedOutline(circle, diameter / 2, borderWidth);
     }
     case BorderType::roundedRectangle:
-        path =
-            roundedRectPath(bounds.adjusted(inset, inset, -inset, -inset), qMax(0.0, cornerRadius_ - inset));
-        break;
+        return roundedOutline(bounds.adjusted(inset, inset, -inset, -inset), qMax(0.0, cornerRadius_ - inset),
+                              borderWidth);
     case BorderType::none:
         break;
     }
-    return path;
+    return {};
 }
 
 void IconButtonStyle::paint(QPainter& painter, const StyledButton& button) const {
@@ -58,9 +55,7 @@ void IconButtonStyle::paint(QPainter& painter, const StyledButton& button) const
     const QPainterPath border = borderPath(button.rect());
     if (border.isEmpty())
         return;
-    QPen pen(l.border, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    painter.strokePath(border, pen);
+    painter.fillPath(border, l.border);
 }
 
 std::vector<ShadowLayer> IconButtonStyle::outerShadows(const StyledButton& button) const {
@@ -68,13 +63,9 @@ std::vector<ShadowLayer> IconButtonStyle::outerShadows(const StyledButton& butto
     const QPainterPath border = borderPath(button.rect());
     if (border.isEmpty())
         return {};
-    QPainterPathStroker stroker;
-    stroker.setWidth(borderWidth);
-    stroker.setCapStyle(Qt::FlatCap);
-    stroker.setJoinStyle(Qt::MiterJoin);
     QColor shadow = namedColor(NamedColor::dropShadow, state.scheme);
     shadow.setAlphaF(shadow.alphaF() * look(state).shadowOpacity);
-    return {{stroker.createStroke(border), Shadow{shadow, cornerRadius_, QPointF(0, cornerRadius_ * 0.5)}}};
+    return {{border, Shadow{shadow, cornerRadius_, QPointF(0, cornerRadius_ * 0.5)}}};
 }
 
 } // namespace kavri

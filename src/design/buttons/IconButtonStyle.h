@@ -30,7 +30,7 @@ public:
     // must read on a border too faint to carry them.
     void setLabelColor(ThemeColor color) { labelColor_ = std::move(color); }
 
-    // The border's centre line in a button of `bounds`; empty for BorderType::none.
+    // The border's line in a button of `bounds`, as a ring to fill; empty for BorderType::none.
     QPainterPath borderPath(const QRectF& bounds) const;
     static constexpr qreal borderWidth = 1.0;
 

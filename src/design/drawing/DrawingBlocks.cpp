@@ -1,5 +1,7 @@
 #include "design/drawing/DrawingBlocks.h"
 
+#include "design/drawing/RoundedOutline.h"
+
 #include "design/buttons/ButtonStyle.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "design/drawing/VectorImage.h"
@@ -314,10 +316,8 @@ void ColorBox::paintEvent(QPaintEvent*) {
         painter.fillPath(shape, *fixedFill_);
     else if (fill_)
         painter.fillPath(shape, namedColor(*fill_, this));
-    if (outline_) {
-        painter.setPen(QPen(namedColor(*outline_, this), 1));
-        painter.drawPath(shape);
-    }
+    if (outline_)
+        painter.fillPath(roundedOutline(box, qMax<qreal>(cornerRadius_, 0), 1), namedColor(*outline_, this));
 }
 
 Divider::Divider(NamedColor color, QWidget* parent)

@@ -165,6 +165,10 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
     keysForMenu_ = opening_ != PopoverOpening::byItself;
     remapKeptOnTop_ = xwayland_ && !isShown();
     window_->show();
+    // Each shown widget asks for its own repaint by a posted event. Taken now they join the
+    // window's first paint; taken after the display's expose has painted the window, they
+    // would paint all of it a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     if (window_->windowFlags() == popupFlags) {
         window_->raise();
         window_->activateWindow();

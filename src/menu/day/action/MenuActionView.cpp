@@ -7,6 +7,7 @@
 #include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/HoverShortcutTooltip.h"
 #include "design/drawing/ProgressBars.h"
+#include "design/drawing/RoundedOutline.h"
 
 #include <QPainter>
 
@@ -159,8 +160,8 @@ void MenuActionView::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(event->title(), Qt::ElideRight, infoRight - leadingPadding));
     painter.restore();
-    painter.setPen(QPen(namedColor(NamedColor::strokeSecondary, this), 1));
-    painter.drawPath(shape);
+    painter.fillPath(roundedOutline(bounds, standardCornerRadius, 1),
+                     namedColor(NamedColor::strokeSecondary, this));
 }
 
 } // namespace kavri

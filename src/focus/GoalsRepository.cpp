@@ -135,8 +135,9 @@ void GoalsRepository::fetchGoalsUnlessFetchedToday() {
 }
 
 void GoalsRepository::resetGoalsIfDayChanged() {
-    const auto goals = Preferences::get(PreferenceKeys::goalsOfTheDay);
-    if (goals && !goals->empty() && goals->front().day != today())
+    // The list held follows every write of the stored one: each opening of the menu asks.
+    const auto& goals = goals_.value();
+    if (!goals.empty() && goals.front().day != today())
         removeStored();
     fetchGoalsUnlessFetchedToday();
 }

@@ -32,9 +32,15 @@ void HeapTrimmer::follow(QAbstractEventDispatcher* dispatcher) {
 }
 
 void HeapTrimmer::loopGoesToSleep() {
-    if (trimPending_ || cpuTime_() - workedAtLastTrim_ < timing_.work)
+    const auto worked = cpuTime_();
+    if (worked - workedAtLastTrim_ < timing_.work)
+        return;
+    // Work that goes on (openings of the menu one after the other) puts the trim off: what it
+    // frees, the next opening would fault in again.
+    if (trimPending_ && worked - workedWhenArmed_ < timing_.work)
         return;
     trimPending_ = true;
+    workedWhenArmed_ = worked;
     pendingTrim_ = clock_->after(timing_.settle, [this] {
         trimPending_ = false;
         trim_();

@@ -52,6 +52,18 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
     trimmer.loopGoesToSleep();
     clock->advance(2s);
     EXPECT_EQ(trims, 2);
+
+    // Openings of the menu a second apart put the trim off until they stop.
+    for (int opening = 0; opening < 5; ++opening) {
+        cpu += 10ms;
+        trimmer.loopGoesToSleep();
+        clock->advance(1s);
+    }
+    EXPECT_EQ(trims, 2) << "work went on";
+    cpu += 1ms; // an idle tick does not put it off
+    trimmer.loopGoesToSleep();
+    clock->advance(1s);
+    EXPECT_EQ(trims, 3);
 }
 
 // Against the real main loop: nothing is trimmed until the loop goes to sleep, and then once,

@@ -13,9 +13,13 @@ qint64 mondayFirst(qint64 weekday) {
 
 } // namespace
 
-int weekdayNumber(const QDateTime& date, const QTimeZone& zone) {
+int weekdayNumber(const QDate& date) {
     // Qt counts Monday 1 … Sunday 7.
-    return date.toTimeZone(zone).date().dayOfWeek() % 7 + 1;
+    return date.dayOfWeek() % 7 + 1;
+}
+
+int weekdayNumber(const QDateTime& date, const QTimeZone& zone) {
+    return weekdayNumber(date.toTimeZone(zone).date());
 }
 
 bool hasDaysPassed(const QTimeZone& zone, qint64 count, const QDateTime& date, const QDateTime& now) {
@@ -37,8 +41,10 @@ WorkDayOperator::WorkDayOperator(std::shared_ptr<const Internationalizing> i18n,
     , dateConverter_(std::move(dateConverter))
     , clock_(std::move(clock)) {}
 
-QDateTime WorkDayOperator::now() const {
-    return clock_->now();
+WorkDayOperator::Today WorkDayOperator::today() const {
+    const QTimeZone zone = i18n_->timeZone();
+    const QDateTime here = clock_->now().toTimeZone(zone);
+    return {here.toMSecsSinceEpoch(), here.date(), zone};
 }
 
 std::optional<WorkingHours> WorkDayOperator::workingHours() const {
@@ -48,81 +54,106 @@ std::optional<WorkingHours> WorkDayOperator::workingHours() const {
     return profile->settings->workingHours;
 }
 
-std::optional<std::vector<Interval>> WorkDayOperator::todayIntervals() const {
+std::optional<std::vector<Interval>> WorkDayOperator::intervalsOn(const Today& today) const {
     const auto hours = workingHours();
     if (!hours)
         return std::nullopt;
-    return hours->sortedIntervals(weekdayNumber(now(), i18n_->timeZone()));
+    return hours->sortedIntervals(weekdayNumber(today.date));
 }
 
-std::optional<QDateTime> WorkDayOperator::dateToday(const QString& time) const {
+std::optional<qint64> WorkDayOperator::momentOn(const Today& today, const QString& time) const {
     const auto read = dateConverter_->parseHourMinute(time);
     if (!read)
         return std::nullopt;
-    const QTimeZone zone = i18n_->timeZone();
-    const QDateTime date(now().toTimeZone(zone).date(), QTime(read->hour(), read->minute()), zone);
+    const QDateTime date(today.date, QTime(read->hour(), read->minute()), today.zone);
     if (!date.isValid())
         return std::nullopt;
-    return date;
+    return date.toMSecsSinceEpoch();
 }
 
-std::optional<QDateTime> WorkDayOperator::lastIntervalEnd() const {
-    const auto intervals = todayIntervals();
+std::optional<qint64> WorkDayOperator::lastIntervalEnd(const Today& today) const {
+    const auto intervals = intervalsOn(today);
     if (!intervals || intervals->empty())
         return std::nullopt;
-    return dateToday(intervals->back().end);
+    return momentOn(today, intervals->back().end);
+}
+
+bool WorkDayOperator::isWorkDayStarted(const Today& today) const {
+    const auto intervals = intervalsOn(today);
+    if (!intervals || intervals->empty())
+        return false;
+    const auto start = momentOn(today, intervals->front().start);
+    return start && today.now >= *start;
+}
+
+bool WorkDayOperator::isWorkDayOver(const Today& today) const {
+    const auto end = lastIntervalEnd(today);
+    return end && today.now >= *end;
+}
+
+std::optional<std::vector<Interval>> WorkDayOperator::todayIntervals() const {
+    return intervalsOn(today());
+}
+
+std::optional<QDateTime> WorkDayOperator::dateToday(const QString& time) const {
+    const Today now = today();
+    const auto moment = momentOn(now, time);
+    if (!moment)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*moment, now.zone);
 }
 
 bool WorkDayOperator::isWorkDayStarted() const {
-    const auto intervals = todayIntervals();
-    if (!intervals || intervals->empty())
-        return false;
-    const auto start = dateToday(intervals->front().start);
-    return start && !(now() < *start);
+    return isWorkDayStarted(today());
 }
 
 bool WorkDayOperator::isWorkDayOver() const {
-    const auto end = lastIntervalEnd();
-    return end && !(now() < *end);
+    return isWorkDayOver(today());
 }
 
 double WorkDayOperator::workDayTimeLeft() const {
-    const auto end = lastIntervalEnd();
+    const Today now = today();
+    const auto end = lastIntervalEnd(now);
     if (!end)
         return 0;
-    return static_cast<double>(now().msecsTo(*end)) / 1000.0;
+    return static_cast<double>(*end - now.now) / 1000.0;
 }
 
 std::optional<QDateTime> WorkDayOperator::workDayEndDate() const {
-    return lastIntervalEnd();
+    const Today now = today();
+    const auto end = lastIntervalEnd(now);
+    if (!end)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*end, now.zone);
 }
 
 bool WorkDayOperator::isWorkWeekOver() const {
     const auto hours = workingHours();
     if (!hours || !hours->lastDayOfTheWeek)
         return false;
-    const qint64 today = mondayFirst(weekdayNumber(now(), i18n_->timeZone()));
+    const Today now = today();
+    const qint64 day = mondayFirst(weekdayNumber(now.date));
     const qint64 last = mondayFirst(*hours->lastDayOfTheWeek);
-    if (last < today)
+    if (last < day)
         return true;
-    if (last == today)
-        return isWorkDayOver();
+    if (last == day)
+        return isWorkDayOver(now);
     return false;
 }
 
 bool WorkDayOperator::hasHourLeftInInterval() const {
-    const auto intervals = todayIntervals();
-    if (!intervals || intervals->empty() || !isWorkDayStarted() || isWorkDayOver())
+    const Today now = today();
+    const auto intervals = intervalsOn(now);
+    if (!intervals || intervals->empty() || !isWorkDayStarted(now) || isWorkDayOver(now))
         return false;
-    const QDateTime now = this->now();
-    std::optional<QDateTime> remembered;
+    std::optional<qint64> remembered;
     for (const auto& interval : *intervals) {
-        const auto start = dateToday(interval.start), end = dateToday(interval.end);
+        const auto start = momentOn(now, interval.start), end = momentOn(now, interval.end);
         // An interval that ends before it starts (past midnight) contains no moment of today.
-        if (start && end && !(now < *start) && !(*end < now))
+        if (start && end && now.now >= *start && now.now <= *end)
             remembered = end;
     }
-    return remembered && now.msecsTo(*remembered) >= hourMs;
+    return remembered && *remembered - now.now >= hourMs;
 }
 
 } // namespace kavri

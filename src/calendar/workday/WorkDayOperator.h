@@ -26,9 +26,20 @@ public:
     std::optional<QDateTime> dateToday(const QString& time) const override;
 
 private:
+    // The moment a question is asked, read once, and the user's day it falls on.
+    struct Today {
+        qint64 now; // milliseconds since the epoch
+        QDate date;
+        QTimeZone zone;
+    };
+    Today today() const;
     std::optional<WorkingHours> workingHours() const;
-    std::optional<QDateTime> lastIntervalEnd() const;
-    QDateTime now() const;
+    std::optional<std::vector<Interval>> intervalsOn(const Today& today) const;
+    // The moment `time` ("HH:mm") falls on that day, in milliseconds since the epoch.
+    std::optional<qint64> momentOn(const Today& today, const QString& time) const;
+    std::optional<qint64> lastIntervalEnd(const Today& today) const;
+    bool isWorkDayStarted(const Today& today) const;
+    bool isWorkDayOver(const Today& today) const;
 
     std::shared_ptr<const Internationalizing> i18n_;
     std::shared_ptr<const UserProfileManagement> userService_;
@@ -38,6 +49,7 @@ private:
 
 // The weekday of `date` in `zone`: 1 = Sunday, 2 = Monday … 7 = Saturday.
 int weekdayNumber(const QDateTime& date, const QTimeZone& zone);
+int weekdayNumber(const QDate& date);
 
 // At least `count` whole days lie between `date` and `now` in `zone` (a day is whole once the
 // time of day of `date` came round again, so daylight-saving days count as one).

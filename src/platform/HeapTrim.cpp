@@ -32,16 +32,25 @@ void HeapTrimmer::follow(QAbstractEventDispatcher* dispatcher) {
 }
 
 void HeapTrimmer::loopGoesToSleep() {
+    if (trimPending_)
+        return;
     const auto worked = cpuTime_();
     if (worked - workedAtLastTrim_ < timing_.work)
         return;
-    // Work that goes on (openings of the menu one after the other) puts the trim off: what it
-    // frees, the next opening would fault in again.
-    if (trimPending_ && worked - workedWhenArmed_ < timing_.work)
-        return;
+    armTrim(worked);
+}
+
+void HeapTrimmer::armTrim(std::chrono::nanoseconds worked) {
     trimPending_ = true;
     workedWhenArmed_ = worked;
     pendingTrim_ = clock_->after(timing_.settle, [this] {
+        const auto now = cpuTime_();
+        // Work that went on meanwhile (openings of the menu one after the other) puts the trim
+        // off: what it frees, the next opening would fault in again.
+        if (now - workedWhenArmed_ >= timing_.work) {
+            armTrim(now);
+            return;
+        }
         trimPending_ = false;
         trim_();
         // The trim's own time is not work that freed anything.

@@ -25,9 +25,9 @@ struct HeapTrimTiming {
 // Memory freed inside malloc's heap stays with the process until the block at the heap's top is
 // freed. Work frees memory roughly in proportion to what it did (a day's decoding, a closed
 // menu's views, a toast), so the process's CPU time stands in for what may lie free: once the
-// process has worked for `work` since the last trim, one trim follows once that work has settled:
-// `settle` after the last stretch of `work`. Read each time the main loop goes to sleep: one clock read, and
-// no wake-up of its own at rest. Main thread only.
+// process has worked for `work` since the last trim, one trim follows when that work has settled,
+// at the end of a stretch of `settle` in which it worked less than `work`. Read each time the main
+// loop goes to sleep: one clock read, and no wake-up of its own at rest. Main thread only.
 class HeapTrimmer final : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +41,8 @@ public:
     void loopGoesToSleep();
 
 private:
+    void armTrim(std::chrono::nanoseconds worked);
+
     std::shared_ptr<Clock> clock_;
     std::function<std::chrono::nanoseconds()> cpuTime_;
     std::function<void()> trim_;

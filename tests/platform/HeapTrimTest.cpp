@@ -37,8 +37,8 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
 
     cpu += 2ms;
     trimmer.loopGoesToSleep();
-    cpu += 40ms;
-    trimmer.loopGoesToSleep(); // more work meanwhile shares the one trim
+    cpu += 5ms;
+    trimmer.loopGoesToSleep(); // a little more work meanwhile shares the one trim
     clock->advance(1999ms);
     EXPECT_EQ(trims, 0) << "the work has not settled yet";
     clock->advance(1ms);
@@ -62,7 +62,7 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
     EXPECT_EQ(trims, 2) << "work went on";
     cpu += 1ms; // an idle tick does not put it off
     trimmer.loopGoesToSleep();
-    clock->advance(1s);
+    clock->advance(4s);
     EXPECT_EQ(trims, 3);
 }
 
@@ -71,7 +71,10 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
 TEST(HeapTrimmer, FollowsTheMainLoop) {
     auto clock = std::make_shared<test::ManualClock>();
     int trims = 0;
-    HeapTrimmer trimmer(clock, nullptr, {.work = 0ms, .settle = 2s}, processCpuTime, [&] { ++trims; });
+    HeapTrimmer trimmer(clock, nullptr, {.work = 1ms, .settle = 2s}, processCpuTime, [&] { ++trims; });
+    // Work enough to trim for.
+    for (const auto start = processCpuTime(); processCpuTime() - start < 2ms;) {
+    }
     trimmer.follow(QAbstractEventDispatcher::instance());
     clock->advance(5s);
     EXPECT_EQ(trims, 0) << "the loop has not gone to sleep yet";

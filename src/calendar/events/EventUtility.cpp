@@ -116,12 +116,6 @@ bool isUpcomingBefore(const UpcomingKey& first, const UpcomingKey& second, qint6
 
 } // namespace
 
-bool EventUtility::isOrderedBefore(const AnyEvent& first, const AnyEvent& second, const QDateTime& now) {
-    if (!isComplete(first) || !isComplete(second))
-        return false;
-    return isUpcomingBefore(upcomingKey(first, now), upcomingKey(second, now), now.toMSecsSinceEpoch());
-}
-
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events) const {
     return upcomingEvents(events, clock_->now().toUTC());
 }

@@ -26,8 +26,6 @@ public:
     std::vector<AnyEventPtr> inListOrder(std::vector<AnyEventPtr> events) const override;
     const QRegularExpression* regex(MeetingServices service) const override;
 
-    // The pairwise test of the upcoming order at one instant.
-    static bool isOrderedBefore(const AnyEvent& first, const AnyEvent& second, const QDateTime& now);
     static bool isFocusBlocker(const AnyEvent& event);
 
 private:

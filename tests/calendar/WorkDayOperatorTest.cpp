@@ -168,6 +168,6 @@ TEST(WorkDayCalendar, WholeDaysHavePassedOnceTheTimeOfDayCameRound) {
     // Noon to noon across the spring change is a day, though only 23 hours long.
     EXPECT_TRUE(hasDaysPassed(berlin, 1, QDateTime(QDate(2026, 3, 28), QTime(12, 0), berlin),
                               QDateTime(QDate(2026, 3, 29), QTime(12, 0), berlin)));
-    EXPECT_EQ(weekdayNumber(QDateTime(QDate(2026, 3, 15), QTime(12, 0), utc), utc), 1); // Sunday
-    EXPECT_EQ(weekdayNumber(QDateTime(QDate(2026, 3, 14), QTime(12, 0), utc), utc), 7); // Saturday
+    EXPECT_EQ(weekdayNumber(QDate(2026, 3, 15)), 1); // Sunday
+    EXPECT_EQ(weekdayNumber(QDate(2026, 3, 14)), 7); // Saturday
 }

@@ -18,10 +18,6 @@ int weekdayNumber(const QDate& date) {
     return date.dayOfWeek() % 7 + 1;
 }
 
-int weekdayNumber(const QDateTime& date, const QTimeZone& zone) {
-    return weekdayNumber(date.toTimeZone(zone).date());
-}
-
 bool hasDaysPassed(const QTimeZone& zone, qint64 count, const QDateTime& date, const QDateTime& now) {
     const QDateTime from = date.toTimeZone(zone), to = now.toTimeZone(zone);
     qint64 days = from.date().daysTo(to.date());

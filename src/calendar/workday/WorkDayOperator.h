@@ -47,8 +47,7 @@ private:
     std::shared_ptr<const Clock> clock_;
 };
 
-// The weekday of `date` in `zone`: 1 = Sunday, 2 = Monday … 7 = Saturday.
-int weekdayNumber(const QDateTime& date, const QTimeZone& zone);
+// The weekday of `date`: 1 = Sunday, 2 = Monday … 7 = Saturday.
 int weekdayNumber(const QDate& date);
 
 // At least `count` whole days lie between `date` and `now` in `zone` (a day is whole once the

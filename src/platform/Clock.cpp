@@ -84,6 +84,10 @@ QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }
 
+QDateTime SystemClock::utcNow() const {
+    return QDateTime::currentDateTimeUtc();
+}
+
 AnyCancellable SystemClock::after(std::chrono::milliseconds delay, std::function<void()> fn) {
     return startTimer(delay, false, std::move(fn));
 }

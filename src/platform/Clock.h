@@ -27,6 +27,8 @@ public:
 
     // Wall-clock time.
     virtual QDateTime now() const = 0;
+    // The same moment in UTC. Comparing and counting in UTC asks the C library for no zone rules.
+    virtual QDateTime utcNow() const { return now().toUTC(); }
 
     // Fires once after `delay` of running time (time asleep is not counted).
     virtual AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
@@ -60,6 +62,7 @@ public:
     ~SystemClock() override;
 
     QDateTime now() const override;
+    QDateTime utcNow() const override;
     AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) override;
     AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override;
     AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override;

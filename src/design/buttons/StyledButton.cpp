@@ -141,8 +141,7 @@ void StyledButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     style_->paint(painter, *this);
     // setDown() changes the pressed look without a signal: catch up once this paint is done.
-    const auto& current = shadowUnderlay_ ? shadowUnderlay_->layers() : std::vector<ShadowLayer>{};
-    if (wantedShadows() != current)
+    if (shadowedLook_ != currentLook())
         QMetaObject::invokeMethod(this, &StyledButton::refreshShadows, Qt::QueuedConnection);
 }
 
@@ -194,10 +193,13 @@ std::vector<ShadowLayer> StyledButton::wantedShadows() const {
 
 void StyledButton::refreshShadows() {
     auto layers = wantedShadows();
-    if (layers.empty() && !shadowUnderlay_)
-        return;
-    if (!shadowUnderlay_ && parentWidget())
+    if (!layers.empty() && !shadowUnderlay_ && parentWidget())
         shadowUnderlay_ = new ShadowUnderlay(this);
+    // Without a parent the shadows have nowhere to go yet: the next paint tries again.
+    if (layers.empty() || shadowUnderlay_)
+        shadowedLook_ = currentLook();
+    else
+        shadowedLook_.reset();
     if (shadowUnderlay_)
         shadowUnderlay_->setLayers(std::move(layers));
 }

@@ -59,6 +59,16 @@ private:
     void refreshShadows();
     std::vector<ShadowLayer> wantedShadows() const;
 
+    // What the shadows were last made for. A style's shadows follow the button's state and size
+    // only, so a paint in the same ones has nothing to catch up on.
+    struct ShadowedLook {
+        ButtonState state;
+        QSize size;
+        bool underlaid = false;
+        bool operator==(const ShadowedLook&) const = default;
+    };
+    ShadowedLook currentLook() const { return {state(), size(), !shadowUnderlay_.isNull()}; }
+
     // The label as last drawn: its text laid out once, its icon tinted once, while they hold.
     struct DrawnLabel {
         LaidOutLine laidOut;
@@ -76,6 +86,7 @@ private:
     bool hovering_ = false;
     std::optional<QSize> firstShownSize_;
     QPointer<ShadowUnderlay> shadowUnderlay_;
+    std::optional<ShadowedLook> shadowedLook_;
 };
 
 } // namespace kavri

@@ -2,13 +2,23 @@
 
 #include "platform/Preferences.h"
 
+#include <QHash>
+
 namespace kavri::HotKeyStorage {
 
 std::optional<KeyCombination> stored(const QString& text) {
     const QVariant value = Preferences::store().value(preferencePrefix + text);
     if (!value.isValid())
         return std::nullopt;
-    return preferences::decodeElement<KeyCombination>(value);
+    // The menu asks for the join key's label at every opening: the stored text is decoded again
+    // only when it changed.
+    static QHash<QString, std::pair<QVariant, std::optional<KeyCombination>>> decoded;
+    auto& [text_, combination] = decoded[text];
+    if (text_ != value) {
+        text_ = value;
+        combination = preferences::decodeElement<KeyCombination>(value);
+    }
+    return combination;
 }
 
 void store(const QString& text, const std::optional<KeyCombination>& combination) {

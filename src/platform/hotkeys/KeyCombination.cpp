@@ -3,6 +3,7 @@
 #include "platform/Json.h"
 #include "platform/hotkeys/KeyCodes.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QStringList>
@@ -23,14 +24,21 @@ bool fromJson(const QJsonValue& json, KeyCombination& out) {
 }
 
 QString displayText(const KeyCombination& combination) {
-    const auto key = KeyCodes::qtKeyFor(combination.carbonKeyCode);
-    if (!key)
-        return {};
-    const Qt::KeyboardModifiers modifiers = KeyCodes::qtModifiersFor(combination.carbonModifiers);
-    const QString rest =
-        QKeySequence(QKeyCombination(modifiers & ~Qt::MetaModifier, *key)).toString(QKeySequence::NativeText);
-    // Qt calls the logo key "Meta"; Linux desktops and their settings call it Super.
-    return modifiers & Qt::MetaModifier ? QStringLiteral("Super+") + rest : rest;
+    // A label asked for at every opening of the menu, for one of a few combinations.
+    static QHash<QPair<int, int>, QString> made;
+    const QPair<int, int> asked(combination.carbonKeyCode, combination.carbonModifiers);
+    if (const auto it = made.constFind(asked); it != made.cend())
+        return *it;
+    QString text;
+    if (const auto key = KeyCodes::qtKeyFor(combination.carbonKeyCode)) {
+        const Qt::KeyboardModifiers modifiers = KeyCodes::qtModifiersFor(combination.carbonModifiers);
+        const QString rest = QKeySequence(QKeyCombination(modifiers & ~Qt::MetaModifier, *key))
+                                 .toString(QKeySequence::NativeText);
+        // Qt calls the logo key "Meta"; Linux desktops and their settings call it Super.
+        text = modifiers & Qt::MetaModifier ? QStringLiteral("Super+") + rest : rest;
+    }
+    made.insert(asked, text);
+    return text;
 }
 
 std::optional<QString> portalTrigger(const KeyCombination& combination) {

@@ -24,6 +24,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -110,9 +111,11 @@ void MenuWrapperView::showEvent(QShowEvent* event) {
     }
     summaryRelease_.cancel();
     QWidget::showEvent(event);
-    // The first Tab of an opening starts from the window, at the head of Qt's chain; once laid out.
-    QMetaObject::invokeMethod(
-        this, [this] { orderTabStops(this); }, Qt::QueuedConnection);
+    // The first Tab of an opening goes to the window, which holds no focused control yet.
+    if (tabWatchedWindow_ != window()) {
+        tabWatchedWindow_ = window();
+        tabWatchedWindow_->installEventFilter(this);
+    }
 }
 
 void MenuWrapperView::hideEvent(QHideEvent* event) {
@@ -316,7 +319,7 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
         return;
     const bool shows = summaryShows();
     const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
-    const QString today = clock_ && dateConverter_ ? dateConverter_->day(clock_->now()) : QString();
+    const QString today = clock_ && dateConverter_ ? dateConverter_->day(clock_->utcNow()) : QString();
     const bool kept = shows && summary_ && summaryVariation_ == variation;
     if (kept && (how == SummaryRender::follow || how == SummaryRender::followFading))
         return;
@@ -395,6 +398,12 @@ void MenuWrapperView::placeSummary() {
 
 bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    if (watched == tabWatchedWindow_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            orderTabStops(this);
+        return false;
+    }
     if ((watched == page_ && type == QEvent::Resize) ||
         (watched == footer_ && (type == QEvent::Move || type == QEvent::Resize)))
         placeSummary();

@@ -122,6 +122,8 @@ private:
     QPointer<FocusPanelMotion> focusMotion_;
     QPointer<QWidget> signedOut_;
     QPointer<QWidget> summary_;
+    // The window whose own Tab keys put the chain in reading order first.
+    QPointer<QWidget> tabWatchedWindow_;
     std::optional<SummaryVariation> summaryVariation_;
     QString summaryDay_;
     AnyCancellable summaryRelease_;

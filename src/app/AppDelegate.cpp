@@ -94,7 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::scheduleGoalSettingReminder(bool forceNextDay) {
     const auto i18n = collaborator<Internationalizing>();
     const QTimeZone zone = i18n ? i18n->timeZone() : QTimeZone::systemTimeZone();
-    const QDateTime now = clock()->now().toTimeZone(zone);
+    const QDateTime now = clock()->utcNow().toTimeZone(zone);
     const QTime time = now.time();
     QDate day = now.date();
     if (forceNextDay || time.hour() >= 11 || (time.hour() == 10 && time.minute() > 30))

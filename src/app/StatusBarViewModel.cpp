@@ -168,7 +168,7 @@ void StatusBarViewModel::refreshTitle(const RefreshInputs& inputs) {
     // The completed title holds the item for its short time as the session did: only a
     // meeting about to start takes it over.
     if (eligible && (inputs.focus.focusSession || inputs.focus.focusRecentlyFinished)) {
-        const double untilStart = dependencies_.clock->now().msecsTo(*nextEvent_->startDate()) / 1000.0;
+        const double untilStart = dependencies_.clock->utcNow().msecsTo(*nextEvent_->startDate()) / 1000.0;
         eligible = untilStart >= -lateJoinWindow && untilStart <= focusTakeOverBefore;
     }
     barItemElements_.send(eligible ? meetingElements(nextEvent_, inputs) : idleElements(inputs));
@@ -254,7 +254,7 @@ void StatusBarViewModel::armNextLook() {
 
 void StatusBarViewModel::waitUntil(const QDateTime& moment) {
     QPointer<StatusBarViewModel> weak(this);
-    const qint64 wait = std::max<qint64>(0, dependencies_.clock->now().msecsTo(moment));
+    const qint64 wait = std::max<qint64>(0, dependencies_.clock->utcNow().msecsTo(moment));
     nextLook_ = dependencies_.clock->after(std::chrono::milliseconds(wait), [weak, moment] {
         if (weak)
             weak->lookAt(moment);
@@ -337,7 +337,7 @@ bool StatusBarViewModel::isInUpcomingWindow(const AnyEvent& event, ShowUpcomingM
 
 QString StatusBarViewModel::iconName(const AnyEvent& event,
                                      const EventNotificationPromptPreferences& reminder) const {
-    const double untilStart = dependencies_.clock->now().msecsTo(*event.startDate()) / 1000.0;
+    const double untilStart = dependencies_.clock->utcNow().msecsTo(*event.startDate()) / 1000.0;
     const double lead = reminder.joinNotificationEnabled ? toRaw(reminder.joinNotificationTimePreference)
                                                          : colouredWithoutReminder;
     return untilStart >= -lateJoinWindow && untilStart <= lead ? StatusBarItemElements::colorIcon

@@ -146,7 +146,7 @@ std::shared_ptr<FocusDNDHandling> MeetingLinkRouter::dndHelper() {
 void MeetingLinkRouter::silenceUntilMeetingEnds(const AnyEventPtr& event) {
     if (!event || !event->endDate())
         return;
-    const qint64 remainingMs = clock_->now().msecsTo(*event->endDate());
+    const qint64 remainingMs = clock_->utcNow().msecsTo(*event->endDate());
     if (remainingMs <= 0)
         return;
     currentJoinedMeeting_ = event;

@@ -88,7 +88,7 @@ std::optional<QTime> DateConverter::parseHourMinute(const QString& text) const {
 }
 
 QString DateConverter::day(const QDateTime& date) const {
-    return displayLocale().toString(inUserZone(date), QStringLiteral("yyyy-MM-dd"));
+    return inUserZone(date).date().toString(Qt::ISODate);
 }
 
 std::optional<QDate> DateConverter::parseDay(const QString& text) const {

@@ -17,7 +17,7 @@ void I18N::timeZoneChanged(const QTimeZone& zone) {
 }
 
 QDateTime I18N::startOfNextDay() const {
-    const QDate tomorrow = clock_->now().toTimeZone(timeZone_).date().addDays(1);
+    const QDate tomorrow = clock_->utcNow().toTimeZone(timeZone_).date().addDays(1);
     // Where a zone skips midnight, the day starts at its first existing moment.
     return tomorrow.startOfDay(timeZone_).addSecs(1);
 }

@@ -14,7 +14,7 @@ namespace kavri {
 namespace {
 
 double secondsNow(const Clock& clock) {
-    return double(clock.now().toMSecsSinceEpoch()) / 1000.0;
+    return double(clock.utcNow().toMSecsSinceEpoch()) / 1000.0;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
 }
 
 void FocusSuggestionViewModel::startFocus(const QString& goal, const std::optional<QDateTime>& end) {
-    const double seconds = end ? double(base().clock->now().msecsTo(*end)) / 1000.0 : 0;
+    const double seconds = end ? double(base().clock->utcNow().msecsTo(*end)) / 1000.0 : 0;
     start(goal, seconds, QStringLiteral("focusSuggestionFocusStarted"), nullptr, nullptr);
 }
 
@@ -106,7 +106,7 @@ FocusDailySuggestionViewModel::FocusDailySuggestionViewModel(Dependencies depend
 double FocusDailySuggestionViewModel::suggestedFocusDuration() const {
     if (nextEvent_ && nextEvent_->startDate())
         return std::min(FocusSuggestionRepository::maximumWindow,
-                        double(base().clock->now().msecsTo(*nextEvent_->startDate())) / 1000.0);
+                        double(base().clock->utcNow().msecsTo(*nextEvent_->startDate())) / 1000.0);
     return std::min(FocusSuggestionRepository::maximumWindow, s_.workDayOperator->workDayTimeLeft());
 }
 

@@ -74,7 +74,7 @@ GoalSettingService::GoalSettingService(std::shared_ptr<HTTPServicing> httpServic
     , clock_(std::move(clock)) {}
 
 QString GoalSettingService::today() const {
-    return dateConverter_->day(clock_->now());
+    return dateConverter_->day(clock_->utcNow());
 }
 
 Publisher<GoalResponse, NetworkingError> GoalSettingService::setGoal(const QString& goal) {

@@ -56,7 +56,7 @@ GoalsRepository::GoalsRepository(Dependencies dependencies)
     : d_(std::move(dependencies)) {}
 
 QString GoalsRepository::today() const {
-    return d_.dateConverter->day(d_.clock->now());
+    return d_.dateConverter->day(d_.clock->utcNow());
 }
 
 void GoalsRepository::fetchGoals() {

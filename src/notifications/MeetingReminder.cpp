@@ -83,7 +83,7 @@ void MeetingReminder::scheduleJoinReminder(const AnyEventPtr& event,
         joined && joined->identifier() == event->identifier())
         return;
     const QDateTime moment = reminderMoment(*event, preferences);
-    const qint64 delayMs = d_.clock->now().msecsTo(moment);
+    const qint64 delayMs = d_.clock->utcNow().msecsTo(moment);
     if (delayMs < minimumDelayMs)
         showLateIfDue({event, preferences}, moment);
     else
@@ -125,7 +125,7 @@ void MeetingReminder::wallClockJumped(const WallClockJump& jump) {
         return;
     const Armed armed = *armed_;
     const QDateTime moment = reminderMoment(*armed.event, armed.preferences);
-    const qint64 delayMs = d_.clock->now().msecsTo(moment);
+    const qint64 delayMs = d_.clock->utcNow().msecsTo(moment);
     if (delayMs >= minimumDelayMs) {
         arm(armed, delayMs);
         return;
@@ -171,7 +171,7 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
 // shown late, after a wake).
 QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead) {
     titleSteps_.clear();
-    const qint64 untilStartMs = d_.clock->now().msecsTo(*event->startDate());
+    const qint64 untilStartMs = d_.clock->utcNow().msecsTo(*event->startDate());
     QString current;
     bool shorter = false;
     for (const auto wording : wordings) {
@@ -241,7 +241,7 @@ std::function<void()> MeetingReminder::autoJoinClicked(const AnyEventPtr& event)
 void MeetingReminder::autoJoin(const AnyEventPtr& event) {
     if (!event || !event->startDate())
         return;
-    const qint64 untilStartMs = d_.clock->now().msecsTo(*event->startDate());
+    const qint64 untilStartMs = d_.clock->utcNow().msecsTo(*event->startDate());
     if (untilStartMs <= 0) {
         join(event);
         return;

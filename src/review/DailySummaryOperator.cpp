@@ -52,7 +52,7 @@ void DailySummaryOperator::refreshIfDayChanged() {
         return;
     }
     const QTimeZone zone = i18n_->timeZone();
-    if (held->date.toTimeZone(zone).date() != clock_->now().toTimeZone(zone).date())
+    if (held->date.toTimeZone(zone).date() != clock_->utcNow().toTimeZone(zone).date())
         fetchDailySummary();
 }
 

@@ -42,7 +42,7 @@ bool ReflectionReminder::isToday(const std::optional<QDateTime>& date) const {
     if (!date || !date->isValid())
         return false;
     const QTimeZone zone = d_.i18n->timeZone();
-    return date->toTimeZone(zone).date() == d_.clock->now().toTimeZone(zone).date();
+    return date->toTimeZone(zone).date() == d_.clock->utcNow().toTimeZone(zone).date();
 }
 
 bool ReflectionReminder::reflectedToday() const {

@@ -62,7 +62,7 @@ void SummaryViewModel::renewTotals() {
 }
 
 QString SummaryViewModel::today() const {
-    return d_.dateConverter->day(d_.clock->now());
+    return d_.dateConverter->day(d_.clock->utcNow());
 }
 
 void SummaryViewModel::keepDraft() {

@@ -94,7 +94,7 @@ void FeatureSetupViewModel::dismiss() {
 
 void FeatureSetupViewModel::postpone() {
     const qint64 count = Preferences::get(PreferenceKeys::featureSetupPostponedCount);
-    const double now = double(d_.clock->now().toMSecsSinceEpoch()) / 1000.0;
+    const double now = double(d_.clock->utcNow().toMSecsSinceEpoch()) / 1000.0;
     const double delay = count <= 2 ? 86400.0 : count <= 7 ? 604800.0 : 2592000.0;
     Preferences::set(PreferenceKeys::featureSetup, now + delay);
 }

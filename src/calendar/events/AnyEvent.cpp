@@ -93,7 +93,7 @@ std::optional<QDateTime> AnyEvent::parseDate(const QString& text, int which) con
 QDateTime AnyEvent::now() const {
     // In UTC: comparing a local time with the events' UTC dates asks the C library for the
     // zone rules on every comparison.
-    return collaborators_.clock->now().toUTC();
+    return collaborators_.clock->utcNow();
 }
 
 std::optional<QString> AnyEvent::notes() const {

@@ -117,7 +117,7 @@ bool isUpcomingBefore(const UpcomingKey& first, const UpcomingKey& second, qint6
 } // namespace
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events) const {
-    return upcomingEvents(events, clock_->now().toUTC());
+    return upcomingEvents(events, clock_->utcNow());
 }
 
 std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEventPtr>& events,
@@ -151,7 +151,7 @@ std::vector<AnyEventPtr> EventUtility::upcomingEvents(const std::vector<AnyEvent
 }
 
 AnyEventPtr EventUtility::eventToJoin(const std::vector<AnyEventPtr>& events) const {
-    const QDateTime now = clock_->now().toUTC();
+    const QDateTime now = clock_->utcNow();
     for (const auto& event : upcomingEvents(events, now)) {
         if (!event->meetingLink() || !event->startDate() || event->isAllDay())
             continue;
@@ -166,7 +166,7 @@ AnyEventPtr EventUtility::eventToJoin(const std::vector<AnyEventPtr>& events) co
 }
 
 AnyEventPtr EventUtility::nextEvent(const std::vector<AnyEventPtr>& events) const {
-    const QDateTime now = clock_->now().toUTC();
+    const QDateTime now = clock_->utcNow();
     for (const auto& event : upcomingEvents(events, now))
         if (!event->startDate() || now.msecsTo(*event->startDate()) > nextEventMarginMs)
             return event;

@@ -33,7 +33,7 @@ EventsRepresentationObserver::EventsRepresentationObserver(Dependencies dependen
 }
 
 void EventsRepresentationObserver::updateDayLists(const std::vector<AnyEventPtr>& events) {
-    const QDateTime now = deps_.clock->now().toUTC();
+    const QDateTime now = deps_.clock->utcNow();
     const QTimeZone zone = deps_.i18n->timeZone();
     const UserDay today = userDayContaining(now, zone);
     const UserDay tomorrow = userDayContaining(now.toTimeZone(zone).addDays(1), zone);
@@ -54,7 +54,7 @@ void EventsRepresentationObserver::updateDayLists(const std::vector<AnyEventPtr>
 
 void EventsRepresentationObserver::updateSummaryView(const std::vector<AnyEventPtr>& today,
                                                      const std::vector<AnyEventPtr>& tomorrow) {
-    const QDateTime now = deps_.clock->now().toUTC();
+    const QDateTime now = deps_.clock->utcNow();
     const bool todayRemains = std::any_of(today.begin(), today.end(), [&](const AnyEventPtr& e) {
         return !e->isAllDay() && (!e->endDate() || now < *e->endDate());
     });

@@ -163,7 +163,7 @@ Publisher<std::vector<AnyEventPtr>> RemoteEventsRepository::events() const {
                 // Named variables, not a structured binding: the lambda below captures them.
                 const Listed& events = std::get<0>(pair);
                 const EventDisplayPreferences& shown = std::get<1>(pair);
-                const QDateTime now = clock->now().toUTC();
+                const QDateTime now = clock->utcNow();
                 const QTimeZone zone = i18n->timeZone();
                 Listed kept;
                 kept.reserve(events.size());
@@ -177,7 +177,7 @@ Publisher<std::vector<AnyEventPtr>> RemoteEventsRepository::events() const {
             if (shown.showPastEvents)
                 return events;
             // Events that ended since the list was built go without a request.
-            const QDateTime now = clock->now().toUTC();
+            const QDateTime now = clock->utcNow();
             Listed current;
             current.reserve(events.size());
             std::copy_if(events.begin(), events.end(), std::back_inserter(current),

@@ -39,7 +39,7 @@ WorkDayOperator::WorkDayOperator(std::shared_ptr<const Internationalizing> i18n,
 
 WorkDayOperator::Today WorkDayOperator::today() const {
     const QTimeZone zone = i18n_->timeZone();
-    const QDateTime here = clock_->now().toTimeZone(zone);
+    const QDateTime here = clock_->utcNow().toTimeZone(zone);
     return {here.toMSecsSinceEpoch(), here.date(), zone};
 }
 

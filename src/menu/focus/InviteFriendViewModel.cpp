@@ -56,7 +56,7 @@ void InviteFriendViewModel::updateAutoDismiss() {
 
 void InviteFriendViewModel::postponeInvitation() {
     const qint64 count = Preferences::get(PreferenceKeys::askInviteFriendPostponedCount);
-    const double now = double(d_.clock->now().toMSecsSinceEpoch()) / 1000.0;
+    const double now = double(d_.clock->utcNow().toMSecsSinceEpoch()) / 1000.0;
     Preferences::set(PreferenceKeys::askInviteFriend, now + double(reshowDelaySeconds(count)));
 }
 

@@ -102,7 +102,7 @@ void MenuFocusViewModel::updateMeetingConflict() {
         noMeetingConflict_ = true;
     else {
         const double s = nextEvent_->startDate()
-                             ? double(d_.clock->now().msecsTo(*nextEvent_->startDate())) / 1000.0
+                             ? double(d_.clock->utcNow().msecsTo(*nextEvent_->startDate())) / 1000.0
                              : -1.0;
         noMeetingConflict_ = !(double(focusDurationInMin_) * 60.0 > s);
     }

@@ -89,7 +89,7 @@ void FocusBelatedTourView::focusBelatedTourDismissClicked() {
 
 void FocusBelatedTourView::postpone() {
     FocusSuggestionRepository::postponeDailyFocusSuggestion(
-        static_cast<double>(clock_->now().toMSecsSinceEpoch()) / 1000.0);
+        static_cast<double>(clock_->utcNow().toMSecsSinceEpoch()) / 1000.0);
 }
 
 } // namespace kavri

@@ -17,7 +17,7 @@ ActionViewStateObserver::ActionViewStateObserver(Dependencies dependencies)
 }
 
 double ActionViewStateObserver::nowSeconds() const {
-    return static_cast<double>(deps_.clock->now().toMSecsSinceEpoch()) / 1000.0;
+    return static_cast<double>(deps_.clock->utcNow().toMSecsSinceEpoch()) / 1000.0;
 }
 
 void ActionViewStateObserver::reflectionJustSent() {
@@ -34,7 +34,7 @@ ActionViewType ActionViewStateObserver::actionViewType(
     const AnyEventPtr& event, const std::optional<ProfileActiveFocusSession>& focusSession,
     const FeatureSetupValues& setupValues, const FocusSuggestion& focusSuggestion, bool focusRecentlyFinished,
     bool reflectionJustSent) const {
-    const QDateTime now = deps_.clock->now().toUTC();
+    const QDateTime now = deps_.clock->utcNow();
     if (focusSession) {
         const bool blockerUnderWay = event && event->isOngoing(now) && EventUtility::isFocusBlocker(*event);
         return ActionViewType::focus(FocusActionViewType::focusEvent(blockerUnderWay ? event : nullptr));

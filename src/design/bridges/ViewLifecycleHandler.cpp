@@ -1,30 +1,29 @@
 #include "design/bridges/ViewLifecycleHandler.h"
 
+#include <QEvent>
+
 namespace kavri {
 
-ViewLifecycleHandler::ViewLifecycleHandler(Callbacks callbacks, QWidget* parent)
-    : QWidget(parent)
+ViewLifecycleHandler::ViewLifecycleHandler(Callbacks callbacks, QWidget* content)
+    : QObject(content)
     , callbacks_(std::move(callbacks)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(0, 0);
-    // Shown with its parent from now on.
-    if (parent)
-        show();
+    if (content)
+        content->installEventFilter(this);
 }
 
-void ViewLifecycleHandler::showEvent(QShowEvent* event) {
-    if (callbacks_.onWillAppear)
-        callbacks_.onWillAppear();
-    QWidget::showEvent(event);
-    later(callbacks_.onDidAppear);
-}
-
-void ViewLifecycleHandler::hideEvent(QHideEvent* event) {
-    if (callbacks_.onWillDisappear)
-        callbacks_.onWillDisappear();
-    QWidget::hideEvent(event);
-    later(callbacks_.onDidDisappear);
+bool ViewLifecycleHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != parent())
+        return false;
+    if (event->type() == QEvent::Show) {
+        if (callbacks_.onWillAppear)
+            callbacks_.onWillAppear();
+        later(callbacks_.onDidAppear);
+    } else if (event->type() == QEvent::Hide) {
+        if (callbacks_.onWillDisappear)
+            callbacks_.onWillDisappear();
+        later(callbacks_.onDidDisappear);
+    }
+    return false;
 }
 
 void ViewLifecycleHandler::later(const std::function<void()>& callback) {

@@ -1,16 +1,18 @@
 #pragma once
 
-// An invisible child that reports when the content it sits in is about to appear, has
-// appeared, is about to disappear and has disappeared (its window shown or hidden, or the
-// content itself). The "did" calls come on the next turn of the event loop.
+// Reports when the content it is given is about to appear, has appeared, is about to disappear
+// and has disappeared (its window shown or hidden, or the content itself). The "did" calls come
+// on the next turn of the event loop. It listens to the content's own showing and hiding, so the
+// content shows no extra widget for it.
 
+#include <QObject>
 #include <QWidget>
 
 #include <functional>
 
 namespace kavri {
 
-class ViewLifecycleHandler final : public QWidget {
+class ViewLifecycleHandler final : public QObject {
     Q_OBJECT
 public:
     struct Callbacks {
@@ -20,14 +22,11 @@ public:
         std::function<void()> onDidDisappear;
     };
 
-    // The callbacks are fixed at construction; absent ones are skipped.
-    explicit ViewLifecycleHandler(Callbacks callbacks, QWidget* parent);
-
-    QSize sizeHint() const override { return QSize(0, 0); }
+    // The callbacks are fixed at construction; absent ones are skipped. Lives as long as `content`.
+    explicit ViewLifecycleHandler(Callbacks callbacks, QWidget* content);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void later(const std::function<void()>& callback);

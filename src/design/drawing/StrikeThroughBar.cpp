@@ -22,6 +22,9 @@ StrikeThroughBarModifier::StrikeThroughBarModifier(QWidget* view, bool drawStrik
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(view->rect());
+    // A bar never drawn stays hidden: the view's showings (each opening of the menu) pass it by.
+    if (!drawStrike_)
+        setVisible(false);
     view->installEventFilter(this);
     if (view->isVisible())
         start();

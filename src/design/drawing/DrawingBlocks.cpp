@@ -295,6 +295,8 @@ void ColorBox::followOpacity() {
 }
 
 void ColorBox::paintEvent(QPaintEvent*) {
+    if (!fixedFill_ && !fill_ && !outline_)
+        return;
     QPainter painter(this);
     // A square box (the menu's page, as large as the window) is filled as a rectangle: the same
     // pixels as its path, without the path's rasterising.

@@ -175,13 +175,15 @@ for _ in $(seq 1 $((100 * slow))); do
   sleep 0.05
 done
 
-# CPU time of a process (utime + stime) in milliseconds.
-cpu_ms() {
-  local stat rest fields
-  stat="$(cat "/proc/$1/stat")"
-  rest="${stat##*) }"
-  read -r -a fields <<<"$rest"
-  echo $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))
+# CPU time of a process in microseconds: its threads' time on a processor as the scheduler counts
+# it, in nanoseconds (utime and stime come in clock ticks, too coarse for a few milliseconds an
+# opening). Threads that ended are not counted; neither program ends one during the openings.
+cpu_us() {
+  local total=0 ns rest stat
+  for stat in /proc/"$1"/task/*/schedstat; do
+    read -r ns rest <"$stat" 2>/dev/null && total=$((total + ns))
+  done
+  echo $((total / 1000))
 }
 # The requests for the day's figures so far, as the back-end counts them.
 summary_requests() {
@@ -190,7 +192,7 @@ summary_requests() {
   awk '$1 == "requests:" && $3 == "/me/stats/daily-summary" { n = $2 } END { print n + 0 }' "$scratch/backend.log"
 }
 summary_before="$(summary_requests)"
-app_cpu_before="$(cpu_ms "$app_pid")" bare_cpu_before="$(cpu_ms "$bare_pid")"
+app_cpu_before="$(cpu_us "$app_pid")" bare_cpu_before="$(cpu_us "$bare_pid")"
 if [ -n "$callgrind" ]; then
   sleep 5
   callgrind_control -i on "$app_pid" >/dev/null && callgrind_control -i on "$bare_pid" >/dev/null
@@ -199,7 +201,7 @@ fi
 "$watch" --opens "$opens" --pause "$pause" "kavri=org.kde.StatusNotifierItem-$app_pid-1" \
   "bare=org.kde.StatusNotifierItem-$bare_pid-1" >"$scratch/openings" ||
   { echo "the openings did not complete" >&2; tail -n 5 "$scratch/openings" >&2; exit 1; }
-app_cpu="$(($(cpu_ms "$app_pid") - app_cpu_before))" bare_cpu="$(($(cpu_ms "$bare_pid") - bare_cpu_before))"
+app_cpu="$(($(cpu_us "$app_pid") - app_cpu_before))" bare_cpu="$(($(cpu_us "$bare_pid") - bare_cpu_before))"
 if [ -n "$callgrind" ]; then
   sleep 2 # the last closing's work
   callgrind_control -d "$app_pid" >/dev/null && callgrind_control -d "$bare_pid" >/dev/null
@@ -213,7 +215,7 @@ bare_profile="$bare_pid" bare_pid=""
 echo "menu opening ($([ "$day_over" = 1 ] && echo "evening, summary card" || echo "by day")), Activate to half the window painted, $opens openings each:"
 grep '^  ' "$scratch/openings"
 awk -v app="$app_cpu" -v bare="$bare_cpu" -v n="$opens" 'BEGIN {
-  printf "  CPU    %.1f ms per opening and closing (bare %.1f ms), both processes whole\n", app / n, bare / n
+  printf "  CPU    %.2f ms per opening and closing (bare %.2f ms, ratio %.2fx), both processes whole\n", app / n / 1000, bare / n / 1000, app / bare
 }'
 echo "  load average $load_before before, $load_after after"
 echo "  requests for the day's figures: $(($(summary_requests) - summary_before)) during the openings, $summary_before before them"

@@ -80,11 +80,23 @@ QString DateConverter::hourMinute(const QDateTime& date) const {
 }
 
 std::optional<QTime> DateConverter::parseHourMinute(const QString& text) const {
-    // "H:mm" reads one or two hour digits; "HH:mm" would refuse "9:00".
-    const QTime time = QTime::fromString(text, QStringLiteral("H:mm"));
-    if (!time.isValid())
+    // One or two hour digits, a colon, two minute digits ("9:00", "09:30"). Read by hand: the
+    // working day's hours are read at every opening of the menu, and Qt's format parser is slow.
+    const qsizetype colon = text.indexOf(u':');
+    if ((colon != 1 && colon != 2) || text.size() != colon + 3)
         return std::nullopt;
-    return time;
+    int hour = 0, minute = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == colon)
+            continue;
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        int& part = i < colon ? hour : minute;
+        part = part * 10 + (c - u'0');
+    }
+    const QTime time(hour, minute);
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
 QString DateConverter::day(const QDateTime& date) const {

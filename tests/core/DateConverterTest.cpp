@@ -73,7 +73,8 @@ TEST_F(Dates, ReadsHoursDaysAndBackEndTimes) {
     EXPECT_EQ(converter->parseHourMinute("9:00"), QTime(9, 0));
     EXPECT_EQ(converter->parseHourMinute("09:30"), QTime(9, 30));
     EXPECT_EQ(converter->parseHourMinute("23:59"), QTime(23, 59));
-    for (const char* bad : {"24:00", "9.00", "", "nine", "12:60"})
+    for (const char* bad :
+         {"24:00", "9.00", "", "nine", "12:60", "9:0", "123:00", ":00", "9:00 ", "-1:00", "9:5x"})
         EXPECT_FALSE(converter->parseHourMinute(bad).has_value()) << bad;
 
     EXPECT_EQ(converter->parseDay("2024-03-07"), QDate(2024, 3, 7));

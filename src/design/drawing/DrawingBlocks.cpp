@@ -29,6 +29,20 @@ const VectorImage* image(const QString& name) {
     return it->get();
 }
 
+// A picture as drawn: by name, size, density and tint.
+struct DrawnImageKey {
+    QString name;
+    QSizeF size;
+    qreal scale = 1;
+    std::optional<QRgba64> tint;
+    bool operator==(const DrawnImageKey&) const = default;
+};
+
+size_t qHash(const DrawnImageKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.name, key.size.width(), key.size.height(), key.scale,
+                      key.tint ? quint64(*key.tint) : quint64(0), key.tint.has_value());
+}
+
 // The lines of `text` that fit `width`, the last one cut with an ellipsis when more remain.
 QStringList laidOutLines(const QString& text, const QFont& font, int width, int maximumLines) {
     QStringList lines;
@@ -69,24 +83,20 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
     size.scale(rect.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(rect.center());
-    if (!tint) {
+    // Turned or scaled, the picture is drawn as it stands, to stay sharp.
+    if (!tint && painter.worldTransform().type() > QTransform::TxTranslate) {
         picture->render(painter, target);
         return true;
     }
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // Tinted pictures are kept: buttons draw theirs at every paint of the menu. The few names,
-    // sizes and colours in use bound the cache; it starts again should it ever grow past them.
-    static QHash<QString, QImage> tinted;
-    const QString key = QStringLiteral("%1@%2x%3@%4#%5")
-                            .arg(name)
-                            .arg(target.width())
-                            .arg(target.height())
-                            .arg(dpr)
-                            .arg(quint64(tint->rgba64()), 0, 16);
-    auto it = tinted.constFind(key);
-    if (it == tinted.constEnd()) {
-        if (tinted.size() >= 256)
-            tinted.clear();
+    // Drawn pictures are kept: rows and buttons draw theirs at every paint of the menu. The few
+    // names, sizes and colours in use bound the cache; it starts again should it ever grow past them.
+    static QHash<DrawnImageKey, QImage> drawn;
+    const DrawnImageKey key{name, target.size(), dpr, tint ? std::optional(tint->rgba64()) : std::nullopt};
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd()) {
+        if (drawn.size() >= 256)
+            drawn.clear();
         QImage image((target.size() * dpr).toSize().expandedTo(QSize(1, 1)),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
@@ -95,10 +105,12 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             picture->render(p, QRectF(QPointF(), target.size()));
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(QRectF(QPointF(), target.size()), *tint);
+            if (tint) {
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(QRectF(QPointF(), target.size()), *tint);
+            }
         }
-        it = tinted.insert(key, image);
+        it = drawn.insert(key, image);
     }
     painter.drawImage(target.topLeft(), *it);
     return true;

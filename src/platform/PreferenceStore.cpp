@@ -16,10 +16,15 @@ QString SettingsPreferenceStore::defaultFilePath() {
 }
 
 QVariant SettingsPreferenceStore::value(const QString& name) const {
-    const QVariant stored = settings_->value(name);
+    // The menu reads a dozen entries at every opening; QSettings looks each up anew.
+    const std::lock_guard lock(readLock_);
+    if (const auto it = read_.constFind(name); it != read_.cend())
+        return *it;
+    QVariant stored = settings_->value(name);
     // The INI format writes an empty list as "@Invalid()": an entry without a value.
     if (!stored.isValid() && settings_->contains(name))
-        return QStringList();
+        stored = QStringList();
+    read_.insert(name, stored);
     return stored;
 }
 
@@ -46,6 +51,10 @@ void SettingsPreferenceStore::remove(const QString& name) {
 
 void SettingsPreferenceStore::save() {
     settings_->sync();
+    {
+        const std::lock_guard lock(readLock_);
+        read_.clear();
+    }
     if (settings_->status() != QSettings::NoError)
         writeFailures_.send(Unit{});
 }

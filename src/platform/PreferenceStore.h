@@ -3,12 +3,14 @@
 #include "platform/Future.h"
 #include "platform/Reactive.h"
 
+#include <QHash>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace kavri {
 
@@ -48,6 +50,9 @@ private:
     void save();
 
     std::unique_ptr<QSettings> settings_;
+    // Values as read. QSettings reads its file again only at a write, which clears this.
+    mutable QHash<QString, QVariant> read_;
+    mutable std::mutex readLock_;
     PassthroughSubject<QString> changes_;
 };
 

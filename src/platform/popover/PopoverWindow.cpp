@@ -330,7 +330,9 @@ void PopoverWindow::watchWindowEvent(const QEvent* event) {
         break;
     case QEvent::Leave: {
         // Gone to a window X does not see (a native one under XWayland): what is typed next is
-        // meant for that window, though X may still hand it to us.
+        // meant for that window, though X may still hand it to us. On X11 X sees every window.
+        if (!xwayland_)
+            break;
         const qreal ratio = window_->devicePixelRatioF();
         const QRect native(window_->geometry().topLeft() * ratio, window_->geometry().size() * ratio);
         if (x11PointerLeftFor(native))

@@ -83,8 +83,10 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
     size.scale(rect.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(rect.center());
-    // Turned or scaled, the picture is drawn as it stands, to stay sharp.
-    if (!tint && painter.worldTransform().type() > QTransform::TxTranslate) {
+    // Turned or scaled, the picture is drawn as it stands, to stay sharp; so is an illustration,
+    // larger than an icon, that would hold its pixels for good.
+    const bool iconSized = size.width() * size.height() <= 64 * 64;
+    if (!tint && (!iconSized || painter.worldTransform().type() > QTransform::TxTranslate)) {
         picture->render(painter, target);
         return true;
     }

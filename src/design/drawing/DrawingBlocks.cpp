@@ -85,7 +85,7 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
     target.moveCenter(rect.center());
     // Turned or scaled, the picture is drawn as it stands, to stay sharp; so is an illustration,
     // larger than an icon, that would hold its pixels for good.
-    const bool iconSized = size.width() * size.height() <= 64 * 64;
+    const bool iconSized = size.width() <= 24 && size.height() <= 24;
     if (!tint && (!iconSized || painter.worldTransform().type() > QTransform::TxTranslate)) {
         picture->render(painter, target);
         return true;

@@ -2,8 +2,6 @@
 
 #include "platform/Json.h"
 
-#include <limits>
-
 namespace kavri {
 
 QJsonValue toJson(const DurationSummary& value) {
@@ -18,7 +16,7 @@ bool fromJson(const QJsonValue& json, DurationSummary& out) {
     // Minutes: never negative, and few enough that they still count in seconds.
     return json.isObject() && json::read(o, "description", out.description) &&
            json::read(o, "totalDuration", out.totalDuration) && out.totalDuration >= 0 &&
-           out.totalDuration <= std::numeric_limits<qint64>::max() / 60;
+           out.totalDuration <= DurationSummary::maxTotalDuration;
 }
 
 QJsonValue toJson(const DailySummaryResponse& value) {

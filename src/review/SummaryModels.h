@@ -15,6 +15,9 @@ struct DurationSummary {
     std::optional<QString> description;
     // Whole minutes.
     qint64 totalDuration = 0;
+    // The most minutes a total may hold: their seconds are counted as a double, which holds
+    // whole numbers exactly only up to 2^53.
+    static constexpr qint64 maxTotalDuration = (qint64(1) << 53) / 60;
     bool operator==(const DurationSummary&) const = default;
 };
 QJsonValue toJson(const DurationSummary& value);

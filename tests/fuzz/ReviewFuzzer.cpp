@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 using namespace kavri;
 
@@ -30,7 +29,7 @@ template <class T> void checkRoundTrip(const T& decoded) {
 
 // What the summary card does with a total: minutes to seconds, then the duration text.
 void checkTotal(const DurationSummary& total) {
-    REQUIRE(total.totalDuration >= 0 && total.totalDuration <= std::numeric_limits<qint64>::max() / 60);
+    REQUIRE(total.totalDuration >= 0 && total.totalDuration <= DurationSummary::maxTotalDuration);
     const qint64 seconds = total.totalDuration * 60;
     DurationFormatter formatter;
     formatter.allowedUnits = DurationFormatter::day | DurationFormatter::hour | DurationFormatter::minute;

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +93,8 @@ void checkStatusBarTitle(const AnyEvent& event, qint64 length) {
 }
 
 // A link is a valid address; only Google's own Meet host gets the account ("authuser"), and
-// the link an event keeps is the one detection finds.
+// the link an event keeps is the one detection finds. A look-alike host may carry a query of
+// its own ("https://meet?google.com/…" is found too), so only the account is looked for.
 void checkMeetingLink(const AnyEvent& event) {
     const auto& link = event.meetingLink();
     REQUIRE(link == event.detectMeetingLink());
@@ -101,7 +103,7 @@ void checkMeetingLink(const AnyEvent& event) {
         return;
     REQUIRE(link->url.isValid() && !link->url.isEmpty());
     if (link->service == MeetingServices::meet && link->url.host() != QLatin1String(hosts::googleMeet))
-        REQUIRE(!link->url.hasQuery());
+        REQUIRE(!QUrlQuery(link->url).hasQueryItem(QStringLiteral("authuser")));
 }
 
 void checkEvent(const CalendarEvent& record, qint64 length) {

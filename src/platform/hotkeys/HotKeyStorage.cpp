@@ -13,9 +13,9 @@ std::optional<KeyCombination> stored(const QString& text) {
     // The menu asks for the join key's label at every opening: the stored text is decoded again
     // only when it changed.
     static QHash<QString, std::pair<QVariant, std::optional<KeyCombination>>> decoded;
-    auto& [text_, combination] = decoded[text];
-    if (text_ != value) {
-        text_ = value;
+    auto& [decodedValue, combination] = decoded[text];
+    if (decodedValue != value) {
+        decodedValue = value;
         combination = preferences::decodeElement<KeyCombination>(value);
     }
     return combination;

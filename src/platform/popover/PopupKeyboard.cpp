@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,6 +34,14 @@ bool inSight(const QWidget* widget) {
     const QPoint centre = widget->mapTo(window, widget->rect().center());
     const QWidget* top = window->childAt(centre);
     return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
+}
+
+// Every scroll area that holds `widget` shows it, the innermost first.
+void scrollIntoView(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            area->ensureWidgetVisible(widget);
 }
 
 } // namespace
@@ -153,6 +162,9 @@ void PopupKeyboard::focusCame(QWidget* widget, Qt::FocusReason reason) {
         window->setAttribute(Qt::WA_KeyboardFocusChange);
     if (tabbed)
         tabbing_ = false;
+    // Qt's scroll areas show a control the focus moved to from inside them only.
+    if (byKeyboard)
+        scrollIntoView(widget);
     if (!rulesOf(window))
         return;
     if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))

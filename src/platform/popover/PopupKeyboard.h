@@ -41,11 +41,14 @@ struct PopupKeyRules {
 //    wants a field to take the first keys focuses it once shown;
 //  - a control takes the focus from a click or the Tab key; when Qt passes the focus on to the next
 //    control (the one holding it hid), that control lets it go again once it heard of it;
+//  - a control the keyboard moved the focus to is scrolled into view in every scroll area that
+//    holds it (Qt does so only when the focus moved within the area);
 //  - a field clicked while the desktop gives what is typed to another window is named in
 //    fieldGetsNoKeys, before anything is typed.
 // The ring: a control shows one while it holds the focus and the focus came from the keyboard (the
 // Tab key; Qt's Qt::WA_KeyboardFocusChange on its window, marked here as the focus arrives); a click
-// in the window ends that. This holds in every window of the application.
+// in the window ends that. This and the scrolling into view hold in every window of the
+// application.
 class PopupKeyboard final : public QObject {
     Q_OBJECT
 public:

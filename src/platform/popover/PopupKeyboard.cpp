@@ -156,10 +156,8 @@ void PopupKeyboard::pressed(QWidget* widget) {
 void PopupKeyboard::focusCame(QWidget* widget, Qt::FocusReason reason) {
     QWidget* window = widget->window();
     const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    // Marked before anyone hears of the new focus, so the ring follows at once.
+    // Qt has marked the window with Qt::WA_KeyboardFocusChange already.
     const bool byKeyboard = (tabbed && tabbing_) || reason == Qt::ShortcutFocusReason;
-    if (byKeyboard)
-        window->setAttribute(Qt::WA_KeyboardFocusChange);
     if (tabbed)
         tabbing_ = false;
     // Qt's scroll areas show a control the focus moved to from inside them only.

@@ -46,8 +46,8 @@ struct PopupKeyRules {
 //  - a field clicked while the desktop gives what is typed to another window is named in
 //    fieldGetsNoKeys, before anything is typed.
 // The ring: a control shows one while it holds the focus and the focus came from the keyboard (the
-// Tab key; Qt's Qt::WA_KeyboardFocusChange on its window, marked here as the focus arrives); a click
-// in the window ends that. This and the scrolling into view hold in every window of the
+// Tab key, for which Qt marks its window with Qt::WA_KeyboardFocusChange); a click in the window,
+// or the pop-up's opening, ends that. This and the scrolling into view hold in every window of the
 // application.
 class PopupKeyboard final : public QObject {
     Q_OBJECT

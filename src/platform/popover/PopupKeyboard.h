@@ -31,9 +31,12 @@ struct PopupKeyRules {
 // a key reaches it whether or not the user meant it for it. In a served pop-up, in this order:
 //  1. A key not meant for the pop-up closes it and reaches nothing; so does a key still on its way
 //     when it closed.
-//  2. Return, Enter, Space and Select press a control only while the user can see it holds the
+//  2. Escape closes a window of ours kept above the pop-ups (a toast, see ClicksAbovePopups) that
+//     lies over the pop-up, one at a time, before it closes the pop-up: a toast would otherwise
+//     hide the pop-up's controls from the keyboard until the pointer closed it.
+//  3. Return, Enter, Space and Select press a control only while the user can see it holds the
 //     keyboard (showsKeyboardFocus); otherwise they do nothing.
-//  3. A field that holds the focus takes what is typed, unless it is plainly out of sight (hidden,
+//  4. A field that holds the focus takes what is typed, unless it is plainly out of sight (hidden,
 //     or another part of the pop-up lies over it): then it lets go, and the key goes to the pop-up,
 //     where its letter keys answer. When in doubt the field keeps the key.
 // And around the keys:

@@ -193,6 +193,16 @@ TEST_F(TabStops, TwoRoundsWithTheListScrolledToItsEndKeepTheOrderAndShowEachStop
                 << "out of sight: " << named(control).toStdString();
             EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
                 << "partly out of view: " << named(control).toStdString();
+            // A row's ring may run past the list's sides, never past its top or bottom.
+            const auto* ring = menuWindow()->findChild<FocusRing*>();
+            ASSERT_TRUE(ring);
+            EXPECT_EQ(ring->visibleRegion().boundingRect().height(), ring->height())
+                << "ring cut: " << named(control).toStdString();
+            if (const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+                !directory.isEmpty() && round == 1) {
+                const QString file = QStringLiteral("%1/menu-tab-%2.png").arg(directory).arg(stop + 1);
+                EXPECT_TRUE(menuWindow()->grab().save(file));
+            }
         }
         EXPECT_EQ(visited.join(", ").toStdString(), readingOrder.join(", ").toStdString());
     }

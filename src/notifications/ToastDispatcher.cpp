@@ -12,6 +12,7 @@
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/sound/SoundPlaying.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,12 +39,13 @@ ToastWindow::ToastWindow(QWidget* content, ToastIdentity identity)
     takeOwnClicksAbovePopups(this);
 }
 
-void ToastWindow::closeAndRelease() {
-    close();
+void ToastWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
     QTimer::singleShot(0, this, [this] {
         if (!isVisible())
             deleteLater();
     });
+    Q_EMIT closed();
 }
 
 void ToastWindow::resizeEvent(QResizeEvent* event) {
@@ -173,6 +175,11 @@ ToastWindow* ToastDispatcher::makeWindow(QWidget* content, QScreen* screen) {
         weak->shown_ = false;
         weak->closeAction()();
     });
+    // Closed from outside (Escape over the menu): gone, as its close button leaves it.
+    connect(window, &ToastWindow::closed, this, [weak, window] {
+        if (weak && weak->window_ == window)
+            weak->shown_ = false;
+    });
     window->adjustSize();
     window->setScreen(screen);
     // Below the panels, or below a bar the desktop reserves no room for.
@@ -210,7 +217,7 @@ void ToastDispatcher::playNotificationSound() {
 void ToastDispatcher::close() {
     shown_ = false;
     if (window_)
-        window_->closeAndRelease();
+        window_->close();
 }
 
 void ToastDispatcher::close(ToastIdentity toast) {

@@ -28,12 +28,16 @@ public:
     QWidget* content() const { return content_; }
     ToastCloseButton* closeButton() const { return closeButton_; }
     ToastIdentity identity() const { return identity_; }
-    // Hides the window and, once the event that closed it is delivered, deletes it: its native
-    // window, pixels and widgets go back at once, not when the next toast comes.
-    void closeAndRelease();
+
+Q_SIGNALS:
+    // Closed, by the dispatcher or from outside it (Escape over the open menu). Once the event
+    // that closed it is delivered, the window deletes itself: its native window, pixels and
+    // widgets go back at once, not when the next toast comes.
+    void closed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* content_;

@@ -240,3 +240,59 @@ TEST_F(GoalViewsTest, SummaryRowsFollowThePointerButNeverOfferFocus) {
 }
 
 } // namespace
+
+// A goal's field left open stayed one across the menu's openings. The menu's closing ends the
+// editing as Return does: an edit is saved, an unchanged text closes without a request, and a
+// text Return would keep open (an empty one) goes back to the saved goal. A row hidden itself (on
+// its way out of a rebuilt list) sends nothing.
+TEST_F(GoalViewsTest, TheMenusClosingEndsTheEditingAsReturnDoes) {
+    const struct {
+        const char* typed;
+        QStringList sent;
+        QString shown;
+    } cases[] = {
+        {"Plan the week", {"Plan the week"}, "Plan the week"},
+        {"Plan", {}, "Plan"},
+        {"", {}, "Plan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        repository = std::make_shared<test::ScriptedGoals>();
+        auto model =
+            std::make_shared<GoalViewModel>(GoalViewModel::Dependencies{repository, clock, {}},
+                                            GoalResponse{"g1", "2024-03-07", "Plan", false, std::nullopt});
+        QWidget menu;
+        auto* row = new GoalView({model, clock, {}}, true);
+        (new QVBoxLayout(&menu))->addWidget(row);
+        show(menu);
+        QTest::mouseClick(row->goalText(), Qt::LeftButton);
+        clock->advance(200ms);
+        ASSERT_TRUE(row->textField()->hasFocus());
+        row->textField()->selectAll();
+        QTest::keyClick(row->textField(), Qt::Key_Backspace);
+        QTest::keyClicks(row->textField(), c.typed);
+
+        menu.hide();
+        EXPECT_EQ(repository->texts(), c.sent);
+        if (!c.sent.isEmpty())
+            repository->answer(true);
+        clock->advance(3s);
+        show(menu);
+        EXPECT_EQ(model->viewState(), GoalViewState::idle);
+        EXPECT_FALSE(row->textField()->isVisible()) << "still an edit field";
+        EXPECT_EQ(row->goalText()->text(), c.shown);
+        clock->advance(3s);
+        EXPECT_EQ(repository->texts(), c.sent) << "nothing more after the auto-save's time";
+    }
+
+    auto model =
+        std::make_shared<GoalViewModel>(GoalViewModel::Dependencies{repository, clock, {}},
+                                        GoalResponse{"g2", "2024-03-07", "Call Bo", false, std::nullopt});
+    GoalView row({model, clock, {}}, true);
+    show(row);
+    QTest::mouseClick(row.goalText(), Qt::LeftButton);
+    QTest::keyClicks(row.textField(), " now");
+    row.hide();
+    EXPECT_EQ(model->viewState(), GoalViewState::editing);
+    EXPECT_TRUE(repository->requests.empty());
+}

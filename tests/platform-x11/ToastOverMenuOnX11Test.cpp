@@ -10,6 +10,7 @@
 #include "support/TestDisplay.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -74,6 +75,47 @@ void clickTheToastOverTheOpenMenu() {
     popover.close();
 }
 
+bool pressEscape() {
+    return test::runProcess("xdotool", {"key", "Escape"}) == 0;
+}
+
+// A toast over the open menu hides its controls from the keyboard: Escape closes the toast first,
+// then the menu. A toast elsewhere on the screen is left to the pointer.
+void escapeClosesTheToastOverTheOpenMenuFirst() {
+    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    PopoverWindow popover;
+    popover.setContent(new QPushButton(QStringLiteral("Late")));
+    ToastDispatcher toasts({});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    popover.show(QRect(screen.right() - 80, screen.top() + 5, 1, 1), PopoverOpening::byKeyboard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    toasts.showGoalSettingReminder([] {}, [] {});
+    QPointer<ToastWindow> toast = toasts.window();
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    ASSERT_TRUE(toast->geometry().intersects(popover.window()->geometry())) << "the toast lies over the menu";
+    QTest::qWait(200);
+
+    ASSERT_TRUE(pressEscape());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.shown() && !toast; }, 5000)) << "closed and released";
+    QTest::qWait(200);
+    EXPECT_TRUE(popover.isShown()) << "the first Escape went to the toast only";
+    ASSERT_TRUE(pressEscape());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 5000));
+
+    // The menu at the screen's bottom left, the toast at the top right.
+    toasts.showGoalSettingReminder([] {}, [] {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toasts.window()));
+    popover.show(QRect(screen.left() + 40, screen.bottom() - 5, 1, 1), PopoverOpening::byKeyboard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    ASSERT_FALSE(toasts.window()->geometry().intersects(popover.window()->geometry()));
+    QTest::qWait(200);
+    ASSERT_TRUE(pressEscape());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 5000));
+    EXPECT_TRUE(toasts.shown());
+    toasts.close();
+}
+
 TEST(ToastOverMenuOnX11, ClicksReachTheToastWithoutAWindowManager) {
     SKIP_WITHOUT_TEST_DISPLAY();
     if (test::windowManagerRuns())
@@ -81,21 +123,34 @@ TEST(ToastOverMenuOnX11, ClicksReachTheToastWithoutAWindowManager) {
     clickTheToastOverTheOpenMenu();
 }
 
-// Runs under a window manager only (see the test after it).
+TEST(ToastOverMenuOnX11, EscapeClosesTheToastFirstWithoutAWindowManager) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    if (test::windowManagerRuns())
+        GTEST_SKIP() << "the run under openbox covers a managed display";
+    escapeClosesTheToastOverTheOpenMenuFirst();
+}
+
+// Run under a window manager only (see the test after them).
 TEST(ManagedToastOverMenuOnX11, ClicksReachTheToast) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
         GTEST_SKIP() << "needs a window manager on the test display";
     clickTheToastOverTheOpenMenu();
 }
 
-TEST(ToastOverMenuOnX11, ClicksReachTheToastUnderOpenbox) {
+TEST(ManagedToastOverMenuOnX11, EscapeClosesTheToastFirst) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    escapeClosesTheToastOverTheOpenMenuFirst();
+}
+
+TEST(ToastOverMenuOnX11, ClicksAndEscapeReachTheToastUnderOpenbox) {
     SKIP_WITHOUT_TEST_DISPLAY();
     if (!test::openboxInstalled())
         GTEST_SKIP() << "openbox is not installed";
     const auto run = test::runUnderOpenbox("ManagedToastOverMenuOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

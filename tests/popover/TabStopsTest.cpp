@@ -5,14 +5,18 @@
 
 #include "core/MailComposing.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/day/detail/EventDetailView.h"
+#include "menu/day/list/DayView.h"
 #include "menu/day/list/EventView.h"
+#include "platform/popover/PopupKeyboard.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMailComposer.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -85,6 +89,20 @@ bool pressable(const QWidget* w) {
 
 } // namespace
 
+// The fixture day's menu as it reads.
+const QStringList readingOrder = {"joinButton", "lateButton",
+                                  // the goals: check box, then the name that a press edits
+                                  "GoalView StyledButton", "goalName", "GoalView StyledButton", "goalName",
+                                  "addNewGoalButton",
+                                  // today
+                                  "refreshButton", "adhocButton", "row Morning stand-up", "row Design review",
+                                  "row Product sync", "row Budget review", "row Q2 planning",
+                                  "row Write the quarterly report", "ReflectYourDayView StyledButton",
+                                  // tomorrow
+                                  "row Team retrospective", "row Dentist",
+                                  // the footer
+                                  "settingsButton", "referAFriendButton", "statsButton", "startFocusButton"};
+
 TEST_F(TabStops, TabVisitsEveryPressableControlOnceInReadingOrder) {
     MenuWrapperView* root = openDay();
     QStringList visited;
@@ -96,18 +114,6 @@ TEST_F(TabStops, TabVisitsEveryPressableControlOnceInReadingOrder) {
         stops << focused();
         visited << named(focused());
     }
-    const QStringList readingOrder = {
-        "joinButton", "lateButton",
-        // the goals: check box, then the name that a press edits
-        "GoalView StyledButton", "goalName", "GoalView StyledButton", "goalName", "addNewGoalButton",
-        // today
-        "refreshButton", "adhocButton", "row Morning stand-up", "row Design review", "row Product sync",
-        "row Budget review", "row Q2 planning", "row Write the quarterly report",
-        "ReflectYourDayView StyledButton",
-        // tomorrow
-        "row Team retrospective", "row Dentist",
-        // the footer
-        "settingsButton", "referAFriendButton", "statsButton", "startFocusButton"};
     EXPECT_EQ(visited, readingOrder) << visited.join(", ").toStdString();
     for (QWidget* stop : stops)
         EXPECT_TRUE(stop && pressable(stop)) << "a stop nothing presses: " << named(stop).toStdString();
@@ -162,5 +168,42 @@ TEST_F(TabStops, TheKeysPressTheControlTabReached) {
         ASSERT_TRUE(tabTo(control)) << "never reached";
         key(c.key);
         EXPECT_TRUE(waitUntil([&] { return c.pressed(root); }));
+    }
+}
+
+// Once the day list has scrolled (after a while of use), its rows above and below the part in
+// view lay above the header or below the footer: Tab skipped the action card, the goals and the
+// header after one round, and went to rows out of sight. With the list scrolled to its end, two
+// rounds visit every control once each in reading order, each in view with its ring.
+TEST_F(TabStops, TwoRoundsWithTheListScrolledToItsEndKeepTheOrderAndShowEachStop) {
+    MenuWrapperView* root = openDay();
+    QScrollBar* scroll = root->dayView()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0) << "the day list scrolls";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QStringList visited;
+        for (qsizetype stop = 0; stop < readingOrder.size(); ++stop) {
+            key(Qt::Key_Tab);
+            QWidget* control = focused();
+            visited << named(control);
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(FocusRing::isShownAround(control)) << "no ring: " << named(control).toStdString();
+            EXPECT_TRUE(PopupKeyboard::showsKeyboardFocus(control))
+                << "out of sight: " << named(control).toStdString();
+            EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
+                << "partly out of view: " << named(control).toStdString();
+            // A row's ring may run past the list's sides, never past its top or bottom.
+            const auto* ring = menuWindow()->findChild<FocusRing*>();
+            ASSERT_TRUE(ring);
+            EXPECT_EQ(ring->visibleRegion().boundingRect().height(), ring->height())
+                << "ring cut: " << named(control).toStdString();
+            if (const QString directory = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
+                !directory.isEmpty() && round == 1) {
+                const QString file = QStringLiteral("%1/menu-tab-%2.png").arg(directory).arg(stop + 1);
+                EXPECT_TRUE(menuWindow()->grab().save(file));
+            }
+        }
+        EXPECT_EQ(visited.join(", ").toStdString(), readingOrder.join(", ").toStdString());
     }
 }

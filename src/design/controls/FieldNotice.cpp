@@ -6,16 +6,15 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace kavri {
 
-namespace {
-constexpr int edge = 8;
-} // namespace
-
 FieldNotice::FieldNotice(QWidget* window)
-    : QLabel(window) {
+    : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("fieldNotice"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setContentsMargins(10, 6, 10, 6);
@@ -42,17 +41,30 @@ void FieldNotice::attach(QWidget* field) {
         field_->removeEventFilter(this);
     field_ = field;
     field->installEventFilter(this);
-    QWidget* window = parentWidget();
-    const QRect at(field->mapTo(window, QPoint(0, 0)), field->size());
-    const int width = qMax(at.width(), 160);
-    setFixedWidth(qMin(width, window->width() - 2 * edge));
-    adjustSize();
-    const int left = qBound(edge, at.left(), qMax(edge, window->width() - edge - this->width()));
-    const int below = at.bottom() + 4;
-    const int top = below + height() <= window->height() - edge ? below : qMax(edge, at.top() - 4 - height());
-    move(left, top);
+    // As wide as the text on one line, up to the limit; as high as the text wrapped to that width.
+    const QMargins margins = contentsMargins();
+    const int width =
+        qMin(widest, fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 1);
+    setFixedSize(width, heightForWidth(width));
+    move(placeBeside(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()), parentWidget()));
     show();
     raise();
+}
+
+QPoint FieldNotice::placeBeside(const QRect& field, const QWidget* window) const {
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int top = qBound(screen.top(), field.top(), qMax(screen.top(), screen.bottom() + 1 - height()));
+    if (frame.left() - gap - width() >= screen.left())
+        return {frame.left() - gap - width(), top};
+    if (frame.right() + 1 + gap + width() <= screen.right() + 1)
+        return {frame.right() + 1 + gap, top};
+    // No room beside the window: over it, below the field, or above it at the window's bottom.
+    const QRect inside = frame.adjusted(gap, gap, -gap, -gap);
+    const int left = qBound(inside.left(), field.left(), qMax(inside.left(), inside.right() + 1 - width()));
+    const int below = field.bottom() + 1 + gap;
+    return {left, below + height() <= inside.bottom() + 1 ? below
+                                                          : qMax(inside.top(), field.top() - gap - height())};
 }
 
 bool FieldNotice::eventFilter(QObject* watched, QEvent* event) {

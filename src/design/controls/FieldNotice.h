@@ -5,12 +5,20 @@
 
 namespace kavri {
 
-// A short note drawn over the window beside a text field, such as why typing there reaches
-// nothing. It goes when the field loses the focus or its window hides; one per window.
+// A short note beside a text field, such as why typing there reaches nothing. It lies outside the
+// field's window, at the field's height, so it hides none of the window's lines; only where the
+// screen has no room beside the window does it lie over the window, below or above the field. It
+// is as wide as its text, up to a limit, and as high as the text wrapped to that width. It goes
+// when the field loses the focus or its window hides; one per window.
 class FieldNotice final : public QLabel {
     Q_OBJECT
 public:
-    // Shows `text` (plain text) under `field`, or above it when the window has no room below.
+    // The widest it gets; a longer text wraps.
+    static constexpr int widest = 240;
+    // Between the note and the window or field it is beside.
+    static constexpr int gap = 6;
+
+    // Shows `text` (plain text) beside `field`.
     static FieldNotice* showFor(QWidget* field, const QString& text);
 
 protected:
@@ -20,6 +28,7 @@ protected:
 private:
     explicit FieldNotice(QWidget* window);
     void attach(QWidget* field);
+    QPoint placeBeside(const QRect& field, const QWidget* window) const;
 
     QPointer<QWidget> field_;
 };

@@ -1,5 +1,7 @@
 #include "design/controls/KeyButton.h"
 
+#include "platform/popover/PopupKeyboard.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QShortcut>
@@ -37,12 +39,6 @@ QKeySequence sequenceFor(KeyEquivalentChar key) {
 
 bool isLetter(KeyEquivalentChar key) {
     return key != KeyEquivalentChar::escape && key != KeyEquivalentChar::return_;
-}
-
-bool textInputHasFocus() {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled) &&
-           focus->inputMethodQuery(Qt::ImEnabled).toBool();
 }
 
 // Every key button alive, so that one key of one window is live on one button only.
@@ -103,7 +99,7 @@ void KeyButton::setAction(std::function<void()> action) {
 }
 
 void KeyButton::trigger() {
-    if (!key_ || (isLetter(*key_) && textInputHasFocus()))
+    if (!key_ || (isLetter(*key_) && PopupKeyboard::takesText(QApplication::focusWidget())))
         return;
     const QWidget* window = this->window();
     KeyButton* newest = nullptr;

@@ -1,5 +1,6 @@
 #include "design/controls/ReadingOrder.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,29 +18,51 @@ QRect placeOnScreen(const QWidget* widget) {
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
 
+// A stop, or a scroll area's stops in their own order, where they read.
+struct Item {
+    QList<QWidget*> stops;
+    QRect place;
+};
+
+void collect(const QWidget* parent, std::vector<Item>& items) {
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || !widget->isVisible())
+            continue;
+        // Its contents scroll under its viewport, and a part scrolled away has a place above or
+        // below it: they read where the area is, in their own order.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+            Item block{{}, placeOnScreen(area)};
+            if (isTabStop(area))
+                block.stops << area;
+            block.stops << tabStopsInReadingOrder(area->viewport());
+            if (!block.stops.isEmpty())
+                items.push_back(std::move(block));
+            continue;
+        }
+        if (isTabStop(widget))
+            items.push_back({{widget}, placeOnScreen(widget)});
+        collect(widget, items);
+    }
+}
+
 } // namespace
 
 QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
-    struct Stop {
-        QWidget* widget;
-        QRect place;
-    };
-    std::vector<Stop> stops;
-    for (QWidget* widget : root->findChildren<QWidget*>())
-        if (widget->window() == root->window() && isTabStop(widget))
-            stops.push_back({widget, placeOnScreen(widget)});
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
+    std::vector<Item> items;
+    collect(root, items);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.place.top() < b.place.top(); });
     QList<QWidget*> ordered;
-    for (auto line = stops.begin(); line != stops.end();) {
+    for (auto line = items.begin(); line != items.end();) {
         const int bandBottom = line->place.bottom();
-        const auto end = std::stable_partition(line + 1, stops.end(), [bandBottom](const Stop& s) {
-            return s.place.center().y() <= bandBottom;
+        const auto end = std::stable_partition(line + 1, items.end(), [bandBottom](const Item& item) {
+            return item.place.center().y() <= bandBottom;
         });
         std::stable_sort(line, end,
-                         [](const Stop& a, const Stop& b) { return a.place.left() < b.place.left(); });
+                         [](const Item& a, const Item& b) { return a.place.left() < b.place.left(); });
         for (auto at = line; at != end; ++at)
-            ordered << at->widget;
+            ordered << at->stops;
         line = end;
     }
     return ordered;

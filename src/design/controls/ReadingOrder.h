@@ -13,6 +13,8 @@ namespace kavri {
 // The controls under `root` that Tab can reach (shown, enabled, taking the focus from Tab), in
 // lines from the top, each line from the left. A control whose vertical centre lies within the
 // first control of a line joins that line, so a check box beside a taller field reads before it.
+// A scroll area's contents read as one block where the area lies, in their own order, however
+// far they have scrolled.
 QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
 
 // Chains the stops under `root` in reading order.

@@ -141,6 +141,26 @@ bool GoalView::eventFilter(QObject* watched, QEvent* event) {
     return GoalRowFrame::eventFilter(watched, event);
 }
 
+void GoalView::hideEvent(QHideEvent* event) {
+    GoalRowFrame::hideEvent(event);
+    // The menu closed, or the list left it: a field left open would still be one at the next
+    // showing. A row hidden itself is on its way out.
+    if (!isHidden() && d_.viewModel->viewState() == GoalViewState::editing)
+        endEditing();
+}
+
+void GoalView::endEditing() {
+    focusRequest_.cancel();
+    GoalViewModel& model = *d_.viewModel;
+    if (goal_.isEmpty()) {
+        goal_ = model.goalData().goal;
+        field_->setText(goal_);
+        model.setViewState(GoalViewState::idle);
+        return;
+    }
+    model.updateGoal(goal_, model.goalData().id);
+}
+
 void GoalView::refresh() {
     const GoalViewState state = d_.viewModel->viewState();
     const bool idle = state == GoalViewState::idle;

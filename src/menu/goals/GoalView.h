@@ -46,8 +46,12 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Closes an open field as Return does; a text Return would keep open goes back to the saved
+    // goal.
+    void endEditing();
     void setHovering(bool hovering);
     void refresh();
     void startFocus();

@@ -15,13 +15,26 @@ namespace {
 // window to that window's control under the pointer, as Qt would without a pop-up.
 class ClickRouter final : public QObject {
 public:
-    static ClickRouter* instance() {
+    // The application's, made at the first window passed.
+    static QPointer<ClickRouter>& current() {
         static QPointer<ClickRouter> router;
+        return router;
+    }
+    static ClickRouter* instance() {
+        QPointer<ClickRouter>& router = current();
         if (!router && qApp) {
             router = new ClickRouter(qApp);
             qApp->installEventFilter(router);
         }
         return router;
+    }
+
+    QList<QWidget*> shown() const {
+        QList<QWidget*> shown;
+        for (const auto& window : windows_)
+            if (window && window->isVisible())
+                shown << window;
+        return shown;
     }
 
     void add(QWidget* window) {
@@ -111,6 +124,11 @@ private:
 void takeOwnClicksAbovePopups(QWidget* window) {
     if (auto* router = ClickRouter::instance(); router && window)
         router->add(window);
+}
+
+QList<QWidget*> windowsAbovePopups() {
+    const ClickRouter* router = ClickRouter::current();
+    return router ? router->shown() : QList<QWidget*>();
 }
 
 } // namespace kavri

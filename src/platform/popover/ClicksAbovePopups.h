@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace kavri {
@@ -10,5 +12,8 @@ namespace kavri {
 // A window passed here takes the clicks that land on it, whatever pop-up is open. It is held
 // weakly; nothing changes while no pop-up is open.
 void takeOwnClicksAbovePopups(QWidget* window);
+
+// The windows passed to takeOwnClicksAbovePopups that are on show.
+QList<QWidget*> windowsAbovePopups();
 
 } // namespace kavri

@@ -1,8 +1,11 @@
 #include "platform/popover/PopupKeyboard.h"
 
+#include "platform/popover/ClicksAbovePopups.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,6 +36,23 @@ bool inSight(const QWidget* widget) {
     const QPoint centre = widget->mapTo(window, widget->rect().center());
     const QWidget* top = window->childAt(centre);
     return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
+}
+
+// A window of ours kept above the pop-ups (a toast) that lies over `popup`.
+QWidget* windowOver(const QWidget* popup) {
+    const QRect place = popup->frameGeometry();
+    for (QWidget* window : windowsAbovePopups())
+        if (window->frameGeometry().intersects(place))
+            return window;
+    return nullptr;
+}
+
+// Every scroll area that holds `widget` shows it, the innermost first.
+void scrollIntoView(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            area->ensureWidgetVisible(widget);
 }
 
 } // namespace
@@ -147,12 +167,13 @@ void PopupKeyboard::pressed(QWidget* widget) {
 void PopupKeyboard::focusCame(QWidget* widget, Qt::FocusReason reason) {
     QWidget* window = widget->window();
     const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    // Marked before anyone hears of the new focus, so the ring follows at once.
+    // Qt has marked the window with Qt::WA_KeyboardFocusChange already.
     const bool byKeyboard = (tabbed && tabbing_) || reason == Qt::ShortcutFocusReason;
-    if (byKeyboard)
-        window->setAttribute(Qt::WA_KeyboardFocusChange);
     if (tabbed)
         tabbing_ = false;
+    // Qt's scroll areas show a control the focus moved to from inside them only.
+    if (byKeyboard)
+        scrollIntoView(widget);
     if (!rulesOf(window))
         return;
     if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))
@@ -189,8 +210,17 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
             rules->close();
         return true;
     }
+    // 2. Accepted, the override keeps the pop-up's Escape key from firing.
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (QWidget* over = windowOver(window)) {
+            key->accept();
+            if (key->type() == QEvent::KeyPress)
+                over->close();
+            return true;
+        }
+    }
     const bool seen = focus && showsKeyboardFocus(focus);
-    // 2.
+    // 3.
     if (pressesControl(key->key()) && !seen) {
         // At the press itself: a press already on its way to the control still meets this rule.
         if (focus && key->type() == QEvent::KeyPress)
@@ -198,7 +228,7 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
         key->accept();
         return true;
     }
-    // 3. Ignored, the override lets a letter key of the pop-up answer; the key press itself then
+    // 4. Ignored, the override lets a letter key of the pop-up answer; the key press itself then
     // goes to the pop-up.
     if (focus && takesText(focus) && !seen) {
         focus->clearFocus();

@@ -31,9 +31,12 @@ struct PopupKeyRules {
 // a key reaches it whether or not the user meant it for it. In a served pop-up, in this order:
 //  1. A key not meant for the pop-up closes it and reaches nothing; so does a key still on its way
 //     when it closed.
-//  2. Return, Enter, Space and Select press a control only while the user can see it holds the
+//  2. Escape closes a window of ours kept above the pop-ups (a toast, see ClicksAbovePopups) that
+//     lies over the pop-up, one at a time, before it closes the pop-up: a toast would otherwise
+//     hide the pop-up's controls from the keyboard until the pointer closed it.
+//  3. Return, Enter, Space and Select press a control only while the user can see it holds the
 //     keyboard (showsKeyboardFocus); otherwise they do nothing.
-//  3. A field that holds the focus takes what is typed, unless it is plainly out of sight (hidden,
+//  4. A field that holds the focus takes what is typed, unless it is plainly out of sight (hidden,
 //     or another part of the pop-up lies over it): then it lets go, and the key goes to the pop-up,
 //     where its letter keys answer. When in doubt the field keeps the key.
 // And around the keys:
@@ -41,11 +44,14 @@ struct PopupKeyRules {
 //    wants a field to take the first keys focuses it once shown;
 //  - a control takes the focus from a click or the Tab key; when Qt passes the focus on to the next
 //    control (the one holding it hid), that control lets it go again once it heard of it;
+//  - a control the keyboard moved the focus to is scrolled into view in every scroll area that
+//    holds it (Qt does so only when the focus moved within the area);
 //  - a field clicked while the desktop gives what is typed to another window is named in
 //    fieldGetsNoKeys, before anything is typed.
 // The ring: a control shows one while it holds the focus and the focus came from the keyboard (the
-// Tab key; Qt's Qt::WA_KeyboardFocusChange on its window, marked here as the focus arrives); a click
-// in the window ends that. This holds in every window of the application.
+// Tab key, for which Qt marks its window with Qt::WA_KeyboardFocusChange); a click in the window,
+// or the pop-up's opening, ends that. This and the scrolling into view hold in every window of the
+// application.
 class PopupKeyboard final : public QObject {
     Q_OBJECT
 public:

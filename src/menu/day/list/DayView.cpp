@@ -8,6 +8,7 @@
 #include "design/bridges/ActivityIndicator.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/FocusRing.h"
 #include "design/controls/KeyButton.h"
 #include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/HoverShortcutTooltip.h"
@@ -46,7 +47,9 @@ DayView::DayView(Container& container, QWidget* parent)
     auto* content = new ColorBox(NamedColor::backgroundPrimary);
     content->setObjectName(QStringLiteral("dayContent"));
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus ring of a control at the list's top or bottom: the list clips it.
+    const int ringReach = FocusRing::gap + FocusRing::width;
+    column_->setContentsMargins(0, ringReach, 0, ringReach);
     column_->setSpacing(10);
     column_->addWidget(makeHeader(false));
     todayBox_ = new ColorBox(NamedColor::backgroundSecondary, NamedColor::strokeSecondary, 4);

@@ -6,7 +6,6 @@
 #include "settings/SettingsSideMenuView.h"
 #include "settings/SettingsViewModel.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -73,7 +72,8 @@ void SettingsView::paintEvent(QPaintEvent*) {
 void SettingsView::showPage(SettingsElement element) {
     // Where the old page held the keyboard the new one takes it (or else the side menu), as a
     // tabbed dialog hands it on; Qt alone would move it to the next Tab stop as the page hides.
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget counts also while another window is active.
+    QWidget* focus = focusWidget();
     const bool pageHadFocus = page_ && focus && page_->isAncestorOf(focus);
     if (pageHadFocus)
         focus->clearFocus();

@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/buttons/TertiaryButtonStyle.h"
+#include "design/controls/FocusRing.h"
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
@@ -41,7 +42,8 @@ HotKeyRecorder::HotKeyRecorder(std::shared_ptr<HotKeyServicing> hotKeys, HotKeyN
     , name_(std::move(name))
     , changed_(std::move(changed)) {
     setObjectName(name_.text);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::install();
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 2, 0);
@@ -59,7 +61,6 @@ HotKeyRecorder::HotKeyRecorder(std::shared_ptr<HotKeyServicing> hotKeys, HotKeyN
     clear_->setObjectName(QStringLiteral("clear"));
     clear_->setIcon(vectorIcon(QStringLiteral("close")));
     clear_->setIconSize(QSize(12, 12));
-    clear_->setFocusPolicy(Qt::NoFocus);
     clear_->setFixedSize(16, 16);
     clear_->setToolTip(localized(QStringLiteral("settings_shortcuts_clear")));
     connect(clear_, &StyledButton::clicked, this, &HotKeyRecorder::clear);
@@ -92,7 +93,8 @@ void HotKeyRecorder::startRecording() {
     listening() = this;
     state_ = State::recording;
     hotKeys_->setGrabsSuspended(true);
-    setFocus(Qt::MouseFocusReason);
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
     // The whole keyboard, so a combination another application grabbed reaches us too.
     grabKeyboard();
     refresh();
@@ -107,6 +109,9 @@ void HotKeyRecorder::cancelRecording() {
 }
 
 void HotKeyRecorder::clear() {
+    // The button hides: the keyboard that pressed it stays with its recorder.
+    if (clear_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     endRecording();
     store(std::nullopt);
 }
@@ -153,8 +158,24 @@ void HotKeyRecorder::mousePressEvent(QMouseEvent* event) {
     startRecording();
 }
 
+bool HotKeyRecorder::event(QEvent* event) {
+    // While recording, a combination the window would take as a shortcut is recorded instead.
+    if (event->type() == QEvent::ShortcutOverride && state_ == State::recording) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void HotKeyRecorder::keyPressEvent(QKeyEvent* event) {
     if (state_ != State::recording) {
+        const int key = event->key();
+        const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                startRecording();
+            return;
+        }
         QWidget::keyPressEvent(event);
         return;
     }

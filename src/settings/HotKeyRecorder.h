@@ -15,11 +15,12 @@ namespace kavri {
 
 class StyledButton;
 
-// Records one key combination for a hot-key name and stores it in the hot-key service. A click
-// starts recording: the keyboard is ours until a combination with a modifier (or a function
-// key) is typed, Escape is pressed or the recorder loses focus. While recording, our own grabs
-// are released, so a combination we already hold can be recorded again. A combination another
-// application holds shows as taken; the clear button removes the stored one.
+// Records one key combination for a hot-key name and stores it in the hot-key service. A click,
+// or Return or Space on the recorder reached with Tab, starts recording: the keyboard is ours
+// until a combination with a modifier (or a function key) is typed, Escape is pressed or the
+// recorder loses focus (Tab leaves it). While recording, our own grabs are released, so a
+// combination we already hold can be recorded again. A combination another application holds
+// shows as taken; the clear button (a Tab stop after its recorder) removes the stored one.
 class HotKeyRecorder final : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

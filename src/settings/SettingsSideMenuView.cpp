@@ -2,19 +2,24 @@
 
 #include "core/Analytics.h"
 #include "core/Localization.h"
+#include "design/controls/FocusRing.h"
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
+#include "platform/popover/PopupKeyboard.h"
 #include "settings/SettingsViewModel.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavri {
 
@@ -36,6 +41,12 @@ QWidget* header(const QString& key, QWidget* parent) {
 
 QString iconName(const std::optional<SettingsElement>& element) {
     return QStringLiteral("settings_%1").arg(element ? toRaw(*element) : QStringLiteral("quit"));
+}
+
+bool isPressKey(const QKeyEvent& event) {
+    const int key = event.key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -80,9 +91,58 @@ SettingsSideMenuItem* SettingsSideMenuView::item(SettingsElement element) const 
     return nullptr;
 }
 
+SettingsSideMenuItem* SettingsSideMenuView::selectedItem() const {
+    return item(selection_.selectedIndex());
+}
+
+void SettingsSideMenuView::stepSelection(int step, bool wrap) {
+    const auto elements = allCases<SettingsElement>();
+    const int count = int(elements.size());
+    const int at =
+        int(std::find(elements.begin(), elements.end(), selection_.selectedIndex()) - elements.begin());
+    const int to = wrap ? ((at + step) % count + count) % count : std::clamp(at + step, 0, count - 1);
+    // At either end of the list the key does nothing.
+    if (to != at)
+        selectElement(elements[std::size_t(to)]);
+}
+
+void SettingsSideMenuView::keyPressEvent(QKeyEvent* event) {
+    // The entries' keys, as a list's; the quit entry is no part of the list.
+    auto* focused = qobject_cast<SettingsSideMenuItem*>(focusWidget());
+    if (!focused || !focused->element() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int all = int(items_.size());
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End)
+        PopupKeyboard::keyboardMoved(window());
+    switch (key) {
+    case Qt::Key_Up:
+        stepSelection(-1, false);
+        break;
+    case Qt::Key_Down:
+        stepSelection(1, false);
+        break;
+    case Qt::Key_Home:
+        stepSelection(-all, false);
+        break;
+    case Qt::Key_End:
+        stepSelection(all, false);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void SettingsSideMenuView::refreshSelection() {
+    // The Tab stop goes with the selection, and the keyboard with it when an entry held it.
+    const bool entryFocused =
+        std::any_of(items_.begin(), items_.end(), [](auto* e) { return e->hasFocus(); });
     for (auto* entry : items_)
         entry->setSelected(entry->element() == selection_.selectedIndex());
+    if (entryFocused)
+        selectedItem()->setFocus(Qt::OtherFocusReason);
 }
 
 SettingsSideMenuItem::SettingsSideMenuItem(std::optional<SettingsElement> element, QWidget* parent)
@@ -91,6 +151,10 @@ SettingsSideMenuItem::SettingsSideMenuItem(std::optional<SettingsElement> elemen
     setFixedSize(itemSize);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // A click does not take the keyboard from the page; Tab reaches the quit entry and the
+    // selected one (setSelected).
+    setFocusPolicy(element ? Qt::NoFocus : Qt::TabFocus);
+    FocusRing::install();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(element ? 4 : 8, 0, 0, 0);
     layout->setSpacing(element ? 4 : 8);
@@ -108,6 +172,8 @@ void SettingsSideMenuItem::setSelected(bool selected) {
     if (selected_ == selected)
         return;
     selected_ = selected;
+    if (element_)
+        setFocusPolicy(selected ? Qt::TabFocus : Qt::NoFocus);
     refreshLook();
 }
 
@@ -160,6 +226,15 @@ void SettingsSideMenuItem::leaveEvent(QEvent* event) {
 
 void SettingsSideMenuItem::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void SettingsSideMenuItem::keyPressEvent(QKeyEvent* event) {
+    if (!isPressKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
         Q_EMIT clicked();
 }
 

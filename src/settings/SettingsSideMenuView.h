@@ -2,6 +2,8 @@
 
 // The left column of the settings window: one entry per page under the product header (the
 // integration pages under their own), the shown page marked, and the quit entry at the bottom.
+// From the keyboard the entries are one Tab stop, the shown page's, and the arrows move through
+// the pages as in a list; the quit entry is a stop of its own. Return and Space press either.
 
 #include "core/routing/SettingsElement.h"
 
@@ -43,8 +45,15 @@ public:
     // The tap action of an entry: selects its page and logs the click, also of the shown page.
     void selectElement(SettingsElement element);
     void quit() const { viewModel_.quit(); }
+    // Selects the page `step` entries down (up when negative) from the shown one, as a tap on its
+    // entry does, going round past either end or stopping there.
+    void stepSelection(int step, bool wrap);
 
     SettingsSideMenuItem* item(SettingsElement element) const;
+    SettingsSideMenuItem* selectedItem() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refreshSelection();
@@ -74,6 +83,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

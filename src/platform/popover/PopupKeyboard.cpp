@@ -100,6 +100,13 @@ bool PopupKeyboard::showsKeyboardFocus(const QWidget* widget) {
            inSight(widget);
 }
 
+void PopupKeyboard::keyboardMoved(QWidget* window) {
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    Q_EMIT instance()->ringMayHaveMoved();
+}
+
 bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // A click gives the focus before any widget hears of its press: the press is seen on its way

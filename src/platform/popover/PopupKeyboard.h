@@ -67,6 +67,9 @@ public:
     // Whether the user can see that `widget` holds the keyboard: a field's text cursor or a
     // control's ring, with nothing laid over it.
     static bool showsKeyboardFocus(const QWidget* widget);
+    // A key other than Tab moved the focus about `window` (an arrow in a list, a window's page
+    // keys): its focus widget shows the ring from now on, as after Tab.
+    static void keyboardMoved(QWidget* window);
 
 Q_SIGNALS:
     // A field of a served pop-up took the focus from a click while the desktop gives what is typed

@@ -7,34 +7,78 @@ namespace kavri {
 std::shared_ptr<DailySummaryOperator>
 DailySummaryOperator::create(std::shared_ptr<const Internationalizing> i18n,
                              std::shared_ptr<SummaryServicing> summaryService,
-                             std::shared_ptr<const Clock> clock) {
-    std::shared_ptr<DailySummaryOperator> op(
-        new DailySummaryOperator(std::move(i18n), std::move(summaryService), std::move(clock)));
+                             std::shared_ptr<const Clock> clock, DailyTotalsMovers movers) {
+    std::shared_ptr<DailySummaryOperator> op(new DailySummaryOperator(
+        std::move(i18n), std::move(summaryService), std::move(clock), std::move(movers)));
+    op->watchMovers();
     op->fetchDailySummary();
     return op;
 }
 
 DailySummaryOperator::DailySummaryOperator(std::shared_ptr<const Internationalizing> i18n,
                                            std::shared_ptr<SummaryServicing> summaryService,
-                                           std::shared_ptr<const Clock> clock)
+                                           std::shared_ptr<const Clock> clock, DailyTotalsMovers movers)
     : i18n_(std::move(i18n))
     , summaryService_(std::move(summaryService))
-    , clock_(std::move(clock)) {}
+    , clock_(std::move(clock))
+    , movers_(std::move(movers)) {}
+
+void DailySummaryOperator::watchMovers() {
+    std::weak_ptr<DailySummaryOperator> weak = weak_from_this();
+    if (movers_.events)
+        movers_.events->events()
+            .sink([weak](const std::vector<AnyEventPtr>& events) {
+                if (auto self = weak.lock())
+                    self->events_ = events;
+            })
+            .store(watching_);
+    if (movers_.focusSessions)
+        movers_.focusSessions->currentFocusSessionSubject()
+            .publisher()
+            .sink([weak](const std::optional<ProfileActiveFocusSession>& session) {
+                if (auto self = weak.lock())
+                    self->focusSessionChanged(session);
+            })
+            .store(watching_);
+}
+
+void DailySummaryOperator::focusSessionChanged(const std::optional<ProfileActiveFocusSession>& session) {
+    const std::optional<QString> id = session ? std::optional<QString>(session->id) : std::nullopt;
+    // Gone, or replaced by another: the one that ran has ended.
+    if (runningSession_ && runningSession_ != id)
+        focusEndedAt_ = clock_->utcNow();
+    runningSession_ = id;
+}
 
 void DailySummaryOperator::fetchDailySummary() {
     // Answered requests leave the list, so that they do not pile up.
     std::erase_if(fetches_, [](const Fetch& fetch) { return *fetch.answered; });
     auto answered = std::make_shared<bool>(false);
     std::weak_ptr<DailySummaryOperator> weak = weak_from_this();
+    const QDateTime askedAt = clock_->utcNow();
     // Failures keep what is held; nothing is retried or reported.
     AnyCancellable request = summaryService_->dailySummary().sink(
-        [weak, answered](const DailySummaryResponse& summary) {
+        [weak, answered, askedAt](const DailySummaryResponse& summary) {
             *answered = true;
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
+                self->heldAskedAt_ = askedAt;
                 self->pipeline_.send(DateDailySummary{self->clock_->now(), summary});
+            }
         },
         [answered](const Completion<NetworkingError>&) { *answered = true; });
     fetches_.push_back({std::move(request), std::move(answered)});
+}
+
+bool DailySummaryOperator::totalsMovedSince(const QDateTime& since) const {
+    const QDateTime now = clock_->utcNow();
+    const auto within = [&](const std::optional<QDateTime>& moment) {
+        return moment && since < *moment && !(now < *moment);
+    };
+    if (within(focusEndedAt_))
+        return true;
+    return std::any_of(events_.begin(), events_.end(), [&](const AnyEventPtr& event) {
+        return !event->isAllDay() && (within(event->startDate()) || within(event->endDate()));
+    });
 }
 
 void DailySummaryOperator::refreshIfDayChanged() {
@@ -52,7 +96,13 @@ void DailySummaryOperator::refreshIfDayChanged() {
         return;
     }
     const QTimeZone zone = i18n_->timeZone();
-    if (held->date.toTimeZone(zone).date() != clock_->utcNow().toTimeZone(zone).date())
+    if (held->date.toTimeZone(zone).date() != clock_->utcNow().toTimeZone(zone).date()) {
+        fetchDailySummary();
+        return;
+    }
+    // The same day's figures stay until something the application saw has moved them: then
+    // asked for once more.
+    if (heldAskedAt_ && totalsMovedSince(*heldAskedAt_))
         fetchDailySummary();
 }
 

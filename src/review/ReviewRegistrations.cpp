@@ -26,8 +26,9 @@ void registerReview(Container& container, std::function<void()> showMenu) {
         .lifetime(Lifetime::perResolution);
     container
         .add<DailySummaryOperator>([](Container& c) {
-            return DailySummaryOperator::create(c.resolve<Internationalizing>(),
-                                                c.resolve<SummaryServicing>(), c.resolve<Clock>());
+            return DailySummaryOperator::create(
+                c.resolve<Internationalizing>(), c.resolve<SummaryServicing>(), c.resolve<Clock>(),
+                {resolveIfRegistered<EventsAggregating>(c), resolveIfRegistered<FocusSessionRegistering>(c)});
         })
         .as<DailySummaryOperating>()
         .lifetime(Lifetime::shared);

@@ -333,6 +333,60 @@ TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
     EXPECT_EQ(settled(2), 2u);
 }
 
+// The day's figures stay as fetched until something the application saw moved them: openings while
+// a focus session runs ask for nothing; the first opening after it ended asks once, and the card
+// and the footer show what the back-end answers.
+TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMore) {
+    signIn();
+    letTheMenuPrepare();
+    clock->advance(3min);
+    const auto asked = [&] { return backend.requests().forPath("/me/stats/daily-summary").size(); };
+    const auto settled = [&](std::size_t count) {
+        waitUntil([&] { return asked() > count; }, 300ms);
+        return asked();
+    };
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(card(root)) << "the working day is over";
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 1; }));
+    EXPECT_EQ(settled(1), 1u);
+    close();
+
+    const auto focus = container.resolve<FocusSessionRegistering>();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Wrap up"), 25, makeFocusTimeFrames(1, 25, 0, false),
+                             [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    clock->advance(1min);
+    root = open();
+    EXPECT_EQ(settled(1), 1u) << "a running session moved nothing yet";
+    close();
+
+    // The back-end counts the session once it has ended.
+    const QString day = clock->now().toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+    backend::DayFigures figures = backend.review().figures(day).value_or(backend::DayFigures{});
+    figures.focusMinutes += 25;
+    backend.review().setFigures(day, figures);
+    bool ended = false;
+    focus->endFocusSession(true, [&] { ended = true; }, {});
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(settled(1), 1u) << "nothing asked before the next opening";
+    clock->advance(1min);
+
+    root = open();
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 2; })) << "the session ended since the figures came";
+    EXPECT_EQ(settled(2), 2u) << "asked once, by the card and the footer together";
+    if (variation() == SummaryVariation::daily) {
+        const auto viewModel = container.resolve<SummaryViewModel>(variation());
+        EXPECT_TRUE(waitUntil([&] { return viewModel->totalFocusDuration() == figures.focusMinutes * 60.0; }))
+            << viewModel->totalFocusDuration() << " s";
+        ASSERT_TRUE(card(root));
+        EXPECT_EQ(card(root)->focusValue()->text(), viewModel->focusDurationText());
+    }
+    close();
+    open();
+    EXPECT_EQ(settled(2), 2u) << "and then not again";
+}
+
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the
 // evening the summary card must not cover the running card that shows the break.
 TEST_F(PopoverReflection, ABreakInTheEveningShowsTheRunningCardNotTheSummary) {

@@ -1,8 +1,15 @@
 // Today's summary held once: the first fetch, and a new fetch only when the day of receipt has
-// passed in the user's zone or nothing is held, one request at a time.
+// passed in the user's zone, nothing is held, or the day's meetings or focus sessions moved the
+// totals since; one request at a time.
 
 #include "review/DailySummaryOperator.h"
 #include "ReviewDoubles.h"
+
+#include "calendar/events/EventUtility.h"
+#include "core/DateConverter.h"
+#include "core/Iso8601.h"
+#include "core/NonFatalError.h"
+#include "support/InertFocusSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +80,98 @@ TEST(DailySummaryOperatorTest, TheDayFollowsTheZoneAndTwoAnswersArriveInOrder) {
     clock->advance(40min);
     op->refreshIfDayChanged();
     EXPECT_EQ(service->requests.size(), 3u);
+}
+
+class ListedEvents final : public EventsAggregating {
+public:
+    CurrentValueSubject<std::vector<AnyEventPtr>> listed{{}};
+    Publisher<std::vector<AnyEventPtr>> events() const override { return listed.publisher(); }
+    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
+        return snapshots;
+    }
+    bool eventSnapshotRequestInProgress() const override { return false; }
+    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override { return just(false); }
+    bool eventsFetchedOnce() const override { return true; }
+    void refreshEvents(bool, bool) override {}
+    void reevaluateEvents() override {}
+    void fetchEventSnapshot(const AnyEventPtr&) override {}
+    void pruneEventSnapshots() override {}
+    void updateEvent(const AnyEventPtr&) override {}
+    CurrentValueSubject<std::vector<EventSnapshot>> snapshots{{}};
+};
+
+class SettableFocusSession final : public test::InertFocusSessions {
+public:
+    void run(const QString& id) {
+        ProfileActiveFocusSession session;
+        session.id = id;
+        session_.send(session);
+    }
+    void end() { session_.send(std::nullopt); }
+};
+
+class IgnoredErrors final : public NonFatalErrorLogging {
+public:
+    void capture(NonFatalErrorCode, const std::optional<QString>&) override {}
+};
+
+// Figures held at 18:00; the openings after it ask again only once something moved them, and then
+// once.
+TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures) {
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc()));
+    auto i18n = std::make_shared<ZoneInternationalizing>();
+    auto service = std::make_shared<CountingSummaries>();
+    auto events = std::make_shared<ListedEvents>();
+    auto focus = std::make_shared<SettableFocusSession>();
+    const AnyEvent::Collaborators collaborators{std::make_shared<DateConverter>(i18n),
+                                                std::make_shared<IgnoredErrors>(),
+                                                std::make_shared<EventUtility>(clock), i18n, clock};
+    // Starting and ending `from` and `to` minutes after 18:00.
+    const auto event = [&](const QString& id, int from, int to, bool allDay = false) {
+        CalendarEvent record;
+        record.calendarItemIdentifier = record.eventIdentifier = id;
+        record.title = id;
+        record.isAllDay = allDay;
+        const QDateTime six = QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc());
+        record.startDate = iso8601::format(six.addSecs(from * 60));
+        record.endDate = iso8601::format(six.addSecs(to * 60));
+        return AnyEvent::make(record, collaborators);
+    };
+    // An all-day event begins at a midnight in GMT, in the evening behind it: no meeting time.
+    events->listed.send({event("running", -30, 30), event("late", 20, 40), event("all-day", 15, 1455, true)});
+    auto op = DailySummaryOperator::create(i18n, service, clock, {events, focus});
+    focus->run("s1");
+    service->requests[0].send(summary(30));
+    const auto requestsAt = [&](std::chrono::minutes at) {
+        clock->advanceTo(
+            QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc()).addSecs(at.count() * 60));
+        op->refreshIfDayChanged();
+        return service->requests.size();
+    };
+    EXPECT_EQ(requestsAt(5min), 1u) << "a meeting under way and a session running change nothing yet";
+    EXPECT_EQ(requestsAt(19min), 1u) << "an all-day event began";
+    EXPECT_EQ(requestsAt(20min), 2u) << "a meeting began";
+    EXPECT_EQ(requestsAt(21min), 2u) << "today's figures are on their way";
+    service->requests[1].send(summary(50));
+    EXPECT_EQ(requestsAt(22min), 2u) << "asked once for it";
+
+    clock->advance(1min);
+    focus->end();
+    EXPECT_EQ(requestsAt(25min), 3u) << "a focus session ended";
+    service->requests[2].send(summary(50));
+    focus->run("s2");
+    EXPECT_EQ(requestsAt(26min), 3u) << "a session began";
+    focus->run("s3");
+    EXPECT_EQ(requestsAt(27min), 4u) << "one session ended as another began";
+    service->requests[3].send(summary(50));
+    EXPECT_EQ(requestsAt(29min), 4u);
+    EXPECT_EQ(requestsAt(30min), 5u) << "the running meeting ended";
+    service->requests[4].sendCompletion(
+        Completion<NetworkingError>::failure(NetworkingError(APIErrorCode::userNotFound)));
+    EXPECT_EQ(requestsAt(31min), 6u) << "the figures held are still from before it";
+    service->requests[5].send(summary(60));
+    EXPECT_EQ(requestsAt(39min), 6u);
+    EXPECT_EQ(op->dateDailySummaryPipeline().value()->dailySummary.meetingTime.totalDuration, 60);
 }
 
 } // namespace

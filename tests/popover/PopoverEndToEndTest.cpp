@@ -6,6 +6,7 @@
 #include "core/ShortcutNames.h"
 #include "settings/MenuBarSettingsViewModel.h"
 #include "settings/SettingsUpdateSending.h"
+#include "support/PaintCounter.h"
 #include "support/QtPrinters.h"
 
 #include "design/buttons/StyledButton.h"
@@ -89,18 +90,10 @@ TEST_F(PopoverEndToEnd, AnOpenMenuFadesAMeetingTheMomentItEnds) {
     clock->advanceTo(end.addMSecs(-1));
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(review->contentOpacity(), 1.0);
-    struct Paints : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-        int count = 0;
-    } paints;
-    review->installEventFilter(&paints);
+    PaintCounter paints(review);
     clock->advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(waitUntil([&] { return paints.count > 0; })) << "drawn again at its end";
+    EXPECT_TRUE(waitUntil([&] { return paints.paints > 0; })) << "drawn again at its end";
     EXPECT_EQ(review->contentOpacity(), 0.3);
-    review->removeEventFilter(&paints);
 }
 
 TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInForm) {

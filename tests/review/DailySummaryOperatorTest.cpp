@@ -5,10 +5,8 @@
 #include "review/DailySummaryOperator.h"
 #include "ReviewDoubles.h"
 
-#include "calendar/events/EventUtility.h"
-#include "core/DateConverter.h"
-#include "core/Iso8601.h"
-#include "core/NonFatalError.h"
+#include "calendar/fakes/EventTestKit.h"
+#include "calendar/fakes/FlowDoubles.h"
 #include "support/InertFocusSessions.h"
 
 #include <gtest/gtest.h>
@@ -82,25 +80,7 @@ TEST(DailySummaryOperatorTest, TheDayFollowsTheZoneAndTwoAnswersArriveInOrder) {
     EXPECT_EQ(service->requests.size(), 3u);
 }
 
-class ListedEvents final : public EventsAggregating {
-public:
-    CurrentValueSubject<std::vector<AnyEventPtr>> listed{{}};
-    Publisher<std::vector<AnyEventPtr>> events() const override { return listed.publisher(); }
-    const CurrentValueSubject<std::vector<EventSnapshot>>& inMemoryEventSnapshots() const override {
-        return snapshots;
-    }
-    bool eventSnapshotRequestInProgress() const override { return false; }
-    Publisher<bool> eventSnapshotRequestInProgressPublisher() const override { return just(false); }
-    bool eventsFetchedOnce() const override { return true; }
-    void refreshEvents(bool, bool) override {}
-    void reevaluateEvents() override {}
-    void fetchEventSnapshot(const AnyEventPtr&) override {}
-    void pruneEventSnapshots() override {}
-    void updateEvent(const AnyEventPtr&) override {}
-    CurrentValueSubject<std::vector<EventSnapshot>> snapshots{{}};
-};
-
-class SettableFocusSession final : public test::InertFocusSessions {
+class SettableFocusSession final : public InertFocusSessions {
 public:
     void run(const QString& id) {
         ProfileActiveFocusSession session;
@@ -110,41 +90,27 @@ public:
     void end() { session_.send(std::nullopt); }
 };
 
-class IgnoredErrors final : public NonFatalErrorLogging {
-public:
-    void capture(NonFatalErrorCode, const std::optional<QString>&) override {}
-};
-
-// Figures held at 18:00; the openings after it ask again only once something moved them, and then
+// Figures held at 09:00; the openings after it ask again only once something moved them, and then
 // once.
 TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures) {
-    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc()));
-    auto i18n = std::make_shared<ZoneInternationalizing>();
+    EventWorld world;
     auto service = std::make_shared<CountingSummaries>();
-    auto events = std::make_shared<ListedEvents>();
+    auto events = std::make_shared<FakeEventsRepository>();
     auto focus = std::make_shared<SettableFocusSession>();
-    const AnyEvent::Collaborators collaborators{std::make_shared<DateConverter>(i18n),
-                                                std::make_shared<IgnoredErrors>(),
-                                                std::make_shared<EventUtility>(clock), i18n, clock};
-    // Starting and ending `from` and `to` minutes after 18:00.
+    const QDateTime nine = world.now();
+    // From `from` to `to` minutes after 09:00.
     const auto event = [&](const QString& id, int from, int to, bool allDay = false) {
-        CalendarEvent record;
-        record.calendarItemIdentifier = record.eventIdentifier = id;
-        record.title = id;
+        CalendarEvent record = withTimes(eventRecord(id), world.at(from * 60), world.at(to * 60));
         record.isAllDay = allDay;
-        const QDateTime six = QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc());
-        record.startDate = iso8601::format(six.addSecs(from * 60));
-        record.endDate = iso8601::format(six.addSecs(to * 60));
-        return AnyEvent::make(record, collaborators);
+        return world.make(record);
     };
-    // An all-day event begins at a midnight in GMT, in the evening behind it: no meeting time.
-    events->listed.send({event("running", -30, 30), event("late", 20, 40), event("all-day", 15, 1455, true)});
-    auto op = DailySummaryOperator::create(i18n, service, clock, {events, focus});
+    auto op = DailySummaryOperator::create(world.i18n, service, world.clock, {events, focus});
+    // An all-day event begins at a midnight in GMT, in the day of a zone behind it: no meeting time.
+    events->day.send({event("running", -30, 30), event("late", 20, 40), event("all-day", 15, 1455, true)});
     focus->run("s1");
     service->requests[0].send(summary(30));
     const auto requestsAt = [&](std::chrono::minutes at) {
-        clock->advanceTo(
-            QDateTime(QDate(2026, 3, 10), QTime(18, 0), QTimeZone::utc()).addSecs(at.count() * 60));
+        world.clock->advanceTo(nine.addSecs(at.count() * 60));
         op->refreshIfDayChanged();
         return service->requests.size();
     };
@@ -155,7 +121,7 @@ TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures
     service->requests[1].send(summary(50));
     EXPECT_EQ(requestsAt(22min), 2u) << "asked once for it";
 
-    clock->advance(1min);
+    world.clock->advance(1min);
     focus->end();
     EXPECT_EQ(requestsAt(25min), 3u) << "a focus session ended";
     service->requests[2].send(summary(50));

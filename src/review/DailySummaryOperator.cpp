@@ -1,5 +1,7 @@
 #include "review/DailySummaryOperator.h"
 
+#include "calendar/events/AnyEvent.h"
+
 #include <algorithm>
 
 namespace kavri {
@@ -25,11 +27,12 @@ DailySummaryOperator::DailySummaryOperator(std::shared_ptr<const Internationaliz
 
 void DailySummaryOperator::watchMovers() {
     std::weak_ptr<DailySummaryOperator> weak = weak_from_this();
-    if (movers_.events)
-        movers_.events->events()
-            .sink([weak](const std::vector<AnyEventPtr>& events) {
+    if (movers_.day)
+        movers_.day->todayEventsSubject()
+            .publisher()
+            .sink([weak](const std::vector<AnyEventPtr>& today) {
                 if (auto self = weak.lock())
-                    self->events_ = events;
+                    self->todayChanged(today);
             })
             .store(watching_);
     if (movers_.focusSessions)
@@ -48,6 +51,23 @@ void DailySummaryOperator::focusSessionChanged(const std::optional<ProfileActive
     if (runningSession_ && runningSession_ != id)
         focusEndedAt_ = clock_->utcNow();
     runningSession_ = id;
+}
+
+void DailySummaryOperator::todayChanged(const std::vector<AnyEventPtr>& today) {
+    // A meeting that ended leaves a list that hides past events: what it moved is kept.
+    noteMeetingMoves();
+    today_ = today;
+}
+
+void DailySummaryOperator::noteMeetingMoves() {
+    const QDateTime now = clock_->utcNow();
+    for (const auto& event : today_) {
+        if (event->isAllDay())
+            continue;
+        for (const auto* moment : {&event->startDate(), &event->endDate()})
+            if (*moment && !(now < **moment) && (!meetingMovedAt_ || *meetingMovedAt_ < **moment))
+                meetingMovedAt_ = **moment;
+    }
 }
 
 void DailySummaryOperator::fetchDailySummary() {
@@ -69,16 +89,14 @@ void DailySummaryOperator::fetchDailySummary() {
     fetches_.push_back({std::move(request), std::move(answered)});
 }
 
-bool DailySummaryOperator::totalsMovedSince(const QDateTime& since) const {
+bool DailySummaryOperator::totalsMovedSince(const QDateTime& since) {
+    noteMeetingMoves();
     const QDateTime now = clock_->utcNow();
+    // By now: a clock set back does not make every opening ask.
     const auto within = [&](const std::optional<QDateTime>& moment) {
         return moment && since < *moment && !(now < *moment);
     };
-    if (within(focusEndedAt_))
-        return true;
-    return std::any_of(events_.begin(), events_.end(), [&](const AnyEventPtr& event) {
-        return !event->isAllDay() && (within(event->startDate()) || within(event->endDate()));
-    });
+    return within(focusEndedAt_) || within(meetingMovedAt_);
 }
 
 void DailySummaryOperator::refreshIfDayChanged() {

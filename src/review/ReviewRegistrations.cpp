@@ -26,9 +26,10 @@ void registerReview(Container& container, std::function<void()> showMenu) {
         .lifetime(Lifetime::perResolution);
     container
         .add<DailySummaryOperator>([](Container& c) {
-            return DailySummaryOperator::create(
-                c.resolve<Internationalizing>(), c.resolve<SummaryServicing>(), c.resolve<Clock>(),
-                {resolveIfRegistered<EventsAggregating>(c), resolveIfRegistered<FocusSessionRegistering>(c)});
+            return DailySummaryOperator::create(c.resolve<Internationalizing>(),
+                                                c.resolve<SummaryServicing>(), c.resolve<Clock>(),
+                                                {resolveIfRegistered<EventsRepresentationObserving>(c),
+                                                 resolveIfRegistered<FocusSessionRegistering>(c)});
         })
         .as<DailySummaryOperating>()
         .lifetime(Lifetime::shared);

@@ -95,7 +95,7 @@ public:
 TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures) {
     EventWorld world;
     auto service = std::make_shared<CountingSummaries>();
-    auto events = std::make_shared<FakeEventsRepository>();
+    auto day = std::make_shared<FakeEventsRepresentation>();
     auto focus = std::make_shared<SettableFocusSession>();
     const QDateTime nine = world.now();
     // From `from` to `to` minutes after 09:00.
@@ -104,9 +104,11 @@ TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures
         record.isAllDay = allDay;
         return world.make(record);
     };
-    auto op = DailySummaryOperator::create(world.i18n, service, world.clock, {events, focus});
+    auto op = DailySummaryOperator::create(world.i18n, service, world.clock, {day, focus});
     // An all-day event begins at a midnight in GMT, in the day of a zone behind it: no meeting time.
-    events->day.send({event("running", -30, 30), event("late", 20, 40), event("all-day", 15, 1455, true)});
+    const auto running = event("running", -30, 30), late = event("late", 20, 40),
+               allDay = event("all-day", 15, 1455, true);
+    day->today.send({running, late, allDay});
     focus->run("s1");
     service->requests[0].send(summary(30));
     const auto requestsAt = [&](std::chrono::minutes at) {
@@ -131,7 +133,9 @@ TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures
     EXPECT_EQ(requestsAt(27min), 4u) << "one session ended as another began";
     service->requests[3].send(summary(50));
     EXPECT_EQ(requestsAt(29min), 4u);
-    EXPECT_EQ(requestsAt(30min), 5u) << "the running meeting ended";
+    world.clock->advance(1min);
+    day->today.send({late, allDay});
+    EXPECT_EQ(requestsAt(30min), 5u) << "the running meeting ended, and left a list without past events";
     service->requests[4].sendCompletion(
         Completion<NetworkingError>::failure(NetworkingError(APIErrorCode::userNotFound)));
     EXPECT_EQ(requestsAt(31min), 6u) << "the figures held are still from before it";

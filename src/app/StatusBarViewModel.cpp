@@ -194,7 +194,7 @@ std::optional<QDateTime> StatusBarViewModel::nextDecisionChange(const RefreshInp
     qint64 nextMs = 0;
     const auto considerOffset = [&](const QDateTime& base, qint64 baseMs, qint64 offset) {
         const qint64 momentMs = baseMs + offset;
-        if (nowMs < momentMs && (!next || momentMs < nextMs)) {
+        if (base.isValid() && nowMs < momentMs && (!next || momentMs < nextMs)) {
             next = base.addMSecs(offset);
             nextMs = momentMs;
         }
@@ -228,7 +228,8 @@ std::optional<QDateTime> StatusBarViewModel::nextDecisionChange(const RefreshInp
     if (option == ShowUpcomingMeetingOptions::always_until_midnight) {
         const QTimeZone zone =
             dependencies_.i18n ? dependencies_.i18n->timeZone() : QTimeZone::systemTimeZone();
-        consider(QDateTime(now.toTimeZone(zone).date().addDays(1), QTime(0, 0), zone));
+        // Where the zone skips midnight, tomorrow starts at the first moment that exists.
+        consider(now.toTimeZone(zone).date().addDays(1).startOfDay(zone));
     }
     return next;
 }
@@ -245,7 +246,14 @@ std::optional<QDateTime> StatusBarViewModel::nextTitleChange(const QDateTime& no
 }
 
 void StatusBarViewModel::armNextLook() {
-    const auto at = earlier(decisionChangesAt_, nextTitleChange(dependencies_.clock->now()));
+    const QDateTime now = dependencies_.clock->now();
+    // A change is worked out after now: one that is not would fire at once, again and again.
+    const auto ahead = [&now](const std::optional<QDateTime>& moment) -> std::optional<QDateTime> {
+        if (moment && moment->isValid() && now < *moment)
+            return moment;
+        return std::nullopt;
+    };
+    const auto at = earlier(ahead(decisionChangesAt_), ahead(nextTitleChange(now)));
     if (at)
         waitUntil(*at);
     else

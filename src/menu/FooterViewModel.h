@@ -36,7 +36,8 @@ public:
     const QString& dailyScore() const { return dailyScore_; }
 
     void hideStatsTooltip();
-    // A new opening of the menu: the day's score is fetched again once the day has changed.
+    // A new opening of the menu: the day's score is fetched again once the day has changed or
+    // the day's totals moved.
     void renew();
     // Lets the stats tool-tip close without touching the stored flag.
     void setShowStatsTooltip(bool show);

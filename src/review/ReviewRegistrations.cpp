@@ -27,7 +27,9 @@ void registerReview(Container& container, std::function<void()> showMenu) {
     container
         .add<DailySummaryOperator>([](Container& c) {
             return DailySummaryOperator::create(c.resolve<Internationalizing>(),
-                                                c.resolve<SummaryServicing>(), c.resolve<Clock>());
+                                                c.resolve<SummaryServicing>(), c.resolve<Clock>(),
+                                                {resolveIfRegistered<EventsRepresentationObserving>(c),
+                                                 resolveIfRegistered<FocusSessionRegistering>(c)});
         })
         .as<DailySummaryOperating>()
         .lifetime(Lifetime::shared);

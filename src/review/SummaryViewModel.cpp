@@ -17,7 +17,7 @@ SummaryViewModel::SummaryViewModel(SummaryVariation variation, Dependencies d, Q
     QPointer<SummaryViewModel> weak(this);
     if (variation_ == SummaryVariation::daily) {
         // Today's figures are held once for the footer and every card: an evening of openings
-        // asks for them once, a new day once more.
+        // asks for them again only after a meeting or a focus session moved them, or on a new day.
         d_.dailySummaryOperator->refreshIfDayChanged();
         cancellables_.insert(d_.dailySummaryOperator->dateDailySummaryPipeline().sink(
             [weak](const std::optional<DateDailySummary>& held) {

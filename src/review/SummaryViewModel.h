@@ -72,7 +72,8 @@ public:
 
     void fetchDayMood();
     // At an opening of the menu that kept the card: the week's totals are asked for again, the
-    // day's only when those held are from another day. The held ones show until the answer comes.
+    // day's only when those held are from another day or have moved since (a meeting began or
+    // ended, a focus session ended). The held ones show until the answer comes.
     void renewTotals();
     void reflectionSendClicked();
     void seeMoreStatsClicked();

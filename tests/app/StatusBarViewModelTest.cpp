@@ -210,6 +210,61 @@ TEST_F(StatusBarViewModelTest, NothingIsWorkedOutBetweenChanges) {
     EXPECT_EQ(world.clock->pendingTimers(), 1u);
 }
 
+// The manual clock, counting each wait the item arms; past `limit` it arms none, so that a wait
+// armed again and again at the same moment ends instead of holding the test.
+class ArmCountingClock final : public Clock {
+public:
+    ArmCountingClock(std::shared_ptr<test::ManualClock> inner, int limit)
+        : inner_(std::move(inner))
+        , limit_(limit) {}
+    int arms = 0;
+
+    QDateTime now() const override { return inner_->now(); }
+    AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) override {
+        return ++arms > limit_ ? AnyCancellable() : inner_->after(delay, std::move(fn));
+    }
+    AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override {
+        return inner_->every(interval, std::move(fn));
+    }
+    AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override {
+        ++arms;
+        return inner_->at(deadline, std::move(fn));
+    }
+    void post(std::function<void()> fn) override { inner_->post(std::move(fn)); }
+
+private:
+    std::shared_ptr<test::ManualClock> inner_;
+    int limit_;
+};
+
+// Santiago's clocks go from 23:59:59 on 5 September 2026 straight to 01:00: the day the meetings
+// of "until midnight" belong to starts at 01:00, and the evening before waits for that moment.
+TEST_F(StatusBarViewModelTest, TheEveningBeforeASkippedMidnightWaitsForTheNextDaysStart) {
+    const QTimeZone santiago("America/Santiago");
+    ASSERT_TRUE(santiago.isValid());
+    world.i18n->zone = santiago;
+    world.clock->advanceTo(QDateTime(QDate(2026, 9, 5), QTime(20, 0), santiago));
+    auto counting = std::make_shared<ArmCountingClock>(world.clock, 1000);
+    auto dependencies = world.dependencies();
+    dependencies.clock = counting;
+    viewModel = std::make_shared<StatusBarViewModel>(dependencies);
+    ASSERT_EQ(world.preferences->display.value().upcomingMeetingTimeFilter,
+              ShowUpcomingMeetingOptions::always_until_midnight);
+    // 10:00 on Sunday, Santiago's summer time.
+    world.show({world.event("e1", "Standup", 13 * 3600)});
+    world.signIn();
+    EXPECT_EQ(title(), "") << "tomorrow's meeting";
+    EXPECT_LE(counting->arms, 2) << "worked out once, then waiting";
+
+    world.clock->advance(4h - 1ms);
+    EXPECT_EQ(title(), "") << "23:59:59.999";
+    EXPECT_LE(counting->arms, 2) << "nothing worked out through the evening";
+    world.clock->advance(1ms);
+    EXPECT_EQ(world.clock->now().toTimeZone(santiago).time(), QTime(1, 0));
+    EXPECT_EQ(title(), "Standup (in 9h 1m)") << "the new day's first moment";
+    EXPECT_LE(counting->arms, 4);
+}
+
 // The count goes on the moment the time text reads differently, not at the next refresh: the
 // menu's card draws it anew at that moment too.
 TEST_F(StatusBarViewModelTest, TheTitleCountsOnTheMomentItsTimeTextChanges) {

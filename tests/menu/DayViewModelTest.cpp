@@ -211,6 +211,56 @@ TEST_F(DayRefreshTest, TheSpinnerEndsWithTheForcedRefreshAndAFailedOneIsSaid) {
     EXPECT_FALSE(model->refreshFailed());
 }
 
+// While the list shows, one timer waits for the next moment one of its events begins or ends; then
+// the list is looked at again: a meeting that ended leaves a list that hides past events, and
+// the rows are told to draw themselves for the new moment. Hidden, the list waits for nothing.
+TEST_F(DayRefreshTest, AShownListLooksAgainTheMomentAMeetingBeginsOrEnds) {
+    startDay(R"({"events": [
+        {"id": "standup", "startDate": "-20m", "endDate": "+10m", "response": "accepted"},
+        {"id": "review", "startDate": "+40m", "endDate": "+1h", "response": "accepted"}]})");
+    EventDisplayPreferences withoutPast = showEverything();
+    withoutPast.showPastEvents = false;
+    preferences->preferences.send(withoutPast);
+    DayWorld d;
+    auto model = std::make_unique<DayViewModel>(DayViewModel::Dependencies{
+        [this] { return std::static_pointer_cast<EventsAggregating>(repository); }, representation, menuState,
+        users, [] { return std::make_shared<NoMeetingCreation>(); }, d.goals, world.dateConverter,
+        world.clock, fetchOutcomes});
+    const auto listed = [&] {
+        Ids out;
+        for (const auto& event : model->todayEvents())
+            out.push_back(event->identifier());
+        return out;
+    };
+    ASSERT_EQ(listed(), (Ids{"standup", "review"}));
+    QSignalSpy moved(model.get(), &DayViewModel::timeMoved);
+    model->followTheClock(true);
+    // The timers the model holds: those that go when it stops following.
+    const auto timers = [&] {
+        const std::size_t following = world.clock->pendingTimers();
+        model->followTheClock(false);
+        const std::size_t hidden = world.clock->pendingTimers();
+        model->followTheClock(true);
+        return following - hidden;
+    };
+    EXPECT_EQ(timers(), 1u);
+    world.clock->advance(10min - 1ms);
+    EXPECT_EQ(moved.count(), 0) << "nothing between the moments";
+    EXPECT_EQ(listed(), (Ids{"standup", "review"}));
+    world.clock->advance(1ms);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(listed(), Ids{"review"}) << "the meeting that ended left";
+    world.clock->advance(30min);
+    EXPECT_EQ(moved.count(), 2) << "the next one began";
+    EXPECT_EQ(timers(), 1u);
+
+    model->followTheClock(false);
+    world.clock->advance(20min);
+    EXPECT_EQ(moved.count(), 2) << "hidden, it waits for nothing";
+    model->followTheClock(true);
+    EXPECT_EQ(timers(), 0u) << "nothing more begins or ends";
+}
+
 TEST(DayViewModel, AFocusBlockerThatBlockedNoTimeIsNoRow) {
     DayWorld d;
     const auto blocker = [&](const QString& id, qint64 start, qint64 end) {

@@ -52,18 +52,6 @@ public:
     CurrentValueSubject<bool> requestInProgress{false};
 };
 
-class FakeEventsRepresentation final : public EventsRepresentationObserving {
-public:
-    const CurrentValueSubject<std::vector<AnyEventPtr>>& todayEventsSubject() const override { return today; }
-    const CurrentValueSubject<std::vector<AnyEventPtr>>& tomorrowEventsSubject() const override {
-        return tomorrow;
-    }
-    const CurrentValueSubject<ShowSummaryView>& summaryViewShowSubject() const override { return summary; }
-    CurrentValueSubject<std::vector<AnyEventPtr>> today{{}};
-    CurrentValueSubject<std::vector<AnyEventPtr>> tomorrow{{}};
-    CurrentValueSubject<ShowSummaryView> summary{ShowSummaryView{}};
-};
-
 constexpr double farFuture = 4102444800.0; // 2100-01-01
 
 // Set-up values under which no set-up card and no demo meeting is due.

@@ -20,6 +20,7 @@
 #include "platform/Preferences.h"
 #include "support/Await.h"
 #include "support/CoreDoubles.h"
+#include "support/PaintCounter.h"
 #include "support/RecordingMailComposer.h"
 
 #include <QLabel>
@@ -124,27 +125,20 @@ TEST_F(JoinBarModel, EveryMinuteAnEventNotUnderWayGivesUpTheCard) {
 // While shown, the card draws its time text again the moment it reads differently (when the
 // status item's title changes too), not at its minute's check; closed, it does not wake for it.
 TEST_F(JoinBarModel, TheCardRedrawsItsTimeTextTheMomentItChanges) {
-    struct Paints : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-        int count = 0;
-    } paints;
     MenuActionView card(std::make_shared<MenuActionViewModel>(world.meeting("soon", 290, 1800), deps()),
                         false, QString());
     card.resize(320, MenuActionView::barHeight);
-    card.installEventFilter(&paints);
+    PaintCounter paints(&card, PaintCounter::Children::left);
     const auto closedTimers = world.world.clock->pendingTimers();
     card.show();
     QCoreApplication::processEvents();
-    paints.count = 0;
+    paints.paints = 0;
     world.world.clock->advance(std::chrono::milliseconds(50000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(paints.paints, 0);
     world.world.clock->advance(std::chrono::milliseconds(1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(paints.count, 1) << "drawn again at \"(in 4m)\", ten seconds before the minute's check";
+    EXPECT_EQ(paints.paints, 1) << "drawn again at \"(in 4m)\", ten seconds before the minute's check";
 
     card.hide();
     EXPECT_EQ(world.world.clock->pendingTimers(), closedTimers);

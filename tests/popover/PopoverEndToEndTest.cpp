@@ -6,6 +6,7 @@
 #include "core/ShortcutNames.h"
 #include "settings/MenuBarSettingsViewModel.h"
 #include "settings/SettingsUpdateSending.h"
+#include "support/PaintCounter.h"
 #include "support/QtPrinters.h"
 
 #include "design/buttons/StyledButton.h"
@@ -67,6 +68,32 @@ TEST_F(PopoverEndToEnd, OpeningShowsTheSignedInMenuAndOpeningAgainFetchesNothing
 
     if (const QString dir = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR"); !dir.isEmpty())
         statusBar->menuWrapperViewPopover()->window()->grab().save(dir + "/e2e-day.png");
+}
+
+// The open menu draws a meeting that ends as ended at that moment, not at the next opening.
+TEST_F(PopoverEndToEnd, AnOpenMenuFadesAMeetingTheMomentItEnds) {
+    serve("popover-day.json");
+    signIn();
+    letTheMenuPrepare();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root->dayView());
+    EventView* review = nullptr;
+    for (auto* row : root->dayView()->eventRows())
+        if (row->event()->title() == "Design review")
+            review = row;
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->contentOpacity(), 1.0);
+    // The minutes before its end pass with the menu open.
+    const QDateTime end = *review->event()->endDate();
+    while (clock->now().secsTo(end) > 60)
+        clock->advance(std::chrono::minutes(1));
+    clock->advanceTo(end.addMSecs(-1));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(review->contentOpacity(), 1.0);
+    PaintCounter paints(review);
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waitUntil([&] { return paints.paints > 0; })) << "drawn again at its end";
+    EXPECT_EQ(review->contentOpacity(), 0.3);
 }
 
 TEST_F(PopoverEndToEnd, SignedOutTheMenuShowsTheSignInForm) {

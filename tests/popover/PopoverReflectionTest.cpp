@@ -26,6 +26,7 @@
 #include "review/ReviewCards.h"
 #include "review/SummaryView.h"
 #include "review/SummaryViewModel.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -41,20 +42,6 @@ using namespace kavri::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Counts the paint events a widget and its children receive while it lives.
-struct PaintCounter : QObject {
-    explicit PaintCounter(QWidget* widget) {
-        widget->installEventFilter(this);
-        for (QWidget* child : widget->findChildren<QWidget*>())
-            child->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
 
 class PopoverReflection : public PopoverWorld {
 protected:
@@ -99,6 +86,20 @@ protected:
                 total.second += figures->focusMinutes;
             }
         return total;
+    }
+    // Signed in, the working day over: the menu opened with the day's card.
+    MenuWrapperView* openTheEveningCard() {
+        signIn();
+        letTheMenuPrepare();
+        clock->advance(std::chrono::minutes(3));
+        return open();
+    }
+    // Requests for the day's figures so far.
+    std::size_t asked() { return backend.requests().forPath("/me/stats/daily-summary").size(); }
+    // The same once no more than `count` came within a moment.
+    std::size_t settled(std::size_t count) {
+        waitUntil([&] { return asked() > count; }, std::chrono::milliseconds(300));
+        return asked();
     }
     bool confirmationShown(const MenuWrapperView* root) const {
         return qobject_cast<ReflectionJustSentView*>(root->actionCard()->card()) != nullptr;
@@ -299,15 +300,7 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
 // the card kept or let go and built again, asks for them once; a new day once more. The footer's
 // score and the daily card both show them.
 TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
-    signIn();
-    letTheMenuPrepare();
-    clock->advance(3min);
-    const auto asked = [&] { return backend.requests().forPath("/me/stats/daily-summary").size(); };
-    const auto settled = [&](std::size_t count) {
-        waitUntil([&] { return asked() > count; }, 300ms);
-        return asked();
-    };
-    MenuWrapperView* root = open();
+    MenuWrapperView* root = openTheEveningCard();
     ASSERT_TRUE(card(root)) << "the working day is over";
     ASSERT_TRUE(waitUntil([&] { return asked() >= 1; }));
     EXPECT_EQ(settled(1), 1u);
@@ -331,6 +324,52 @@ TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
     close();
     open();
     EXPECT_EQ(settled(2), 2u);
+}
+
+// The day's figures stay as fetched until something the application saw moved them: openings while
+// a focus session runs ask for nothing; the first opening after it ended asks once, and the card
+// and the footer show what the back-end answers.
+TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMore) {
+    MenuWrapperView* root = openTheEveningCard();
+    ASSERT_TRUE(card(root)) << "the working day is over";
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 1; }));
+    EXPECT_EQ(settled(1), 1u);
+    close();
+
+    const auto focus = container.resolve<FocusSessionRegistering>();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Wrap up"), 25, makeFocusTimeFrames(1, 25, 0, false),
+                             [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    clock->advance(1min);
+    root = open();
+    EXPECT_EQ(settled(1), 1u) << "a running session moved nothing yet";
+    close();
+
+    // The back-end counts the session once it has ended.
+    const QString day = clock->now().toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+    backend::DayFigures figures = backend.review().figures(day).value_or(backend::DayFigures{});
+    figures.focusMinutes += 25;
+    backend.review().setFigures(day, figures);
+    bool ended = false;
+    focus->endFocusSession(true, [&] { ended = true; }, {});
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(settled(1), 1u) << "nothing asked before the next opening";
+    clock->advance(1min);
+
+    root = open();
+    ASSERT_TRUE(waitUntil([&] { return asked() >= 2; })) << "the session ended since the figures came";
+    EXPECT_EQ(settled(2), 2u) << "asked once, by the card and the footer together";
+    if (variation() == SummaryVariation::daily) {
+        const auto viewModel = container.resolve<SummaryViewModel>(variation());
+        EXPECT_TRUE(waitUntil([&] { return viewModel->totalFocusDuration() == figures.focusMinutes * 60.0; }))
+            << viewModel->totalFocusDuration() << " s";
+        ASSERT_TRUE(card(root));
+        EXPECT_EQ(card(root)->focusValue()->text(), viewModel->focusDurationText());
+    }
+    close();
+    open();
+    EXPECT_EQ(settled(2), 2u) << "and then not again";
 }
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the

@@ -1,8 +1,13 @@
 // Today's summary held once: the first fetch, and a new fetch only when the day of receipt has
-// passed in the user's zone or nothing is held, one request at a time.
+// passed in the user's zone, nothing is held, or the day's meetings or focus sessions moved the
+// totals since; one request at a time.
 
 #include "review/DailySummaryOperator.h"
 #include "ReviewDoubles.h"
+
+#include "calendar/fakes/EventTestKit.h"
+#include "calendar/fakes/FlowDoubles.h"
+#include "support/InertFocusSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +78,70 @@ TEST(DailySummaryOperatorTest, TheDayFollowsTheZoneAndTwoAnswersArriveInOrder) {
     clock->advance(40min);
     op->refreshIfDayChanged();
     EXPECT_EQ(service->requests.size(), 3u);
+}
+
+class SettableFocusSession final : public InertFocusSessions {
+public:
+    void run(const QString& id) {
+        ProfileActiveFocusSession session;
+        session.id = id;
+        session_.send(session);
+    }
+    void end() { session_.send(std::nullopt); }
+};
+
+// Figures held at 09:00; the openings after it ask again only once something moved them, and then
+// once.
+TEST(DailySummaryOperatorTest, TheDaysMeetingsAndFocusSessionsMoveTheHeldFigures) {
+    EventWorld world;
+    auto service = std::make_shared<CountingSummaries>();
+    auto day = std::make_shared<FakeEventsRepresentation>();
+    auto focus = std::make_shared<SettableFocusSession>();
+    const QDateTime nine = world.now();
+    // From `from` to `to` minutes after 09:00.
+    const auto event = [&](const QString& id, int from, int to, bool allDay = false) {
+        CalendarEvent record = withTimes(eventRecord(id), world.at(from * 60), world.at(to * 60));
+        record.isAllDay = allDay;
+        return world.make(record);
+    };
+    auto op = DailySummaryOperator::create(world.i18n, service, world.clock, {day, focus});
+    // An all-day event begins at a midnight in GMT, in the day of a zone behind it: no meeting time.
+    const auto running = event("running", -30, 30), late = event("late", 20, 40),
+               allDay = event("all-day", 15, 1455, true);
+    day->today.send({running, late, allDay});
+    focus->run("s1");
+    service->requests[0].send(summary(30));
+    const auto requestsAt = [&](std::chrono::minutes at) {
+        world.clock->advanceTo(nine.addSecs(at.count() * 60));
+        op->refreshIfDayChanged();
+        return service->requests.size();
+    };
+    EXPECT_EQ(requestsAt(5min), 1u) << "a meeting under way and a session running change nothing yet";
+    EXPECT_EQ(requestsAt(19min), 1u) << "an all-day event began";
+    EXPECT_EQ(requestsAt(20min), 2u) << "a meeting began";
+    EXPECT_EQ(requestsAt(21min), 2u) << "today's figures are on their way";
+    service->requests[1].send(summary(50));
+    EXPECT_EQ(requestsAt(22min), 2u) << "asked once for it";
+
+    world.clock->advance(1min);
+    focus->end();
+    EXPECT_EQ(requestsAt(25min), 3u) << "a focus session ended";
+    service->requests[2].send(summary(50));
+    focus->run("s2");
+    EXPECT_EQ(requestsAt(26min), 3u) << "a session began";
+    focus->run("s3");
+    EXPECT_EQ(requestsAt(27min), 4u) << "one session ended as another began";
+    service->requests[3].send(summary(50));
+    EXPECT_EQ(requestsAt(29min), 4u);
+    world.clock->advance(1min);
+    day->today.send({late, allDay});
+    EXPECT_EQ(requestsAt(30min), 5u) << "the running meeting ended, and left a list without past events";
+    service->requests[4].sendCompletion(
+        Completion<NetworkingError>::failure(NetworkingError(APIErrorCode::userNotFound)));
+    EXPECT_EQ(requestsAt(31min), 6u) << "the figures held are still from before it";
+    service->requests[5].send(summary(60));
+    EXPECT_EQ(requestsAt(39min), 6u);
+    EXPECT_EQ(op->dateDailySummaryPipeline().value()->dailySummary.meetingTime.totalDuration, 60);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ public:
     QTimeZone timeZone() const override { return zone; }
     Publisher<QTimeZone> timeZoneChanges() const override { return empty<QTimeZone>(false); }
     QDateTime startOfNextDay() const override {
-        return QDateTime(clock_->now().toTimeZone(zone).date().addDays(1), QTime(0, 0, 1), zone);
+        return clock_->now().toTimeZone(zone).date().addDays(1).startOfDay(zone).addSecs(1);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "calendar/contracts/ActionViewStateObservable.h"
 #include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "calendar/contracts/ReflectionReminding.h"
+#include "calendar/events/EventsRepresentationObserving.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
 #include "core/NonFatalError.h"
@@ -108,6 +109,19 @@ public:
 
     PassthroughSubject<std::vector<AnyEventPtr>> day;
     CurrentValueSubject<std::vector<EventSnapshot>> snapshots{{}};
+};
+
+// The day split into today and tomorrow as a test sends it.
+class FakeEventsRepresentation final : public EventsRepresentationObserving {
+public:
+    const CurrentValueSubject<std::vector<AnyEventPtr>>& todayEventsSubject() const override { return today; }
+    const CurrentValueSubject<std::vector<AnyEventPtr>>& tomorrowEventsSubject() const override {
+        return tomorrow;
+    }
+    const CurrentValueSubject<ShowSummaryView>& summaryViewShowSubject() const override { return summary; }
+    CurrentValueSubject<std::vector<AnyEventPtr>> today{{}};
+    CurrentValueSubject<std::vector<AnyEventPtr>> tomorrow{{}};
+    CurrentValueSubject<ShowSummaryView> summary{ShowSummaryView{}};
 };
 
 class FakeFocusSuggestion final : public FocusSuggestionRegistering {

@@ -84,6 +84,11 @@ DayView::DayView(Container& container, QWidget* parent)
     connect(viewModel_.get(), &DayViewModel::requestInProgressChanged, this, &DayView::renderRefreshState);
     connect(viewModel_.get(), &DayViewModel::refreshFailedChanged, this, &DayView::renderRefreshState);
     connect(viewModel_.get(), &DayViewModel::eventDetailIDChanged, this, &DayView::followEventDetail);
+    // An ended event's row fades.
+    connect(viewModel_.get(), &DayViewModel::timeMoved, this, [this] {
+        for (EventView* row : eventRows())
+            row->update();
+    });
     cancellables_.insert(
         Preferences::publisher(PreferenceKeys::timeFormat).sink([this](const TimeFormat& format) {
             if (format == timeFormat_)
@@ -124,6 +129,7 @@ void DayView::renderAdhocTooltip() {
 
 void DayView::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
+    viewModel_->followTheClock(true);
     // A detail opened while the menu was closed (a reply's card coming back) shows with the
     // menu, once the rows have their places on screen.
     if (const auto& id = viewModel_->eventDetailID(); id && !id->isEmpty())
@@ -131,6 +137,8 @@ void DayView::showEvent(QShowEvent* event) {
 }
 
 void DayView::hideEvent(QHideEvent* event) {
+    // Closed, nothing is drawn: the next opening looks at the day anew.
+    viewModel_->followTheClock(false);
     // The menu closed: its detail goes with it, and the next opening starts without one.
     if (detailPopover_) {
         detailPopover_->closeQuietly();

@@ -112,11 +112,49 @@ void DayViewModel::forceRefreshEvents(EventsAggregating& events) {
 void DayViewModel::setTodayEvents(const std::vector<AnyEventPtr>& events) {
     todayEvents_ = withoutEmptyBlockers(events);
     Q_EMIT todayEventsChanged();
+    armNextMoment();
 }
 
 void DayViewModel::setTomorrowEvents(const std::vector<AnyEventPtr>& events) {
     tomorrowEvents_ = events;
     Q_EMIT tomorrowEventsChanged();
+    armNextMoment();
+}
+
+void DayViewModel::followTheClock(bool shown) {
+    followingClock_ = shown;
+    armNextMoment();
+}
+
+void DayViewModel::armNextMoment() {
+    nextMoment_.cancel();
+    if (!followingClock_)
+        return;
+    // Strictly after now: the moment that fired is behind, so the timer never fires again at once.
+    const QDateTime now = deps_.clock->utcNow();
+    std::optional<QDateTime> next;
+    for (const auto* list : {&todayEvents_, &tomorrowEvents_})
+        for (const auto& event : *list)
+            for (const auto* moment : {&event->startDate(), &event->endDate()})
+                if (*moment && moment->value().isValid() && now < **moment && (!next || **moment < *next))
+                    next = *moment;
+    if (!next)
+        return;
+    QPointer<DayViewModel> weak(this);
+    nextMoment_ = deps_.clock->at(*next, [weak] {
+        if (weak)
+            weak->momentCame();
+    });
+}
+
+void DayViewModel::momentCame() {
+    // A list that hides ended events lets them go; the rows that stay are drawn for the new moment.
+    if (!eventsRepository_ && deps_.eventsRepository)
+        eventsRepository_ = deps_.eventsRepository();
+    if (eventsRepository_)
+        eventsRepository_->reevaluateEvents();
+    Q_EMIT timeMoved();
+    armNextMoment();
 }
 
 void DayViewModel::setEventDetailID(const std::optional<QString>& id) {

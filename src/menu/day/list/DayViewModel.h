@@ -83,6 +83,10 @@ public:
     // What a newly built model would hold, for a day list kept from an earlier opening: no refresh
     // in progress and the completed goals filtered again.
     void renew();
+    // While the list shows, it is looked at again the moment one of its events begins or ends, as
+    // the status item is: a meeting that ended does not stay drawn as coming. One timer, armed for
+    // the next such moment only.
+    void followTheClock(bool shown);
 
 Q_SIGNALS:
     void requestInProgressChanged();
@@ -92,6 +96,8 @@ Q_SIGNALS:
     void completedGoalsChanged();
     void eventDetailIDChanged();
     void showTomorrowEventsChanged();
+    // One of the listed events began or ended: rows drawn for the moment before are out of date.
+    void timeMoved();
 
 private:
     void setTodayEvents(const std::vector<AnyEventPtr>& events);
@@ -100,6 +106,8 @@ private:
     void setShowTomorrowEvents(bool show);
     void holdBackCompletedGoals(const std::vector<GoalResponse>& goals);
     void appendHeldBackGoal(const GoalResponse& goal);
+    void armNextMoment();
+    void momentCame();
 
     Dependencies deps_;
     std::shared_ptr<EventsAggregating> eventsRepository_;
@@ -111,6 +119,8 @@ private:
     std::vector<AnyEventPtr> tomorrowEvents_;
     std::vector<GoalResponse> completedGoals_;
     std::optional<QString> eventDetailID_;
+    bool followingClock_ = false;
+    AnyCancellable nextMoment_;
     CancellableSet cancellables_;
 };
 

@@ -144,9 +144,15 @@ void GoalsRepository::resetGoalsIfDayChanged() {
 
 void GoalsRepository::storeReplacing(const GoalResponse& answer) {
     auto goals = storedGoals();
-    for (auto& goal : goals)
-        if (goal.id == answer.id)
-            goal = answer;
+    // One goal only, even where the back-end gave two the same id: the one with the answer's
+    // text, else the first.
+    const auto withId = [&answer](const GoalResponse& g) { return g.id == answer.id; };
+    auto replaced = std::find_if(goals.begin(), goals.end(),
+                                 [&](const GoalResponse& g) { return withId(g) && g.goal == answer.goal; });
+    if (replaced == goals.end())
+        replaced = std::find_if(goals.begin(), goals.end(), withId);
+    if (replaced != goals.end())
+        *replaced = answer;
     store(goals);
 }
 
@@ -164,8 +170,14 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
         [weak, logEvent, success](const GoalResponse& added) {
             if (const auto self = weak.lock()) {
                 auto goals = storedGoals();
-                if (std::none_of(goals.begin(), goals.end(),
-                                 [&](const auto& g) { return g.id == added.id; })) {
+                // A fetch in between may have brought it already. Another goal under its id is
+                // the back-end's fault: both stay in view, as the back-end holds both.
+                const auto sameId = [&added](const GoalResponse& g) { return g.id == added.id; };
+                if (std::none_of(goals.begin(), goals.end(), [&](const GoalResponse& g) {
+                        return sameId(g) && g.goal == added.goal && g.day == added.day;
+                    })) {
+                    if (std::any_of(goals.begin(), goals.end(), sameId))
+                        qWarning("goals: the new goal got the id of another goal; both are kept");
                     goals.push_back(added);
                     store(goals);
                 }

@@ -177,6 +177,11 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         {R"(Join:\nhttps://a.test/j/1\n\nAgenda: www.a.test/doc\tend)",
          {"https://a.test/j/1", "www.a.test/doc"}},
         {"Meet: meet.google.com/abc-defg-hij (no scheme)", {"meet.google.com/abc-defg-hij"}},
+        // Markdown: the address in the text ends at "](", the target at the ")" closing it.
+        {"[https://a.test/m](https://a.test/m) and [Wiki](https://a.test/F_(b)).",
+         {"https://a.test/m", "https://a.test/m", "https://a.test/F_(b)"}},
+        {"[![logo](https://a.test/logo.png)](https://a.test/home)",
+         {"https://a.test/logo.png", "https://a.test/home"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

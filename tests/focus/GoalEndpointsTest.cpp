@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,28 @@ TEST_F(GoalEndpointsTest, UpdatesTakeExactlyARenameOrACheck) {
     EXPECT_FALSE(unchecked.contains("completedAt"));
     EXPECT_EQ(json(put(path, R"({"goalId":")" + id + R"(","goal":"Plan more"})")).object().value("goal"),
               "Plan more");
+}
+
+// A fixture's own ids ("goal-1" among them) are never handed out again, to its other goals or
+// to goals created later, and a fixture may not give one id twice.
+TEST(GoalFixture, NewGoalsNeverTakeAFixturesId) {
+    GoalStore store;
+    const QDateTime anchor(QDate(2024, 3, 7), QTime(9, 0), QTimeZone::utc());
+    ASSERT_FALSE(store.loadFixture(QJsonDocument::fromJson(R"({"goals": [{"goal": "Mail", "id": "goal-1"},
+        {"goal": "Plan"}, {"goal": "Call", "id": "goal-3"}]})")
+                                       .object(),
+                                   anchor));
+    store.add("2024-03-07", "Write");
+    store.add("2024-03-07", "Read");
+    QStringList ids;
+    for (const auto& goal : store.goals())
+        ids << goal.toObject().value("id").toString();
+    EXPECT_EQ(ids, (QStringList{"goal-1", "goal-2", "goal-3", "goal-4", "goal-5"}));
+
+    EXPECT_TRUE(store.loadFixture(
+        QJsonDocument::fromJson(R"({"goals": [{"goal": "A", "id": "x"}, {"goal": "B", "id": "x"}]})")
+            .object(),
+        anchor));
 }
 
 TEST(GoalFixture, DaysAreRelativeToTheAnchor) {

@@ -131,6 +131,28 @@ TEST_F(GoalsRepositoryTest, ChangesSendTheBodiesForTheLocalDayAndMirrorTheList) 
     }
 }
 
+// A back-end that gives a new goal the id of another goal: the goal just added shows beside the
+// other, and a change the back-end answers for that id reaches only the goal it names.
+TEST_F(GoalsRepositoryTest, ANewGoalUnderAnotherGoalsIdStaysInView) {
+    const QString day = QStringLiteral("2024-03-08");
+    backend.goals().setGoals({QJsonObject{{"id", "goal-1"}, {"day", day}, {"goal", "Mail"}}});
+    make(1);
+    backend.addFault({backend::Fault::Kind::respond, 1, 201,
+                      R"({"id":"goal-1","day":"2024-03-08","goal":"Plan","isCompleted":false})",
+                      "application/json", std::chrono::milliseconds(0), "/me/goals"});
+    ASSERT_TRUE(run([&](auto ok, auto fail) { repository->addGoal("Plan", ok, fail); }));
+    const GoalResponse mail{"goal-1", day, "Mail", std::nullopt, std::nullopt};
+    EXPECT_EQ(repository->goalsPipeline().value(),
+              (std::vector<GoalResponse>{mail, goal("goal-1", day, "Plan")}));
+
+    ASSERT_TRUE(run([&](auto ok, auto fail) { repository->checkOffGoal("goal-1", ok, fail); }));
+    const auto goals = repository->goalsPipeline().value();
+    ASSERT_EQ(goals.size(), 2u);
+    EXPECT_EQ(goals.at(0).goal, "Mail");
+    EXPECT_TRUE(goals.at(0).completedAt);
+    EXPECT_EQ(goals.at(1), goal("goal-1", day, "Plan"));
+}
+
 TEST_F(GoalsRepositoryTest, FetchStoresOnlyTodaysListAndDropsItOtherwise) {
     const QString today = QStringLiteral("2024-03-08");
     const QJsonObject yesterdayGoal{{"id", "y"}, {"day", "2024-03-07"}, {"goal", "Old"}};

@@ -167,6 +167,13 @@ TEST_F(GoalModelsTest, ListOrdersCompletedLastAndLetsJustCheckedGoalsLinger) {
     const int before = rebuilds;
     repository->goals.send({{"now", "2024-03-07", "Just checked", false, std::nullopt}});
     EXPECT_EQ(rebuilds, before) << "an equal list causes no rebuild";
+
+    // Another goal under a just-checked goal's id (a back-end's clash) stays when it goes.
+    repository->goals.send({{"same", "2024-03-07", "Just checked", true, at(0)},
+                            {"same", "2024-03-07", "Just added", std::nullopt, std::nullopt}});
+    clock->advance(4s);
+    ASSERT_EQ(model.goals().size(), 1u);
+    EXPECT_EQ(model.goals().front().goal, "Just added");
 }
 
 } // namespace

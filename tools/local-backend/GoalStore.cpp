@@ -29,8 +29,18 @@ std::optional<QString> resolveDay(const QString& text, const QDate& today) {
 
 } // namespace
 
-QString GoalStore::nextId() {
-    return QStringLiteral("goal-%1").arg(++counter_);
+QString GoalStore::nextId(const QJsonArray& held) {
+    // Fixtures and tests give ids of their own, "goal-1" among them: the counter goes on past
+    // every id a goal holds.
+    const auto taken = [&held](const QString& id) {
+        return std::any_of(held.begin(), held.end(),
+                           [&id](const QJsonValue& g) { return g.toObject().value("id").toString() == id; });
+    };
+    QString id;
+    do
+        id = QStringLiteral("goal-%1").arg(++counter_);
+    while (taken(id));
+    return id;
 }
 
 void GoalStore::seedIfEmpty(const QDate& today) {
@@ -42,13 +52,13 @@ void GoalStore::seedIfEmpty(const QDate& today) {
     const QDateTime morning(today, QTime(9, 12, 30, 250));
     const QDateTime checkedAt =
         std::max(today.startOfDay(), std::min(morning, QDateTime::currentDateTime().addSecs(-600)));
-    QJsonObject done = goal(nextId(), today, QStringLiteral("Answer the hiring e-mails"));
+    QJsonObject done = goal(nextId(goals_), today, QStringLiteral("Answer the hiring e-mails"));
     done.insert("isCompleted", true);
     done.insert("completedAt", isoText(checkedAt.toUTC()));
-    goals_ = QJsonArray{done, goal(nextId(), today, QStringLiteral("Draft the quarterly plan")),
-                        goal(nextId(), today, QStringLiteral("Review the onboarding flow")),
-                        goal(nextId(), today.addDays(-1), QStringLiteral("Prepare the board slides")),
-                        goal(nextId(), today.addDays(-1), QStringLiteral("Call the accountant"))};
+    goals_ = QJsonArray{done, goal(nextId(goals_), today, QStringLiteral("Draft the quarterly plan")),
+                        goal(nextId(goals_), today, QStringLiteral("Review the onboarding flow")),
+                        goal(nextId(goals_), today.addDays(-1), QStringLiteral("Prepare the board slides")),
+                        goal(nextId(goals_), today.addDays(-1), QStringLiteral("Call the accountant"))};
 }
 
 void GoalStore::setGoals(const QJsonArray& goals) {
@@ -74,7 +84,7 @@ QJsonArray GoalStore::goalsOf(const QString& day) const {
 QJsonObject GoalStore::add(const QString& day, const QString& text) {
     std::lock_guard lock(mutex_);
     set_ = true;
-    QJsonObject created{{"id", nextId()}, {"day", day}, {"goal", text}, {"isCompleted", false}};
+    QJsonObject created{{"id", nextId(goals_)}, {"day", day}, {"goal", text}, {"isCompleted", false}};
     goals_.append(created);
     return created;
 }
@@ -133,7 +143,11 @@ std::optional<std::string> GoalStore::loadFixture(const QJsonObject& fixture, co
                    ": needs \"goal\" text and a day (\"today\", \"-1d\", yyyy-MM-dd)";
         g.insert("day", *day);
         if (!g.contains("id"))
-            g.insert("id", nextId());
+            g.insert("id", nextId(source));
+        else if (std::any_of(goals.begin(), goals.end(), [&g](const QJsonValue& earlier) {
+                     return earlier.toObject().value("id") == g.value("id");
+                 }))
+            return "goal " + std::to_string(i) + ": its id is another goal's";
         if (g.value("isCompleted").toBool() && !g.contains("completedAt"))
             g.insert("completedAt", isoText(anchor.toUTC()));
         goals.append(g);

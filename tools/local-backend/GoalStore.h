@@ -24,7 +24,7 @@ public:
     QJsonArray goals() const;
     // The goals of one day ("yyyy-MM-dd"), in the order they were created.
     QJsonArray goalsOf(const QString& day) const;
-    // A new goal with a server id.
+    // A new goal with a server id that no goal held has.
     QJsonObject add(const QString& day, const QString& goal);
     // Renames or (un)checks a goal; a check stamps "completedAt", an un-check clears it.
     // Nothing for an unknown id.
@@ -34,11 +34,13 @@ public:
     void setCompletionTime(std::optional<QDateTime> moment);
     QDateTime completionTime() const;
     // The fixture's optional "goals" list, with days written "today", "-1d", "+2d" (in the
-    // fixture's "timeZone", else the local one) or "yyyy-MM-dd". No list leaves the goals alone.
+    // fixture's "timeZone", else the local one) or "yyyy-MM-dd". A goal without an "id" gets one
+    // no other goal has; two goals with one id are refused. No list leaves the goals alone.
     std::optional<std::string> loadFixture(const QJsonObject& fixture, const QDateTime& anchor);
 
 private:
-    QString nextId();
+    // A "goal-<n>" id that no goal of `held` has.
+    QString nextId(const QJsonArray& held);
 
     mutable std::mutex mutex_;
     QJsonArray goals_;

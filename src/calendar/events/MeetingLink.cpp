@@ -211,6 +211,33 @@ bool startsInsideAnotherAddress(const QString& text, qsizetype start) {
     return false;
 }
 
+// Whether the address starting at `start` is the value of a "src" attribute (an image's, a
+// script's): a resource the page loads, never a link anyone follows.
+bool isEmbeddedSource(const QString& text, qsizetype start) {
+    qsizetype at = start;
+    if (at > 0 && (text.at(at - 1) == u'"' || text.at(at - 1) == u'\''))
+        --at;
+    if (at < 4 || text.at(at - 1) != u'=')
+        return false;
+    const QStringView name = QStringView(text).mid(at - 4, 3);
+    const bool nameStartsThere = at == 4 || !text.at(at - 5).isLetterOrNumber();
+    return nameStartsThere && name.compare(QLatin1String("src"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the address's path names an image, a style sheet, a script or a font: a service's
+// logo in an HTML invitation lies on its own host, often before the join button.
+bool isStaticAsset(const QUrl& url) {
+    static const QLatin1String suffixes[] = {
+        QLatin1String(".png"), QLatin1String(".jpg"),  QLatin1String(".jpeg"),  QLatin1String(".gif"),
+        QLatin1String(".svg"), QLatin1String(".webp"), QLatin1String(".ico"),   QLatin1String(".bmp"),
+        QLatin1String(".tif"), QLatin1String(".tiff"), QLatin1String(".avif"),  QLatin1String(".css"),
+        QLatin1String(".js"),  QLatin1String(".woff"), QLatin1String(".woff2"), QLatin1String(".ttf"),
+        QLatin1String(".otf"), QLatin1String(".eot")};
+    const QString path = url.path();
+    return std::any_of(std::begin(suffixes), std::end(suffixes),
+                       [&path](QLatin1String suffix) { return path.endsWith(suffix, Qt::CaseInsensitive); });
+}
+
 // What tells two links to one Zoom meeting apart from links to two: the meeting's path, or
 // the conference number of a link in Zoom's own scheme. Empty for other services.
 QString zoomMeeting(MeetingServices service, const QUrl& url) {
@@ -298,9 +325,12 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
     // again for each of a long text's links.
     for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
         const auto match = matches.next();
-        if (startsInsideAnotherAddress(text, match.capturedStart(0)))
+        if (startsInsideAnotherAddress(text, match.capturedStart(0)) ||
+            isEmbeddedSource(text, match.capturedStart(0)))
             continue;
         const QUrl url = joinLinkURL(match.capturedView(0));
+        if (url.isValid() && isStaticAsset(url))
+            continue;
         if (!taken) {
             taken = url;
             meeting = url.isValid() ? zoomMeeting(service, url) : QString();

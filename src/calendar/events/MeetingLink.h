@@ -47,9 +47,10 @@ QString withHtmlAmpersands(QString text);
 QUrl joinLinkURL(QStringView matched);
 
 // The join link that `pattern` finds for `service` in `text` from `from` on: its first match
-// that does not start inside another address (a redirect left wrapped); of several links to
-// one Zoom meeting, the first that carries the passcode. An invalid URL when that match is no
-// address; nothing without a match.
+// that does not start inside another address (a redirect left wrapped) and is no static asset
+// (an attribute's "src", a path ending in an image, style sheet, script or font type); of
+// several links to one Zoom meeting, the first that carries the passcode. An invalid URL when that match is
+// no address; nothing without a match.
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
                                const QString& text, qsizetype from = 0);
 

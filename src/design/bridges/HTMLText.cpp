@@ -159,8 +159,29 @@ std::optional<Range> emailAddress(const QString& text, qsizetype from, qsizetype
     return std::nullopt;
 }
 
+// Where an address starting at `start` ends in a Markdown link, "[text](target)", before
+// `runEnd`: an address in the text ends at the "](" after it, the target at the ")" closing its
+// "(" (an image inside a link, "[![alt](image)](target)", is such a target too).
+qsizetype markdownAddressEnd(const QString& text, qsizetype start, qsizetype runEnd) {
+    const bool target = start >= 2 && text.at(start - 1) == u'(' && text.at(start - 2) == u']';
+    qsizetype open = 0;
+    for (qsizetype at = start; at < runEnd; ++at) {
+        const QChar c = text.at(at);
+        if (c == u']' && at + 1 < runEnd && text.at(at + 1) == u'(')
+            return at;
+        if (!target)
+            continue;
+        if (c == u'(')
+            ++open;
+        else if (c == u')' && open-- == 0)
+            return at;
+    }
+    return runEnd;
+}
+
 // The addresses in one paragraph's text, in order: scheme URLs and "www." hosts run to the next
-// address-ending character, e-mail addresses as far as their domain goes.
+// address-ending character or the end of a Markdown link, e-mail addresses as far as their
+// domain goes.
 std::vector<Range> detectedAddresses(const QString& text) {
     std::vector<Range> found;
     const auto add = [&](qsizetype start, qsizetype length) {
@@ -186,9 +207,11 @@ std::vector<Range> detectedAddresses(const QString& text) {
                 from = email->start + email->length;
                 continue;
             }
-            if (address >= 0)
-                add(address, runEnd - address);
-            break;
+            if (address < 0)
+                break;
+            const qsizetype end = markdownAddressEnd(text, address, runEnd);
+            add(address, end - address);
+            from = end;
         }
         runStart = runEnd;
     }

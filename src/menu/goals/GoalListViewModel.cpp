@@ -38,9 +38,9 @@ void GoalListViewModel::rebuild(const std::vector<GoalResponse>& list) {
             if (now.msecsTo(completed) < -3000)
                 continue;
             QPointer<GoalListViewModel> self(this);
-            removals_.insert(clock_->after(lingering, [self, id = goal.id] {
+            removals_.insert(clock_->after(lingering, [self, goal] {
                 if (self)
-                    self->removeChecked(id);
+                    self->removeChecked(goal);
             }));
         }
         goals_.push_back(goal);
@@ -48,9 +48,10 @@ void GoalListViewModel::rebuild(const std::vector<GoalResponse>& list) {
     emit goalsChanged();
 }
 
-void GoalListViewModel::removeChecked(const QString& id) {
-    // An un-checked goal (false) stays; true and absent leave.
-    std::erase_if(goals_, [&](const GoalResponse& g) { return g.id == id && g.isCompleted != false; });
+void GoalListViewModel::removeChecked(const GoalResponse& checked) {
+    // Only that goal as it was checked: one un-checked or checked again since stays (a later
+    // check has its own removal), and so does another goal the back-end gave the same id.
+    std::erase_if(goals_, [&](const GoalResponse& g) { return g == checked; });
     emit goalsChanged();
 }
 

@@ -31,7 +31,7 @@ signals:
 
 private:
     void rebuild(const std::vector<GoalResponse>& goals);
-    void removeChecked(const QString& id);
+    void removeChecked(const GoalResponse& checked);
 
     std::shared_ptr<GoalsAggregating> goalsRepository_;
     std::shared_ptr<DateConverting> dateConverter_;

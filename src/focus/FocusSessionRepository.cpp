@@ -51,7 +51,7 @@ void FocusSessionRepository::keepSilencedForStoredSession() {
     const auto& session = *profile->focusMode;
     if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
         return;
-    d_.dndHelper->turnOn();
+    d_.dndHelper->turnOn(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscription, a member, ends with
     // this object, so it holds `this` plainly.
     auto first = std::make_shared<bool>(true);
@@ -60,7 +60,7 @@ void FocusSessionRepository::keepSilencedForStoredSession() {
                                   if (std::exchange(*first, false))
                                       return;
                                   if (!(fresh && fresh->focusMode) && !currentFocusSession_.value())
-                                      d_.dndHelper->turnOff();
+                                      d_.dndHelper->turnOff(DNDFeatureType::focus);
                                   storedProfileWatch_.cancel();
                               });
 }
@@ -95,7 +95,7 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     currentFocusSession_.send(session);
     startTimer();
     if (arrived && d_.dndHelper)
-        d_.dndHelper->turnOn();
+        d_.dndHelper->turnOn(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::takeStoredPlan(const ProfileActiveFocusSession& session) {
@@ -372,7 +372,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 repository->timerPaused_.send(true);
             }
             if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOff();
+                repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
                 repository->endedAtBackEnd_();
             if (onSuccess)
@@ -407,7 +407,7 @@ void FocusSessionRepository::resumeFocusSession() {
             repository->startTimer();
             repository->requestInProgress_.send(false);
             if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOn();
+                repository->d_.dndHelper->turnOn(DNDFeatureType::focus);
         },
         [self](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
@@ -503,9 +503,9 @@ void FocusSessionRepository::toggleDoNotDisturbForFocusSession(
     if (!d_.dndHelper)
         return;
     if (session)
-        d_.dndHelper->turnOn();
+        d_.dndHelper->turnOn(DNDFeatureType::focus);
     else
-        d_.dndHelper->turnOff();
+        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 } // namespace kavri

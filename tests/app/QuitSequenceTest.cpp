@@ -164,15 +164,18 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
         return names == QLatin1String("GNOME") ? showBanners() == "false" : test::xfceDoNotDisturb() == true;
     };
     for (const QString names : {"GNOME", "XFCE"}) {
-        for (const QString road : {"settingssidemenu", "menuLogin", "SIGTERM", "meeting"}) {
+        for (const QString road :
+             {"settingssidemenu", "menuLogin", "SIGTERM", "meeting", "meetingAndSession"}) {
             const QString why = names + " " + road;
             auto switcher = desktop(names);
-            auto helper = std::make_shared<FocusDNDHelper>(switcher);
+            auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
             helper->start();
             makeRepository(helper);
-            if (road == QLatin1String("meeting"))
-                helper->turnOn(); // a joined meeting silenced the desktop, no session runs
-            else
+            // A joined meeting silenced the desktop; with no session, or with one that the quit
+            // ends while the meeting still holds the silence.
+            if (road.startsWith(QLatin1String("meeting")))
+                helper->turnOn(DNDFeatureType::meeting);
+            if (road != QLatin1String("meeting"))
                 startSession();
             ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); })) << why.toStdString();
             ASSERT_TRUE(silenced(names)) << why.toStdString();

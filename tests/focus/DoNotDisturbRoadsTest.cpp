@@ -109,7 +109,7 @@ exec gsettings "$@"
         return std::make_shared<DesktopDoNotDisturb>(options);
     }
     std::shared_ptr<FocusDNDHelper> helperOver(const std::shared_ptr<DesktopDoNotDisturb>& switcher) {
-        auto helper = std::make_shared<FocusDNDHelper>(switcher);
+        auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
         helper->start();
         EXPECT_TRUE(settle(switcher));
         return helper;
@@ -140,11 +140,11 @@ TEST_F(DoNotDisturbRoadsTest, ASwitchThatAppearsAfterTheFirstLookSilencesTheNext
 
     // The desktop's switch is there now; a session starts without anybody asking to look.
     toggle("no-switch", false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_TRUE(helper->shortcutState().installed);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -155,7 +155,7 @@ TEST_F(DoNotDisturbRoadsTest, WhatSilencedTheDesktopUndoesItWhateverALaterLookFi
     ASSERT_EQ(switcher->desktop(), "gnome");
 
     // A look that finds nothing while the switch-on is on its way.
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     toggle("no-switch", true);
     std::optional<bool> found;
     switcher->redetect([&](bool f) { found = f; });
@@ -163,7 +163,7 @@ TEST_F(DoNotDisturbRoadsTest, WhatSilencedTheDesktopUndoesItWhateverALaterLookFi
     ASSERT_EQ(found, false);
     EXPECT_EQ(showBanners(), "false");
 
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
@@ -180,15 +180,15 @@ TEST_F(DoNotDisturbRoadsTest, LooksOncePerSessionAndStoresOnlyChanges) {
     });
 
     for (int i = 0; i < 3; ++i) {
-        helper->turnOn();
+        helper->turnOn(DNDFeatureType::focus);
         ASSERT_TRUE(settle(switcher));
         EXPECT_EQ(showBanners(), "false") << "the value is read from standard output alone";
-        helper->turnOff();
+        helper->turnOff(DNDFeatureType::focus);
         ASSERT_TRUE(settle(switcher));
         EXPECT_EQ(showBanners(), "true");
     }
     // Another helper (the container makes one per user) asks the same desktop.
-    helperOver(switcher)->turnOn();
+    helperOver(switcher)->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(calls("range").size(), 1) << "one look for the whole desktop session";
     EXPECT_EQ(writes, 0) << "an unchanged state is not written again";
@@ -197,7 +197,7 @@ TEST_F(DoNotDisturbRoadsTest, LooksOncePerSessionAndStoresOnlyChanges) {
     helper->checkShortcutInstalled();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(calls("range").size(), 2);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
 }
 
@@ -205,17 +205,17 @@ TEST_F(DoNotDisturbRoadsTest, ARefusedSwitchIsNotCountedAsOursAndTheNextOneLooks
     auto switcher = gnome();
     auto helper = helperOver(switcher);
     toggle("refuse-set", true);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << "nothing of ours to undo";
 
     toggle("refuse-set", false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_EQ(calls("range").size(), 2) << "a failed switch sends the next one through a new look";
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -261,15 +261,15 @@ TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEn
     // At start the helper looks at the desktop; the stored session asks to stay silenced
     // before the look has finished.
     auto switcher = gnome();
-    auto helper = std::make_shared<FocusDNDHelper>(switcher);
+    auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
     helper->start();
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_TRUE(calls("set").isEmpty()) << "banners were never let through meanwhile";
 
     // It is still ours to undo.
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
@@ -300,10 +300,10 @@ echo default; cat "$modes"
     auto helper = helperOver(switcher);
     ASSERT_EQ(switcher->desktop(), "mako");
 
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(linesOf(dir.filePath("dnd-switched")), QStringList{"mako"}) << "undone after a crash too";
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(linesOf(dir.filePath("makoctl-calls")),
               (QStringList{"mode|", "mode|", "mode|-a|do-not-disturb|", "mode|", "mode|-r|do-not-disturb|"}));

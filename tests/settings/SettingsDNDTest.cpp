@@ -77,7 +77,7 @@ protected:
 
     // A helper as the container makes it: it looks once when it is made.
     std::shared_ptr<FocusDNDHelper> helper() {
-        auto made = std::make_shared<FocusDNDHelper>(desktop);
+        auto made = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(desktop));
         made->start();
         EXPECT_TRUE(settle());
         return made;

@@ -148,9 +148,16 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override {}
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override { switches.push_back(true); }
-    void turnOff() override { switches.push_back(false); }
+    void turnOn(DNDFeatureType feature) override {
+        switches.push_back(true);
+        features.push_back(feature);
+    }
+    void turnOff(DNDFeatureType feature) override {
+        switches.push_back(false);
+        features.push_back(feature);
+    }
     std::vector<bool> switches;
+    std::vector<DNDFeatureType> features;
 };
 
 class RecordingRouter final : public MeetingLinkRouting {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/contracts/FocusDNDHandling.h"
+#include "platform/dnd/DoNotDisturbSwitching.h"
+
+#include <memory>
+#include <set>
+
+namespace kavri {
+
+// The one owner of the desktop's do-not-disturb for what in the process wants it: a running focus
+// session and a joined meeting each hold the silence, and it is let go only when neither does.
+// One for the process: every FocusDNDHelper switches through it.
+class DoNotDisturbHolders {
+public:
+    explicit DoNotDisturbHolders(std::shared_ptr<DoNotDisturbSwitching> desktop);
+
+    DoNotDisturbSwitching& desktop() const { return *desktop_; }
+    // Silences the desktop for `who`; asks the desktop again when it is held already.
+    void hold(DNDFeatureType who);
+    // `who` no longer wants the silence: the desktop is let go once nobody does.
+    void release(DNDFeatureType who);
+    bool holds(DNDFeatureType who) const { return holders_.contains(who); }
+
+private:
+    std::shared_ptr<DoNotDisturbSwitching> desktop_;
+    std::set<DNDFeatureType> holders_;
+};
+
+} // namespace kavri

@@ -98,6 +98,7 @@ public:
     void setEnabled(bool, DNDFeatureType) override {}
     void turnOn(DNDFeatureType) override {}
     void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 };
 
 // Per second of session: the tick and everything that follows from it.

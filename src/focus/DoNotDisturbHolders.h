@@ -18,13 +18,17 @@ public:
     DoNotDisturbSwitching& desktop() const { return *desktop_; }
     // Silences the desktop for `who`; asks the desktop again when it is held already.
     void hold(DNDFeatureType who);
-    // `who` no longer wants the silence: the desktop is let go once nobody does.
+    // `who` no longer wants the silence: the desktop is let go once nobody does and nobody waits.
     void release(DNDFeatureType who);
+    // `who` may want the silence and will say so (a session that ran when the last process ended,
+    // until the back-end answers): until it holds or releases, the desktop is left as it is.
+    void wait(DNDFeatureType who);
     bool holds(DNDFeatureType who) const { return holders_.contains(who); }
 
 private:
     std::shared_ptr<DoNotDisturbSwitching> desktop_;
     std::set<DNDFeatureType> holders_;
+    std::set<DNDFeatureType> waiting_;
 };
 
 } // namespace kavri

@@ -78,4 +78,10 @@ void FocusDNDHelper::turnOff(DNDFeatureType feature) {
     holders_->release(feature);
 }
 
+void FocusDNDHelper::keepUntilDecided(DNDFeatureType feature) {
+    holders_->desktop().detect(storeInstalled());
+    if (shortcutState_.focusEnabled && shortcutState_.meetingEnabled)
+        holders_->wait(feature);
+}
+
 } // namespace kavri

@@ -23,6 +23,7 @@ public:
     void setEnabled(bool enabled, DNDFeatureType feature) override;
     void turnOn(DNDFeatureType feature) override;
     void turnOff(DNDFeatureType feature) override;
+    void keepUntilDecided(DNDFeatureType feature) override;
 
     const DNDShortcutState& shortcutState() const { return shortcutState_; }
 

@@ -38,20 +38,21 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
                 scheduleTick();
         })
         .store(cancellables_);
-    keepSilencedForStoredSession();
+    keepSwitchForStoredSession();
 }
 
-// A process that ended during a session (a crash, a new log-in) left the desktop silenced: while
-// the stored profile says the session still runs, it stays silenced, so the restore that follows
-// the profile's fetch finds it on. A fresh profile without a session undoes it.
-void FocusSessionRepository::keepSilencedForStoredSession() {
+// A process that ended during a session (a crash, a new log-in, a quit) may have left the desktop
+// silenced or not. While the stored profile says the session still runs, the switch stays as it
+// is until the back-end answers: the restore of a session it still holds switches on, a fresh
+// profile without one undoes a silence left on. Nothing is switched on the stored word alone.
+void FocusSessionRepository::keepSwitchForStoredSession() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     if (!d_.dndHelper || !profile || !profile->focusMode)
         return;
     const auto& session = *profile->focusMode;
     if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
         return;
-    d_.dndHelper->turnOn(DNDFeatureType::focus);
+    d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscription, a member, ends with
     // this object, so it holds `this` plainly.
     auto first = std::make_shared<bool>(true);

@@ -35,6 +35,7 @@ public:
     void setEnabled(bool, DNDFeatureType) override {}
     void turnOn(DNDFeatureType) override {}
     void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 };
 
 class RecordingRouter final : public SettingsWindowRouting {

@@ -40,6 +40,7 @@ public:
     void setEnabled(bool, DNDFeatureType) override {}
     void turnOn(DNDFeatureType) override {}
     void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 
 private:
     CurrentValueSubject<DNDShortcutState> state_;

@@ -30,6 +30,10 @@ public:
     // `feature` no longer wants the silence: a switch we made is undone once no other feature
     // wants it, whatever the flags say now.
     virtual void turnOff(DNDFeatureType feature) = 0;
+    // `feature` will turn on or off soon (a session stored by the last process, until the
+    // back-end answers): until then the desktop's switch is left as it is. Only when both
+    // features are enabled.
+    virtual void keepUntilDecided(DNDFeatureType feature) = 0;
 };
 
 } // namespace kavri

@@ -156,6 +156,7 @@ public:
         switches.push_back(false);
         features.push_back(feature);
     }
+    void keepUntilDecided(DNDFeatureType) override {}
     std::vector<bool> switches;
     std::vector<DNDFeatureType> features;
 };

@@ -14,27 +14,15 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/GnomeBanners.h"
 #include "support/XfconfReader.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace kavri;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString showBanners() {
-    QProcess process;
-    process.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.notifications", "show-banners"});
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void setShowBanners(bool value) {
-    QProcess::execute(QStringLiteral("gsettings"),
-                      {"set", "org.gnome.desktop.notifications", "show-banners", value ? "true" : "false"});
-}
 
 class SessionAndMeetingSilenceTest : public test::PipelineTest {
 protected:
@@ -46,7 +34,7 @@ protected:
         clock->setWallClock(QDateTime::currentDateTimeUtc());
         signIn();
         ASSERT_TRUE(dir.isValid());
-        setShowBanners(true);
+        test::setGnomeShowBanners(true);
     }
     void TearDown() override {
         if (IsSkipped())
@@ -54,7 +42,7 @@ protected:
         router.reset();
         repository.reset();
         test::PipelineTest::TearDown();
-        setShowBanners(true);
+        test::setGnomeShowBanners(true);
     }
 
     // The process's parts as the container wires them: one switch, one owner, a helper each.
@@ -110,7 +98,8 @@ protected:
 
 TEST_F(SessionAndMeetingSilenceTest, TheDesktopStaysSilentUntilBothTheSessionAndTheMeetingEnded) {
     const auto silenced = [](const QString& names) {
-        return names == QLatin1String("GNOME") ? showBanners() == "false" : test::xfceDoNotDisturb() == true;
+        return names == QLatin1String("GNOME") ? test::gnomeShowBanners() == "false"
+                                               : test::xfceDoNotDisturb() == true;
     };
     for (const QString names : {"GNOME", "XFCE"}) {
         for (const bool sessionFirst : {true, false}) {

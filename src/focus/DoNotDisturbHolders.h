@@ -23,7 +23,6 @@ public:
     // `who` may want the silence and will say so (a session that ran when the last process ended,
     // until the back-end answers): until it holds or releases, the desktop is left as it is.
     void wait(DNDFeatureType who);
-    bool holds(DNDFeatureType who) const { return holders_.contains(who); }
 
 private:
     std::shared_ptr<DoNotDisturbSwitching> desktop_;

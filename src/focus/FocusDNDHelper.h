@@ -8,9 +8,9 @@
 namespace kavri {
 
 // Keeps the user's do-not-disturb choices in "macDNDAutomationState" and asks the process's one
-// owner of the desktop's switch to hold or let go of the silence. "installed" means a switch was found on
-// this desktop at the last check; the desktop is looked at once per desktop session, again when the user asks
-// or a switch failed. Nothing here blocks: the switch answers later.
+// owner of the desktop's switch to hold or let go of the silence. "installed" means a switch was
+// found on this desktop at the last check; the desktop is looked at once per desktop session,
+// again when the user asks or a switch failed. Nothing here blocks: the switch answers later.
 class FocusDNDHelper final : public FocusDNDHandling, public std::enable_shared_from_this<FocusDNDHelper> {
 public:
     explicit FocusDNDHelper(std::shared_ptr<DoNotDisturbHolders> holders);

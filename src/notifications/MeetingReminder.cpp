@@ -213,16 +213,16 @@ void MeetingReminder::stepTitleAt(const std::shared_ptr<ToastTitle>& title, qint
     std::weak_ptr<ToastTitle> weakTitle = title;
     title->steps.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, weakTitle, text] {
         const auto self = weak.lock();
-        const auto steps = weakTitle.lock();
-        if (!self || !steps)
+        const auto own = weakTitle.lock();
+        if (!self || !own)
             return;
         const auto toasts = self->toastDispatcher();
-        if (toasts && toasts->isShown(steps->toast)) {
-            steps->updates.send(text);
+        if (toasts && toasts->isShown(own->toast)) {
+            own->updates.send(text);
             return;
         }
-        // Its toast was closed: the steps left go with it.
-        if (self->shownTitle_ == steps)
+        // Its toast was closed or another took its place: the steps left go with it.
+        if (self->shownTitle_ == own)
             self->shownTitle_.reset();
     }));
 }

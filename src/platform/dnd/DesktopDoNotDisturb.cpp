@@ -150,9 +150,9 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     }
 
     // A marker left by a process that ended while it held the switch. A request already made
-    // decides what becomes of it; else it is undone, unless asked to keep it until one comes. A marker of
-    // another road (the notifications are shown by another server now, or this is another desktop's session)
-    // is undone through that road.
+    // decides what becomes of it; else it is undone, unless asked to keep it until one comes. A
+    // marker of another road (the notifications are shown by another server now, or this is
+    // another desktop's session) is undone through that road.
     void adoptLeftover() {
         if (holder || leftover || options.markerPath.isEmpty())
             return;

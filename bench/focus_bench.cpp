@@ -56,14 +56,14 @@ double guiCpuPerToggle(int toggles) {
     options.currentDesktop = QStringLiteral("GNOME");
     options.markerPath = dir.filePath(QStringLiteral("marker"));
     auto desktop = std::make_shared<DesktopDoNotDisturb>(options);
-    auto helper = std::make_shared<FocusDNDHelper>(desktop);
+    auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(desktop));
     helper->start();
     settle(desktop);
     const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (int i = 0; i < toggles; ++i) {
-        helper->turnOn();
+        helper->turnOn(DNDFeatureType::focus);
         settle(desktop);
-        helper->turnOff();
+        helper->turnOff(DNDFeatureType::focus);
         settle(desktop);
     }
     const double perToggle = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / toggles;
@@ -96,8 +96,9 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override {}
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override {}
-    void turnOff() override {}
+    void turnOn(DNDFeatureType) override {}
+    void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 };
 
 // Per second of session: the tick and everything that follows from it.
@@ -130,7 +131,7 @@ qint64 longestStallMs(const QString& slowGsettings) {
     options.markerPath = dir.filePath(QStringLiteral("marker"));
     options.gsettingsProgram = slowGsettings;
     auto desktop = std::make_shared<DesktopDoNotDisturb>(options);
-    auto helper = std::make_shared<FocusDNDHelper>(desktop);
+    auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(desktop));
     helper->start();
     QEventLoop wait;
     const auto settle = [&] {
@@ -151,9 +152,9 @@ qint64 longestStallMs(const QString& slowGsettings) {
     QObject::connect(&sampler, &QTimer::timeout, [&] { longest = std::max(longest, sinceLast.restart()); });
     sinceLast.start();
     sampler.start(1);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     settle();
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     settle();
     sampler.stop();
     return longest;

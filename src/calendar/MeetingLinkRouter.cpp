@@ -151,7 +151,7 @@ void MeetingLinkRouter::silenceUntilMeetingEnds(const AnyEventPtr& event) {
         return;
     currentJoinedMeeting_ = event;
     if (const auto dnd = dndHelper())
-        dnd->turnOn();
+        dnd->turnOn(DNDFeatureType::meeting);
     // Earlier timers stay: each finds out itself whether its meeting is still the current one.
     clock_->after(std::chrono::milliseconds(remainingMs), [this, event] { meetingEndedWithTimer(event); })
         .store(meetingEndTimers_);
@@ -162,7 +162,7 @@ void MeetingLinkRouter::meetingEndedWithTimer(const AnyEventPtr& event) {
         return;
     currentJoinedMeeting_ = nullptr;
     if (const auto dnd = dndHelper())
-        dnd->turnOff();
+        dnd->turnOff(DNDFeatureType::meeting);
 }
 
 } // namespace kavri

@@ -5,8 +5,8 @@
 
 namespace kavri {
 
-FocusDNDHelper::FocusDNDHelper(std::shared_ptr<DoNotDisturbSwitching> desktop)
-    : desktop_(std::move(desktop))
+FocusDNDHelper::FocusDNDHelper(std::shared_ptr<DoNotDisturbHolders> holders)
+    : holders_(std::move(holders))
     , shortcutState_(Preferences::get(PreferenceKeys::macDNDAutomationState)) {}
 
 void FocusDNDHelper::start() {
@@ -17,7 +17,7 @@ void FocusDNDHelper::start() {
                 self->shortcutState_ = state;
         })
         .store(cancellables_);
-    desktop_->detect(storeInstalled());
+    holders_->desktop().detect(storeInstalled());
 }
 
 Publisher<DNDShortcutState> FocusDNDHelper::shortcutStatePublisher() {
@@ -28,7 +28,7 @@ Publisher<DNDShortcutState> FocusDNDHelper::shortcutStatePublisher() {
 
 // Asked for by the do-not-disturb section and at start: looks at the desktop again.
 void FocusDNDHelper::checkShortcutInstalled() {
-    desktop_->redetect(storeInstalled());
+    holders_->desktop().redetect(storeInstalled());
 }
 
 std::function<void(bool)> FocusDNDHelper::storeInstalled() {
@@ -54,7 +54,7 @@ void FocusDNDHelper::installShortcut() {
     // desktop switched meanwhile.
     if (shortcutState_.installed)
         return;
-    desktop_->redetect(storeInstalled());
+    holders_->desktop().redetect(storeInstalled());
 }
 
 void FocusDNDHelper::setEnabled(bool enabled, DNDFeatureType feature) {
@@ -66,16 +66,22 @@ void FocusDNDHelper::setEnabled(bool enabled, DNDFeatureType feature) {
     store(state);
 }
 
-void FocusDNDHelper::turnOn() {
-    desktop_->detect(storeInstalled());
+void FocusDNDHelper::turnOn(DNDFeatureType feature) {
+    holders_->desktop().detect(storeInstalled());
     // Both flags, whichever feature asks. Whether a switch exists is the desktop's answer to the
     // detection just made, not the stored one of an earlier check.
     if (shortcutState_.focusEnabled && shortcutState_.meetingEnabled)
-        desktop_->setSilenced(true);
+        holders_->hold(feature);
 }
 
-void FocusDNDHelper::turnOff() {
-    desktop_->setSilenced(false);
+void FocusDNDHelper::turnOff(DNDFeatureType feature) {
+    holders_->release(feature);
+}
+
+void FocusDNDHelper::keepUntilDecided(DNDFeatureType feature) {
+    holders_->desktop().detect(storeInstalled());
+    if (shortcutState_.focusEnabled && shortcutState_.meetingEnabled)
+        holders_->wait(feature);
 }
 
 } // namespace kavri

@@ -30,8 +30,13 @@ void registerFocus(Container& container, std::function<void(Container&)> showMen
         .as<DoNotDisturbSwitching>()
         .lifetime(Lifetime::process);
     container
+        .add<DoNotDisturbHolders>([](Container& c) {
+            return std::make_shared<DoNotDisturbHolders>(c.resolve<DoNotDisturbSwitching>());
+        })
+        .lifetime(Lifetime::process);
+    container
         .add<FocusDNDHelper>([](Container& c) {
-            auto helper = std::make_shared<FocusDNDHelper>(c.resolve<DoNotDisturbSwitching>());
+            auto helper = std::make_shared<FocusDNDHelper>(c.resolve<DoNotDisturbHolders>());
             helper->start();
             return helper;
         })

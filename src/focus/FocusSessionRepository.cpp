@@ -38,20 +38,21 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
                 scheduleTick();
         })
         .store(cancellables_);
-    keepSilencedForStoredSession();
+    keepSwitchForStoredSession();
 }
 
-// A process that ended during a session (a crash, a new log-in) left the desktop silenced: while
-// the stored profile says the session still runs, it stays silenced, so the restore that follows
-// the profile's fetch finds it on. A fresh profile without a session undoes it.
-void FocusSessionRepository::keepSilencedForStoredSession() {
+// A process that ended during a session (a crash, a new log-in, a quit) may have left the desktop
+// silenced or not. While the stored profile says the session still runs, the switch stays as it
+// is until the back-end answers: the restore of a session it still holds switches on, a fresh
+// profile without one undoes a silence left on. Nothing is switched on the stored word alone.
+void FocusSessionRepository::keepSwitchForStoredSession() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     if (!d_.dndHelper || !profile || !profile->focusMode)
         return;
     const auto& session = *profile->focusMode;
     if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
         return;
-    d_.dndHelper->turnOn();
+    d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscription, a member, ends with
     // this object, so it holds `this` plainly.
     auto first = std::make_shared<bool>(true);
@@ -60,7 +61,7 @@ void FocusSessionRepository::keepSilencedForStoredSession() {
                                   if (std::exchange(*first, false))
                                       return;
                                   if (!(fresh && fresh->focusMode) && !currentFocusSession_.value())
-                                      d_.dndHelper->turnOff();
+                                      d_.dndHelper->turnOff(DNDFeatureType::focus);
                                   storedProfileWatch_.cancel();
                               });
 }
@@ -95,7 +96,7 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     currentFocusSession_.send(session);
     startTimer();
     if (arrived && d_.dndHelper)
-        d_.dndHelper->turnOn();
+        d_.dndHelper->turnOn(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::takeStoredPlan(const ProfileActiveFocusSession& session) {
@@ -372,7 +373,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 repository->timerPaused_.send(true);
             }
             if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOff();
+                repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
                 repository->endedAtBackEnd_();
             if (onSuccess)
@@ -407,7 +408,7 @@ void FocusSessionRepository::resumeFocusSession() {
             repository->startTimer();
             repository->requestInProgress_.send(false);
             if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOn();
+                repository->d_.dndHelper->turnOn(DNDFeatureType::focus);
         },
         [self](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
@@ -503,9 +504,9 @@ void FocusSessionRepository::toggleDoNotDisturbForFocusSession(
     if (!d_.dndHelper)
         return;
     if (session)
-        d_.dndHelper->turnOn();
+        d_.dndHelper->turnOn(DNDFeatureType::focus);
     else
-        d_.dndHelper->turnOff();
+        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 } // namespace kavri

@@ -68,7 +68,7 @@ public:
     void backEndHoldsNoSession() override;
 
 private:
-    void keepSilencedForStoredSession();
+    void keepSwitchForStoredSession();
     // The frames kept for the running session: taken by the session restored after a restart,
     // kept anew when they change, forgotten when the session is over.
     void takeStoredPlan(const ProfileActiveFocusSession& session);

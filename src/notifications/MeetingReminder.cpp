@@ -101,8 +101,12 @@ void MeetingReminder::arm(const Armed& armed, qint64 delayMs) {
     prepareTimer_ =
         d_.clock->after(std::chrono::milliseconds(prepareInMs), [weak, event, title, preferences] {
             const auto self = weak.lock();
-            if (const auto toasts = self ? self->toastDispatcher() : nullptr)
-                toasts->prepareMeetingReminder(event, title, preferences, self->actionsFor(event));
+            const auto toasts = self ? self->toastDispatcher() : nullptr;
+            if (!toasts)
+                return;
+            self->preparedTitle_ = self->titleFor(event);
+            toasts->prepareMeetingReminder(event, title, preferences,
+                                           self->actionsFor(event, *self->preparedTitle_));
         });
     joinMeetingReminderToastTimer_ =
         d_.clock->after(std::chrono::milliseconds(delayMs), [weak, event, title, preferences] {
@@ -157,9 +161,13 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
     shownFor_.emplace(event->identifier(), *event->startDate());
     if (armed_ && armed_->event == event)
         armed_.reset();
-    const QString current = armTitleUpdates(event, preferences.joinNotificationTimePreference);
+    // The toast this one replaces takes its title's steps along.
+    shownTitle_ = titleFor(event);
+    preparedTitle_.reset();
+    const QString current = armTitleUpdates(shownTitle_, event, preferences.joinNotificationTimePreference);
     const ToastIdentity toast = toasts->showMeetingReminder(event, current.isEmpty() ? title : current,
-                                                            preferences, actionsFor(event));
+                                                            preferences, actionsFor(event, *shownTitle_));
+    shownTitle_->toast = toast;
     toasts->autoClose(toast, autoCloseDelay, {});
     // The timer that ran this is spent; dropping its handle must not cancel anything else.
     auto spent = std::move(joinMeetingReminderToastTimer_);
@@ -169,8 +177,9 @@ void MeetingReminder::showJoinReminder(const AnyEventPtr& event, const QString& 
 // leads' wordings, says the meeting is starting at its start, and from a minute after it how long
 // ago it started. Returns the wording due now when it is no longer the lead's own (a reminder
 // shown late, after a wake).
-QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead) {
-    titleSteps_.clear();
+QString MeetingReminder::armTitleUpdates(const std::shared_ptr<ToastTitle>& title, const AnyEventPtr& event,
+                                         JoinEventNotificationTime lead) {
+    title->steps.clear();
     const qint64 untilStartMs = d_.clock->utcNow().msecsTo(*event->startDate());
     QString current;
     bool shorter = false;
@@ -184,7 +193,7 @@ QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNoti
             current = text;
             continue;
         }
-        stepTitleAt(delayMs, text);
+        stepTitleAt(title, delayMs, text);
     }
     const qint64 shownForMs = qint64(autoCloseDelay.count()) * 1000;
     for (qint64 minutes = 1; untilStartMs + minutes * 60000 <= shownForMs; ++minutes) {
@@ -193,21 +202,41 @@ QString MeetingReminder::armTitleUpdates(const AnyEventPtr& event, JoinEventNoti
         if (delayMs <= 0)
             current = text;
         else
-            stepTitleAt(delayMs, text);
+            stepTitleAt(title, delayMs, text);
     }
     return current;
 }
 
-void MeetingReminder::stepTitleAt(qint64 delayMs, const QString& text) {
+void MeetingReminder::stepTitleAt(const std::shared_ptr<ToastTitle>& title, qint64 delayMs,
+                                  const QString& text) {
     std::weak_ptr<MeetingReminder> weak = weak_from_this();
-    titleSteps_.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, text] {
-        if (auto self = weak.lock())
-            self->titleUpdates_.send(text);
+    std::weak_ptr<ToastTitle> weakTitle = title;
+    title->steps.push_back(d_.clock->after(std::chrono::milliseconds(delayMs), [weak, weakTitle, text] {
+        const auto self = weak.lock();
+        const auto own = weakTitle.lock();
+        if (!self || !own)
+            return;
+        const auto toasts = self->toastDispatcher();
+        if (toasts && toasts->isShown(own->toast)) {
+            own->updates.send(text);
+            return;
+        }
+        // Its toast was closed or another took its place: the steps left go with it.
+        if (self->shownTitle_ == own)
+            self->shownTitle_.reset();
     }));
 }
 
-MeetingReminderActions MeetingReminder::actionsFor(const AnyEventPtr& event) {
-    return {joinClicked(event), autoJoinClicked(event), titleUpdates_.publisher()};
+std::shared_ptr<MeetingReminder::ToastTitle> MeetingReminder::titleFor(const AnyEventPtr& event) {
+    if (preparedTitle_ && preparedTitle_->eventId == event->identifier())
+        return preparedTitle_;
+    auto title = std::make_shared<ToastTitle>();
+    title->eventId = event->identifier();
+    return title;
+}
+
+MeetingReminderActions MeetingReminder::actionsFor(const AnyEventPtr& event, const ToastTitle& title) {
+    return {joinClicked(event), autoJoinClicked(event), title.updates.publisher()};
 }
 
 std::function<void()> MeetingReminder::joinClicked(const AnyEventPtr& event) {

@@ -62,23 +62,34 @@ private:
         AnyEventPtr event;
         EventNotificationPromptPreferences preferences;
     };
+    // One toast's title as the start nears and passes: its own subject, so no other toast hears
+    // it, and the steps that feed it, which end with the toast.
+    struct ToastTitle {
+        QString eventId;
+        PassthroughSubject<QString> updates;
+        std::vector<AnyCancellable> steps;
+        ToastIdentity toast = 0;
+    };
 
     void arm(const Armed& armed, qint64 delayMs);
     void disarm();
     void wallClockJumped(const WallClockJump& jump);
     // Shows it now when its moment passed a moment ago or during the last jump of the clock.
     void showLateIfDue(const Armed& armed, const QDateTime& moment);
-    MeetingReminderActions actionsFor(const AnyEventPtr& event);
-    QString armTitleUpdates(const AnyEventPtr& event, JoinEventNotificationTime lead);
-    void stepTitleAt(qint64 delayMs, const QString& text);
+    MeetingReminderActions actionsFor(const AnyEventPtr& event, const ToastTitle& title);
+    // The title built with the prepared toast of `event`, or a new one.
+    std::shared_ptr<ToastTitle> titleFor(const AnyEventPtr& event);
+    QString armTitleUpdates(const std::shared_ptr<ToastTitle>& title, const AnyEventPtr& event,
+                            JoinEventNotificationTime lead);
+    void stepTitleAt(const std::shared_ptr<ToastTitle>& title, qint64 delayMs, const QString& text);
 
     Dependencies d_;
     std::shared_ptr<ToastDispatching> toastDispatcher_;
     AnyCancellable joinMeetingReminderToastTimer_;
     AnyCancellable prepareTimer_;
     AnyCancellable autoJoinMeetingTimer_;
-    std::vector<AnyCancellable> titleSteps_;
-    PassthroughSubject<QString> titleUpdates_;
+    std::shared_ptr<ToastTitle> preparedTitle_;
+    std::shared_ptr<ToastTitle> shownTitle_;
     std::optional<Armed> armed_;
     std::optional<WallClockJump> lastJump_;
     // The meeting and start reminded last.

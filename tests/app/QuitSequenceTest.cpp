@@ -11,6 +11,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/GnomeBanners.h"
 #include "support/XfconfReader.h"
 
 #include <QCloseEvent>
@@ -30,13 +31,6 @@ using namespace kavri;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString showBanners() {
-    QProcess process;
-    process.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.notifications", "show-banners"});
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 class QuitSequenceTest : public test::PipelineTest {
 protected:
@@ -158,21 +152,24 @@ TEST_F(QuitSequenceTest, ATerminationSignalEndsTheLoopWhateverTheWindowsSay) {
 TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "needs the private test bus";
-    QProcess::execute(QStringLiteral("gsettings"),
-                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
+    test::setGnomeShowBanners(true);
     const auto silenced = [](const QString& names) {
-        return names == QLatin1String("GNOME") ? showBanners() == "false" : test::xfceDoNotDisturb() == true;
+        return names == QLatin1String("GNOME") ? test::gnomeShowBanners() == "false"
+                                               : test::xfceDoNotDisturb() == true;
     };
     for (const QString names : {"GNOME", "XFCE"}) {
-        for (const QString road : {"settingssidemenu", "menuLogin", "SIGTERM", "meeting"}) {
+        for (const QString road :
+             {"settingssidemenu", "menuLogin", "SIGTERM", "meeting", "meetingAndSession"}) {
             const QString why = names + " " + road;
             auto switcher = desktop(names);
-            auto helper = std::make_shared<FocusDNDHelper>(switcher);
+            auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
             helper->start();
             makeRepository(helper);
-            if (road == QLatin1String("meeting"))
-                helper->turnOn(); // a joined meeting silenced the desktop, no session runs
-            else
+            // A joined meeting silenced the desktop; with no session, or with one that the quit
+            // ends while the meeting still holds the silence.
+            if (road.startsWith(QLatin1String("meeting")))
+                helper->turnOn(DNDFeatureType::meeting);
+            if (road != QLatin1String("meeting"))
                 startSession();
             ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); })) << why.toStdString();
             ASSERT_TRUE(silenced(names)) << why.toStdString();
@@ -200,7 +197,7 @@ TEST_F(QuitSequenceTest, QuittingDuringASessionLeavesTheDesktopAsItWas) {
             repository.reset();
         }
     }
-    EXPECT_EQ(showBanners(), "true");
+    EXPECT_EQ(test::gnomeShowBanners(), "true");
     EXPECT_EQ(test::xfceDoNotDisturb(), false);
 }
 
@@ -222,7 +219,7 @@ TEST_F(QuitSequenceTest, LeavingWaitsForAHangingSwitchOffTwoSecondsAtMost) {
     auto switcher = std::make_shared<DesktopDoNotDisturb>(options);
     switcher->setSilenced(true);
     ASSERT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
-    ASSERT_EQ(showBanners(), "false");
+    ASSERT_EQ(test::gnomeShowBanners(), "false");
 
     QFile(dir.filePath("hang")).open(QIODevice::WriteOnly);
     QElapsedTimer elapsed;
@@ -231,8 +228,7 @@ TEST_F(QuitSequenceTest, LeavingWaitsForAHangingSwitchOffTwoSecondsAtMost) {
     EXPECT_GE(elapsed.elapsed(), 1900);
     EXPECT_LT(elapsed.elapsed(), 3000) << "the process leaves after the bound";
     EXPECT_TRUE(switcher->isBusy());
-    QProcess::execute(QStringLiteral("gsettings"),
-                      {"set", "org.gnome.desktop.notifications", "show-banners", "true"});
+    test::setGnomeShowBanners(true);
 }
 
 } // namespace

@@ -272,5 +272,7 @@ TEST_F(Router, DoNotDisturbLastsUntilTheLastJoinedMeetingEnds) {
     EXPECT_EQ(dnd->switches.size(), 2u) << "the first meeting's end finds a later one joined";
     world.clock->advance(std::chrono::seconds(600));
     EXPECT_EQ(dnd->switches, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(dnd->features, std::vector<DNDFeatureType>(3, DNDFeatureType::meeting))
+        << "the silence is held and let go as the meeting's, not the whole desktop's";
     EXPECT_EQ(router().currentJoinedMeeting(), nullptr);
 }

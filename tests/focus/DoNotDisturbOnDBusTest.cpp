@@ -67,7 +67,7 @@ protected:
 
     // A helper over `switcher` once its first check stored what it found.
     std::shared_ptr<FocusDNDHelper> helperOver(std::shared_ptr<DesktopDoNotDisturb> switcher) {
-        auto helper = std::make_shared<FocusDNDHelper>(switcher);
+        auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
         helper->start();
         EXPECT_TRUE(test::waitUntil([&] { return !switcher->isBusy(); }));
         return helper;
@@ -142,11 +142,11 @@ TEST_P(GnomeDoNotDisturbTest, SwitchesBannersAndRestoresOnlyWhatItChanged) {
     ASSERT_EQ(showBanners(), "true");
 
     QGuiApplication::clipboard()->setText("copied by the user");
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_TRUE(QFile::exists(dir.filePath("dnd-switched"))) << "recorded while the switch is ours";
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
@@ -154,27 +154,27 @@ TEST_P(GnomeDoNotDisturbTest, SwitchesBannersAndRestoresOnlyWhatItChanged) {
 
     // The user silenced the desktop: ours is not the switch, so turning off leaves it.
     setShowBanners(false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
 
     // Requests in a burst: the last one wins.
     setShowBanners(true);
-    helper->turnOn();
-    helper->turnOff();
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
+    helper->turnOff(DNDFeatureType::focus);
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
 
     // The user switched our silence off by hand; the next request (a focus session after a
     // meeting) reads the switch and sets it again rather than taking it to be still ours.
     setShowBanners(true);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -247,7 +247,7 @@ TEST_F(DoNotDisturbOnDBusTest, FlagsAndStoredState) {
 
     // Both features must allow it, whichever asks.
     helper->setEnabled(false, DNDFeatureType::meeting);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 
@@ -258,11 +258,11 @@ TEST_F(DoNotDisturbOnDBusTest, FlagsAndStoredState) {
 
     // A flag switched off while silenced does not keep the desktop silenced.
     helper->setEnabled(true, DNDFeatureType::meeting);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     helper->setEnabled(false, DNDFeatureType::focus);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -271,11 +271,11 @@ TEST_F(DoNotDisturbOnDBusTest, XfceSwitchesXfconfd) {
     auto switcher = desktop("XFCE");
     auto helper = helperOver(switcher);
     ASSERT_EQ(switcher->desktop(), "xfce");
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), true);
     EXPECT_EQ(QFile(dir.filePath("dnd-switched")).exists(), true);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), false);
 }
@@ -283,17 +283,17 @@ TEST_F(DoNotDisturbOnDBusTest, XfceSwitchesXfconfd) {
 TEST_F(DoNotDisturbOnDBusTest, XfceSilenceSwitchedOffByHandIsSetAgainWhenAskedFor) {
     auto switcher = desktop("XFCE");
     auto helper = helperOver(switcher);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     ASSERT_EQ(test::xfceDoNotDisturb(), true);
     ASSERT_EQ(
         QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-s", "false"}),
         0);
     ASSERT_EQ(test::xfceDoNotDisturb(), false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), true);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(test::xfceDoNotDisturb(), false);
 }
@@ -305,18 +305,18 @@ TEST_F(DoNotDisturbOnDBusTest, PlasmaHoldsOneInhibitionAtMost) {
     auto helper = helperOver(switcher);
     ASSERT_EQ(switcher->desktop(), "kde");
 
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_TRUE(server.inhibited());
     EXPECT_EQ(server.inhibitCalls(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << "an inhibition ends with its client";
 
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_FALSE(server.inhibited());
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_TRUE(server.inhibited());
     EXPECT_EQ(server.inhibitCalls(), 2);

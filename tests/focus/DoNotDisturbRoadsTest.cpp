@@ -2,14 +2,18 @@
 // gsettings that can be told to lose its switch or refuse a write (it always chatters on
 // standard error), a real dunst on a bus of its own, and mako through a recorded makoctl.
 
+#include "account/UserProfilePreference.h"
+#include "core/Iso8601.h"
 #include "core/PreferenceKeys.h"
 #include "focus/FocusDNDHelper.h"
+#include "focus/FocusSessionRepository.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "platform/dnd/GnomeDndBackend.h"
 #include "support/Await.h"
 #include "support/ChildSession.h"
+#include "support/ManualClock.h"
 #include "support/PlasmaNotificationServer.h"
 
 #include <QCoreApplication>
@@ -109,7 +113,7 @@ exec gsettings "$@"
         return std::make_shared<DesktopDoNotDisturb>(options);
     }
     std::shared_ptr<FocusDNDHelper> helperOver(const std::shared_ptr<DesktopDoNotDisturb>& switcher) {
-        auto helper = std::make_shared<FocusDNDHelper>(switcher);
+        auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
         helper->start();
         EXPECT_TRUE(settle(switcher));
         return helper;
@@ -140,11 +144,11 @@ TEST_F(DoNotDisturbRoadsTest, ASwitchThatAppearsAfterTheFirstLookSilencesTheNext
 
     // The desktop's switch is there now; a session starts without anybody asking to look.
     toggle("no-switch", false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_TRUE(helper->shortcutState().installed);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -155,7 +159,7 @@ TEST_F(DoNotDisturbRoadsTest, WhatSilencedTheDesktopUndoesItWhateverALaterLookFi
     ASSERT_EQ(switcher->desktop(), "gnome");
 
     // A look that finds nothing while the switch-on is on its way.
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     toggle("no-switch", true);
     std::optional<bool> found;
     switcher->redetect([&](bool f) { found = f; });
@@ -163,7 +167,7 @@ TEST_F(DoNotDisturbRoadsTest, WhatSilencedTheDesktopUndoesItWhateverALaterLookFi
     ASSERT_EQ(found, false);
     EXPECT_EQ(showBanners(), "false");
 
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
@@ -180,15 +184,15 @@ TEST_F(DoNotDisturbRoadsTest, LooksOncePerSessionAndStoresOnlyChanges) {
     });
 
     for (int i = 0; i < 3; ++i) {
-        helper->turnOn();
+        helper->turnOn(DNDFeatureType::focus);
         ASSERT_TRUE(settle(switcher));
         EXPECT_EQ(showBanners(), "false") << "the value is read from standard output alone";
-        helper->turnOff();
+        helper->turnOff(DNDFeatureType::focus);
         ASSERT_TRUE(settle(switcher));
         EXPECT_EQ(showBanners(), "true");
     }
     // Another helper (the container makes one per user) asks the same desktop.
-    helperOver(switcher)->turnOn();
+    helperOver(switcher)->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(calls("range").size(), 1) << "one look for the whole desktop session";
     EXPECT_EQ(writes, 0) << "an unchanged state is not written again";
@@ -197,7 +201,7 @@ TEST_F(DoNotDisturbRoadsTest, LooksOncePerSessionAndStoresOnlyChanges) {
     helper->checkShortcutInstalled();
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(calls("range").size(), 2);
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
 }
 
@@ -205,17 +209,17 @@ TEST_F(DoNotDisturbRoadsTest, ARefusedSwitchIsNotCountedAsOursAndTheNextOneLooks
     auto switcher = gnome();
     auto helper = helperOver(switcher);
     toggle("refuse-set", true);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << "nothing of ours to undo";
 
     toggle("refuse-set", false);
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_EQ(calls("range").size(), 2) << "a failed switch sends the next one through a new look";
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
 }
@@ -258,21 +262,83 @@ TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEn
     setShowBanners(false);
     writeFile(dir.filePath("dnd-switched"), "gnome");
 
-    // At start the helper looks at the desktop; the stored session asks to stay silenced
-    // before the look has finished.
+    // At start the helper looks at the desktop; the stored session asks to keep the switch as
+    // it is before the look has finished, and the back-end's answer says the session still runs.
     auto switcher = gnome();
-    auto helper = std::make_shared<FocusDNDHelper>(switcher);
+    auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
     helper->start();
-    helper->turnOn();
+    helper->keepUntilDecided(DNDFeatureType::focus);
+    ASSERT_TRUE(settle(switcher));
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "false");
     EXPECT_TRUE(calls("set").isEmpty()) << "banners were never let through meanwhile";
 
     // It is still ours to undo.
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(showBanners(), "true");
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+}
+
+// A restart while the stored profile holds a running session: the switch is left as the ended
+// process left it until the back-end answers, and then follows the answer alone.
+TEST_F(DoNotDisturbRoadsTest, ARestartDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
+    ProfileActiveFocusSession running;
+    running.id = QStringLiteral("s1");
+    running.startTime = iso8601::format(QDateTime::currentDateTimeUtc().addSecs(-600));
+    running.durationInSeconds = 1500;
+    const auto storeProfile = [](std::optional<ProfileActiveFocusSession> session) {
+        UserProfile profile;
+        profile.email = QStringLiteral("ada@example.com");
+        profile.focusMode = std::move(session);
+        Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
+    };
+    struct Case {
+        bool leftOn;         // the ended process left the desktop silenced (killed, or its undo lost)
+        bool stillRunning;   // the back-end's answer holds the session
+        const char* banners; // after the answer
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, true, "false", "left on and still running: never let through"},
+        {true, false, "true", "left on, the session ended meanwhile: undone at the answer"},
+        {false, true, "false", "undone at the quit: switched on at the answer, not before"},
+        {false, false, "true", "undone at the quit and ended: nothing at all"},
+    };
+    const auto clock = std::make_shared<test::ManualClock>(QDateTime::currentDateTimeUtc());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        setShowBanners(!c.leftOn);
+        toggle("dnd-switched", false);
+        if (c.leftOn)
+            writeFile(dir.filePath("dnd-switched"), "gnome");
+        QFile::remove(dir.filePath("calls"));
+        storeProfile(running);
+
+        auto switcher = gnome();
+        auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
+        helper->start();
+        auto repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+            clock, nullptr, helper, nullptr, [](const QString&) {}, QString()});
+        ASSERT_TRUE(settle(switcher));
+        test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_TRUE(calls("set").isEmpty()) << "nothing switched before the answer";
+        EXPECT_EQ(showBanners(), c.leftOn ? "false" : "true");
+
+        // The answer, as the user service stores and hands it on.
+        storeProfile(c.stillRunning ? std::optional(running) : std::nullopt);
+        if (c.stillRunning)
+            repository->setActiveFocusSession(running);
+        ASSERT_TRUE(settle(switcher));
+        EXPECT_EQ(showBanners(), c.banners);
+        EXPECT_EQ(calls("set").size(), qsizetype(c.leftOn == c.stillRunning ? 0 : 1)) << "one switch at most";
+        EXPECT_EQ(QFile::exists(dir.filePath("dnd-switched")), c.stillRunning)
+            << "ours to undo while it runs";
+        repository.reset();
+        switcher->setSilenced(false);
+        ASSERT_TRUE(settle(switcher));
+    }
 }
 
 TEST_F(DoNotDisturbRoadsTest, MakoIsSwitchedByItsModeThroughTheArgumentList) {
@@ -300,10 +366,10 @@ echo default; cat "$modes"
     auto helper = helperOver(switcher);
     ASSERT_EQ(switcher->desktop(), "mako");
 
-    helper->turnOn();
+    helper->turnOn(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(linesOf(dir.filePath("dnd-switched")), QStringList{"mako"}) << "undone after a crash too";
-    helper->turnOff();
+    helper->turnOff(DNDFeatureType::focus);
     ASSERT_TRUE(settle(switcher));
     EXPECT_EQ(linesOf(dir.filePath("makoctl-calls")),
               (QStringList{"mode|", "mode|", "mode|-a|do-not-disturb|", "mode|", "mode|-r|do-not-disturb|"}));

@@ -91,6 +91,7 @@ public:
     QString desktop() const override { return QStringLiteral("xfce"); }
     bool showsCriticalWhileSilenced() const override { return showsCritical_; }
     void setSilenced(bool) override {}
+    void keepAsItIs() override {}
     bool isBusy() const override { return false; }
     void whenIdle(std::function<void()> done) override { done(); }
 

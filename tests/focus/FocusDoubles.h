@@ -20,8 +20,15 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override {}
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override { switches << QStringLiteral("on"); }
-    void turnOff() override { switches << QStringLiteral("off"); }
+    // A session's switches read "on"/"off"; another feature's carry its name.
+    void turnOn(DNDFeatureType feature) override { switches << named(QStringLiteral("on"), feature); }
+    void turnOff(DNDFeatureType feature) override { switches << named(QStringLiteral("off"), feature); }
+    void keepUntilDecided(DNDFeatureType feature) override {
+        switches << named(QStringLiteral("keep"), feature);
+    }
+    static QString named(const QString& what, DNDFeatureType feature) {
+        return feature == DNDFeatureType::focus ? what : what + QLatin1Char(' ') + toRaw(feature);
+    }
     QStringList switches;
 };
 

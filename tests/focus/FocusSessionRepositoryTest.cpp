@@ -395,8 +395,8 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
     ProfileActiveFocusSession over = running;
     over.durationInSeconds = 300;
     const std::vector<Case> cases{
-        {running, running, {"on", "on"}, "on at once, and the restore asks again"},
-        {running, std::nullopt, {"on", "off"}, "the fetched profile has no session: undone"},
+        {running, running, {"keep", "on"}, "left as it is until the answer, whose restore switches on"},
+        {running, std::nullopt, {"keep", "off"}, "the fetched profile has no session: undone"},
         {over, std::nullopt, {}, "a stored session already over asks for nothing"},
     };
     for (const auto& c : cases) {

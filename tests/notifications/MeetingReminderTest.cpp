@@ -44,9 +44,9 @@ protected:
     ~MeetingReminderTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     AnyEventPtr meeting(qint64 startsInSeconds, const QString& location = meetLink,
-                        const QString& id = "standup") {
+                        const QString& id = "standup", const QString& title = "Standup") {
         auto record = withTimes(eventRecord(id), world.at(startsInSeconds), world.at(startsInSeconds + 1800));
-        record.title = QStringLiteral("Standup");
+        record.title = title;
         return world.make(withLocation(record, location));
     }
 
@@ -150,6 +150,44 @@ TEST_F(MeetingReminderTest, AReminderAtTheStartSaysHowLongAgoItStarted) {
     world.clock->advance(485s);
     ASSERT_TRUE(toasts->shown());
     EXPECT_EQ(view()->titleLabel()->text(), "Standup started 8 minutes ago");
+}
+
+// Meetings on whole minutes with whole-minute leads: the next reminder falls on a minute of the
+// earlier meeting's "started N minutes ago". Each toast hears only its own meeting's title.
+TEST_F(MeetingReminderTest, ALaterReminderNamesItsOwnMeetingWhateverTheEarlierToastSaid) {
+    const QString checkInLink = QStringLiteral("https://meet.google.com/xyz-uvwx-rst");
+    for (const char* closedBy : {"Join", "its close button"}) {
+        SCOPED_TRACE(closedBy);
+        toasts->close();
+        router->opened.clear();
+        const auto sync = meeting(600, meetLink, "sync", "Product sync");
+        reminder->scheduleJoinReminder(sync, lead(JoinEventNotificationTime::minuteBefore));
+        world.clock->advance(540s);
+        ASSERT_NE(view(), nullptr);
+        ASSERT_EQ(view()->titleLabel()->text(), "Product sync starts in 1 minute");
+        if (closedBy == std::string("Join"))
+            QTest::mouseClick(view()->joinButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(toasts->window()->closeButton(), Qt::LeftButton);
+        ASSERT_FALSE(toasts->shown());
+
+        // Check-in 1 starts nine minutes after Product sync; its reminder a minute before.
+        const auto checkIn = meeting(600, checkInLink, "check-in", "Check-in 1");
+        reminder->scheduleJoinReminder(checkIn, lead(JoinEventNotificationTime::minuteBefore));
+        world.clock->advance(540s);
+        ASSERT_TRUE(toasts->shown());
+        EXPECT_EQ(view()->titleLabel()->text(), "Check-in 1 starts in 1 minute");
+        for (const auto after : {55s, 65s, 60s}) {
+            world.clock->advance(after);
+            ASSERT_NE(view(), nullptr);
+            EXPECT_TRUE(view()->titleLabel()->text().startsWith("Check-in 1 "))
+                << view()->titleLabel()->text().toStdString();
+        }
+        router->opened.clear();
+        QTest::mouseClick(view()->joinButton(), Qt::LeftButton);
+        EXPECT_EQ(router->opened, std::vector<QUrl>{checkIn->meetingLink()->url});
+        world.clock->advance(1h);
+    }
 }
 
 TEST_F(MeetingReminderTest, TheToastIsBuiltAheadSoItsTimerOnlyShowsIt) {

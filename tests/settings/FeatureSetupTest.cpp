@@ -33,8 +33,9 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override { ++installs; }
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override {}
-    void turnOff() override {}
+    void turnOn(DNDFeatureType) override {}
+    void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 };
 
 class RecordingRouter final : public SettingsWindowRouting {

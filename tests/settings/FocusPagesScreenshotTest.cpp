@@ -38,8 +38,9 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override {}
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override {}
-    void turnOff() override {}
+    void turnOn(DNDFeatureType) override {}
+    void turnOff(DNDFeatureType) override {}
+    void keepUntilDecided(DNDFeatureType) override {}
 
 private:
     CurrentValueSubject<DNDShortcutState> state_;

@@ -43,6 +43,7 @@ public:
     QString desktop() const override { return real_->desktop(); }
     bool showsCriticalWhileSilenced() const override { return real_->showsCriticalWhileSilenced(); }
     void setSilenced(bool silenced) override { real_->setSilenced(silenced); }
+    void keepAsItIs() override { real_->keepAsItIs(); }
     bool isBusy() const override { return real_->isBusy(); }
     void whenIdle(std::function<void()> done) override { real_->whenIdle(std::move(done)); }
     int detections = 0;
@@ -77,7 +78,7 @@ protected:
 
     // A helper as the container makes it: it looks once when it is made.
     std::shared_ptr<FocusDNDHelper> helper() {
-        auto made = std::make_shared<FocusDNDHelper>(desktop);
+        auto made = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(desktop));
         made->start();
         EXPECT_TRUE(settle());
         return made;

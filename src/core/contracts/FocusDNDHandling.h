@@ -24,10 +24,16 @@ public:
     virtual void installShortcut() = 0;
     // Stores the flag of `feature`; `all` stores the state unchanged.
     virtual void setEnabled(bool enabled, DNDFeatureType feature) = 0;
-    // Switches on only when both features are enabled and a switch was found.
-    virtual void turnOn() = 0;
-    // Undoes a switch we made, whatever the flags say now.
-    virtual void turnOff() = 0;
+    // Silences the desktop for `feature` (focus: a running session; meeting: a joined meeting),
+    // only when both features are enabled and a switch was found.
+    virtual void turnOn(DNDFeatureType feature) = 0;
+    // `feature` no longer wants the silence: a switch we made is undone once no other feature
+    // wants it, whatever the flags say now.
+    virtual void turnOff(DNDFeatureType feature) = 0;
+    // `feature` will turn on or off soon (a session stored by the last process, until the
+    // back-end answers): until then the desktop's switch is left as it is. Only when both
+    // features are enabled.
+    virtual void keepUntilDecided(DNDFeatureType feature) = 0;
 };
 
 } // namespace kavri

@@ -31,6 +31,8 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     std::vector<std::function<void(bool)>> waiters;
     bool busy = false;
     std::optional<bool> desired;
+    // Asked to leave a leftover switch as it is until the next request.
+    bool keeping = false;
     std::vector<std::function<void()>> idleWaiters;
 
     std::shared_ptr<DndBackend> make(const QString& name) const {
@@ -148,9 +150,9 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     }
 
     // A marker left by a process that ended while it held the switch. A request already made
-    // (a restored session's) decides what becomes of it; else it is undone. A marker of another
-    // road (the notifications are shown by another server now, or this is another desktop's
-    // session) is undone through that road.
+    // decides what becomes of it; else it is undone, unless asked to keep it until one comes. A
+    // marker of another road (the notifications are shown by another server now, or this is
+    // another desktop's session) is undone through that road.
     void adoptLeftover() {
         if (holder || leftover || options.markerPath.isEmpty())
             return;
@@ -160,7 +162,7 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         const QString name = QString::fromUtf8(marker.readAll()).trimmed();
         if (backend && backend->outlivesProcess() && name == backend->name()) {
             holder = backend;
-            if (!desired)
+            if (!desired && !keeping)
                 desired = false;
             return;
         }
@@ -335,11 +337,16 @@ bool DesktopDoNotDisturb::showsCriticalWhileSilenced() const {
 }
 
 void DesktopDoNotDisturb::setSilenced(bool silenced) {
+    state_->keeping = false;
     state_->desired = silenced;
     if (silenced && !state_->known() && !state_->detecting && !state_->holder)
         state_->startDetection();
     else
         state_->pump();
+}
+
+void DesktopDoNotDisturb::keepAsItIs() {
+    state_->keeping = true;
 }
 
 bool DesktopDoNotDisturb::isBusy() const {

@@ -35,6 +35,7 @@ public:
     QString desktop() const override;
     bool showsCriticalWhileSilenced() const override;
     void setSilenced(bool silenced) override;
+    void keepAsItIs() override;
     bool isBusy() const override;
     void whenIdle(std::function<void()> done) override;
 

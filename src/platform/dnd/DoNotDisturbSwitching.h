@@ -26,6 +26,9 @@ public:
     // one first when none is known. Off only undoes a switch made here, through the switch that
     // made it, and only while the desktop still holds our value.
     virtual void setSilenced(bool silenced) = 0;
+    // Until the next setSilenced: a switch an earlier process left on, when a detection finds it,
+    // is taken over as ours and left as it is rather than undone.
+    virtual void keepAsItIs() = 0;
     // Work that has not finished yet (tests and the benchmark wait on it).
     virtual bool isBusy() const = 0;
     // `done` runs once no work is left (at once when there is none).

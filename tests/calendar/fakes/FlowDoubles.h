@@ -162,9 +162,17 @@ public:
     void checkShortcutInstalled() override {}
     void installShortcut() override {}
     void setEnabled(bool, DNDFeatureType) override {}
-    void turnOn() override { switches.push_back(true); }
-    void turnOff() override { switches.push_back(false); }
+    void turnOn(DNDFeatureType feature) override {
+        switches.push_back(true);
+        features.push_back(feature);
+    }
+    void turnOff(DNDFeatureType feature) override {
+        switches.push_back(false);
+        features.push_back(feature);
+    }
+    void keepUntilDecided(DNDFeatureType) override {}
     std::vector<bool> switches;
+    std::vector<DNDFeatureType> features;
 };
 
 class RecordingRouter final : public MeetingLinkRouting {

@@ -17,7 +17,6 @@
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 
@@ -47,11 +46,6 @@ class FailedWritesEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
-        const auto error = backend.calendar().loadFixture(
-            QJsonDocument::fromJson(R"({"events": []})").object(), clock->now());
-        ASSERT_FALSE(error.has_value()) << *error;
         ASSERT_GT(backend.start(), 0);
         registerAppOnLocalBackend(container, backend, clock, std::make_shared<MemoryKeychain>(),
                                   QStringLiteral("failed-writes-key"));

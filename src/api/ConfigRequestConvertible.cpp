@@ -1,5 +1,7 @@
 #include "api/ConfigRequestConvertible.h"
 
+#include "api/RequestRepetition.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -144,6 +146,7 @@ Result<URLRequest, ClientError> buildURLRequest(const ConfigRequestConvertible& 
     request.base = config.baseURL();
     request.method = config.method();
     request.timeout = configuration.requestTimeout;
+    request.repeatable = repetitionOf(request.method, *path) == Repetition::sameEffect;
 
     QUrl url = request.base == BaseAddress::website ? configuration.webBaseUrl : configuration.apiBaseUrl;
     QString basePath = url.path(QUrl::FullyEncoded);

@@ -70,6 +70,8 @@ struct URLRequest {
     HTTPHeaders headers;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout{60000};
+    // Whether it may be sent again when its answer is lost (api/RequestRepetition).
+    bool repeatable = false;
 };
 
 Result<URLRequest, ClientError> buildURLRequest(const ConfigRequestConvertible& config,

@@ -10,6 +10,7 @@ HttpRequest toHttpRequest(const URLRequest& request) {
         out.headers.append({name.toUtf8(), value.toUtf8()});
     out.body = request.body;
     out.timeout = request.timeout;
+    out.repeatable = request.repeatable;
     // Only requests without credentials may follow a redirect.
     out.followRedirects = request.base == BaseAddress::website;
     return out;

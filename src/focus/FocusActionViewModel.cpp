@@ -128,6 +128,8 @@ void FocusActionViewModel::applySession(const std::optional<ProfileActiveFocusSe
     if (!session && focusSession_)
         withdrawBreakNotices({breakStartNotice, breakEndNotice});
     const bool arrived = session && (!focusSession_ || focusSession_->id != session->id);
+    if (arrived || !session)
+        actionError_.clear();
     focusSession_ = session;
     totalTime_ = session ? session->durationInSeconds : 0;
     // A session restored after a restart may be in a break already: that break was announced, or
@@ -354,10 +356,26 @@ void FocusActionViewModel::skipBreakOrEndSession() {
     if (!index)
         return;
     if (std::size_t(*index) + 1 == timeFrames_.size())
-        d_.focusRepository->endFocusSession(
-            true, [] {}, [] {});
+        endSession(true);
     else
         skipBreak();
+}
+
+void FocusActionViewModel::endSession(bool completed) {
+    if (!actionError_.isEmpty()) {
+        actionError_.clear();
+        emit changed();
+    }
+    QPointer<FocusActionViewModel> weak(this);
+    d_.focusRepository->endFocusSession(
+        completed, [] {},
+        [weak, completed] {
+            if (!weak)
+                return;
+            weak->actionError_ = localized(completed ? QStringLiteral("focus_action_view_stop_failed")
+                                                     : QStringLiteral("focus_action_view_pause_failed"));
+            emit weak->changed();
+        });
 }
 
 void FocusActionViewModel::skipBreak() {

@@ -77,6 +77,10 @@ public:
 
     QString statusBarTitle(qint64 length) const override;
     void skipBreakOrEndSession() override;
+    // Stops (`completed`) or pauses the session; a failure is told by actionError() until the
+    // next one or another session, and the session stays as the back-end still holds it.
+    void endSession(bool completed);
+    QString actionError() const { return actionError_; }
     void skipBreak();
     void updateGoal();
 
@@ -119,6 +123,7 @@ private:
     bool requestInProgress_ = false;
     QString focusGoal_;
     qint64 totalTime_ = 0;
+    QString actionError_;
     CancellableSet cancellables_;
 };
 

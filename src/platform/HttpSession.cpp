@@ -41,20 +41,35 @@ bool cutShort(const QNetworkReply& reply, const QByteArray& body) {
     return known && body.size() < announced;
 }
 
-// A request body that can be read only once. Qt sends a request again, on a new connection,
-// when the one it went on closes before any answer, also one that changes something and that the
-// server may have carried out; with a body it cannot read again, Qt fails the request instead
-// (ContentReSendError).
-class OnePassBody final : public QIODevice {
+// A write's body. Qt sends a request again, on a new connection, when the one it went on closes
+// or is reset before any byte of the answer (a kept connection the server dropped or closed as the
+// request came, a TLS close alert on a connection left open, a request the server took and then
+// reset): once over plain HTTP, up to three times over TLS, where one failure can be reported
+// more than once. It reads the body again for that; a body that cannot be read again makes Qt
+// fail the request instead (ContentReSendError). So a write is sent at most 1 + `rewinds` times.
+class WriteBody final : public QIODevice {
 public:
-    OnePassBody(QByteArray body, QObject* parent)
+    WriteBody(QByteArray body, int rewinds, QObject* parent)
         : QIODevice(parent)
-        , body_(std::move(body)) {
-        open(QIODevice::ReadOnly);
+        , body_(std::move(body))
+        , rewindable_(rewinds > 0)
+        , rewinds_(rewinds) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return body_.size() - read_ + QIODevice::bytesAvailable(); }
-    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return body_.size() - read_; }
+    bool reset() override {
+        if (!rewindable_)
+            return false;
+        // Nothing of it was read since: this send is not repeated.
+        if (read_ == 0)
+            return true;
+        if (rewinds_ == 0)
+            return false;
+        --rewinds_;
+        read_ = 0;
+        return true;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -67,11 +82,13 @@ protected:
 
 private:
     const QByteArray body_;
+    const bool rewindable_;
+    int rewinds_;
     qint64 read_ = 0;
 };
 
-// Reading is safe to repeat; anything else may change what the server holds.
-bool isSafe(const QByteArray& method) {
+// Reading changes nothing the server holds: Qt may send it again as it sees fit.
+bool isRead(const QByteArray& method) {
     return method == "GET" || method == "HEAD" || method == "OPTIONS";
 }
 
@@ -150,12 +167,13 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         qRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                               int(idleRelease.count()));
         QNetworkReply* reply = nullptr;
-        if (!isSafe(request.method)) {
-            // Carried out at most once: never sent again by Qt (a GET may be).
+        if (!isRead(request.method)) {
+            // A repeatable write is sent once more when its answer is lost before its first byte;
+            // any other, at most once.
             const QByteArray body = request.body.value_or(QByteArray());
             qRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
             qRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            auto* device = new OnePassBody(body, nullptr);
+            auto* device = new WriteBody(body, request.repeatable ? 1 : 0, nullptr);
             reply = manager_->sendCustomRequest(qRequest, request.method, device);
             device->setParent(reply);
         } else {

@@ -36,6 +36,9 @@ struct HttpRequest {
     // Requests that carry credentials never follow a redirect, so the credentials cannot leak
     // to another address.
     bool followRedirects = false;
+    // A write whose effect is the same when carried out again (a PUT, a DELETE, a POST that sets
+    // a state). Reads always are. A write that is not goes out at most once.
+    bool repeatable = false;
 };
 
 struct HttpTransportError {
@@ -63,8 +66,10 @@ public:
     // Sends the request; `done` runs once, on the main thread, unless the returned handle is
     // cancelled first (which aborts the request); the response is handed over, so a callback
     // that takes it by value owns the body without a copy. Plain http is refused for any host
-    // but this machine. A request other than GET, HEAD or OPTIONS goes out at most once: when its
-    // connection closes before the answer, it fails with a `connection` error and is not sent again.
+    // but this machine. When a connection (most often a kept one the server no longer serves)
+    // closes or is reset before any byte of the answer, a read or a repeatable write is sent once
+    // more on a new connection (Qt does it); any other write goes out at most once and fails with
+    // a `connection` error.
     AnyCancellable send(const HttpRequest& request, std::function<void(HttpResponse)> done);
 
     // Ends every request in flight; their callbacks receive a `cancelled` error.

@@ -3,7 +3,6 @@
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "design/controls/DropdownView.h"
-#include "design/tokens/TextStyling.h"
 #include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "settings/SettingsPageParts.h"
 
@@ -18,9 +17,7 @@ FocusCalendarBlockerView::FocusCalendarBlockerView(std::shared_ptr<FocusCalendar
     : QWidget(parent)
     , viewModel_(std::move(viewModel)) {
     column_ = pageColumn(this, 4);
-    saveError_ = new QLabel(this);
-    saveError_->setTextFormat(Qt::PlainText);
-    styleText(saveError_, Typography::caption(), NamedColor::accentNegative);
+    saveError_ = saveErrorLabel(this);
     column_->addWidget(saveError_);
     rebuildDropdown();
     connect(viewModel_.get(), &FocusCalendarBlockerViewModel::changed, this,
@@ -70,8 +67,7 @@ void FocusCalendarBlockerView::refresh() {
         rebuildDropdown();
     }
     dropdown_->refresh();
-    saveError_->setText(viewModel_->saveError());
-    saveError_->setVisible(!viewModel_->saveError().isEmpty());
+    showSaveError(saveError_, viewModel_->saveError());
 }
 
 } // namespace kavri

@@ -127,6 +127,8 @@ MenuBarSettingsView::MenuBarSettingsView(std::unique_ptr<MenuBarSettingsViewMode
         columns->addStretch(1);
     }
     events->addLayout(columns);
+    flagsError_ = saveErrorLabel(this);
+    events->addWidget(flagsError_);
     page->addWidget(divider(this));
 
     auto* upcoming = section("settings_menubar_upcoming_event_visibility_section_title");
@@ -180,6 +182,7 @@ void MenuBarSettingsView::refresh() {
         const QSignalBlocker block(checkBoxes_[flag]);
         checkBoxes_[flag]->setSelected((model->*flagBoxes[flag].get)());
     }
+    showSaveError(flagsError_, model->saveError());
     if (titleSwitch_->isChecked() != model->showEventTitle())
         titleSwitch_->setChecked(model->showEventTitle());
     lengthRow_->setVisible(model->showEventTitle());

@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+class QLabel;
+
 namespace kavri {
 
 class CheckBox;
@@ -26,6 +28,7 @@ public:
     MenuBarSettingsViewModel& viewModel() const { return *viewModel_; }
     // Past, tomorrow, declined, pending, personal, all-day.
     CheckBox* checkBox(int flag) const { return checkBoxes_[flag]; }
+    QLabel* flagsError() const { return flagsError_; }
     ColoredToggle* titleSwitch() const { return titleSwitch_; }
     QWidget* lengthRow() const { return lengthRow_; }
     DropdownView* dropdown(Dropdown which) const { return dropdowns_[which]; }
@@ -37,6 +40,7 @@ private:
 
     std::unique_ptr<MenuBarSettingsViewModel> viewModel_;
     std::array<CheckBox*, 6> checkBoxes_{};
+    QLabel* flagsError_ = nullptr;
     ColoredToggle* titleSwitch_ = nullptr;
     QWidget* lengthRow_ = nullptr;
     std::array<DropdownView*, 3> dropdowns_{};

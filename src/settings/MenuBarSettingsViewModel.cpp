@@ -3,6 +3,7 @@
 #include "account/UserPreferenceObserver.h"
 #include "account/UserServiceHTTPHandling.h"
 #include "core/Analytics.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/SettingChange.h"
 #include "platform/Preferences.h"
@@ -82,6 +83,16 @@ MenuBarSettingsViewModel::MenuBarSettingsViewModel(std::shared_ptr<UserServicing
                 self->profileFlagsArrived(server);
         })
         .store(cancellables_);
+    updates_->failures()
+        .sink([self](SettingsUpdateSending::Setting setting) {
+            if (!self || setting != SettingsUpdateSending::Setting::showEvents)
+                return;
+            if (const auto server = self->serverFlags())
+                self->profileFlagsArrived(*server);
+            self->saveError_ = localized(QStringLiteral("settings_change_not_saved"));
+            Q_EMIT self->changed();
+        })
+        .store(cancellables_);
 }
 
 MenuBarSettingsViewModel::~MenuBarSettingsViewModel() = default;
@@ -119,6 +130,7 @@ void MenuBarSettingsViewModel::setFlag(bool EventDisplayPreferences::*field, boo
     if (flags_.*field == value)
         return;
     flags_.*field = value;
+    saveError_.clear();
     Q_EMIT changed();
     const auto server = serverFlags();
     if (server && (*server).*field == value)

@@ -35,6 +35,9 @@ public:
     bool showPendingEvents() const { return flags_.showPendingEvents; }
     bool showPersonalEvents() const { return flags_.showPersonalEvents; }
     bool showAllDayEvents() const { return flags_.showAllDayEvents; }
+    // Set when a change of the flags did not save (the boxes went back to the back-end's), until
+    // the next change.
+    QString saveError() const { return saveError_; }
 
     // Each sends all six flags as the page shows them, unless the server already has the value.
     void setShowPastEvents(bool value);
@@ -81,6 +84,7 @@ private:
     bool showEventTitle_;
     qint64 statusbarTitleLength_;
     TimeFormat timeFormat_;
+    QString saveError_;
     CancellableSet cancellables_;
 };
 

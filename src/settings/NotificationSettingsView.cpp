@@ -93,6 +93,8 @@ NotificationSettingsView::NotificationSettingsView(std::unique_ptr<NotificationS
                          NamedColor::backgroundPrimary, this);
     meetingDropdown_->setFixedWidth(dropdownWidth);
     meetings->addWidget(meetingDropdown_);
+    leadTimeError_ = saveErrorLabel(this);
+    meetings->addWidget(leadTimeError_);
     addSwitch(meetings, "settings_notifications_send_reflection_notification_title",
               model->reflectionNotificationEnabled(),
               &NotificationSettingsViewModel::setReflectionNotificationEnabled);
@@ -165,6 +167,7 @@ void NotificationSettingsView::refresh() {
         soundDropdownIsShown_ = false;
     meetingDropdown_->refresh();
     soundDropdown_->refresh();
+    showSaveError(leadTimeError_, model->saveError());
     tip_->setVisible(!model->userNotificationsEnabled());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,7 @@ public:
     DropdownView* meetingDropdown() const { return meetingDropdown_; }
     DropdownView* soundDropdown() const { return soundDropdown_; }
     QWidget* permissionTip() const { return tip_; }
+    QLabel* leadTimeError() const { return leadTimeError_; }
     bool meetingDropdownIsShown() const { return meetingDropdownIsShown_; }
     bool soundDropdownIsShown() const { return soundDropdownIsShown_; }
 
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<NotificationSettingsViewModel> viewModel_;
     DropdownView* meetingDropdown_;
     DropdownView* soundDropdown_;
+    QLabel* leadTimeError_;
     QWidget* tip_;
     bool meetingDropdownIsShown_ = false;
     bool soundDropdownIsShown_ = false;

@@ -2,6 +2,7 @@
 
 #include "account/UserServiceHTTPHandling.h"
 #include "core/Analytics.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/UserNotificationsHandling.h"
 #include "platform/sound/SoundPlaying.h"
@@ -69,6 +70,15 @@ NotificationSettingsViewModel::NotificationSettingsViewModel(
         setEventNotificationTiming(JoinEventNotificationTime::atStart);
     }
     checkNotificationPermission();
+    QPointer<NotificationSettingsViewModel> self(this);
+    failures_ = updates_->failures().sink([self](SettingsUpdateSending::Setting setting) {
+        if (!self || setting != SettingsUpdateSending::Setting::eventNotificationTime)
+            return;
+        // What is stored: the back-end's, or a later choice still on its way.
+        self->eventNotificationTiming_ = Preferences::get(PreferenceKeys::joinEventNotificationTime);
+        self->saveError_ = localized(QStringLiteral("settings_change_not_saved"));
+        Q_EMIT self->changed();
+    });
 }
 
 bool NotificationSettingsViewModel::storeBool(bool& field, bool value, const PreferenceKey<bool>& key,
@@ -123,6 +133,7 @@ void NotificationSettingsViewModel::setEventNotificationTiming(JoinEventNotifica
     if (eventNotificationTiming_ == value)
         return;
     eventNotificationTiming_ = value;
+    saveError_.clear();
     Preferences::set(PreferenceKeys::joinEventNotificationTime, value);
     // One at a time through the process's sender: quick picks are answered in the order made.
     updates_->sendEventNotificationTime(toRaw(value));

@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "design/controls/DropdownView.h"
 #include "platform/Preferences.h"
+#include "platform/Reactive.h"
 
 #include <QObject>
 
@@ -34,6 +35,9 @@ public:
     NotificationSoundOptions selectedSoundForNotification() const { return selectedSoundForNotification_; }
     JoinEventNotificationTime eventNotificationTiming() const { return eventNotificationTiming_; }
     bool userNotificationsEnabled() const { return userNotificationsEnabled_; }
+    // Set when a lead time did not save (the choice went back to the back-end's), until the next
+    // choice.
+    QString saveError() const { return saveError_; }
 
     // Each stores and logs a real change only.
     void setShowFocusNotifications(bool value);
@@ -73,6 +77,8 @@ private:
     NotificationSoundOptions selectedSoundForNotification_;
     JoinEventNotificationTime eventNotificationTiming_;
     bool userNotificationsEnabled_ = true;
+    QString saveError_;
+    AnyCancellable failures_;
 };
 
 // The names analytics uses for the two choices: their case names.

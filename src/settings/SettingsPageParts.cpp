@@ -50,6 +50,20 @@ QLabel* bodyText(const QString& text, QWidget* parent) {
     return label;
 }
 
+QLabel* saveErrorLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    styleText(label, Typography::caption(), NamedColor::accentNegative);
+    label->hide();
+    return label;
+}
+
+void showSaveError(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 QLabel* imageLabel(const QString& name, QSize size, QWidget* parent) {
     auto* label = new QLabel(parent);
     const qreal scale = parent ? parent->devicePixelRatioF() : 1.0;

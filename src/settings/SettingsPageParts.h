@@ -32,6 +32,9 @@ QVBoxLayout* addSection(QWidget* owner, QVBoxLayout* page, const QString& titleK
 // Multi-line body text in "textSecondary".
 QLabel* bodyText(const QString& text, QWidget* parent);
 QWidget* divider(QWidget* parent);
+// A change that did not save, told under its control in "accentNegative"; hidden while empty.
+QLabel* saveErrorLabel(QWidget* parent);
+void showSaveError(QLabel* label, const QString& text);
 // A bundled colour SVG at `size`.
 QLabel* imageLabel(const QString& name, QSize size, QWidget* parent);
 

@@ -2,7 +2,10 @@
 
 #include "account/UserProfileManagement.h"
 #include "api/HTTPServicing.h"
+#include "core/PreferenceKeys.h"
+#include "platform/Preferences.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kavri {
@@ -27,11 +30,13 @@ SettingsUpdateSender::SettingsUpdateSender(std::shared_ptr<HTTPServicing> http,
     , users_(std::move(users)) {}
 
 void SettingsUpdateSender::sendShowEvents(const EventDisplayPreferences& flags) {
-    enqueue({UserServiceConfig::updateShowEventsSettings(shownEventKinds(flags)), flags});
+    enqueue(
+        {Setting::showEvents, UserServiceConfig::updateShowEventsSettings(shownEventKinds(flags)), flags});
 }
 
 void SettingsUpdateSender::sendEventNotificationTime(qint64 seconds) {
-    enqueue({UserServiceConfig::updateEventNotificationsSettings(seconds), std::nullopt});
+    enqueue({Setting::eventNotificationTime, UserServiceConfig::updateEventNotificationsSettings(seconds),
+             std::nullopt});
 }
 
 std::optional<EventDisplayPreferences> SettingsUpdateSender::showEventsOnTheirWay() const {
@@ -66,12 +71,27 @@ void SettingsUpdateSender::sendNext() {
 }
 
 void SettingsUpdateSender::finished(const std::optional<UserProfile>& answer) {
+    const Setting setting = changes_.front().setting;
     changes_.pop_front();
     sending_ = false;
     // The next goes first: whoever hears of the answer already sees what is still on its way.
     sendNext();
-    if (answer && users_->currentUserProfile() != *answer)
+    if (!answer)
+        failed(setting);
+    else if (users_->currentUserProfile() != *answer)
         users_->setProfile(*answer);
+}
+
+void SettingsUpdateSender::failed(Setting setting) {
+    const bool newerOnItsWay = std::any_of(changes_.begin(), changes_.end(),
+                                           [setting](const Change& c) { return c.setting == setting; });
+    // The reminders read the lead time stored here: it goes back to the back-end's.
+    const auto profile = users_->currentUserProfile();
+    if (setting == Setting::eventNotificationTime && !newerOnItsWay && profile && profile->settings &&
+        profile->settings->meetings_sendNotificationBeforeMeetingInSec)
+        Preferences::set(PreferenceKeys::joinEventNotificationTime,
+                         *profile->settings->meetings_sendNotificationBeforeMeetingInSec);
+    failures_.send(setting);
 }
 
 } // namespace kavri

@@ -24,15 +24,18 @@ public:
     void sendShowEvents(const EventDisplayPreferences& flags) override;
     void sendEventNotificationTime(qint64 seconds) override;
     std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override;
+    Publisher<Setting> failures() const override { return failures_.publisher(); }
 
 private:
     struct Change {
+        Setting setting;
         UserServiceConfig request;
         std::optional<EventDisplayPreferences> showEvents;
     };
     void enqueue(Change change);
     void sendNext();
     void finished(const std::optional<UserProfile>& answer);
+    void failed(Setting setting);
 
     std::shared_ptr<HTTPServicing> http_;
     std::shared_ptr<UserProfileManagement> users_;
@@ -40,6 +43,7 @@ private:
     std::deque<Change> changes_;
     bool sending_ = false;
     AnyCancellable request_;
+    PassthroughSubject<Setting> failures_;
 };
 
 } // namespace kavri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/SettingsResponse.h"
+#include "platform/Reactive.h"
 
 #include <QtGlobal>
 
@@ -13,6 +14,8 @@ namespace kavri {
 // answer never overtakes a newer change and a page rebuilt meanwhile loses none.
 class SettingsUpdateSending {
 public:
+    enum class Setting { showEvents, eventNotificationTime };
+
     virtual ~SettingsUpdateSending() = default;
     // All six flags of the event list.
     virtual void sendShowEvents(const EventDisplayPreferences& flags) = 0;
@@ -20,6 +23,9 @@ public:
     virtual void sendEventNotificationTime(qint64 seconds) = 0;
     // The flags of the newest flag change not yet answered or failed; none when none is on its way.
     virtual std::optional<EventDisplayPreferences> showEventsOnTheirWay() const = 0;
+    // A change that did not save, once it is no longer on its way: the back-end keeps what it
+    // held, and so does what was stored here of it.
+    virtual Publisher<Setting> failures() const = 0;
 };
 
 } // namespace kavri

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace kavri;
@@ -126,6 +128,40 @@ TEST_F(FocusCardTest, RealKeyPressesReachTheCard) {
     view->goalField()->setFocus();
     QTest::keyClick(view->goalField(), Qt::Key_P);
     EXPECT_EQ(repository->calls.size(), 2) << "a letter typed in the goal field is text";
+}
+
+TEST_F(FocusCardTest, AStopOrPauseThatFailedIsToldWhileTheSessionRunsOn) {
+    run(2, 3000);
+    view->show();
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        QString told;
+    };
+    const Case cases[] = {
+        {"stop", [&] { view->pressStopOrEndFocus(QStringLiteral("click")); },
+         QStringLiteral("The session could not be stopped. Try again.")},
+        {"pause", [&] { view->pressPauseOrResume(QStringLiteral("click")); },
+         QStringLiteral("The session could not be paused. Try again.")},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        repository->failEnd();
+        EXPECT_EQ(model->actionError(), c.told) << c.name;
+        const auto labels = view->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+            return l->isVisible() && l->text() == c.told;
+        })) << c.name;
+        EXPECT_EQ(view->controls(), FocusActionView::Controls::pauseAndStop) << c.name;
+        EXPECT_TRUE(model->focusSession().has_value()) << c.name;
+    }
+    // The next attempt takes the notice away.
+    view->pressStopOrEndFocus(QStringLiteral("click"));
+    EXPECT_TRUE(model->actionError().isEmpty());
+    const auto labels = view->findChildren<QLabel*>();
+    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text().contains(QStringLiteral("could not"));
+    }));
 }
 
 TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {

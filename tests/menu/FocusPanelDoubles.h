@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace kavri::test {
 
 class ScriptedFocusRepository final : public InertFocusSessions {
@@ -41,9 +43,16 @@ public:
                 starts.back().onSuccess();
         }
     }
-    void endFocusSession(bool completed, std::function<void()>, std::function<void()>) override {
+    void endFocusSession(bool completed, std::function<void()>, std::function<void()> onFailure) override {
         calls << QStringLiteral("end %1").arg(completed);
+        endFailure = std::move(onFailure);
     }
+    // The last end or pause asked for failed.
+    void failEnd() {
+        if (auto failed = std::exchange(endFailure, nullptr))
+            failed();
+    }
+    std::function<void()> endFailure;
     void resumeFocusSession() override { calls << QStringLiteral("resume"); }
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override {
         calls << QStringLiteral("goal ") + goal;

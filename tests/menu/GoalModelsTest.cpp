@@ -122,8 +122,10 @@ TEST_F(GoalModelsTest, RowSavesChangedTextsShowsTheOutcomeAndDefersALaterEdit) {
 
     model.updateFailed();
     EXPECT_EQ(model.viewState(), GoalViewState::failure);
-    clock->advance(10s);
-    EXPECT_EQ(model.viewState(), GoalViewState::failure) << "a failed check-off stays";
+    clock->advance(2s);
+    EXPECT_EQ(model.viewState(), GoalViewState::failure) << "a failed check-off is told";
+    clock->advance(1s);
+    EXPECT_EQ(model.viewState(), GoalViewState::idle) << "then the row is as the back-end holds it";
     model.focusOnGoal();
     EXPECT_EQ(focused, std::vector<QString>{"Plan"});
 }

@@ -146,6 +146,10 @@ TEST_F(GoalViewsTest, EntryAutoSavesAndShowsAFailureForThreeSeconds) {
     clock->advance(3s);
     EXPECT_FALSE(entry.outlined());
     EXPECT_FALSE(entry.errorIcon()->isVisible());
+    // Not added: it stays as text in the field, never shown as a row that looks saved.
+    EXPECT_EQ(entry.viewState(), GoalViewState::editing);
+    EXPECT_TRUE(entry.textField()->isVisible());
+    EXPECT_EQ(entry.textField()->text(), "Write");
 }
 
 TEST_F(GoalViewsTest, RowHoverEditingCheckOffAndStartFocus) {
@@ -194,6 +198,25 @@ TEST_F(GoalViewsTest, RowHoverEditingCheckOffAndStartFocus) {
     repository->answer(false);
     EXPECT_EQ(model->viewState(), GoalViewState::failure);
     EXPECT_TRUE(row.outlined());
+    clock->advance(3s);
+    EXPECT_EQ(model->viewState(), GoalViewState::idle) << "the tick is told, then back as it was";
+    EXPECT_FALSE(row.outlined());
+
+    // A new text that did not save: told, then the row shows the text the back-end holds.
+    QTest::mouseClick(row.goalText(), Qt::LeftButton);
+    row.textField()->selectAll();
+    QTest::keyClicks(row.textField(), "Plan the year");
+    QTest::keyClick(row.textField(), Qt::Key_Return);
+    ASSERT_EQ(repository->texts().last(), "Plan the year");
+    repository->answer(false);
+    EXPECT_TRUE(row.outlined());
+    clock->advance(3s);
+    EXPECT_EQ(model->viewState(), GoalViewState::idle);
+    EXPECT_EQ(row.goalText()->text(), "Plan the week");
+
+    QTest::mouseClick(row.checkBox(), Qt::LeftButton);
+    repository->answer(false);
+    ASSERT_EQ(model->viewState(), GoalViewState::failure);
 
     // The panel gets the goal the row was made with; the event carries the current text.
     model->updateSucceeded();

@@ -133,6 +133,8 @@ public:
     std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override {
         return onTheirWay.empty() ? std::nullopt : std::optional(onTheirWay.back());
     }
+    Publisher<Setting> failures() const override { return failed.publisher(); }
+    PassthroughSubject<Setting> failed;
     // The oldest flag change was answered or failed.
     EventDisplayPreferences endOldest() {
         const auto oldest = onTheirWay.front();

@@ -120,6 +120,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     auto* captionRow = new QHBoxLayout;
     captionRow->setSpacing(4);
     caption_ = new QLabel(titleCase(localized(QStringLiteral("menu_focus_view_focus_time"))), content_);
+    caption_->setTextFormat(Qt::PlainText);
     styleText(caption_, Typography::caption(), NamedColor::textSecondary);
     captionRow->addWidget(caption_);
     captionBadge_ = new StyledButton(QStringLiteral("!"), iconStyle(NamedColor::accentWarning), content_);
@@ -261,8 +262,7 @@ void FocusActionView::pressPauseOrResume(const QString& userAction) {
         d_.focusRepository->resumeFocusSession();
     } else {
         logAction("FocusActionViewPauseClicked", userAction);
-        d_.focusRepository->endFocusSession(
-            false, [] {}, [] {});
+        d_.viewModel->endSession(false);
     }
 }
 
@@ -279,8 +279,7 @@ void FocusActionView::pressStopOrEndFocus(const QString& userAction) {
     case Controls::skipBreak:
         return;
     }
-    d_.focusRepository->endFocusSession(
-        true, [] {}, [] {});
+    d_.viewModel->endSession(true);
 }
 
 void FocusActionView::pressSkipBreak() {
@@ -398,7 +397,16 @@ void FocusActionView::refresh() {
     progressBar_->setTimePassed(vm.progressValue());
     progressBar_->setVisible(session && !inBreak);
 
-    caption_->setVisible(!editing && hasGoal);
+    // A pause or stop that failed is told in the caption's place.
+    const QString error = vm.actionError();
+    if (error != shownError_) {
+        shownError_ = error;
+        caption_->setText(error.isEmpty() ? titleCase(localized(QStringLiteral("menu_focus_view_focus_time")))
+                                          : error);
+        styleText(caption_, Typography::caption(),
+                  error.isEmpty() ? NamedColor::textSecondary : NamedColor::accentNegative);
+    }
+    caption_->setVisible(!editing && (hasGoal || !error.isEmpty()));
     const bool badge = showsBadge();
     const bool negative = d_.integrations && d_.integrations->showErrorToolTip();
     if (negative != negativeBadge_) {

@@ -101,6 +101,8 @@ private:
     bool hoverResume_ = false;
     bool hoverEnd_ = false;
     QPointer<ChildPopover> errorPopup_;
+    // The failure the caption tells; empty while it shows its own text.
+    QString shownError_;
     bool stale_ = false;
     // Whether this card told the countdown that its seconds are on screen.
     bool showsSeconds_ = false;

@@ -173,6 +173,11 @@ void GoalView::refresh() {
                     : state == GoalViewState::success ? success_
                                                       : display_;
     stack_->setCurrentWidget(page);
+    // A change that did not save leaves the row as the back-end holds it.
+    if (shownState_ == GoalViewState::failure && idle && goal_ != d_.viewModel->savedGoal()) {
+        goal_ = d_.viewModel->savedGoal();
+        field_->setText(goal_);
+    }
     field_->setEnabled(!d_.viewModel->requestInProgress());
     if (state == GoalViewState::editing && state != shownState_) {
         QPointer<GoalView> self(this);

@@ -7,7 +7,8 @@ namespace kavri {
 GoalViewModel::GoalViewModel(Dependencies dependencies, GoalResponse goalData, QObject* parent)
     : QObject(parent)
     , d_(std::move(dependencies))
-    , goalData_(std::move(goalData)) {}
+    , goalData_(std::move(goalData))
+    , savedGoal_(goalData_.goal) {}
 
 void GoalViewModel::setViewState(GoalViewState state) {
     if (state == viewState_)
@@ -54,9 +55,11 @@ void GoalViewModel::updateGoal(const QString& text, const QString& goalId) {
     setRequestInProgress(true);
     autoSaveTimer_.cancel();
     QPointer<GoalViewModel> self(this);
-    const auto outcome = [self, goalId](GoalViewState state) {
+    const auto outcome = [self, goalId, text](GoalViewState state) {
         if (!self)
             return;
+        if (state == GoalViewState::success)
+            self->savedGoal_ = text;
         self->setViewState(state);
         self->windows_.insert(self->d_.clock->after(outcomeWindow, [self, goalId] {
             if (!self)
@@ -85,6 +88,12 @@ void GoalViewModel::updateSucceeded() {
 void GoalViewModel::updateFailed() {
     setViewState(GoalViewState::failure);
     setRequestInProgress(false);
+    // Told for a moment; the row then shows the goal as the back-end holds it.
+    QPointer<GoalViewModel> self(this);
+    windows_.insert(d_.clock->after(outcomeWindow, [self] {
+        if (self && self->viewState_ == GoalViewState::failure)
+            self->setViewState(GoalViewState::idle);
+    }));
 }
 
 } // namespace kavri

@@ -37,6 +37,8 @@ public:
     GoalViewState viewState() const { return viewState_; }
     void setViewState(GoalViewState state);
     const GoalResponse& goalData() const { return goalData_; }
+    // The text as the back-end holds it: the row's, or the last one saved from it.
+    const QString& savedGoal() const { return savedGoal_; }
     bool requestInProgress() const { return requestInProgress_; }
     const std::shared_ptr<GoalsAggregating>& goalsRepository() const { return d_.goalsRepository; }
     QLineEdit* goalTextField() const { return goalTextField_; }
@@ -56,6 +58,7 @@ private:
 
     Dependencies d_;
     GoalResponse goalData_;
+    QString savedGoal_;
     GoalViewState viewState_ = GoalViewState::idle;
     bool requestInProgress_ = false;
     std::optional<QString> deferredText_;

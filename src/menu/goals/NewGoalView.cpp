@@ -133,10 +133,12 @@ void NewGoalView::submit() {
         self->setViewState(state);
         if (state == GoalViewState::success && self->hideEntry_)
             self->hideEntry_();
-        // Not cancelled by later outcomes or a reopen.
-        self->resets_.insert(self->clock_->after(outcomeShown, [self] {
+        // Not cancelled by later outcomes or a reopen. A goal that was not added stays as text
+        // in the field, never shown as a row of its own.
+        self->resets_.insert(self->clock_->after(outcomeShown, [self, state] {
             if (self)
-                self->setViewState(GoalViewState::idle);
+                self->setViewState(state == GoalViewState::failure ? GoalViewState::editing
+                                                                   : GoalViewState::idle);
         }));
     };
     model_->saveNewGoal(

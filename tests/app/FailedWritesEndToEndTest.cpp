@@ -1,0 +1,142 @@
+// Writes that fail, against the local back-end: the user is told where they acted, and what is
+// shown is what the back-end holds. A stop whose answer is lost is sent again and done.
+
+#include "account/FocusSessionRegistering.h"
+#include "account/UserProfileManagement.h"
+#include "core/PreferenceKeys.h"
+#include "core/routing/SettingsElement.h"
+#include "design/controls/CheckBox.h"
+#include "focus/FocusActionViewModel.h"
+#include "local-backend/LocalBackend.h"
+#include "platform/PreferenceStore.h"
+#include "settings/MenuBarSettingsView.h"
+#include "settings/MenuBarSettingsViewModel.h"
+#include "settings/NotificationSettingsView.h"
+#include "settings/NotificationSettingsViewModel.h"
+#include "settings/SettingsPages.h"
+#include "support/AppOnLocalBackend.h"
+#include "support/Await.h"
+
+#include <QJsonObject>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kavri;
+using namespace kavri::test;
+
+namespace {
+
+// How a write fails: an error status, or a connection closed once the answer began (which is
+// never sent again, as the request may have been carried out).
+struct Failure {
+    const char* name;
+    std::function<void(backend::LocalBackend&, const std::string& path)> arm;
+};
+
+const Failure kFailures[] = {
+    {"status 503",
+     [](backend::LocalBackend& b, const std::string& path) { b.respondNext(1, 503, "", path); }},
+    {"answer cut off", [](backend::LocalBackend& b, const std::string& path) { b.dropNext(1, path); }},
+};
+
+class FailedWritesEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        ASSERT_GT(backend.start(), 0);
+        registerAppOnLocalBackend(container, backend, clock, std::make_shared<MemoryKeychain>(),
+                                  QStringLiteral("failed-writes-key"));
+        ASSERT_NO_FATAL_FAILURE(signInOnLocalBackend(container, backend));
+        users = container.resolve<UserProfileManagement>();
+        const auto fetched = await(users->fetchProfile(QStringLiteral("a test")));
+        ASSERT_EQ(fetched.values.size(), 1u);
+        ASSERT_TRUE(fetched.values[0].isSuccess());
+    }
+    void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    QJsonObject backEndSettings() { return backend.state().profile().value("settings").toObject(); }
+
+    // The back-end stamps sessions with the real time: the clock starts there.
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    backend::LocalBackend backend;
+    Container container;
+    std::shared_ptr<UserProfileManagement> users;
+};
+
+} // namespace
+
+TEST_F(FailedWritesEndToEndTest, ASettingThatDidNotSaveGoesBackOnItsPageAndSaysSo) {
+    std::unique_ptr<QWidget> notificationsPage(makeSettingsPage(container, SettingsElement::notifications));
+    std::unique_ptr<QWidget> menuBarPage(makeSettingsPage(container, SettingsElement::menubar));
+    auto* notifications = qobject_cast<NotificationSettingsView*>(notificationsPage.get());
+    auto* menuBar = qobject_cast<MenuBarSettingsView*>(menuBarPage.get());
+    ASSERT_TRUE(notifications && menuBar);
+    notifications->show();
+    menuBar->show();
+    const JoinEventNotificationTime leadTime = notifications->viewModel().eventNotificationTiming();
+    const qint64 backEndLead =
+        backEndSettings().value("meetings_sendNotificationBeforeMeetingInSec").toInteger();
+    ASSERT_EQ(toRaw(leadTime), backEndLead);
+    const bool pastShown = menuBar->viewModel().showPastEvents();
+
+    for (const Failure& failure : kFailures) {
+        SCOPED_TRACE(failure.name);
+        const QJsonObject before = backEndSettings();
+
+        failure.arm(backend, "/me/settings");
+        const auto picked = leadTime == JoinEventNotificationTime::fiveMinuteBefore
+                                ? JoinEventNotificationTime::minuteBefore
+                                : JoinEventNotificationTime::fiveMinuteBefore;
+        notifications->viewModel().setEventNotificationTiming(picked);
+        ASSERT_TRUE(waitUntil([&] { return notifications->leadTimeError()->isVisible(); }));
+        EXPECT_FALSE(notifications->leadTimeError()->text().isEmpty());
+        EXPECT_EQ(notifications->viewModel().eventNotificationTiming(), leadTime);
+        EXPECT_EQ(Preferences::get(PreferenceKeys::joinEventNotificationTime), leadTime)
+            << "the reminders keep the lead time the back-end holds";
+
+        failure.arm(backend, "/me/settings");
+        menuBar->checkBox(0)->setSelected(!menuBar->checkBox(0)->isSelected());
+        ASSERT_TRUE(waitUntil([&] { return menuBar->flagsError()->isVisible(); }));
+        EXPECT_EQ(menuBar->checkBox(0)->isSelected(), pastShown);
+        EXPECT_EQ(menuBar->viewModel().showPastEvents(), pastShown);
+
+        EXPECT_EQ(backEndSettings(), before);
+    }
+
+    // The next change that saves takes the notice away.
+    const QJsonObject held = backEndSettings();
+    menuBar->checkBox(0)->setSelected(!menuBar->checkBox(0)->isSelected());
+    ASSERT_TRUE(waitUntil([&] { return backEndSettings() != held; }));
+    EXPECT_FALSE(menuBar->flagsError()->isVisible());
+    EXPECT_EQ(menuBar->checkBox(0)->isSelected(), !pastShown);
+}
+
+TEST_F(FailedWritesEndToEndTest, AStopThatFailedSaysSoAndTheSessionRunsOn) {
+    const auto focus = container.resolve<FocusSessionRegistering>();
+    const auto card = container.resolve<FocusActionViewModel>();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+
+    for (const Failure& failure : kFailures) {
+        SCOPED_TRACE(failure.name);
+        failure.arm(backend, "/focus/end");
+        card->endSession(true);
+        ASSERT_TRUE(waitUntil([&] { return !card->actionError().isEmpty(); }));
+        EXPECT_TRUE(backend.state().focusSession().has_value());
+        EXPECT_TRUE(focus->currentFocusSessionSubject().value().has_value());
+        EXPECT_FALSE(focus->timerPausedSubject().value());
+        EXPECT_FALSE(card->timerIsPaused());
+        ASSERT_TRUE(card->focusSession().has_value());
+    }
+
+    // An answer lost after the back-end ended it: the stop is sent again, and done.
+    backend.loseAnswerNext(1, "/focus/end");
+    card->endSession(true);
+    ASSERT_TRUE(waitUntil([&] { return !focus->currentFocusSessionSubject().value().has_value(); }));
+    EXPECT_TRUE(card->actionError().isEmpty());
+    EXPECT_FALSE(backend.state().focusSession().has_value());
+}

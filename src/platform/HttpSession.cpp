@@ -166,6 +166,9 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         // Qt would drop an idle connection at a time of its own; the session decides.
         qRequest.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                               int(idleRelease.count()));
+        // HTTP/1.1 only: there Qt sends a request again on a new connection when a kept one fails
+        // before the answer; a failed HTTP/2 connection fails every request on it.
+        qRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         QNetworkReply* reply = nullptr;
         if (!isRead(request.method)) {
             // A repeatable write is sent once more when its answer is lost before its first byte;

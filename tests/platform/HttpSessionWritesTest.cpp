@@ -96,7 +96,12 @@ public:
             if (!certificate_->ready())
                 return;
             auto* server = new QSslServer;
-            server->setSslConfiguration(certificate_->serving());
+            // Offers HTTP/2 first, as a real back-end may: the session must still speak HTTP/1.1,
+            // the protocol in which a failed kept connection's request is sent again.
+            QSslConfiguration serving = certificate_->serving();
+            serving.setAllowedNextProtocols(
+                {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+            server->setSslConfiguration(serving);
             QObject::connect(server, &QSslServer::pendingConnectionAvailable, [this] { accept(); });
             server_.reset(server);
         } else {

@@ -7,6 +7,7 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "platform/x11/X11Display.h"
+#include "support/AnnouncedWindowManager.h"
 #include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 using namespace kavri;
+using kavri::test::AnnouncedWindowManager;
 
 namespace {
 
@@ -288,44 +290,6 @@ bool holdsState(WId window, const char* state) {
     const auto* last = first + value.size() / sizeof(xcb_atom_t);
     return std::find(first, last, internAtom(state)) != last;
 }
-
-// The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
-// menu's sake, whatever window manager runs.
-class AnnouncedWindowManager {
-public:
-    explicit AnnouncedWindowManager(const char* name) {
-        xcb_connection_t* c = xcbConnection();
-        check_ = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, check_, rootWindow(), -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check_, internAtom("_NET_WM_NAME"),
-                            internAtom("UTF8_STRING"), 8, uint32_t(strlen(name)), name);
-        const QByteArray previous =
-            windowProperty(c, rootWindow(), internAtom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        if (previous.size() == sizeof previous_)
-            memcpy(&previous_, previous.constData(), sizeof previous_);
-        announce(check_);
-    }
-    ~AnnouncedWindowManager() {
-        announce(previous_);
-        xcb_destroy_window(xcbConnection(), check_);
-        xcb_flush(xcbConnection());
-    }
-
-private:
-    void announce(xcb_window_t window) {
-        xcb_connection_t* c = xcbConnection();
-        const xcb_atom_t atom = internAtom("_NET_SUPPORTING_WM_CHECK");
-        if (window == XCB_WINDOW_NONE)
-            xcb_delete_property(c, rootWindow(), atom);
-        else
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom, XCB_ATOM_WINDOW, 32, 1,
-                                &window);
-        xcb_flush(c);
-    }
-    xcb_window_t check_ = 0;
-    xcb_window_t previous_ = XCB_WINDOW_NONE;
-};
 
 void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool withheld) {
     PopoverWindow popover;

@@ -470,6 +470,54 @@ TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotificatio
     popover.close();
 }
 
+// Runs under a window manager only (see the test after the next). Under KWin a menu that opened by
+// itself is an ordinary window below the one in use, taking no keys; the user's opening ("Add
+// goals", the hot key, a click on the item) makes it the pop-up the user's own opening would have
+// been: above the window in use, the keys typed next its own.
+TEST(ManagedPopoverOnX11, UnderKWinAMenuTheUserMakesTheirsComesAboveAndTakesTheKeys) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect anchor(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1);
+    // The window in use, where the menu opens.
+    QWidget editor;
+    auto* typedThere = new QLineEdit;
+    (new QVBoxLayout(&editor))->addWidget(typedThere);
+    editor.setGeometry(screen->geometry().right() - 500, 60, 480, 300);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typedThere->hasFocus(); }, 5000));
+    PopoverWindow popover;
+    auto* field = new QLineEdit;
+    popover.setContent(field);
+    QSignalSpy closed(&popover, &PopoverWindow::closed);
+
+    const AnnouncedWindowManager kwin("KWin");
+    popover.show(anchor, PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    ASSERT_FALSE(overrideRedirect(popover.window()->winId()));
+    editor.raise();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stackingIndex(editor.winId()) > stackingIndex(popover.window()->winId()); }, 5000));
+
+    const QRect place = popover.window()->geometry();
+    popover.claim();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(closed.size(), 0) << "not a closing";
+    EXPECT_EQ(popover.window()->geometry(), place);
+    EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stackingIndex(popover.window()->winId()) > stackingIndex(editor.winId()); }, 5000));
+    field->setFocus();
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
+    EXPECT_EQ(typedThere->text(), "");
+    EXPECT_TRUE(popover.isShown());
+    popover.close();
+}
+
 // Runs under a window manager only (see the test after it).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
@@ -516,7 +564,7 @@ TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
     const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/popover/PopoverWindow.h"
 
+#include "platform/Clock.h"
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
@@ -11,6 +12,7 @@
 #include "platform/x11/XWayland.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -71,7 +73,7 @@ void mapAgain(QWidget* window) {
 }
 } // namespace
 
-PopoverWindow::PopoverWindow(QObject* parent)
+PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
@@ -79,7 +81,8 @@ PopoverWindow::PopoverWindow(QObject* parent)
         watchToasts(receiver, event);
         return false;
     }))
-    , xwayland_(isXWayland()) {
+    , xwayland_(isXWayland())
+    , clock_(std::move(clock)) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
     window_->setAttribute(Qt::WA_NoMouseReplay);
@@ -190,8 +193,7 @@ void PopoverWindow::coverOutside() {
     // and a click on it only closes the menu. Left uncovered, a click there reaches what lies there
     // (a banner, or a window, which then takes the focus and so closes the menu).
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        if (const QRect banners = WindowManagerTraits::current().bannerArea(screen->availableGeometry());
-            !banners.isEmpty())
+        if (const QRect banners = windowManager().bannerArea(screen->availableGeometry()); !banners.isEmpty())
             spared << banners;
     clickCatcher_->cover(spared);
 }
@@ -203,7 +205,7 @@ void PopoverWindow::setWindowKind(PopoverOpening opening) {
     // place such a window far from the tray (GNOME Shell and sway centre it), and there
     // notifications lie above X windows anyway.
     const bool unbidden =
-        opening == PopoverOpening::byItself && WindowManagerTraits::current().keepsPopupsAboveNotifications;
+        opening == PopoverOpening::byItself && windowManager().keepsPopupsAboveNotifications;
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -277,7 +279,7 @@ void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
 
 bool PopoverWindow::keyboardWithAnotherWindow() const {
     return xwayland_ && activeWindow_->isWatching() && activeWindow_->current() == 0 &&
-           WindowManagerTraits::current().withholdsKeysFromPopups;
+           windowManager().withholdsKeysFromPopups;
 }
 
 // Opened by itself, the menu knows the item's place only from an earlier click; else it hangs in
@@ -301,9 +303,28 @@ bool PopoverWindow::isOnPanelBeside(const QRect& menu, const QPoint& at) const {
     return strip.contains(at);
 }
 
+WindowManagerTraits PopoverWindow::windowManager() const {
+    return assumedWindowManager_ ? WindowManagerTraits::of(*assumedWindowManager_)
+                                 : WindowManagerTraits::current();
+}
+
 void PopoverWindow::claim() {
+    if (!isShown())
+        return;
     opening_ = PopoverOpening::byPointer;
     keysForMenu_ = true;
+    if (window_->windowFlags() != popupFlags) {
+        // The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is:
+        // above the window in use, holding the keyboard.
+        changingKind_ = true;
+        window_->hide();
+        changingKind_ = false;
+        show(anchor_, opening_);
+        return;
+    }
+    window_->raise();
+    window_->activateWindow();
+    raiseWindowsKeptOnTop();
 }
 
 bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
@@ -361,13 +382,30 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     watchWindowEvent(event);
     if (keepForClickOnItem(event))
         return true;
-    if (event->type() == QEvent::Hide) {
-        remapKeptOnTop_ = false;
-        if (clickCatcher_)
-            clickCatcher_->hide();
-        Q_EMIT closed();
-    }
+    if (event->type() == QEvent::Hide)
+        hidden();
     return QObject::eventFilter(watched, event);
+}
+
+void PopoverWindow::hidden() {
+    remapKeptOnTop_ = false;
+    if (clickCatcher_)
+        clickCatcher_->hide();
+    if (changingKind_)
+        return;
+    // The hidden pop-up keeps its pixels (as large as it is, shared with the display server) for
+    // the next opening; once it has stayed closed, as the menu does most of the day, they go back
+    // and the next opening paints into a store made anew.
+    if (clock_) {
+        QPointer<PopoverWindow> weak(this);
+        pixelsRelease_ = clock_->after(pixelsKeptClosed, [weak] {
+            if (!weak || weak->isShown())
+                return;
+            if (QBackingStore* store = weak->window_->backingStore())
+                store->resize(QSize(1, 1));
+        });
+    }
+    Q_EMIT closed();
 }
 
 } // namespace kavri

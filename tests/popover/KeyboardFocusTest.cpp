@@ -46,7 +46,7 @@ protected:
     // it), the pointer away from where it opens.
     void beforeOpening() {
         if (isOpen())
-            closeAndLetGoOfTheKeyboard();
+            close();
         clock->advance(StatusBarController::closingClickWindow + 100ms);
         parkPointer();
     }

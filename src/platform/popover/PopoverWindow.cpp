@@ -36,7 +36,7 @@ const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
 // for no keyboard.
 const Qt::WindowFlags unbiddenFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
-// Sees every event of the application, for the toasts that come and go while the menu is open.
+// Sees every event of the application.
 class ApplicationEventFilter final : public QObject {
 public:
     explicit ApplicationEventFilter(std::function<bool(QObject*, QEvent*)> filter)
@@ -77,11 +77,12 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
-    , toastFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
+    , applicationFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
         watchToasts(receiver, event);
         return false;
     }))
     , xwayland_(isXWayland())
+    , announcedState_(QGuiApplication::applicationState())
     , clock_(std::move(clock)) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
@@ -95,7 +96,7 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
     if (auto* application = QCoreApplication::instance())
-        application->installEventFilter(toastFilter_.get());
+        application->installEventFilter(applicationFilter_.get());
     PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return keysForMenu_; },
                                          .close = [this] { close(); },
                                          .pointedAt = [this] { keysForMenu_ = true; },
@@ -103,8 +104,14 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        announcedState_ = state;
         if (state != Qt::ApplicationActive && isShown() && wasActive_)
             close();
+    });
+    // A pop-up hears of no activation of its own: it has the keyboard once it is the focus window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
+        if (focused && focused == window_->windowHandle() && isShown())
+            wasActive_ = true;
     });
     // Under XWayland a click on a native window or on another program's X window never reaches
     // our grab, and the compositor gives the menu no keyboard; but it announces the window the
@@ -125,7 +132,7 @@ bool PopoverWindow::isOwnWindow(quint32 window) {
 PopoverWindow::~PopoverWindow() {
     // Going with the menu open (at a quit), it hears nothing of its own windows closing.
     if (auto* application = QCoreApplication::instance())
-        application->removeEventFilter(toastFilter_.get());
+        application->removeEventFilter(applicationFilter_.get());
     window_->removeEventFilter(this);
 }
 
@@ -243,6 +250,18 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
         close();
     else
         show(anchor, opening);
+}
+
+// Qt closes every pop-up as the application goes inactive, which it declares a moment after one of
+// our windows lost the keyboard and no other took it. A menu opened within that moment (the last
+// menu just closed, the sign-in window just went) whose own keyboard comes later, as on a busy
+// machine, would close as it opens and the first key typed would reach nothing: a deactivation
+// before the menu ever had the keyboard in this showing is an earlier window's. Qt closes the
+// pop-ups after the state changed and before it announces the change.
+bool PopoverWindow::isEarlierDeactivation() const {
+    const bool deactivating = QGuiApplication::applicationState() != Qt::ApplicationActive &&
+                              announcedState_ == Qt::ApplicationActive;
+    return deactivating && !wasActive_;
 }
 
 void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
@@ -376,7 +395,8 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     // only hides it.
     if (event->type() == QEvent::Close) {
         event->ignore();
-        window_->hide();
+        if (!isEarlierDeactivation())
+            window_->hide();
         return true;
     }
     watchWindowEvent(event);

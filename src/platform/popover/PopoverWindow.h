@@ -97,6 +97,7 @@ private:
     void raiseWindowsKeptOnTop();
     void coverOutside();
     void watchToasts(QObject* receiver, const QEvent* event);
+    bool isEarlierDeactivation() const;
     static bool isOwnWindow(quint32 window);
     void setWindowKind(PopoverOpening opening);
     bool keepForClickOnItem(const QEvent* event);
@@ -109,13 +110,16 @@ private:
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
-    std::unique_ptr<QObject> toastFilter_;
+    // Sees the application's events, for the toasts that come and go.
+    std::unique_ptr<QObject> applicationFilter_;
     // Under XWayland only (see OutsideClickCatcher); made at the first opening there.
     std::unique_ptr<OutsideClickCatcher> clickCatcher_;
     bool xwayland_ = false;
+    // The application's state as last announced.
+    Qt::ApplicationState announcedState_;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
-    // Activated since it last opened: only then does losing the activation close it.
+    // Had the keyboard since it last opened: only then does losing it close the menu.
     bool wasActive_ = false;
     PopoverOpening opening_ = PopoverOpening::byPointer;
     // The tray item it hangs from, when known.

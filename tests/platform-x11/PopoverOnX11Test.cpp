@@ -68,10 +68,9 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     ASSERT_NE(popover.window()->backingStore(), nullptr);
     EXPECT_EQ(popover.window()->backingStore()->size(), QSize(392, 520));
 
-    // It opens again after being closed from outside, in the same X window, painted whole. Qt
-    // declares the application inactive a while after the focus left with the menu, and closes
-    // every pop-up then; a user's next click comes later than that, so the test waits for it.
-    (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 2000);
+    // It opens again after being closed from outside, in the same X window, painted whole; Qt's
+    // word, a moment later, that the application went inactive as the focus left with the last
+    // showing leaves it open.
     popover.show(QRect(640, 5, 1, 1));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_EQ(popover.window()->winId(), window);

@@ -9,7 +9,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -36,14 +35,7 @@ public:
         : QObject(application)
         , x11_(x11)
         , checkAtom_(internAtom(x11.connection, "_NET_SUPPORTING_WM_CHECK")) {
-        // The root's property changes join whatever else this client already hears from it.
-        auto* attributes = xcb_get_window_attributes_reply(
-            x11.connection, xcb_get_window_attributes(x11.connection, x11.root), nullptr);
-        const std::uint32_t mask =
-            (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        std::free(attributes);
-        xcb_change_window_attributes(x11.connection, x11.root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(x11.connection);
+        listenToRootProperties(x11.connection, x11.root);
         application->installNativeEventFilter(this);
     }
 
@@ -54,13 +46,7 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->window == x11_.root && notify->atom == checkAtom_)
+        if (isPropertyChange(eventType, message, x11_.root, checkAtom_))
             name_.reset();
         return false;
     }

@@ -168,9 +168,10 @@ void AppDelegate::installPopoverTransiencyMonitor() {
             weak->popoverTransiencyMonitor_.reset();
             handle.cancel();
         }
+        // Not a menu the user has made theirs since (a click on its item, the hot key).
         if (auto statusBar = weak->collaborator<StatusBarControlling>();
-            statusBar && statusBar->isMenuShown())
-            statusBar->toggleMenu();
+            statusBar && statusBar->isMenuOpenedByItself())
+            statusBar->closeMenu();
     });
 }
 
@@ -264,7 +265,8 @@ void AppDelegate::toggleMenuWithShortcut() {
     auto statusBar = collaborator<StatusBarControlling>();
     if (!statusBar)
         return;
-    if (statusBar->isMenuShown()) {
+    // A menu that opened by itself stays, the user's.
+    if (statusBar->isMenuShown() && !statusBar->isMenuOpenedByItself()) {
         environment_.logEvent("closeMenuWithShortcut", {});
         environment_.logEvent("closeMenu", {});
     } else {

@@ -13,7 +13,6 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopupKeyboard.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +24,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     : QObject(parent)
     , dependencies_(std::move(dependencies))
     , statusItem_(std::move(dependencies_.statusItem))
-    , menuWrapperViewPopover_(std::make_unique<PopoverWindow>()) {
+    , menuWrapperViewPopover_(std::make_unique<PopoverWindow>(dependencies_.clock)) {
     if (!dependencies_.image)
         dependencies_.image = &statusBarImage;
     menuWrapperViewPopover_->setContentSize(menuContentSize);
@@ -70,6 +69,13 @@ StatusBarController::~StatusBarController() = default;
 void StatusBarController::primaryClick(const QRect& anchor) {
     if (isClosingClick()) {
         menuClosedByItselfAt_.reset();
+        // A menu that opened by itself and closed as the item was clicked (the desktop took its
+        // keyboard or pointer for the panel) was not closed by the user: the click meant to open it.
+        if (std::exchange(closedMenuOpenedByItself_, false)) {
+            dependencies_.logEvent(QStringLiteral("openMenu"), {});
+            showMenu(anchor, PopoverOpening::byPointer);
+            return;
+        }
         dependencies_.logEvent(QStringLiteral("closeMenu"), {});
         return;
     }
@@ -99,9 +105,12 @@ void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening
         showMenu(anchor, opening);
         return;
     }
+    // The user's opening of a menu that opened by itself keeps it, theirs from now on.
+    if (isMenuOpenedByItself()) {
+        menuWrapperViewPopover_->claim();
+        return;
+    }
     closeMenu();
-    if (const auto& reminder = dependencies_.reflectionReminder)
-        reminder->setReflecting(false);
 }
 
 void StatusBarController::showMenu() {
@@ -139,9 +148,10 @@ void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) 
     if (open) {
         // The user's opening makes a menu that opened by itself the user's: the keys typed next
         // are meant for it.
-        if (opening != PopoverOpening::byItself)
+        if (opening != PopoverOpening::byItself && isMenuOpenedByItself())
             menuWrapperViewPopover_->claim();
-        menuWrapperViewPopover_->raise();
+        else
+            menuWrapperViewPopover_->raise();
         return;
     }
     menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift), opening);
@@ -150,35 +160,25 @@ void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) 
 }
 
 void StatusBarController::closeMenu() {
+    if (!isMenuShown())
+        return;
     closingMenu_ = true;
     menuWrapperViewPopover_->close();
     closingMenu_ = false;
+    if (const auto& reminder = dependencies_.reflectionReminder)
+        reminder->setReflecting(false);
 }
 
 void StatusBarController::menuClosed() {
-    releaseMenuPixelsLater();
     if (closingMenu_ || !dependencies_.clock || !menuShownAt_)
         return;
     // A menu that closes by itself right after opening (it did not get the pointer) was not
     // closed by a click: the next click must open it.
     const QDateTime now = dependencies_.clock->now();
-    if (menuShownAt_->msecsTo(now) > closingClickWindow.count())
+    if (menuShownAt_->msecsTo(now) > closingClickWindow.count()) {
         menuClosedByItselfAt_ = now;
-}
-
-void StatusBarController::releaseMenuPixelsLater() {
-    // The hidden menu keeps its pixels (as large as the menu, shared with the display server)
-    // for the next opening; once it has stayed closed, as it does most of the day, they go back
-    // and the next opening paints into a store made anew.
-    if (!dependencies_.clock)
-        return;
-    QPointer<StatusBarController> weak(this);
-    menuPixelsRelease_ = dependencies_.clock->after(menuPixelsKeptClosed, [weak] {
-        if (!weak || !weak->menuWrapperViewPopover_ || weak->isMenuShown())
-            return;
-        if (QBackingStore* store = weak->menuWrapperViewPopover_->window()->backingStore())
-            store->resize(QSize(1, 1));
-    });
+        closedMenuOpenedByItself_ = menuWrapperViewPopover_->opening() == PopoverOpening::byItself;
+    }
 }
 
 bool StatusBarController::isClosingClick() const {
@@ -196,7 +196,7 @@ bool StatusBarController::isWithinClickWindow(const QDateTime& moment) const {
 // user's from then on. Where the menu saw that click first and kept itself, the item's own report
 // of it comes a moment later and is the same click.
 bool StatusBarController::keepsMenuForClick() {
-    if (menuWrapperViewPopover_->opening() == PopoverOpening::byItself) {
+    if (isMenuOpenedByItself()) {
         menuWrapperViewPopover_->claim();
         return true;
     }
@@ -207,6 +207,10 @@ bool StatusBarController::keepsMenuForClick() {
 
 bool StatusBarController::isMenuShown() const {
     return menuWrapperViewPopover_ && menuWrapperViewPopover_->isShown();
+}
+
+bool StatusBarController::isMenuOpenedByItself() const {
+    return isMenuShown() && menuWrapperViewPopover_->opening() == PopoverOpening::byItself;
 }
 
 void StatusBarController::bind() {

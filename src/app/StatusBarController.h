@@ -52,13 +52,16 @@ struct StatusBarControllerDependencies {
     std::function<void()> tellNoTray;
 };
 
-// Owns the application's status item, the menu pop-up and the guard on the keys of its pop-ups:
-// shows what the status-bar view model publishes, opens or closes the menu on a left click, joins
-// the next meeting on a right click, shows the focus-end pop-up when a session has just ended, and
-// every 20 minutes puts the item on show again when the desktop lost it. Where the desktop shows
-// the item's own menu (GNOME's AppIndicator extension, on a right click), that menu joins the next
-// meeting. When no tray shows the item a while after start or after the tray left, the user is
-// told, once per run.
+// Owns the application's status item and the menu pop-up (whose keys follow PopupKeyboard; a field
+// clicked there while the desktop keeps the keyboard elsewhere is told of here): shows what the
+// status-bar view model publishes, opens or closes the menu on a left click, joins the next meeting
+// on a right click, shows the focus-end pop-up when a session has just ended, and every 20 minutes
+// puts the item on show again when the desktop lost it. A menu that opened by itself becomes the
+// user's at their opening (a click on the item, the hot key, a button that opens it): it stays,
+// comes forward and takes the keyboard instead of closing. Where the desktop shows the item's own
+// menu (GNOME's AppIndicator extension, on a right click), that menu joins the next meeting. When
+// no tray shows the item a while after start or after the tray left, the user is told, once per
+// run.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -77,8 +80,6 @@ public:
     // Panels start beside the applications at login, and a restarted one takes a moment: only
     // an item still unshown after this counts as having no tray.
     static constexpr std::chrono::seconds noTrayGrace{15};
-    // How long the closed menu keeps its pixels for the next opening.
-    static constexpr std::chrono::seconds menuPixelsKeptClosed{60};
     static inline const QString joinEntryKey = QStringLiteral("join");
 
     explicit StatusBarController(Dependencies dependencies, QObject* parent = nullptr);
@@ -87,7 +88,9 @@ public:
     void showMenu() override;
     void showMenuForUser() override;
     void toggleMenu() override;
+    void closeMenu() override;
     bool isMenuShown() const override;
+    bool isMenuOpenedByItself() const override;
     PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
 
@@ -96,10 +99,8 @@ private:
     void secondaryClick();
     void toggleMenu(const QRect& anchor, PopoverOpening opening);
     void showMenu(const QRect& anchor, PopoverOpening opening);
-    void closeMenu();
     // The menu closed: by us, or by itself (a click outside it, Escape).
     void menuClosed();
-    void releaseMenuPixelsLater();
     bool isClosingClick() const;
     bool keepsMenuForClick();
     // Whether a click now is the one that came `moment` ago, the same click reported twice.
@@ -117,7 +118,6 @@ private:
 
     Dependencies dependencies_;
     std::unique_ptr<StatusItem> statusItem_;
-    // Made before the pop-up: the pop-up's own key filter, installed later, sees keys first.
     std::unique_ptr<PopoverWindow> menuWrapperViewPopover_;
     std::optional<QString> shownImage_;
     // Each image drawn once: the item flips between a few of them all day.
@@ -125,11 +125,12 @@ private:
     bool closingMenu_ = false;
     std::optional<QDateTime> menuShownAt_;
     std::optional<QDateTime> menuClosedByItselfAt_;
+    // The menu that last closed by itself had opened by itself and was never the user's.
+    bool closedMenuOpenedByItself_ = false;
     std::optional<QDateTime> menuKeptForClickAt_;
     AnyCancellable invisibleKavriCheckerTimer_;
     AnyCancellable menuPreparation_;
     AnyCancellable trayCheck_;
-    AnyCancellable menuPixelsRelease_;
     bool toldNoTray_ = false;
     CancellableSet cancellables_;
 };

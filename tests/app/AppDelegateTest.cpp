@@ -108,7 +108,12 @@ public:
         calls.push_back("toggleMenu");
         menuShown = !menuShown;
     }
+    void closeMenu() override {
+        calls.push_back("closeMenu");
+        menuShown = false;
+    }
     bool isMenuShown() const override { return menuShown; }
+    bool isMenuOpenedByItself() const override { return false; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }
     void createMeeting() override { calls.push_back("createMeeting"); }
     void remindIfNeeded() override { reminders.push_back(clock_->now()); }

@@ -39,6 +39,7 @@ class WindowsRecorder final : public LoginRouting,
 public:
     Calls calls;
     bool menuShown = false;
+    bool openedByItself = false;
     bool toastShown = false;
     int loginWindowClosings = 0;
     std::unique_ptr<QWidget> onboardingWindow;
@@ -60,17 +61,25 @@ public:
     void openSettingsWindow() override { calls.push_back("openSettingsWindow"); }
     void showMenu() override {
         calls.push_back("showMenu");
+        openedByItself = !menuShown || openedByItself;
         menuShown = true;
     }
     void showMenuForUser() override {
         calls.push_back("showMenuForUser");
         menuShown = true;
+        openedByItself = false;
     }
     void toggleMenu() override {
         calls.push_back("toggleMenu");
-        menuShown = !menuShown;
+        menuShown = !menuShown || openedByItself;
+        openedByItself = false;
+    }
+    void closeMenu() override {
+        calls.push_back("closeMenu");
+        menuShown = false;
     }
     bool isMenuShown() const override { return menuShown; }
+    bool isMenuOpenedByItself() const override { return menuShown && openedByItself; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }
     void startUpdater() override { calls.push_back("startUpdater"); }
     void checkForUpdates() override { calls.push_back("checkForUpdates"); }

@@ -11,13 +11,13 @@
 #include "support/FakeStatusItem.h"
 #include "support/QtPrinters.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -218,6 +218,61 @@ TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) 
     EXPECT_NE(menu().opening(), PopoverOpening::byItself) << "an open menu the user asked for";
 }
 
+// Each of the user's openings (a click on the item, the hot key, a button that opens the menu such
+// as "Add goals") makes a menu that opened by itself the user's, on every desktop: it stays, and
+// is the pop-up a user's opening shows (under KWin the self-opened one is an ordinary window that
+// refuses the keyboard). The next click on the item closes it, as it closes the user's.
+TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheirs) {
+    item->anchor = QRect(600, 2, 1, 1);
+    const struct {
+        const char* opening;
+        std::function<void()> open;
+    } openings[] = {
+        {"a click on the item", [&] { item->leftClick(); }},
+        {"the hot key", [&] { controller->toggleMenu(); }},
+        {"Add goals", [&] { controller->showMenuForUser(); }},
+    };
+    for (const char* desktop : {"KWin", "Xfwm4"}) {
+        menu().assumeWindowManager(QString::fromLatin1(desktop));
+        for (const auto& o : openings) {
+            SCOPED_TRACE(std::string(desktop) + ", " + o.opening);
+            world.clock->advance(StatusBarController::closingClickWindow + 100ms);
+            controller->showMenu();
+            ASSERT_TRUE(controller->isMenuOpenedByItself());
+            EXPECT_EQ(menu().window()->windowType(), QString(desktop) == "KWin" ? Qt::Tool : Qt::Popup);
+            QSignalSpy closed(&menu(), &PopoverWindow::closed);
+            o.open();
+            EXPECT_TRUE(controller->isMenuShown());
+            EXPECT_FALSE(controller->isMenuOpenedByItself());
+            EXPECT_EQ(closed.size(), 0);
+            EXPECT_EQ(menu().window()->windowType(), Qt::Popup);
+            world.clock->advance(StatusBarController::closingClickWindow + 100ms);
+            item->leftClick();
+            EXPECT_FALSE(controller->isMenuShown()) << "the user's menu closes at the next click";
+        }
+    }
+}
+
+// A menu that opened by itself and closed by itself as the item was clicked (the desktop took its
+// keyboard or pointer for the panel: sway) was not closed by the user: the click opens it again,
+// the user's. A menu the user opened that closed at the click stays closed.
+TEST_F(StatusBarControllerTest, AMenuThatOpenedByItselfAndClosedAtTheClickOnTheItemOpensForIt) {
+    const auto later = StatusBarController::closingClickWindow + 100ms;
+    controller->showMenu();
+    world.clock->advance(later);
+    menu().close();
+    item->leftClick();
+    EXPECT_TRUE(controller->isMenuShown());
+    EXPECT_FALSE(controller->isMenuOpenedByItself());
+    EXPECT_EQ(logged, std::vector<QString>{"openMenu"});
+
+    world.clock->advance(later);
+    menu().close();
+    item->leftClick();
+    EXPECT_FALSE(controller->isMenuShown()) << "the user's own menu";
+    EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu"}));
+}
+
 TEST_F(StatusBarControllerTest, RightClickJoinsTheNextMeetingAndLeavesTheMenuAsItWas) {
     world.signIn();
     item->rightClick();
@@ -301,6 +356,9 @@ TEST_F(StatusBarControllerTest, ShowMenuKeepsAnOpenMenuOpen) {
     EXPECT_TRUE(logged.empty()) << "only clicks are logged here";
 
     controller->toggleMenu();
+    EXPECT_TRUE(controller->isMenuShown()) << "the hot key makes it the user's";
+    EXPECT_EQ(closed.size(), 0);
+    controller->toggleMenu();
     EXPECT_FALSE(controller->isMenuShown());
     controller->toggleMenu();
     EXPECT_TRUE(controller->isMenuShown());
@@ -352,27 +410,6 @@ TEST_F(StatusBarControllerTest, TheMenuIsPreparedOnceAMomentAfterStartUnlessItOp
     EXPECT_EQ(preparedAfterOpening, 0);
     world.clock->advance(StatusBarController::menuPreparationDelay * 10);
     EXPECT_EQ(preparedWhileIdle, 1);
-}
-
-// The menu opens again soon after most closings: its pixels stay for that opening, and go back
-// once it has stayed closed.
-TEST_F(StatusBarControllerTest, TheClosedMenuKeepsItsPixelsForAWhile) {
-    controller->showMenu();
-    QWidget* window = menu().window();
-    QBackingStore* store = window->backingStore();
-    ASSERT_TRUE(store);
-    ASSERT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "painted";
-    menu().close();
-    world.clock->advance(StatusBarController::menuPixelsKeptClosed - 1s);
-    EXPECT_EQ(store->size(), window->size()) << "kept for the next opening";
-    controller->showMenu();
-    menu().close();
-    world.clock->advance(StatusBarController::menuPixelsKeptClosed - 1s);
-    EXPECT_EQ(store->size(), window->size()) << "counted from the last closing";
-    world.clock->advance(1s);
-    EXPECT_EQ(store->size(), QSize(1, 1));
-    controller->showMenu();
-    EXPECT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "made anew";
 }
 
 TEST_F(StatusBarControllerTest, EveryTwentyMinutesALostItemIsPutOnShowAgain) {

@@ -67,7 +67,9 @@ public:
             log->push_back(QStringLiteral("showMenuForUser"));
     }
     void toggleMenu() override {}
+    void closeMenu() override {}
     bool isMenuShown() const override { return shows > 0; }
+    bool isMenuOpenedByItself() const override { return false; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }
 
     int shows = 0;

@@ -7,6 +7,7 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "platform/x11/X11Display.h"
+#include "support/AnnouncedWindowManager.h"
 #include "support/OpenboxRun.h"
 #include "support/ProcessRunner.h"
 #include "support/TestDisplay.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 using namespace kavri;
+using kavri::test::AnnouncedWindowManager;
 
 namespace {
 
@@ -66,10 +68,9 @@ TEST(PopoverOnX11, ClicksInsideReachItsContentAndAClickElsewhereClosesIt) {
     ASSERT_NE(popover.window()->backingStore(), nullptr);
     EXPECT_EQ(popover.window()->backingStore()->size(), QSize(392, 520));
 
-    // It opens again after being closed from outside, in the same X window, painted whole. Qt
-    // declares the application inactive a while after the focus left with the menu, and closes
-    // every pop-up then; a user's next click comes later than that, so the test waits for it.
-    (void)QTest::qWaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 2000);
+    // It opens again after being closed from outside, in the same X window, painted whole; Qt's
+    // word, a moment later, that the application went inactive as the focus left with the last
+    // showing leaves it open.
     popover.show(QRect(640, 5, 1, 1));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_EQ(popover.window()->winId(), window);
@@ -289,44 +290,6 @@ bool holdsState(WId window, const char* state) {
     return std::find(first, last, internAtom(state)) != last;
 }
 
-// The root names a window manager (_NET_SUPPORTING_WM_CHECK) while it lives: KWin, for the
-// menu's sake, whatever window manager runs.
-class AnnouncedWindowManager {
-public:
-    explicit AnnouncedWindowManager(const char* name) {
-        xcb_connection_t* c = xcbConnection();
-        check_ = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, check_, rootWindow(), -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check_, internAtom("_NET_WM_NAME"),
-                            internAtom("UTF8_STRING"), 8, uint32_t(strlen(name)), name);
-        const QByteArray previous =
-            windowProperty(c, rootWindow(), internAtom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        if (previous.size() == sizeof previous_)
-            memcpy(&previous_, previous.constData(), sizeof previous_);
-        announce(check_);
-    }
-    ~AnnouncedWindowManager() {
-        announce(previous_);
-        xcb_destroy_window(xcbConnection(), check_);
-        xcb_flush(xcbConnection());
-    }
-
-private:
-    void announce(xcb_window_t window) {
-        xcb_connection_t* c = xcbConnection();
-        const xcb_atom_t atom = internAtom("_NET_SUPPORTING_WM_CHECK");
-        if (window == XCB_WINDOW_NONE)
-            xcb_delete_property(c, rootWindow(), atom);
-        else
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(), atom, XCB_ATOM_WINDOW, 32, 1,
-                                &window);
-        xcb_flush(c);
-    }
-    xcb_window_t check_ = 0;
-    xcb_window_t previous_ = XCB_WINDOW_NONE;
-};
-
 void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool withheld) {
     PopoverWindow popover;
     popover.assumeXWayland();
@@ -506,6 +469,54 @@ TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotificatio
     popover.close();
 }
 
+// Runs under a window manager only (see the test after the next). Under KWin a menu that opened by
+// itself is an ordinary window below the one in use, taking no keys; the user's opening ("Add
+// goals", the hot key, a click on the item) makes it the pop-up the user's own opening would have
+// been: above the window in use, the keys typed next its own.
+TEST(ManagedPopoverOnX11, UnderKWinAMenuTheUserMakesTheirsComesAboveAndTakesTheKeys) {
+    if (!test::onTestDisplay() || !test::windowManagerRuns())
+        GTEST_SKIP() << "needs a window manager on the test display";
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect anchor(screen->geometry().right() - 80, screen->geometry().top() + 5, 1, 1);
+    // The window in use, where the menu opens.
+    QWidget editor;
+    auto* typedThere = new QLineEdit;
+    (new QVBoxLayout(&editor))->addWidget(typedThere);
+    editor.setGeometry(screen->geometry().right() - 500, 60, 480, 300);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typedThere->hasFocus(); }, 5000));
+    PopoverWindow popover;
+    auto* field = new QLineEdit;
+    popover.setContent(field);
+    QSignalSpy closed(&popover, &PopoverWindow::closed);
+
+    const AnnouncedWindowManager kwin("KWin");
+    popover.show(anchor, PopoverOpening::byItself);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    ASSERT_FALSE(overrideRedirect(popover.window()->winId()));
+    editor.raise();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stackingIndex(editor.winId()) > stackingIndex(popover.window()->winId()); }, 5000));
+
+    const QRect place = popover.window()->geometry();
+    popover.claim();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(closed.size(), 0) << "not a closing";
+    EXPECT_EQ(popover.window()->geometry(), place);
+    EXPECT_TRUE(overrideRedirect(popover.window()->winId()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stackingIndex(popover.window()->winId()) > stackingIndex(editor.winId()); }, 5000));
+    field->setFocus();
+    ASSERT_EQ(test::runProcess("xdotool", {"type", "--delay", "20", "ab"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; }, 5000)) << field->text().toStdString();
+    EXPECT_EQ(typedThere->text(), "");
+    EXPECT_TRUE(popover.isShown());
+    popover.close();
+}
+
 // Runs under a window manager only (see the test after it).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
@@ -552,7 +563,7 @@ TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
     const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -41,7 +41,11 @@ public:
     void showMenu() override { popover.show(QRect(640, 5, 1, 1), PopoverOpening::byItself); }
     void showMenuForUser() override { popover.show(QRect(640, 5, 1, 1)); }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
+    void closeMenu() override { popover.close(); }
     bool isMenuShown() const override { return popover.isShown(); }
+    bool isMenuOpenedByItself() const override {
+        return popover.isShown() && popover.opening() == PopoverOpening::byItself;
+    }
     PopoverWindow* menuWrapperViewPopover() const override { return const_cast<PopoverWindow*>(&popover); }
 
     PopoverWindow popover;

@@ -1,7 +1,10 @@
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopoverPlacement.h"
+#include "support/Await.h"
+#include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace kavri;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -201,6 +205,45 @@ TEST_F(PopoverWindowTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItself) {
     EXPECT_FALSE(popover.isShown()) << "a click elsewhere closes it";
 }
 
+// Under KWin a menu that opened by itself is an ordinary window that refuses the keyboard; made
+// the user's, it is the pop-up, where it was, without closing in between. Elsewhere it was a
+// pop-up already and stays the same window.
+TEST_F(PopoverWindowTest, AMenuMadeTheUsersIsThePopUpTakingTheKeys) {
+    auto* field = new QLineEdit;
+    popover.setContent(field);
+    for (const char* desktop : {"KWin", "GNOME Shell", ""}) {
+        SCOPED_TRACE(desktop);
+        const bool kwin = QString::fromLatin1(desktop) == "KWin";
+        popover.assumeWindowManager(QString::fromLatin1(desktop));
+        closed.clear();
+        popover.show(QRect(700, 2, 22, 22), PopoverOpening::byItself);
+        ASSERT_TRUE(popover.isShown());
+        EXPECT_EQ(popover.window()->windowType(), kwin ? Qt::Tool : Qt::Popup);
+        EXPECT_EQ(popover.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus), kwin);
+        const QRect place = popover.window()->geometry();
+        const QPlatformWindow* native = popover.window()->windowHandle()->handle();
+
+        popover.claim();
+        EXPECT_TRUE(popover.isShown());
+        EXPECT_EQ(closed.size(), 0);
+        EXPECT_EQ(popover.opening(), PopoverOpening::byPointer);
+        EXPECT_EQ(popover.window()->windowType(), Qt::Popup);
+        EXPECT_FALSE(popover.window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_FALSE(popover.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_EQ(popover.window()->geometry(), place);
+        if (!kwin) {
+            EXPECT_EQ(popover.window()->windowHandle()->handle(), native) << "the same window";
+        }
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        EXPECT_EQ(field->text(), "ab") << "keys meant for it";
+        EXPECT_TRUE(popover.isShown());
+        field->clear();
+        popover.close();
+        EXPECT_EQ(closed.size(), 1);
+    }
+}
+
 // Without an earlier click the app does not know where the item is (xfce4-panel says nothing of
 // it): the menu hangs in the corner beside the panel, and the item is somewhere on the panel
 // between the menu and the screen's edge.
@@ -264,6 +307,30 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
         EXPECT_EQ(shortcuts, c.acts ? 1 : 0) << c.what << ": the menu's own shortcut";
         popover.close();
     }
+}
+
+// The menu opens again soon after most closings: its pixels stay for that opening, and go back
+// once it has stayed closed.
+TEST(PopoverWindowPixels, TheClosedPopUpKeepsItsPixelsForAWhile) {
+    const auto clock = std::make_shared<test::ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    PopoverWindow popover(clock);
+    popover.setContent(new QLabel("Today"));
+    popover.show(QRect(400, 5, 1, 1));
+    QWidget* window = popover.window();
+    QBackingStore* store = window->backingStore();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "painted";
+    popover.close();
+    clock->advance(PopoverWindow::pixelsKeptClosed - 1s);
+    EXPECT_EQ(store->size(), window->size()) << "kept for the next opening";
+    popover.show(QRect(400, 5, 1, 1));
+    popover.close();
+    clock->advance(PopoverWindow::pixelsKeptClosed - 1s);
+    EXPECT_EQ(store->size(), window->size()) << "counted from the last closing";
+    clock->advance(1s);
+    EXPECT_EQ(store->size(), QSize(1, 1));
+    popover.show(QRect(400, 5, 1, 1));
+    EXPECT_TRUE(test::waitUntil([&] { return store->size() == window->size(); })) << "made anew";
 }
 
 } // namespace

@@ -21,12 +21,16 @@
 #include "review/ReflectionReminderView.h"
 #include "review/ReflectionSection.h"
 #include "review/SummaryView.h"
+#include "support/AnnouncedWindowManager.h"
 #include "support/OpenboxRun.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -42,7 +46,7 @@ protected:
     // it), the pointer away from where it opens.
     void beforeOpening() {
         if (isOpen())
-            closeAndLetGoOfTheKeyboard();
+            close();
         clock->advance(StatusBarController::closingClickWindow + 100ms);
         parkPointer();
     }
@@ -178,6 +182,71 @@ TEST_F(ManagedKeyboardFocus, AControlTheUserTabbedToShowsItAndTakesReturn) {
     EXPECT_EQ(writes().front(), R"(PUT /me/goals/goal-1 {"goalId":"goal-1","isCompleted":true})");
 }
 
+// A menu that opened by itself (a break, a sign-in) while the user works in another window: their
+// opening — a click on the item, the hot key, "Add goals" on the goal reminder — makes it theirs,
+// the keys typed next its own, under KWin too (where the self-opened menu was an ordinary window
+// that refused the keyboard). Keys the user typed at the other window before closed it or went
+// there; now they stay in the menu.
+TEST_F(ManagedKeyboardFocus, TheUsersOpeningOfAMenuThatOpenedByItselfTakesTheKeysTypedNext) {
+    serve("popover-day.json");
+    serveGoals(today(), {});
+    signIn();
+    letTheMenuPrepare();
+    const auto goalReminder = container.resolve<GoalSettingReminding>();
+    const auto controller = std::dynamic_pointer_cast<StatusBarController>(statusBar);
+    const struct {
+        const char* opening;
+        std::function<void()> open;
+        // Whether the opening focuses the new-goal entry, which then takes the text typed.
+        bool focusesEntry;
+    } openings[] = {
+        {"a click on the item",
+         [&] { Q_EMIT controller->statusItem()->primaryActivated(QRect(1200, 0, 24, 24)); }, false},
+        {"the hot key", [&] { statusBar->toggleMenu(); }, false},
+        {"Add goals on the goal reminder",
+         [&] {
+             goalReminder->remindIfNeeded();
+             if (auto* toast = shownToast<GoalSettingReminderView>())
+                 toast->addGoalsButton()->click();
+         },
+         true},
+    };
+    const auto newGoal = container.resolve<NewGoalViewModel>();
+    for (const char* desktop : {"", "KWin"}) {
+        std::optional<AnnouncedWindowManager> announced;
+        if (*desktop)
+            announced.emplace(desktop);
+        for (const auto& o : openings) {
+            SCOPED_TRACE(std::string(*desktop ? desktop : "openbox") + ", " + o.opening);
+            beforeOpening();
+            terminal.activateWindow();
+            ASSERT_TRUE(waitUntil([&] { return terminalField->hasFocus(); }));
+            statusBar->showMenu();
+            MenuWrapperView* root = shownMenu();
+            ASSERT_TRUE(statusBar->isMenuOpenedByItself());
+            o.open();
+            ASSERT_TRUE(waitUntil([&] { return isOpen() && !statusBar->isMenuOpenedByItself(); }));
+            root = shownMenu();
+            clock->advance(NewGoalView::focusDelay);
+            waitUntil([] { return false; }, 100ms);
+            if (o.focusesEntry) {
+                type(QStringLiteral("Plan"));
+                ASSERT_TRUE(goals(root)->newGoalEntry());
+                EXPECT_EQ(goals(root)->newGoalEntry()->textField()->text(), "Plan");
+                newGoal->setGoal({});
+            } else {
+                pressKey("Tab");
+                EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr,
+                          menuWindow())
+                    << "Tab moved about the menu";
+            }
+            EXPECT_TRUE(isOpen()) << "the first key closed the menu";
+            EXPECT_TRUE(terminalField->text().isEmpty());
+        }
+    }
+    EXPECT_TRUE(writes().empty());
+}
+
 TEST_F(KeyboardFocus, ReturnAndSpaceUnderAWindowManagerWithGnomesTheme) {
     SKIP_WITHOUT_TEST_DISPLAY();
     if (!openboxInstalled())
@@ -185,7 +254,7 @@ TEST_F(KeyboardFocus, ReturnAndSpaceUnderAWindowManagerWithGnomesTheme) {
     const auto run = runUnderOpenbox("ManagedKeyboardFocus.*", {"QT_QPA_PLATFORMTHEME=gnome"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 4 tests"), std::string::npos) << run.output;
 }
 
 // With a bottom panel the menu opens away from the pointer: the keys typed next must still be

@@ -127,7 +127,7 @@ TEST_F(PopoverReflection, FromTheToastAtTheEndOfTheDayToTheStoredReflection) {
     EXPECT_LE(over.bottom(), root->footer()->mapTo(root, QPoint(0, 0)).y()) << "the footer stays free";
     EXPECT_FALSE(root->dayView()) << "the day the card covers is not built";
     QPointer<QWidget> shownCard = card(root);
-    closeAndLetGoOfTheKeyboard();
+    close();
     ASSERT_TRUE(shownCard) << "the closed menu keeps its card for the next opening";
     EXPECT_EQ(root->summaryView(), shownCard.data());
 

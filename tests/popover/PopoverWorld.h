@@ -134,7 +134,6 @@ protected:
     MenuWrapperView* open() {
         if (statusBar->isMenuShown())
             statusBar->menuWrapperViewPopover()->close();
-        letTheClosedMenuLetGoOfTheKeyboard();
         statusBar->toggleMenu();
         auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
         EXPECT_TRUE(root);
@@ -143,24 +142,6 @@ protected:
         return root;
     }
     void close() { statusBar->menuWrapperViewPopover()->close(); }
-    // On X, Qt gives a closed window's keyboard focus up only after a moment (it waits for another
-    // window of ours to take it); a menu opened again before that, on a loaded machine, is closed
-    // by the late focus-out, as when the application goes to the background. Waits for it.
-    static void letTheClosedMenuLetGoOfTheKeyboard() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        waitUntil(
-            [] {
-                const QWindow* focused = QGuiApplication::focusWindow();
-                return !focused || focused->isVisible();
-            },
-            std::chrono::seconds(2));
-    }
-    // For openings the application makes itself (a toast's button).
-    void closeAndLetGoOfTheKeyboard() {
-        close();
-        letTheClosedMenuLetGoOfTheKeyboard();
-    }
     QWidget* menuWindow() const { return statusBar->menuWrapperViewPopover()->window(); }
 
     // A key as the user types it: through the X server on the test display, else to the window.

@@ -9,16 +9,21 @@ class StatusBarControlling {
 public:
     virtual ~StatusBarControlling() = default;
     // Opens the menu under the status item, as the application does by itself (at start, after
-    // signing in, at a wake or a break): it takes no keyboard. An open menu is closed and opened
-    // again.
+    // signing in, at a wake or a break): it takes no keyboard. An open menu stays open and comes
+    // forward.
     virtual void showMenu() = 0;
     // Opens the menu because the user asked for it elsewhere (a toast's button, a second start,
     // which is also how a click on a desktop notification arrives): it takes the keyboard as when
-    // the item is clicked. An open menu is closed and opened again.
+    // the item is clicked. An open menu stays open and comes forward, the user's.
     virtual void showMenuForUser() = 0;
-    // The hot key's: opens the menu with the keyboard, or closes it.
+    // The hot key's: opens the menu with the keyboard, or closes it; a menu that opened by itself
+    // stays open, the user's.
     virtual void toggleMenu() = 0;
+    // Closes the menu, as the user's closing does.
+    virtual void closeMenu() = 0;
     virtual bool isMenuShown() const = 0;
+    // Shown, opened by the application itself and not yet made the user's by their opening.
+    virtual bool isMenuOpenedByItself() const = 0;
     // The menu's pop-up, for views that close it or reach its window; null after the
     // application began quitting.
     virtual PopoverWindow* menuWrapperViewPopover() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/popover/PopoverWindow.h"
 
+#include "platform/Clock.h"
 #include "platform/notifications/NotificationWindowType.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
@@ -11,6 +12,7 @@
 #include "platform/x11/XWayland.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -34,7 +36,7 @@ const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
 // for no keyboard.
 const Qt::WindowFlags unbiddenFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
 
-// Sees every event of the application, for the toasts that come and go while the menu is open.
+// Sees every event of the application.
 class ApplicationEventFilter final : public QObject {
 public:
     explicit ApplicationEventFilter(std::function<bool(QObject*, QEvent*)> filter)
@@ -71,15 +73,17 @@ void mapAgain(QWidget* window) {
 }
 } // namespace
 
-PopoverWindow::PopoverWindow(QObject* parent)
+PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
-    , toastFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
+    , applicationFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
         watchToasts(receiver, event);
         return false;
     }))
-    , xwayland_(isXWayland()) {
+    , xwayland_(isXWayland())
+    , announcedState_(QGuiApplication::applicationState())
+    , clock_(std::move(clock)) {
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
     window_->setAttribute(Qt::WA_NoMouseReplay);
@@ -92,7 +96,7 @@ PopoverWindow::PopoverWindow(QObject* parent)
     window_->setFixedSize(contentSize_);
     window_->installEventFilter(this);
     if (auto* application = QCoreApplication::instance())
-        application->installEventFilter(toastFilter_.get());
+        application->installEventFilter(applicationFilter_.get());
     PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return keysForMenu_; },
                                          .close = [this] { close(); },
                                          .pointedAt = [this] { keysForMenu_ = true; },
@@ -100,8 +104,14 @@ PopoverWindow::PopoverWindow(QObject* parent)
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        announcedState_ = state;
         if (state != Qt::ApplicationActive && isShown() && wasActive_)
             close();
+    });
+    // A pop-up hears of no activation of its own: it has the keyboard once it is the focus window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
+        if (focused && focused == window_->windowHandle() && isShown())
+            wasActive_ = true;
     });
     // Under XWayland a click on a native window or on another program's X window never reaches
     // our grab, and the compositor gives the menu no keyboard; but it announces the window the
@@ -122,7 +132,7 @@ bool PopoverWindow::isOwnWindow(quint32 window) {
 PopoverWindow::~PopoverWindow() {
     // Going with the menu open (at a quit), it hears nothing of its own windows closing.
     if (auto* application = QCoreApplication::instance())
-        application->removeEventFilter(toastFilter_.get());
+        application->removeEventFilter(applicationFilter_.get());
     window_->removeEventFilter(this);
 }
 
@@ -190,8 +200,7 @@ void PopoverWindow::coverOutside() {
     // and a click on it only closes the menu. Left uncovered, a click there reaches what lies there
     // (a banner, or a window, which then takes the focus and so closes the menu).
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        if (const QRect banners = WindowManagerTraits::current().bannerArea(screen->availableGeometry());
-            !banners.isEmpty())
+        if (const QRect banners = windowManager().bannerArea(screen->availableGeometry()); !banners.isEmpty())
             spared << banners;
     clickCatcher_->cover(spared);
 }
@@ -203,7 +212,7 @@ void PopoverWindow::setWindowKind(PopoverOpening opening) {
     // place such a window far from the tray (GNOME Shell and sway centre it), and there
     // notifications lie above X windows anyway.
     const bool unbidden =
-        opening == PopoverOpening::byItself && WindowManagerTraits::current().keepsPopupsAboveNotifications;
+        opening == PopoverOpening::byItself && windowManager().keepsPopupsAboveNotifications;
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -243,6 +252,18 @@ void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
         show(anchor, opening);
 }
 
+// Qt closes every pop-up as the application goes inactive, which it declares a moment after one of
+// our windows lost the keyboard and no other took it. A menu opened within that moment (the last
+// menu just closed, the sign-in window just went) whose own keyboard comes later, as on a busy
+// machine, would close as it opens and the first key typed would reach nothing: a deactivation
+// before the menu ever had the keyboard in this showing is an earlier window's. Qt closes the
+// pop-ups after the state changed and before it announces the change.
+bool PopoverWindow::isEarlierDeactivation() const {
+    const bool deactivating = QGuiApplication::applicationState() != Qt::ApplicationActive &&
+                              announcedState_ == Qt::ApplicationActive;
+    return deactivating && !wasActive_;
+}
+
 void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
     if (!isShown() || !receiver->isWidgetType())
         return;
@@ -277,7 +298,7 @@ void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
 
 bool PopoverWindow::keyboardWithAnotherWindow() const {
     return xwayland_ && activeWindow_->isWatching() && activeWindow_->current() == 0 &&
-           WindowManagerTraits::current().withholdsKeysFromPopups;
+           windowManager().withholdsKeysFromPopups;
 }
 
 // Opened by itself, the menu knows the item's place only from an earlier click; else it hangs in
@@ -301,9 +322,28 @@ bool PopoverWindow::isOnPanelBeside(const QRect& menu, const QPoint& at) const {
     return strip.contains(at);
 }
 
+WindowManagerTraits PopoverWindow::windowManager() const {
+    return assumedWindowManager_ ? WindowManagerTraits::of(*assumedWindowManager_)
+                                 : WindowManagerTraits::current();
+}
+
 void PopoverWindow::claim() {
+    if (!isShown())
+        return;
     opening_ = PopoverOpening::byPointer;
     keysForMenu_ = true;
+    if (window_->windowFlags() != popupFlags) {
+        // The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is:
+        // above the window in use, holding the keyboard.
+        changingKind_ = true;
+        window_->hide();
+        changingKind_ = false;
+        show(anchor_, opening_);
+        return;
+    }
+    window_->raise();
+    window_->activateWindow();
+    raiseWindowsKeptOnTop();
 }
 
 bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
@@ -355,19 +395,37 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     // only hides it.
     if (event->type() == QEvent::Close) {
         event->ignore();
-        window_->hide();
+        if (!isEarlierDeactivation())
+            window_->hide();
         return true;
     }
     watchWindowEvent(event);
     if (keepForClickOnItem(event))
         return true;
-    if (event->type() == QEvent::Hide) {
-        remapKeptOnTop_ = false;
-        if (clickCatcher_)
-            clickCatcher_->hide();
-        Q_EMIT closed();
-    }
+    if (event->type() == QEvent::Hide)
+        hidden();
     return QObject::eventFilter(watched, event);
+}
+
+void PopoverWindow::hidden() {
+    remapKeptOnTop_ = false;
+    if (clickCatcher_)
+        clickCatcher_->hide();
+    if (changingKind_)
+        return;
+    // The hidden pop-up keeps its pixels (as large as it is, shared with the display server) for
+    // the next opening; once it has stayed closed, as the menu does most of the day, they go back
+    // and the next opening paints into a store made anew.
+    if (clock_) {
+        QPointer<PopoverWindow> weak(this);
+        pixelsRelease_ = clock_->after(pixelsKeptClosed, [weak] {
+            if (!weak || weak->isShown())
+                return;
+            if (QBackingStore* store = weak->window_->backingStore())
+                store->resize(QSize(1, 1));
+        });
+    }
+    Q_EMIT closed();
 }
 
 } // namespace kavri

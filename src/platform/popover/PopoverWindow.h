@@ -1,17 +1,24 @@
 #pragma once
 
+#include "platform/Reactive.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace kavri {
 
+class Clock;
 class OutsideClickCatcher;
 class X11ActiveWindowWatch;
+struct WindowManagerTraits;
 
 // Who opened the menu: the user with a click or a hot key, or the application by itself (at
 // start, after signing in, at a break).
@@ -32,13 +39,19 @@ enum class PopoverOpening { byPointer, byKeyboard, byItself };
 // XWayland, GNOME Shell and KWin give X no keyboard while a native window has it: a text field
 // clicked in the menu then cannot take what is typed, and PopupKeyboard says so at the click.
 // Under KWin, which holds pop-ups above its notifications, a menu the application opened by itself
-// is an ordinary window that takes no keyboard and is not held above others.
+// is an ordinary window that takes no keyboard and is not held above others, until the user makes
+// it theirs (claim()).
+//
+// Closed, it keeps its pixels a while for the next opening; given a clock, it lets them go once it
+// has stayed closed.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:
     static constexpr QSize defaultContentSize{392, 520};
+    // How long the closed pop-up keeps its pixels for the next opening.
+    static constexpr std::chrono::seconds pixelsKeptClosed{60};
 
-    explicit PopoverWindow(QObject* parent = nullptr);
+    explicit PopoverWindow(std::shared_ptr<Clock> clock = {}, QObject* parent = nullptr);
     ~PopoverWindow() override;
 
     // The window takes ownership of the content; a previous content is deleted.
@@ -59,12 +72,16 @@ public:
     void raise();
     void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
     PopoverOpening opening() const { return opening_; }
-    // A menu that opened by itself becomes the user's, as if they had opened it.
+    // An open menu that opened by itself becomes the user's, as if they had opened it: the keys
+    // typed next are meant for it, it comes to the front and takes the keyboard (under KWin it
+    // becomes the pop-up it would have been).
     void claim();
     // Makes the native window ahead of the first opening.
     void prepare();
     // Behaves as under XWayland whatever the X server is (tests on a plain one).
     void assumeXWayland() { xwayland_ = true; }
+    // Behaves as under the named window manager whatever runs (tests without it).
+    void assumeWindowManager(const QString& name) { assumedWindowManager_ = name; }
 
 Q_SIGNALS:
     // After every closing, whatever caused it.
@@ -80,23 +97,29 @@ private:
     void raiseWindowsKeptOnTop();
     void coverOutside();
     void watchToasts(QObject* receiver, const QEvent* event);
+    bool isEarlierDeactivation() const;
     static bool isOwnWindow(quint32 window);
     void setWindowKind(PopoverOpening opening);
     bool keepForClickOnItem(const QEvent* event);
     bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
+    void hidden();
+    WindowManagerTraits windowManager() const;
     // Under XWayland: the desktop gives what is typed to a native window, and none of it to X.
     bool keyboardWithAnotherWindow() const;
 
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<X11ActiveWindowWatch> activeWindow_;
-    std::unique_ptr<QObject> toastFilter_;
+    // Sees the application's events, for the toasts that come and go.
+    std::unique_ptr<QObject> applicationFilter_;
     // Under XWayland only (see OutsideClickCatcher); made at the first opening there.
     std::unique_ptr<OutsideClickCatcher> clickCatcher_;
     bool xwayland_ = false;
+    // The application's state as last announced.
+    Qt::ApplicationState announcedState_;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
-    // Activated since it last opened: only then does losing the activation close it.
+    // Had the keyboard since it last opened: only then does losing it close the menu.
     bool wasActive_ = false;
     PopoverOpening opening_ = PopoverOpening::byPointer;
     // The tray item it hangs from, when known.
@@ -105,6 +128,11 @@ private:
     bool keysForMenu_ = false;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
+    // Hidden only to be shown again as another kind of window: no closing.
+    bool changingKind_ = false;
+    std::optional<QString> assumedWindowManager_;
+    std::shared_ptr<Clock> clock_;
+    AnyCancellable pixelsRelease_;
 };
 
 } // namespace kavri

@@ -26,14 +26,7 @@ X11ActiveWindowWatch::X11ActiveWindowWatch(QObject* parent)
     connection_ = x11->connection;
     root_ = x11->root;
     atom_ = atom;
-    // The root's property changes join whatever else this client already hears from it.
-    auto* attributes =
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_), nullptr);
-    const std::uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    std::free(attributes);
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection_);
+    listenToRootProperties(connection_, root_);
     last_ = read();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -52,13 +45,7 @@ std::uint32_t X11ActiveWindowWatch::read() const {
 }
 
 bool X11ActiveWindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-    if (notify->window != root_ || notify->atom != atom_)
+    if (!isPropertyChange(eventType, message, root_, atom_))
         return false;
     const std::uint32_t now = read();
     if (now != last_) {

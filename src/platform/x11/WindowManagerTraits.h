@@ -23,7 +23,8 @@ struct WindowManagerTraits {
     QRect bannerArea(const QRect& available) const;
 
     static WindowManagerTraits of(const QString& windowManagerName);
-    // The running X window manager's.
+    // The running X window manager's; its name is read from X once, and again only when another
+    // window manager announces itself.
     static WindowManagerTraits current();
 };
 

@@ -31,6 +31,27 @@ std::uint32_t internAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+void listenToRootProperties(xcb_connection_t* connection, std::uint32_t root) {
+    auto* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    const std::uint32_t mask =
+        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+}
+
+bool isPropertyChange(const QByteArray& eventType, const void* message, std::uint32_t window,
+                      std::uint32_t atom) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    return notify->window == window && notify->atom == atom;
+}
+
 QByteArray windowProperty(xcb_connection_t* connection, std::uint32_t window, std::uint32_t name,
                           std::uint32_t type, std::uint32_t longs) {
     auto* reply = xcb_get_property_reply(

@@ -17,7 +17,6 @@ QString SettingsPreferenceStore::defaultFilePath() {
 
 QVariant SettingsPreferenceStore::value(const QString& name) const {
     // The menu reads a dozen entries at every opening; QSettings looks each up anew.
-    const std::lock_guard lock(readLock_);
     if (const auto it = read_.constFind(name); it != read_.cend())
         return *it;
     QVariant stored = settings_->value(name);
@@ -51,10 +50,7 @@ void SettingsPreferenceStore::remove(const QString& name) {
 
 void SettingsPreferenceStore::save() {
     settings_->sync();
-    {
-        const std::lock_guard lock(readLock_);
-        read_.clear();
-    }
+    read_.clear();
     if (settings_->status() != QSettings::NoError)
         writeFailures_.send(Unit{});
 }

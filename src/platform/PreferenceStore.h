@@ -10,7 +10,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace kavri {
 
@@ -50,9 +49,9 @@ private:
     void save();
 
     std::unique_ptr<QSettings> settings_;
-    // Values as read. QSettings reads its file again only at a write, which clears this.
+    // Values as read. QSettings reads its file again only at a write, which clears this. Unlocked:
+    // only the main thread reads or writes preferences (decoding workers touch no shared state).
     mutable QHash<QString, QVariant> read_;
-    mutable std::mutex readLock_;
     PassthroughSubject<QString> changes_;
 };
 

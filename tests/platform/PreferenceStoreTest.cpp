@@ -69,3 +69,26 @@ TEST(SettingsPreferenceStore, AWriteThatCannotBeKeptIsReportedAndStaysReadableFo
     writable.remove("loggedIn");
     EXPECT_EQ(writableFailures, 0);
 }
+
+TEST(SettingsPreferenceStore, AValueKeptAsReadGivesWayToEveryWriteAndRemoval) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SettingsPreferenceStore store(dir.filePath("kavri/kavri.conf"));
+    QList<QVariant> seenAtChange;
+    auto watch = store.changes().sink([&](const QString& name) { seenAtChange.append(store.value(name)); });
+
+    EXPECT_FALSE(store.value("dailyGoal").isValid()); // kept as "no entry"
+    store.setValue("dailyGoal", 3);
+    EXPECT_EQ(store.value("dailyGoal"), QVariant(3));
+    store.setValue("dailyGoal", 4);
+    EXPECT_EQ(store.value("dailyGoal").toInt(), 4);
+    store.setValue("hiddenCalendars", QStringList());
+    EXPECT_EQ(store.value("hiddenCalendars").toStringList(), QStringList());
+    store.remove("dailyGoal");
+    EXPECT_FALSE(store.value("dailyGoal").isValid());
+
+    ASSERT_EQ(seenAtChange.size(), 4); // a listener reads what was just written
+    EXPECT_EQ(seenAtChange[0].toInt(), 3);
+    EXPECT_EQ(seenAtChange[1].toInt(), 4);
+    EXPECT_FALSE(seenAtChange[3].isValid());
+}

@@ -75,7 +75,9 @@ void X11TaskbarVisibility::apply(QWidget* window) const {
 
     const QByteArray current = windowProperty(connection, id, state, XCB_ATOM_ATOM);
     std::vector<xcb_atom_t> atoms(current.size() / sizeof(xcb_atom_t));
-    std::memcpy(atoms.data(), current.constData(), atoms.size() * sizeof(xcb_atom_t));
+    // A window without a state yet has none to copy, and an empty vector no storage to copy into.
+    if (!atoms.empty())
+        std::memcpy(atoms.data(), current.constData(), atoms.size() * sizeof(xcb_atom_t));
     std::erase_if(atoms, [&](xcb_atom_t atom) { return atom == skipTaskbar || atom == skipPager; });
     if (!shown_) {
         atoms.push_back(skipTaskbar);

@@ -116,6 +116,7 @@ TEST_F(SlackSettingsTest, ThreeLayoutsFollowTheProfileWhileThePageIsOpen) {
 }
 
 TEST_F(SlackSettingsTest, OptionsPutTheirKeyAndLogAndAFailureGoesBackAndSaysSo) {
+    backend.state().setSlackIntegration(true);
     setProfile(true, true);
     auto& view = page();
     struct Case {

@@ -15,6 +15,7 @@
 #include "settings/FocusSettingsViewModel.h"
 #include "settings/IntegrationSettingsViewModel.h"
 #include "settings/SettingsDNDViewModel.h"
+#include "settings/SettingsUpdateSending.h"
 #include "settings/SlackSettingsViewModel.h"
 
 namespace kavri {
@@ -33,7 +34,7 @@ void registerFocusSettings(Container& container) {
         .add<SlackSettingsViewModel>([](Container& c) {
             return std::make_shared<SlackSettingsViewModel>(SlackSettingsViewModel::Dependencies{
                 c.resolve<UserServicing>(), c.resolve<TokenStoring>(), c.resolve<SlackServicing>(),
-                c.resolve<MetaServicing>(), c.resolve<UrlOpening>()});
+                c.resolve<MetaServicing>(), c.resolve<UrlOpening>(), c.resolve<SettingsUpdateSending>()});
         })
         .lifetime(Lifetime::perResolution);
     container

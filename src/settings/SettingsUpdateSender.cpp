@@ -39,6 +39,21 @@ void SettingsUpdateSender::sendEventNotificationTime(qint64 seconds) {
              std::nullopt});
 }
 
+void SettingsUpdateSender::sendSlackPauseNotificationsInFocus(bool value) {
+    enqueue({Setting::slackPauseNotifications,
+             UserServiceConfig::updateSlackSettingsPauseNotificationInFocus(value), std::nullopt});
+}
+
+void SettingsUpdateSender::sendSlackShareFocusGoalInStatus(bool value) {
+    enqueue({Setting::slackShareFocusGoal,
+             UserServiceConfig::updateSlackSettingsShareFocusGoalInStatus(value), std::nullopt});
+}
+
+bool SettingsUpdateSender::onItsWay(Setting setting) const {
+    return std::any_of(changes_.begin(), changes_.end(),
+                       [setting](const Change& c) { return c.setting == setting; });
+}
+
 std::optional<EventDisplayPreferences> SettingsUpdateSender::showEventsOnTheirWay() const {
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
         if (it->showEvents)
@@ -83,11 +98,9 @@ void SettingsUpdateSender::finished(const std::optional<UserProfile>& answer) {
 }
 
 void SettingsUpdateSender::failed(Setting setting) {
-    const bool newerOnItsWay = std::any_of(changes_.begin(), changes_.end(),
-                                           [setting](const Change& c) { return c.setting == setting; });
     // The reminders read the lead time stored here: it goes back to the back-end's.
     const auto profile = users_->currentUserProfile();
-    if (setting == Setting::eventNotificationTime && !newerOnItsWay && profile && profile->settings &&
+    if (setting == Setting::eventNotificationTime && !onItsWay(setting) && profile && profile->settings &&
         profile->settings->meetings_sendNotificationBeforeMeetingInSec)
         Preferences::set(PreferenceKeys::joinEventNotificationTime,
                          *profile->settings->meetings_sendNotificationBeforeMeetingInSec);

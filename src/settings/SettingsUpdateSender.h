@@ -23,6 +23,9 @@ public:
 
     void sendShowEvents(const EventDisplayPreferences& flags) override;
     void sendEventNotificationTime(qint64 seconds) override;
+    void sendSlackPauseNotificationsInFocus(bool value) override;
+    void sendSlackShareFocusGoalInStatus(bool value) override;
+    bool onItsWay(Setting setting) const override;
     std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override;
     Publisher<Setting> failures() const override { return failures_.publisher(); }
 

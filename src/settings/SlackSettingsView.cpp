@@ -109,6 +109,8 @@ SlackSettingsView::SlackSettingsView(std::shared_ptr<SlackSettingsViewModel> vie
         localized(QStringLiteral("settings_menubar_slack_integration_share_goal_on_status")), options_);
     optionsColumn->addWidget(pauseBox_);
     optionsColumn->addWidget(shareGoalBox_);
+    optionsError_ = saveErrorLabel(options_);
+    optionsColumn->addWidget(optionsError_);
     connect(pauseBox_, &CheckBox::selectedChanged, model,
             &SlackSettingsViewModel::setSlackPauseNotifications);
     connect(shareGoalBox_, &CheckBox::selectedChanged, model,
@@ -150,6 +152,7 @@ void SlackSettingsView::refresh() {
     options_->setVisible(connected);
     pauseBox_->setSelected(model.slackPauseNotifications());
     shareGoalBox_->setSelected(model.shareFocusGoalOnSlack());
+    showSaveError(optionsError_, model.saveError());
     inMeeting_->setVisible(model.showAdvanceSettings());
 }
 

@@ -27,6 +27,7 @@ public:
     QWidget* inMeeting() const { return inMeeting_; }
     CheckBox* pauseBox() const { return pauseBox_; }
     CheckBox* shareGoalBox() const { return shareGoalBox_; }
+    QLabel* optionsError() const { return optionsError_; }
     StyledButton* inMeetingButton() const { return inMeetingButton_; }
 
 private:
@@ -39,6 +40,7 @@ private:
     QWidget* options_;
     CheckBox* pauseBox_;
     CheckBox* shareGoalBox_;
+    QLabel* optionsError_;
     QWidget* inMeeting_;
     StyledButton* inMeetingButton_;
 };

@@ -7,12 +7,14 @@
 #include "account/UserService.h"
 #include "api/TokenStoring.h"
 #include "core/Analytics.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/SettingChange.h"
 #include "core/UrlOpening.h"
 #include "core/WebAddresses.h"
 #include "platform/Preferences.h"
 #include "settings/PreferencesSettingsViewModel.h"
+#include "settings/SettingsUpdateSending.h"
 
 #include <QPointer>
 
@@ -50,6 +52,7 @@ SlackSettingsViewModel::SlackSettingsViewModel(Dependencies dependencies, QObjec
     : QObject(parent)
     , d_(std::move(dependencies)) {
     followProfile();
+    followFailures();
 }
 
 void SlackSettingsViewModel::followProfile() {
@@ -82,6 +85,27 @@ void SlackSettingsViewModel::followProfile() {
         .store(cancellables_);
 }
 
+void SlackSettingsViewModel::followFailures() {
+    using Setting = SettingsUpdateSending::Setting;
+    QPointer<SlackSettingsViewModel> self(this);
+    d_.updates->failures()
+        .sink([self](Setting setting) {
+            if (!self ||
+                (setting != Setting::slackPauseNotifications && setting != Setting::slackShareFocusGoal))
+                return;
+            const bool pause = setting == Setting::slackPauseNotifications;
+            // A newer choice still on its way is what the page shows; otherwise the back-end's value.
+            if (!self->d_.updates->onItsWay(setting)) {
+                const ProfileValues server = valuesOf(self->d_.userService->currentUserProfile());
+                if (const auto value = pause ? server.pause : server.shareGoal)
+                    (pause ? self->slackPauseNotifications_ : self->shareFocusGoalOnSlack_) = *value;
+            }
+            self->saveError_ = localized(QStringLiteral("settings_change_not_saved"));
+            Q_EMIT self->changed();
+        })
+        .store(cancellables_);
+}
+
 void SlackSettingsViewModel::setPublished(bool& field, bool value) {
     if (field == value)
         return;
@@ -92,7 +116,8 @@ void SlackSettingsViewModel::setPublished(bool& field, bool value) {
 void SlackSettingsViewModel::setSlackPauseNotifications(bool value) {
     if (value == slackPauseNotifications_)
         return;
-    d_.userService->updateSlackPauseNotificationsInFocus(value);
+    saveError_.clear();
+    d_.updates->sendSlackPauseNotificationsInFocus(value);
     logAnalyticsEvent(QStringLiteral("slackPauseNotificationsInFocusSetting"),
                       {{QStringLiteral("newValue"), boolText(value)}});
     setPublished(slackPauseNotifications_, value);
@@ -101,7 +126,8 @@ void SlackSettingsViewModel::setSlackPauseNotifications(bool value) {
 void SlackSettingsViewModel::setShareFocusGoalOnSlack(bool value) {
     if (value == shareFocusGoalOnSlack_)
         return;
-    d_.userService->updateSlackShareFocusGoalInStatus(value);
+    saveError_.clear();
+    d_.updates->sendSlackShareFocusGoalInStatus(value);
     logAnalyticsEvent(QStringLiteral("slackShareGoalSetting"),
                       {{QStringLiteral("newValue"), boolText(value)}});
     setPublished(shareFocusGoalOnSlack_, value);

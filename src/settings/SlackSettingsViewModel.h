@@ -14,6 +14,7 @@
 namespace kavri {
 
 class MetaServicing;
+class SettingsUpdateSending;
 class SlackServicing;
 class TokenStoring;
 class UrlOpening;
@@ -28,6 +29,8 @@ public:
         std::shared_ptr<SlackServicing> slackService;
         std::shared_ptr<MetaServicing> metaService;
         std::shared_ptr<UrlOpening> urlOpener;
+        // The process's sender of server-side setting changes.
+        std::shared_ptr<SettingsUpdateSending> updates;
     };
 
     explicit SlackSettingsViewModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -37,9 +40,10 @@ public:
     bool showAdvanceSettings() const { return showAdvanceSettings_; }
     bool slackPauseNotifications() const { return slackPauseNotifications_; }
     bool shareFocusGoalOnSlack() const { return shareFocusGoalOnSlack_; }
+    // Set when an option did not save (it went back to the back-end's), until the next change.
+    QString saveError() const { return saveError_; }
 
-    // The user's choices: a real change is sent to the back-end and logged. A failed update
-    // keeps the choice on the page.
+    // The user's choices: a real change is sent to the back-end and logged.
     void setSlackPauseNotifications(bool value);
     void setShareFocusGoalOnSlack(bool value);
 
@@ -55,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void followProfile();
+    void followFailures();
     void setPublished(bool& field, bool value);
 
     Dependencies d_;
@@ -63,6 +68,7 @@ private:
     bool showAdvanceSettings_ = false;
     bool slackPauseNotifications_ = true;
     bool shareFocusGoalOnSlack_ = true;
+    QString saveError_;
     CancellableSet cancellables_;
 };
 

@@ -14,6 +14,8 @@
 #include "settings/NotificationSettingsView.h"
 #include "settings/NotificationSettingsViewModel.h"
 #include "settings/SettingsPages.h"
+#include "settings/SlackSettingsView.h"
+#include "settings/SlackSettingsViewModel.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 
@@ -69,13 +71,20 @@ protected:
 } // namespace
 
 TEST_F(FailedWritesEndToEndTest, ASettingThatDidNotSaveGoesBackOnItsPageAndSaysSo) {
+    // Connected, so that the chat-workspace page shows its options.
+    backend.state().setSlackIntegration(true);
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
     std::unique_ptr<QWidget> notificationsPage(makeSettingsPage(container, SettingsElement::notifications));
     std::unique_ptr<QWidget> menuBarPage(makeSettingsPage(container, SettingsElement::menubar));
     auto* notifications = qobject_cast<NotificationSettingsView*>(notificationsPage.get());
     auto* menuBar = qobject_cast<MenuBarSettingsView*>(menuBarPage.get());
-    ASSERT_TRUE(notifications && menuBar);
+    std::unique_ptr<QWidget> slackPage(makeSettingsPage(container, SettingsElement::slack));
+    auto* slack = qobject_cast<SlackSettingsView*>(slackPage.get());
+    ASSERT_TRUE(notifications && menuBar && slack);
     notifications->show();
     menuBar->show();
+    const bool pauseOnBackEnd = backEndSettings().value("slack_pauseNotificationsInFocus").toBool();
+    ASSERT_EQ(slack->viewModel().slackPauseNotifications(), pauseOnBackEnd);
     const JoinEventNotificationTime leadTime = notifications->viewModel().eventNotificationTiming();
     const qint64 backEndLead =
         backEndSettings().value("meetings_sendNotificationBeforeMeetingInSec").toInteger();
@@ -102,6 +111,12 @@ TEST_F(FailedWritesEndToEndTest, ASettingThatDidNotSaveGoesBackOnItsPageAndSaysS
         ASSERT_TRUE(waitUntil([&] { return menuBar->flagsError()->isVisible(); }));
         EXPECT_EQ(menuBar->checkBox(0)->isSelected(), pastShown);
         EXPECT_EQ(menuBar->viewModel().showPastEvents(), pastShown);
+
+        failure.arm(backend, "/me/settings");
+        slack->pauseBox()->setSelected(!pauseOnBackEnd);
+        ASSERT_TRUE(waitUntil([&] { return slack->optionsError()->isVisibleTo(slack); }));
+        EXPECT_EQ(slack->pauseBox()->isSelected(), pauseOnBackEnd);
+        EXPECT_EQ(slack->viewModel().slackPauseNotifications(), pauseOnBackEnd);
 
         EXPECT_EQ(backEndSettings(), before);
     }

@@ -15,6 +15,7 @@
 #include "settings/SettingsDNDView.h"
 #include "settings/SettingsDNDViewModel.h"
 #include "settings/SettingsSideMenuView.h"
+#include "settings/SettingsUpdateSender.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SlackSettingsView.h"
@@ -80,7 +81,8 @@ protected:
     QWidget* slackPage() {
         return new SlackSettingsView(
             std::make_shared<SlackSettingsViewModel>(SlackSettingsViewModel::Dependencies{
-                userService, tokens, std::make_shared<SlackService>(service), metaService, nullptr}));
+                userService, tokens, std::make_shared<SlackService>(service), metaService, nullptr,
+                std::make_shared<SettingsUpdateSender>(service, userService)}));
     }
 
     QWidget* focusPage() {

@@ -130,6 +130,11 @@ public:
         onTheirWay.push_back(value);
     }
     void sendEventNotificationTime(qint64 seconds) override { leadTimes.push_back(seconds); }
+    void sendSlackPauseNotificationsInFocus(bool) override {}
+    void sendSlackShareFocusGoalInStatus(bool) override {}
+    bool onItsWay(Setting setting) const override {
+        return setting == Setting::showEvents && !onTheirWay.empty();
+    }
     std::optional<EventDisplayPreferences> showEventsOnTheirWay() const override {
         return onTheirWay.empty() ? std::nullopt : std::optional(onTheirWay.back());
     }

@@ -6,12 +6,14 @@
 #include "core/UrlOpener.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
+#include "settings/SettingsUpdateSender.h"
 #include "settings/SlackSettingsView.h"
 #include "settings/SlackSettingsViewModel.h"
 #include "support/RecordingProcessLauncher.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/XdgSandbox.h"
 
+#include <QLabel>
 #include <QUrlQuery>
 
 using namespace kavri;
@@ -31,9 +33,11 @@ protected:
         signIn();
         ASSERT_TRUE(await(userService->fetchProfile("test")).finished);
         backend.requests().clear();
+        updates = std::make_shared<SettingsUpdateSender>(service, userService);
     }
     void TearDown() override {
         view.reset();
+        updates.reset();
         AccountServiceTest::TearDown();
     }
 
@@ -42,7 +46,7 @@ protected:
             opener = urls;
         view = std::make_unique<SlackSettingsView>(
             std::make_shared<SlackSettingsViewModel>(SlackSettingsViewModel::Dependencies{
-                userService, tokens, std::make_shared<SlackService>(service), metaService, opener}));
+                userService, tokens, std::make_shared<SlackService>(service), metaService, opener, updates}));
         return *view;
     }
 
@@ -69,6 +73,7 @@ protected:
     }
 
     std::shared_ptr<RecordingUrlOpener> urls = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<SettingsUpdateSender> updates;
     std::unique_ptr<SlackSettingsView> view;
 };
 
@@ -110,7 +115,8 @@ TEST_F(SlackSettingsTest, ThreeLayoutsFollowTheProfileWhileThePageIsOpen) {
     EXPECT_TRUE(events().isEmpty());
 }
 
-TEST_F(SlackSettingsTest, OptionsPutTheirKeyAndLogAndAFailureKeepsTheChoice) {
+TEST_F(SlackSettingsTest, OptionsPutTheirKeyAndLogAndAFailureGoesBackAndSaysSo) {
+    backend.state().setSlackIntegration(true);
     setProfile(true, true);
     auto& view = page();
     struct Case {
@@ -138,15 +144,60 @@ TEST_F(SlackSettingsTest, OptionsPutTheirKeyAndLogAndAFailureKeepsTheChoice) {
         EXPECT_EQ(events(), QStringList{QString(c.event) + " newValue=true"});
     }
 
-    // Refused by the back-end: the box keeps the user's choice, nothing is retried.
+    // Refused by the back-end: the box goes back to what the back-end holds and says so, logged
+    // as the user's choice and not retried.
+    analytics->events.clear();
     backend.respondNext(1, 500, R"({"message":"down"})", "/me/settings");
     backend.requests().clear();
     view.pauseBox()->box()->click();
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo("/me/settings").empty(); }));
+    EXPECT_FALSE(view.pauseBox()->isSelected()) << "marked at once";
+    ASSERT_TRUE(waitUntil([&] { return view.pauseBox()->isSelected(); }));
+    EXPECT_TRUE(view.viewModel().slackPauseNotifications());
+    EXPECT_TRUE(view.optionsError()->isVisibleTo(&view));
+    EXPECT_EQ(view.optionsError()->text(), "The change could not be saved. Try again.");
+    EXPECT_TRUE(backend.state()
+                    .profile()
+                    .value("settings")
+                    .toObject()
+                    .value("slack_pauseNotificationsInFocus")
+                    .toBool());
+    EXPECT_EQ(requestsTo("/me/settings").size(), 1u);
+    EXPECT_EQ(events(), QStringList{"slackPauseNotificationsInFocusSetting newValue=false"});
+
+    // The next change clears the line and, saved, stays.
+    view.pauseBox()->box()->click();
+    EXPECT_FALSE(view.optionsError()->isVisibleTo(&view));
+    ASSERT_TRUE(
+        waitUntil([&] { return storedProfile()->settings->slack_pauseNotificationsInFocus == false; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.pauseBox()->isSelected());
-    EXPECT_FALSE(view.viewModel().slackPauseNotifications());
-    EXPECT_EQ(requestsTo("/me/settings").size(), 1u);
+    EXPECT_FALSE(view.optionsError()->isVisibleTo(&view));
+    EXPECT_FALSE(backend.state()
+                     .profile()
+                     .value("settings")
+                     .toObject()
+                     .value("slack_pauseNotificationsInFocus")
+                     .toBool(true));
+}
+
+TEST_F(SlackSettingsTest, AFailureBehindANewerChoiceKeepsTheNewerOneShown) {
+    setProfile(true, true);
+    auto& view = page();
+    ASSERT_FALSE(view.shareGoalBox()->isSelected());
+    // The first of three quick choices fails; the two after it are still on their way then.
+    backend.respondNext(1, 500, R"({"message":"down"})", "/me/settings");
+    std::optional<bool> shownAtTheFailure;
+    const auto watch = updates->failures().sink(
+        [&](SettingsUpdateSending::Setting) { shownAtTheFailure = view.shareGoalBox()->isSelected(); });
+    for (int i = 0; i < 3; ++i)
+        view.shareGoalBox()->box()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !updates->onItsWay(SettingsUpdateSending::Setting::slackShareFocusGoal); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAtTheFailure, true);
+    EXPECT_TRUE(view.shareGoalBox()->isSelected());
+    EXPECT_TRUE(storedProfile()->settings->slack_shareFocusGoalInStatus == true);
+    EXPECT_EQ(requestsTo("/me/settings").size(), 3u);
 }
 
 TEST_F(SlackSettingsTest, DisconnectShowsNotConnectedWithoutAProfileFetch) {

@@ -97,6 +97,23 @@ if menu_shown; then
   click_item shown || fail "the first click on the item closed the menu that opened by itself"
   click_item hidden || fail "a click on the item did not close the menu"
 fi
+# A new sign-in opens the menu by itself again; the item has told its place since, in waybar's own
+# coordinates (no place on the screen), and the first click on the item still keeps the menu.
+sign_in_again() {
+  local before
+  before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+  curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+    -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+  wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+  "$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+}
+sign_in_again
+wait_for 10 find_menu && wait_for 10 menu_shown || fail "the menu did not open by itself after a new sign-in"
+shot self-opened-after-sign-in
+click_item shown || fail "after a new sign-in the first click on the item closed the menu that opened by itself"
+shot kept-after-sign-in
+click_item hidden || fail "a click on the item did not close the menu kept after a new sign-in"
+echo "after a new sign-in the first click on the item keeps the menu that opened by itself; the next closes it"
 # The meeting's reminder comes before the menu is opened.
 toast_up() { xdotool search --onlyvisible --name "^Kavri toast$" >/dev/null; }
 wait_for 60 toast_up || fail "no reminder from the app"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kavri on a headless sway with waybar, running on XWayland as it does in such a session:
 #  - its item in waybar's tray; a click opens the menu below the bar beside the item;
+#  - after a new sign-in the first click on the item keeps the menu that opened by itself;
 #  - a click on an X11 window closes the menu, and so does a click on a native window, the one with
 #    the keyboard included (no X client sees that click but the menu's own clear window under it);
 #    the text typed next reaches the native terminal;

@@ -231,6 +231,8 @@ void StatusBarController::release() {
     trayCheck_.cancel();
     dependencies_.viewModel.reset();
     dependencies_.focusPopupRouter.reset();
+    dependencies_.settingsRouter.reset();
+    dependencies_.onboardingRouter.reset();
     menuWrapperViewPopover_.reset();
     statusItem_.reset();
 }

@@ -22,8 +22,10 @@ namespace kavri {
 
 class Clock;
 class FocusPopupRouting;
+class OnboardingWindowRouting;
 class PopoverWindow;
 class ReflectionReminding;
+class SettingsWindowRouting;
 class StatusBarViewModel;
 
 struct StatusBarControllerDependencies {
@@ -32,6 +34,10 @@ struct StatusBarControllerDependencies {
     // The focus pop-up's router and the reminder may be absent while their subsystems are not part
     // of the application.
     std::shared_ptr<FocusPopupRouting> focusPopupRouter;
+    // The routers of the windows the menu opens, held for the life of the menu: a router is shared
+    // while someone holds it, and the window it opened goes with it. Let go at quit.
+    std::shared_ptr<SettingsWindowRouting> settingsRouter;
+    std::shared_ptr<OnboardingWindowRouting> onboardingRouter;
     std::shared_ptr<ReflectionReminding> reflectionReminder;
     std::shared_ptr<Clock> clock;
     // The menu's root view; the pop-up takes it over.

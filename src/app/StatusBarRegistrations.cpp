@@ -118,6 +118,8 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.statusItem = std::make_unique<StatusNotifierItem>();
     d.viewModel = c.resolve<StatusBarViewModel>();
     d.focusPopupRouter = resolveIfRegistered<FocusPopupRouting>(c);
+    d.settingsRouter = resolveIfRegistered<SettingsWindowRouting>(c);
+    d.onboardingRouter = resolveIfRegistered<OnboardingWindowRouting>(c);
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
     d.clock = c.resolve<Clock>();
     d.tellNoTray = [&c] { tellNoTray(c); };

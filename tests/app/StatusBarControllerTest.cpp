@@ -50,6 +50,8 @@ protected:
         d.statusItem = std::move(statusItem);
         d.viewModel = viewModel;
         d.focusPopupRouter = focusPopup;
+        d.settingsRouter = settings;
+        d.onboardingRouter = world.onboarding;
         d.reflectionReminder = reflection;
         d.clock = world.clock;
         d.menuContent = new QWidget;

@@ -70,6 +70,16 @@ protected:
     ~StatusBarControllerTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     PopoverWindow& menu() { return *controller->menuWrapperViewPopover(); }
+    struct Opening {
+        const char* opening;
+        std::function<void()> open;
+    };
+    // The user's ways of opening the menu.
+    std::vector<Opening> usersOpenings() {
+        return {{"a click on the item", [this] { item->leftClick(); }},
+                {"the hot key", [this] { controller->toggleMenu(); }},
+                {"Add goals", [this] { controller->showMenuForUser(); }}};
+    }
     // Where the menu opens for a click at `anchor`: five points closer to the panel.
     static QPoint menuPositionFor(const QRect& anchor) {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -237,17 +247,9 @@ TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) 
 // refuses the keyboard). The next click on the item closes it, as it closes the user's.
 TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheirs) {
     item->anchor = QRect(600, 2, 1, 1);
-    const struct {
-        const char* opening;
-        std::function<void()> open;
-    } openings[] = {
-        {"a click on the item", [&] { item->leftClick(); }},
-        {"the hot key", [&] { controller->toggleMenu(); }},
-        {"Add goals", [&] { controller->showMenuForUser(); }},
-    };
     for (const char* desktop : {"KWin", "Xfwm4"}) {
         menu().assumeWindowManager(QString::fromLatin1(desktop));
-        for (const auto& o : openings) {
+        for (const auto& o : usersOpenings()) {
             SCOPED_TRACE(std::string(desktop) + ", " + o.opening);
             world.clock->advance(MenuLife::clickEcho + 100ms);
             controller->showMenu();
@@ -385,15 +387,8 @@ TEST_F(StatusBarControllerTest, OpeningTheMenuBringsNoOtherWindowOfOursForward) 
         window->show();
         window->installEventFilter(&forward);
     }
-    const struct {
-        const char* opening;
-        std::function<void()> open;
-    } openings[] = {
-        {"a click on the item", [&] { item->leftClick(); }},
-        {"the hot key", [&] { controller->toggleMenu(); }},
-        {"the application's own", [&] { controller->showMenu(); }},
-        {"Add goals", [&] { controller->showMenuForUser(); }},
-    };
+    auto openings = usersOpenings();
+    openings.push_back({"the application's own", [&] { controller->showMenu(); }});
     for (const auto& o : openings) {
         SCOPED_TRACE(o.opening);
         world.clock->advance(MenuLife::clickEcho + 100ms);

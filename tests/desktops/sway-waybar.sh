@@ -23,7 +23,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 . "$root/tests/desktops/harness-common.sh" "$@"
 
-require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm grim python3 \
+require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm grim python3 xev dbus-monitor \
   gnome-keyring-daemon xdotool xwininfo curl
 require_built
 # The back-end runs beside the session; as root both get a network of their own, so the app's

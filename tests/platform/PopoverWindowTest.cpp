@@ -312,6 +312,27 @@ TEST_F(PopoverWindowTest, AChangeOfTheWindowsKindIsNoClosingForTheViews) {
     EXPECT_EQ(content->hidden, 1) << "a closing is one";
 }
 
+// A tip about the menu (the onboarding's demo card) is part of it: one click outside both closes
+// the menu, not the tip alone. A card of its own (an event's) closes alone.
+TEST_F(PopoverWindowTest, OneClickOutsideATipThatIsPartOfTheMenuClosesTheMenu) {
+    for (const bool part : {true, false}) {
+        SCOPED_TRACE(part ? "part of the menu" : "a card of its own");
+        closed.clear();
+        popover.show(QRect(700, 2, 22, 22));
+        auto* tipContent = new QLabel(QStringLiteral("Join the demo meeting"));
+        QPointer<ArrowPopup> tip = new ArrowPopup(tipContent, Qt::LeftEdge, Qt::white, popover.window());
+        tip->setPartOfReturnTo(part);
+        tip->showAt(QRect(popover.window()->geometry().topLeft() + QPoint(20, 200), QSize(40, 40)));
+        ASSERT_EQ(QApplication::activePopupWidget(), tip.data());
+        const QPoint outside = tip->mapFromGlobal(QPoint(5, 700));
+        QTest::mouseClick(tip, Qt::LeftButton, {}, outside);
+        EXPECT_FALSE(tip && tip->isVisible());
+        EXPECT_EQ(popover.isShown(), !part);
+        EXPECT_EQ(closed.size(), part ? 1 : 0);
+        popover.close();
+    }
+}
+
 // Under XWayland X may hand the menu keys the user types into a native window: keys operate the
 // menu only when meant for it, and a key that is not closes it and does nothing else.
 TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {

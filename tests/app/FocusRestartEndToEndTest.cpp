@@ -317,6 +317,21 @@ echo default; cat "$modes"
         return modes.open(QIODevice::ReadOnly) && modes.readAll().contains("do-not-disturb");
     }
 
+    // A run that fetches the profile at its launch, then starts a session and silences mako;
+    // `then` runs before the process ends without a word to mako or the back-end.
+    void runUntilSilenced(std::optional<backend::TokenPair> signIn,
+                          const std::function<void(DoNotDisturbSwitching&)>& then) {
+        AppRun first(backend, clock, keychain);
+        useMako(first);
+        ASSERT_NO_FATAL_FAILURE(first.launch(signIn));
+        bool started = false;
+        first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
+        ASSERT_TRUE(waitUntil([&] { return silenced() && !doNotDisturb->isBusy(); }, 10s));
+        then(*doNotDisturb);
+    }
+
     // Set by the test below when it runs this one in a session where a real mako serves.
     const bool realMako = qEnvironmentVariableIsSet("KAVRI_TEST_REAL_MAKO");
     QTemporaryDir dir;
@@ -336,23 +351,15 @@ TEST_F(MakoRestart, ARestartDuringASessionSilencesMakoAgain) {
     };
     std::optional<backend::TokenPair> signIn = backend.state().signIn();
     for (const auto& c : cases) {
-        {
-            AppRun first(backend, clock, keychain);
-            useMako(first);
-            ASSERT_NO_FATAL_FAILURE(first.launch(std::exchange(signIn, std::nullopt)));
-            bool started = false;
-            first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
-            ASSERT_TRUE(waitUntil([&] { return started; }));
-            ASSERT_TRUE(waitUntil([&] { return silenced(); }, 10s)) << c.why;
-            const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
-            ASSERT_TRUE(waitUntil([&] { return !doNotDisturb->isBusy(); }, 10s));
-            clock->advance(21s);
-            if (c.undoneAtQuit)
-                undoDoNotDisturbBeforeLeaving(*doNotDisturb, 10s);
-            else
-                forgetModes();
-            ASSERT_FALSE(silenced()) << c.why;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            runUntilSilenced(std::exchange(signIn, std::nullopt), [&](DoNotDisturbSwitching& doNotDisturb) {
+                clock->advance(21s);
+                if (c.undoneAtQuit)
+                    undoDoNotDisturbBeforeLeaving(doNotDisturb, 10s);
+                else
+                    forgetModes();
+                ASSERT_FALSE(silenced()) << c.why;
+            }));
         clock->advance(30s);
 
         AppRun second(backend, clock, keychain);
@@ -392,18 +399,9 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         clock->setWallClock(QDateTime::currentDateTimeUtc());
-        {
-            // The profile is fetched at the launch, before the session starts.
-            AppRun first(backend, clock, keychain);
-            useMako(first);
-            ASSERT_NO_FATAL_FAILURE(first.launch(std::exchange(signIn, std::nullopt)));
-            bool started = false;
-            first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
-            ASSERT_TRUE(waitUntil([&] { return started; }));
-            const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
-            ASSERT_TRUE(waitUntil([&] { return silenced() && !doNotDisturb->isBusy(); }, 10s));
-            // Killed: nothing undone.
-        }
+        // The profile is fetched at the launch, before the session starts; the run is killed.
+        ASSERT_NO_FATAL_FAILURE(
+            runUntilSilenced(std::exchange(signIn, std::nullopt), [](DoNotDisturbSwitching&) {}));
         clock->advance(30s);
         backend.respondNext(c.dayFetched ? 1 : 2, 503, R"({"code": 9000, "message": "Unavailable"})",
                             "/auth/profile");

@@ -165,41 +165,52 @@ public:
         monitor_.kill();
         monitor_.waitForFinished(5000);
     }
-    // Writes another key of the same settings until the monitor reports it: from then on it
-    // hears every write.
-    bool ready() {
+    // Writes another key of the same settings until the monitor reports it: every write made
+    // before has been reported then, and the switch's writes are counted from there.
+    bool mark() {
+        const QString sentinel =
+            gnome_ ? QStringLiteral("show-in-lock-screen") : QStringLiteral("/kavri-test-sentinel");
+        const auto seen = [this, &sentinel] {
+            read();
+            return lines_.filter(sentinel).size();
+        };
+        const qsizetype before = seen();
         for (int i = 0; i < 20; ++i) {
             if (gnome_)
-                QProcess::execute("gsettings", {"set", "org.gnome.desktop.notifications",
-                                                "show-in-lock-screen", i % 2 ? "true" : "false"});
+                QProcess::execute("gsettings", {"set", "org.gnome.desktop.notifications", sentinel,
+                                                i % 2 ? "true" : "false"});
             else
-                QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/kavri-test-sentinel", "-n",
-                                                   "-t", "int", "-s", QString::number(i)});
-            if (test::waitUntil(
-                    [this] { return read().contains(gnome_ ? "show-in-lock-screen" : "sentinel"); }, 500ms))
+                QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", sentinel, "-n", "-t", "int",
+                                                   "-s", QString::number(i)});
+            if (test::waitUntil([&] { return seen() > before; }, 500ms)) {
+                marked_ = allSwitchWrites().size();
                 return true;
+            }
         }
         return false;
     }
-    // The writes of the switch seen so far, one a line.
+    // The writes of the switch reported since the mark, one a line.
     std::vector<std::string> switchWrites() {
         read();
+        const QStringList all = allSwitchWrites();
         std::vector<std::string> writes;
-        for (const QString& line :
-             lines_.filter(gnome_ ? QStringLiteral("show-banners") : QStringLiteral("/do-not-disturb")))
-            writes.push_back(line.toStdString());
+        for (qsizetype i = marked_; i < all.size(); ++i)
+            writes.push_back(all[i].toStdString());
         return writes;
     }
 
 private:
-    QString read() {
+    void read() {
         lines_ << QString::fromUtf8(monitor_.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        return lines_.join('\n');
+    }
+    QStringList allSwitchWrites() const {
+        return lines_.filter(gnome_ ? QStringLiteral("show-banners") : QStringLiteral("/do-not-disturb"));
     }
 
     bool gnome_;
     QProcess monitor_;
     QStringList lines_;
+    qsizetype marked_ = 0;
 };
 
 } // namespace
@@ -266,6 +277,8 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
                            dir.filePath("kavri.conf"),
                            dir.filePath("dnd-switched"),
                            c.fetchedAfterStart};
+            // Watching from before the first run: what it switched may be reported late.
+            SwitchMonitor monitor(desktop);
             QProcess first;
             first.setProcessEnvironment(setup.environment());
             first.setProcessChannelMode(QProcess::MergedChannels);
@@ -279,8 +292,7 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
             if (!c.stillRunning)
                 backend.state().endFocusSession();
 
-            SwitchMonitor monitor(desktop);
-            ASSERT_TRUE(monitor.ready());
+            ASSERT_TRUE(monitor.mark());
             {
                 AppRun second(setup);
                 ASSERT_TRUE(second.settle());

@@ -48,9 +48,9 @@ struct RefreshUserProfileStatus {
 };
 
 // Follows the signals that change the user's sign-in state or the application's version state:
-// fetches the profile at start (again until it comes) and when a push asks for it, sends the daily ping with
-// the version check and decides about updates, completes a sign-in that arrives as a link, and signs the user
-// out when the session cannot be refreshed or the tokens were wiped.
+// fetches the profile at start (again until it comes) and when a push asks for it, sends the
+// daily ping with the version check and decides about updates, completes a sign-in that arrives
+// as a link, and signs the user out when the session cannot be refreshed or the tokens were wiped.
 //
 // A sign-in link replaces the stored session only once its token has been exchanged; a link
 // that cannot be exchanged leaves a signed-in user signed in. Links are exchanged one at a time,

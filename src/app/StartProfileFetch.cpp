@@ -63,7 +63,7 @@ void StartProfileFetch::ended(const RequestResult<UserProfile>& result) {
     --fetching_;
     owed_ =
         result.isFailure() && worthAskingAgain(result.error()) && Preferences::get(PreferenceKeys::loggedIn);
-    if (!owed_) {
+    if (!owed_ || !clock_) {
         waits_.reset();
         return;
     }

@@ -68,20 +68,21 @@ void FocusSessionRepository::keepSwitchForStoredSession() {
         return;
     d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscriptions, members, end with
-    // this object, so they hold `this` plainly.
-    const auto decide = [this](bool sessionHeld) {
-        if (!sessionHeld && !currentFocusSession_.value())
-            d_.dndHelper->turnOff(DNDFeatureType::focus);
-        storedProfileWatch_.cancel();
-        storedSessionEnd_.cancel();
+    // this object, so they hold `this` plainly. A session that arrives ends the wait itself.
+    const auto letGo = [this] {
+        // Ending the watch or the timer may destroy this closure: only the copy is used after.
+        auto* const self = this;
+        self->d_.dndHelper->turnOff(DNDFeatureType::focus);
+        self->storedSessionEnd_.cancel();
+        self->storedProfileWatch_.cancel();
     };
     auto first = std::make_shared<bool>(true);
     storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
-                              .sink([decide, first](const std::optional<UserProfile>& fresh) {
-                                  if (!std::exchange(*first, false))
-                                      decide(fresh && fresh->focusMode);
+                              .sink([letGo, first](const std::optional<UserProfile>& fresh) {
+                                  if (!std::exchange(*first, false) && !(fresh && fresh->focusMode))
+                                      letGo();
                               });
-    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), [decide] { decide(false); });
+    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), letGo);
 }
 
 // The back-end's answer to a start or a change made here.
@@ -110,8 +111,11 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
-    if (arrived)
+    if (arrived) {
         takeStoredPlan(session);
+        storedProfileWatch_.cancel();
+        storedSessionEnd_.cancel();
+    }
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;

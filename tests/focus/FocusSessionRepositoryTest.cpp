@@ -416,6 +416,8 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
         auto restarted = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
             clock, std::make_shared<FocusService>(service), dnd, sound, [](const QString&) {}, QString()});
         if (!c.answered) {
+            // A write that is no answer (the chat-workspace flag) keeps the stored session.
+            stored(storedSession);
             clock->advance(899s);
             EXPECT_EQ(dnd->switches, QStringList{"keep"}) << "kept while the session may still run";
             clock->advance(1s);

@@ -12,6 +12,7 @@
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -47,9 +48,20 @@ public:
         setFocusPolicy(Qt::TabFocus);
         FocusRing::install();
         connect(this, &QLabel::linkActivated, this, [this] { action_(); });
+        // The ring shows where the keyboard is; the link is not drawn as selected text as well.
+        QPalette colours = palette();
+        colours.setColor(QPalette::Highlight, Qt::transparent);
+        colours.setColor(QPalette::HighlightedText, namedColor(NamedColor::textLink, parent));
+        setPalette(colours);
     }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        // Tab reaches the label and its link at once: one stop, which Return follows.
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             action_();

@@ -320,6 +320,21 @@ TEST_F(SettingsKeyboard, TheThemeTilesAreOneStopWhoseArrowsChooseTheTheme) {
         EXPECT_FALSE(tile(other)->focusPolicy() & Qt::TabFocus);
 }
 
+TEST_F(SettingsKeyboard, TheContactLineIsOneStopThatReturnFollows) {
+    view_->viewModel().setSelectedIndex(SettingsElement::feedback);
+    QWidget* contact = view_->page()->findChild<QWidget*>("contact");
+    ASSERT_TRUE(tabTo(contact));
+    EXPECT_TRUE(ringed(contact));
+    key(Qt::Key_Return);
+    EXPECT_EQ(world_.events(), QStringList{"contactTeamEmailClicked page=feedbackSettingsScreen"});
+    key(Qt::Key_Tab);
+    EXPECT_NE(focus(), contact) << "the link is no second stop";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), contact);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(world_.events().size(), 2);
+}
+
 TEST_F(SettingsKeyboard, EveryControlOfAPageIsReachedWithTab) {
     for (SettingsElement element :
          {SettingsElement::preferences, SettingsElement::notifications, SettingsElement::meetings,

@@ -328,7 +328,7 @@ TEST_F(SettingsKeyboard, TheContactLineIsOneStopThatReturnFollows) {
     key(Qt::Key_Return);
     EXPECT_EQ(world_.events(), QStringList{"contactTeamEmailClicked page=feedbackSettingsScreen"});
     key(Qt::Key_Tab);
-    EXPECT_NE(focus(), contact) << "the link is no second stop";
+    EXPECT_EQ(focus(), list()) << "the link is no second stop";
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focus(), contact);
     key(Qt::Key_Enter);

@@ -4,6 +4,7 @@
 
 #include "SettingsPagesKit.h"
 
+#include "account/FocusPlan.h"
 #include "core/ShortcutNames.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
@@ -11,6 +12,8 @@
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/KeyCodes.h"
 #include "platform/popover/PopupKeyboard.h"
+#include "settings/FocusSettingsView.h"
+#include "settings/FocusSettingsViewModel.h"
 #include "settings/HotKeyRecorder.h"
 #include "settings/PreferencesSettingsView.h"
 #include "settings/SettingsSideMenuView.h"
@@ -60,6 +63,12 @@ protected:
                 built_.push_back(e);
                 if (e == SettingsElement::shortcuts)
                     return shortcuts_ = new ShortcutSettingsView(hotKeys_, names_);
+                if (e == SettingsElement::focus)
+                    return new FocusSettingsView(
+                        std::make_shared<FocusSettingsViewModel>(
+                            std::shared_ptr<SettingsWindowRouting>(&router_, [](auto*) {}),
+                            std::make_shared<FocusDurationObserver>()),
+                        nullptr, nullptr);
                 if (e == SettingsElement::meetings || e == SettingsElement::feedback ||
                     e == SettingsElement::preferences || e == SettingsElement::notifications ||
                     e == SettingsElement::referAFriend)
@@ -337,8 +346,9 @@ TEST_F(SettingsKeyboard, TheContactLineIsOneStopThatReturnFollows) {
 
 TEST_F(SettingsKeyboard, EveryControlOfAPageIsReachedWithTab) {
     for (SettingsElement element :
-         {SettingsElement::preferences, SettingsElement::notifications, SettingsElement::meetings,
-          SettingsElement::shortcuts, SettingsElement::feedback, SettingsElement::referAFriend}) {
+         {SettingsElement::notifications, SettingsElement::meetings, SettingsElement::focus,
+          SettingsElement::preferences, SettingsElement::shortcuts, SettingsElement::feedback,
+          SettingsElement::referAFriend}) {
         SCOPED_TRACE(toRaw(element).toStdString());
         view_->viewModel().setSelectedIndex(element);
         QWidget* page = view_->page();

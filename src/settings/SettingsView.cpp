@@ -57,6 +57,9 @@ SettingsView::SettingsView(std::unique_ptr<SettingsViewModel> viewModel, Setting
 }
 
 SettingsView::~SettingsView() {
+    // Nothing is chosen any more as the pages go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    page_ = nullptr;
     // The side menu and the pages refer to the selection model: they go first.
     delete sideMenu_;
     delete pageColumn_;
@@ -99,7 +102,7 @@ void SettingsView::showPage(SettingsElement element) {
 
 void SettingsView::pageMayBeChosen(QWidget* focus) {
     // The user went into a page the keys had passed over.
-    if (!passedOver_ || handingOver_ || !focus || !page_->isAncestorOf(focus))
+    if (!passedOver_ || handingOver_ || !focus || !page_ || !page_->isAncestorOf(focus))
         return;
     passedOver_ = false;
     if (auto* page = dynamic_cast<PassedOverPage*>(page_))

@@ -2,6 +2,8 @@
 
 #include <QFocusFrame>
 
+class QPainter;
+
 namespace kavri {
 
 // The ring around the control that holds the keyboard focus, so the user sees where Return and
@@ -20,6 +22,11 @@ public:
     static void install();
     // Whether the ring is on screen around `control`.
     static bool isShownAround(const QWidget* control);
+    // `control` rings a part of itself (a list its current entry) with drawAround(): the
+    // application's ring leaves it alone.
+    static void leaveToControl(QWidget* control);
+    // The ring as the application's draws it around `rect`, in `widget`'s colours.
+    static void drawAround(QPainter& painter, const QRectF& rect, const QWidget* widget);
 
     FocusRing();
 };

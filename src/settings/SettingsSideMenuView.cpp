@@ -7,6 +7,7 @@
 #include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
+#include "platform/PressKeys.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "settings/SettingsViewModel.h"
 
@@ -41,12 +42,6 @@ QWidget* header(const QString& key, QWidget* parent) {
 
 QString iconName(const std::optional<SettingsElement>& element) {
     return QStringLiteral("settings_%1").arg(element ? toRaw(*element) : QStringLiteral("quit"));
-}
-
-bool isPressKey(const QKeyEvent& event) {
-    const int key = event.key();
-    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -230,7 +225,7 @@ void SettingsSideMenuItem::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SettingsSideMenuItem::keyPressEvent(QKeyEvent* event) {
-    if (!isPressKey(*event)) {
+    if (!pressesControl(*event, {.withModifiers = false})) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -8,7 +8,9 @@ namespace kavri {
 // Space would go: one for the application, shown around the focus widget while
 // PopupKeyboard::showsRing() holds for it (the user came to it with the keyboard). Qt's focus
 // frame keeps it on the control as it moves and lays it above the control's neighbours, so a
-// control at its parent's edge still shows it whole; a small style of its own draws it.
+// control at its parent's edge still shows it whole; a small style of its own draws it. Qt hides
+// the frame of a control that lies outside the frame's parent as it gets there; the ring comes
+// back once the control has moved into view (a panel that slides in).
 class FocusRing final : public QFocusFrame {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
     static bool isShownAround(const QWidget* control);
 
     FocusRing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace kavri

@@ -68,6 +68,18 @@ QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
     return ordered;
 }
 
+bool focusNextStop(const QWidget* root, bool forward) {
+    const QList<QWidget*> stops = tabStopsInReadingOrder(root);
+    if (stops.isEmpty())
+        return false;
+    const QWidget* focus = root->window()->focusWidget();
+    const qsizetype at = focus ? stops.indexOf(focus) : -1;
+    const qsizetype count = stops.size();
+    const qsizetype next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    stops.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void orderTabStops(const QWidget* root) {
     const QList<QWidget*> stops = tabStopsInReadingOrder(root);
     for (qsizetype i = 1; i < stops.size(); ++i)

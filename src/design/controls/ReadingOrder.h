@@ -2,7 +2,8 @@
 
 // Tab stops in the order a reader meets them. Qt chains a window's controls in the order they
 // joined it, so a part built again later (a card, a row) lands at the end of the chain; views
-// that rebuild their parts put the chain back into reading order with this.
+// that rebuild their parts put the chain back into reading order with this, or move the focus
+// along the reading order themselves, whatever state Qt's chain is in.
 
 #include <QList>
 
@@ -19,5 +20,10 @@ QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
 
 // Chains the stops under `root` in reading order.
 void orderTabStops(const QWidget* root);
+
+// Moves the focus to the stop under `root` after the one holding it in reading order (before it,
+// when `forward` is false), round from the last to the first; from the first stop (the last one
+// backwards) when none under `root` holds it. False when there is no stop.
+bool focusNextStop(const QWidget* root, bool forward);
 
 } // namespace kavri

@@ -405,7 +405,7 @@ bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
         const bool backtab = key->key() == Qt::Key_Backtab ||
                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
         return (tab || backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-               focusNextStop(this, tab);
+               focusNextStop(tabRoot(), tab);
     }
     if ((watched == page_ && type == QEvent::Resize) ||
         (watched == footer_ && (type == QEvent::Move || type == QEvent::Resize)))
@@ -417,7 +417,15 @@ bool MenuWrapperView::focusNextPrevChild(bool next) {
     // Parts built again since the opening (the action card, rows, the footer) joined Qt's chain at
     // its end, and the chain has entered the menu at the footer after a sign-in: Tab follows the
     // menu as it reads, whatever the chain.
-    return focusNextStop(this, next) || QWidget::focusNextPrevChild(next);
+    return focusNextStop(tabRoot(), next) || QWidget::focusNextPrevChild(next);
+}
+
+// The focus panel lies over the footer and the day's last rows: while it shows, Tab goes round
+// its controls.
+const QWidget* MenuWrapperView::tabRoot() const {
+    if (focusPanel_ && focusPanel_->isVisible() && menuFocusViewModel_->focusViewState().shown)
+        return focusPanel_;
+    return this;
 }
 
 void MenuWrapperView::resizeEvent(QResizeEvent* event) {

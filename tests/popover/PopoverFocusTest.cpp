@@ -190,6 +190,16 @@ TEST_F(PopoverFocus, AnOpeningByKeysPutsTheFocusAndTheRingOnTheStartButton) {
         EXPECT_TRUE(start->hasFocus());
         EXPECT_TRUE(FocusRing::isShownAround(start));
         EXPECT_TRUE(PopupKeyboard::showsKeyboardFocus(start));
+        // Tab goes round what shows, never to the footer beneath the panel.
+        for (int tabs = 0; tabs < 30; ++tabs) {
+            pressKey("Tab");
+            QWidget* control = QApplication::focusWidget();
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(PopupKeyboard::showsKeyboardFocus(control)) << control->objectName().toStdString();
+            if (control == start)
+                break;
+        }
+        ASSERT_TRUE(start->hasFocus()) << "round to the start button";
         pressKey("Return");
         ASSERT_TRUE(waitUntil([&] { return running(); }));
         EXPECT_TRUE(panelSettled(root, false));

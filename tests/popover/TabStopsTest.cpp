@@ -3,7 +3,6 @@
 
 #include "PopoverWorld.h"
 
-#include "calendar/EventsAggregating.h"
 #include "core/MailComposing.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
@@ -209,35 +208,27 @@ TEST_F(TabStops, TwoRoundsWithTheListScrolledToItsEndKeepTheOrderAndShowEachStop
     }
 }
 
-// Signed in while the menu showed the sign-in: the hot key's opening afterwards took its first Tab
-// to the footer's gear (Qt's chain entered the menu at the footer, which the sign-in view had
-// before the day was built), on every opening. The first Tab goes to Join, Shift+Tab to the
-// footer's last control, and Tab goes round in reading order from there.
-TEST_F(TabStops, TheFirstTabOfAnOpeningAfterSigningInGoesToJoin) {
-    serve("popover-day.json");
-    serveGoals(today(), {{"Draft the plan", {}}, {"Call Bo", {}}});
-    statusBar = container.resolve<StatusBarControlling>();
-    letTheMenuPrepare();
-    statusBar->showMenu();
-    ASSERT_TRUE(waitUntil([&] { return isOpen(); }));
-    waitUntil([] { return false; }, 100ms);
-    close();
-    // Signed in as the sign-in link does it: the menu asks for the day.
-    signInOnLocalBackend(container, backend);
-    ASSERT_EQ(await(container.resolve<UserProfileManagement>()->fetchProfile("a test")).values.size(), 1u);
-    container.resolve<EventsAggregating>()->refreshEvents(true, false);
-    for (int opening = 1; opening <= 2; ++opening) {
-        SCOPED_TRACE(opening);
-        MenuWrapperView* root = open();
-        ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() != nullptr; }));
-        key(Qt::Key_Tab);
-        EXPECT_EQ(named(focused()), "joinButton");
-        EXPECT_TRUE(FocusRing::isShownAround(focused()));
-        close();
-        root = open();
-        key(Qt::Key_Backtab);
-        EXPECT_EQ(named(focused()), "startFocusButton");
-        key(Qt::Key_Tab);
-        EXPECT_EQ(named(focused()), "joinButton");
+// The action card built again while the menu shows (the next meeting's turn came) joined Qt's chain
+// at its end, just before the window: the hot key's next opening took its first Tab to the footer's
+// gear, and Shift+Tab to the last row. They go to Join and to "Start focus" whatever the chain.
+TEST_F(TabStops, TheFirstTabGoesToJoinAfterTheCardWasBuiltAgain) {
+    MenuWrapperView* root = openDay();
+    // The next meeting's card gives way to the one after it while the menu shows.
+    const QPointer<QWidget> first = root->actionCard()->bar();
+    for (int minutes = 0; minutes < 6 * 60 && root->actionCard()->bar() == first; minutes += 10) {
+        clock->advance(10min);
+        waitUntil([] { return false; }, 20ms);
     }
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() && root->actionCard()->bar() != first; }));
+    close();
+    root = open();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(named(focused()).toStdString(), "joinButton");
+    EXPECT_TRUE(FocusRing::isShownAround(focused()));
+    close();
+    open();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(named(focused()).toStdString(), "startFocusButton");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(named(focused()).toStdString(), "joinButton");
 }

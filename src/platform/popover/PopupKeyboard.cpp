@@ -23,17 +23,6 @@ bool movesFocus(int key) {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
-// On screen, and no other part of its window lies over its middle. A part that is inside it, or
-// that holds it (the widget itself lets clicks through), does not count.
-bool inSight(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    if (!widget->isVisible() || !window->isVisible())
-        return false;
-    const QPoint centre = widget->mapTo(window, widget->rect().center());
-    const QWidget* top = window->childAt(centre);
-    return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
-}
-
 // A window of ours kept above the pop-ups (a toast) that lies over `popup`.
 QWidget* windowOver(const QWidget* popup) {
     const QRect place = popup->frameGeometry();
@@ -78,6 +67,15 @@ void PopupKeyboard::serve(QWidget* window, PopupKeyRules rules) {
 const PopupKeyRules* PopupKeyboard::rulesOf(const QWidget* window) const {
     const auto found = served_.constFind(window);
     return found == served_.cend() ? nullptr : &found.value();
+}
+
+bool PopupKeyboard::inSight(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (!widget->isVisible() || !window->isVisible())
+        return false;
+    const QPoint centre = widget->mapTo(window, widget->rect().center());
+    const QWidget* top = window->childAt(centre);
+    return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
 }
 
 bool PopupKeyboard::takesText(const QWidget* widget) {

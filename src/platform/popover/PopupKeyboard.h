@@ -62,6 +62,9 @@ public:
 
     // A control that takes typed text.
     static bool takesText(const QWidget* widget);
+    // On screen, and no other part of its window lies over its middle. A part that is inside it,
+    // or that holds it (the widget itself lets clicks through), does not count.
+    static bool inSight(const QWidget* widget);
     // Whether a focus ring shows around `widget`: it holds the focus, which came from the keyboard.
     static bool showsRing(const QWidget* widget);
     // Whether the user can see that `widget` holds the keyboard: a field's text cursor or a

@@ -71,15 +71,6 @@ protected:
     }
 };
 
-// The content of the toast on screen, when it is a View.
-template <class View> View* shownToast() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            if (auto* view = window->findChild<View*>())
-                return view;
-    return nullptr;
-}
-
 } // namespace
 
 // On Plasma, with the terminal in use: "Add goals" on a menu that opened by itself, or a click on

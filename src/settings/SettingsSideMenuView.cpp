@@ -7,6 +7,7 @@
 #include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
+#include "platform/PressKeys.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "settings/SettingsViewModel.h"
 
@@ -36,12 +37,6 @@ constexpr int elementRole = Qt::UserRole;
 
 QString iconName(const std::optional<SettingsElement>& element) {
     return QStringLiteral("settings_%1").arg(element ? toRaw(*element) : QStringLiteral("quit"));
-}
-
-bool isPressKey(const QKeyEvent& event) {
-    const int key = event.key();
-    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 // An entry's icon on its 24-point tile: tinted in the link colour, or drawn out of a filled
@@ -225,7 +220,7 @@ void SettingsSideMenuList::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (isPressKey(*event)) {
+    if (pressesControl(*event, {.withModifiers = false})) {
         if (const auto shown = element(currentItem()); shown && !event->isAutoRepeat())
             Q_EMIT entryPressed(*shown);
         return;
@@ -379,7 +374,7 @@ void SettingsQuitEntry::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SettingsQuitEntry::keyPressEvent(QKeyEvent* event) {
-    if (!isPressKey(*event)) {
+    if (!pressesControl(*event, {.withModifiers = false})) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -1,10 +1,9 @@
-#!/usr/bin/env bash
-# The inside of tests/desktops/sway-waybar.sh: runs on the private session bus as the session's
-# user, starts sway, waybar, two terminals and the app, and checks what a user would see.
-set -euo pipefail
-. "$(dirname "$0")/session-common.sh"
+#!/ usr / bin / env bash
+#The inside of tests / desktops / sway - waybar.sh : runs on the private session bus as the session's
+#user, starts sway, waybar, two terminals and the app, and checks what a user would see.
+set - euo pipefail."$(dirname " $0 ")/session-common.sh"
 
-fail() {
+      fail() {
   echo "FAIL: $*" >&2
   [ -n "$SHOTS" ] && grim "$SHOTS/failure.png" 2>/dev/null || true
   for log in "$out"/*.log; do echo "== $log"; tail -n 15 "$log"; done >&2
@@ -212,7 +211,7 @@ sleep 0.5
 shot field-keys-elsewhere
 said=field
 notice_under $((new_goal_y + 8)) && said=elsewhere
-grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" && logged=yes || logged=no
+grep -q "A field of the menu has the focus while the desktop keeps the keyboard" "$out/kavri.log" && logged=yes || logged=no
 echo "the clicked field: note shown: $([ "$said" = elsewhere ] && echo yes || echo no) (logged: $logged)"
 windows="$(app_windows)" typed_before="$(typed_size)"
 type_line "sign agenda"

@@ -87,6 +87,17 @@ FocusRing::FocusRing() {
     setStyle(style);
 }
 
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    const bool taken = QFocusFrame::eventFilter(watched, event);
+    const QWidget* control = widget();
+    if (event->type() == QEvent::Move && control && isHidden() && control->isVisible() && parentWidget() &&
+        parentWidget()->rect().intersects(geometry())) {
+        raise();
+        show();
+    }
+    return taken;
+}
+
 void FocusRing::install() {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (application && !follower())

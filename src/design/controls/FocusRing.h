@@ -10,7 +10,9 @@ namespace kavri {
 // Space would go: one for the application, shown around the focus widget while
 // PopupKeyboard::showsRing() holds for it (the user came to it with the keyboard). Qt's focus
 // frame keeps it on the control as it moves and lays it above the control's neighbours, so a
-// control at its parent's edge still shows it whole; a small style of its own draws it.
+// control at its parent's edge still shows it whole; a small style of its own draws it. Qt hides
+// the frame of a control that lies outside the frame's parent as it gets there; the ring comes
+// back once the control has moved into view (a panel that slides in).
 class FocusRing final : public QFocusFrame {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
     static void drawAround(QPainter& painter, const QRectF& rect, const QWidget* widget);
 
     FocusRing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace kavri

@@ -310,8 +310,9 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
     FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
     const auto self = weak();
+    const auto running = currentFocusSession_.value();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, running ? std::optional(running->id) : std::nullopt),
         [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
@@ -399,7 +400,7 @@ void FocusSessionRepository::resumeFocusSession() {
     requestInProgress_.send(true);
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, session->id),
         // The answer is not applied: the countdown goes on against the plan of the first start.
         [self](const ProfileActiveFocusSession&) {
             const auto repository = self.lock();

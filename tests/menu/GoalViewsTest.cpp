@@ -29,6 +29,15 @@ class GoalViewsTest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
+    // The menu as the entry meets it: shown, active, the entry's focus request done.
+    void showMenu(QWidget& menu) {
+        menu.resize(360, 120);
+        menu.show();
+        QApplication::setActiveWindow(&menu);
+        clock->advance(100ms);
+        QApplication::processEvents();
+    }
+
     void show(QWidget& view) {
         view.resize(360, GoalRowFrame::height);
         view.show();
@@ -77,11 +86,7 @@ TEST_F(GoalViewsTest, TheRunningCardsKeysPassTheEntryUntilTheUserTypes) {
     QStringList pressed;
     layout->addWidget(new KeyButton(KeyEquivalentChar::p, [&] { pressed << "pause"; }));
     layout->addWidget(new KeyButton(KeyEquivalentChar::e, [&] { pressed << "stop"; }));
-    menu.resize(360, 120);
-    menu.show();
-    QApplication::setActiveWindow(&menu);
-    clock->advance(100ms);
-    QApplication::processEvents();
+    showMenu(menu);
     ASSERT_TRUE(entry->textField()->hasFocus());
 
     QTest::keyClick(entry->textField(), Qt::Key_P);
@@ -165,11 +170,7 @@ TEST_F(GoalViewsTest, AGoalThatDidNotSaveTakesTheKeysAgainAndReturnSavesIt) {
         auto* addButton = new StyledButton(QStringLiteral("+ Add new goal"));
         QObject::connect(addButton, &StyledButton::clicked, [&] { ++added; });
         layout->addWidget(addButton);
-        menu.resize(360, 120);
-        menu.show();
-        QApplication::setActiveWindow(&menu);
-        clock->advance(100ms);
-        QApplication::processEvents();
+        showMenu(menu);
         ASSERT_TRUE(entry->textField()->hasFocus());
 
         const size_t sent = repository->requests.size();

@@ -253,6 +253,22 @@ Answer sendAndWait(HttpSession& session, const HttpRequest& request) {
     return answer;
 }
 
+// Leaves the session a kept connection, as a write usually finds one.
+void keepAConnection(HttpSession& session, const FaultyFront& front) {
+    HttpRequest read;
+    read.url = front.url(QStringLiteral("/goals"));
+    ASSERT_FALSE(sendAndWait(session, read).response.error);
+}
+
+HttpRequest repeatableWrite(const FaultyFront& front, const QByteArray& method, const QString& path) {
+    HttpRequest write;
+    write.method = method;
+    write.url = front.url(path);
+    write.body = R"({"a":1})";
+    write.repeatable = true;
+    return write;
+}
+
 struct Write {
     QByteArray method;
     QString path;
@@ -317,17 +333,11 @@ TEST(HttpSessionWritesOnceMore, ARepeatableWriteIsSentTwiceMoreAtMost) {
         ASSERT_TRUE(front.listening());
         auto clock = std::make_shared<ManualClock>();
         HttpSession session(clock);
-        HttpRequest read;
-        read.url = front.url(QStringLiteral("/goals"));
-        ASSERT_FALSE(sendAndWait(session, read).response.error);
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(session, front));
         front.resetEveryRequest();
 
-        HttpRequest write;
-        write.method = "PUT";
-        write.url = front.url(QStringLiteral("/me/settings"));
-        write.body = R"({"a":1})";
-        write.repeatable = true;
-        const Answer answer = sendAndWait(session, write);
+        const Answer answer =
+            sendAndWait(session, repeatableWrite(front, "PUT", QStringLiteral("/me/settings")));
         ASSERT_TRUE(answer.arrived);
         ASSERT_TRUE(answer.response.error);
         EXPECT_EQ(answer.response.error->kind, HttpTransportError::Kind::connection);
@@ -344,18 +354,12 @@ TEST(HttpSessionWritesOnANewConnection, ARepeatableWriteTakenOnTheConnectionOpen
         ASSERT_TRUE(front.listening());
         auto clock = std::make_shared<ManualClock>();
         HttpSession session(clock);
-        HttpRequest read;
-        read.url = front.url(QStringLiteral("/goals"));
-        ASSERT_FALSE(sendAndWait(session, read).response.error);
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(session, front));
         ASSERT_TRUE(front.strikeKeptConnections(Fault::dropped));
         front.resetFirstRequestOnNewConnections(1);
 
-        HttpRequest write;
-        write.method = "POST";
-        write.url = front.url(QStringLiteral("/calendars/unwatch"));
-        write.body = R"({"a":1})";
-        write.repeatable = true;
-        const Answer answer = sendAndWait(session, write);
+        const Answer answer =
+            sendAndWait(session, repeatableWrite(front, "POST", QStringLiteral("/calendars/unwatch")));
         ASSERT_TRUE(answer.arrived);
         EXPECT_FALSE(answer.response.error) << answer.response.error->description.toStdString();
         EXPECT_EQ(answer.response.body, "ok");

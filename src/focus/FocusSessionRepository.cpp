@@ -336,8 +336,9 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
     FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
     const auto self = weak();
+    const auto running = currentFocusSession_.value();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, running ? std::optional(running->id) : std::nullopt),
         [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
@@ -427,7 +428,7 @@ void FocusSessionRepository::resumeFocusSession() {
     requestInProgress_.send(true);
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, session->id),
         // The answer is not applied: the countdown goes on against the plan of the first start.
         // It is what the back-end holds now, and what a restart waits for.
         [self](const ProfileActiveFocusSession& resumed) {

@@ -1,4 +1,4 @@
-#Sourced by the desktop sessions(tests / desktops/*-session.sh): their scratch folders, the
+# Sourced by the desktop sessions (tests/desktops/*-session.sh): their scratch folders, the
 # processes they start, bounded waits, the app's menu window as X sees it and what the back-end
 # holds.
 out="$SCRATCH/run/out"

@@ -1,9 +1,10 @@
-#!/ usr / bin / env bash
-#The inside of tests / desktops / sway - waybar.sh : runs on the private session bus as the session's
-#user, starts sway, waybar, two terminals and the app, and checks what a user would see.
-set - euo pipefail."$(dirname " $0 ")/session-common.sh"
+#!/usr/bin/env bash
+# The inside of tests/desktops/sway-waybar.sh: runs on the private session bus as the session's
+# user, starts sway, waybar, two terminals and the app, and checks what a user would see.
+set -euo pipefail
+. "$(dirname "$0")/session-common.sh"
 
-      fail() {
+fail() {
   echo "FAIL: $*" >&2
   [ -n "$SHOTS" ] && grim "$SHOTS/failure.png" 2>/dev/null || true
   for log in "$out"/*.log; do echo "== $log"; tail -n 15 "$log"; done >&2

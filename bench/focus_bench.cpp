@@ -73,8 +73,8 @@ double guiCpuPerToggle(int toggles) {
 
 class RunningSessionService final : public FocusServicing {
 public:
-    Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request) override {
+    Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
+                                                                     const std::optional<QString>&) override {
         ProfileActiveFocusSession session;
         session.id = QStringLiteral("fs_bench");
         session.startTime = QStringLiteral("2026-03-10T09:00:00.000Z");

@@ -61,6 +61,11 @@ HTTPMethod MetaService::Config::method() const {
     return case_ == Case::registerFirebase ? HTTPMethod::post : HTTPMethod::get;
 }
 
+Repetition MetaService::Config::repetition() const {
+    // The push token is registered again as it stands.
+    return case_ == Case::registerFirebase ? Repetition::sameEffect : ConfigRequestConvertible::repetition();
+}
+
 MetaService::MetaService(std::shared_ptr<HTTPServicing> httpService,
                          std::shared_ptr<TokenStoring> tokenStorage)
     : httpService_(std::move(httpService))

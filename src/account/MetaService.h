@@ -27,6 +27,7 @@ public:
         BaseAddress baseURL() const override;
         std::optional<QString> path() const override;
         HTTPMethod method() const override;
+        Repetition repetition() const override;
         QJsonObject parameters() const override { return parameters_; }
 
     private:

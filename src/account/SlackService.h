@@ -20,6 +20,8 @@ public:
             return QStringLiteral("integrations/slack/disconnect");
         }
         HTTPMethod method() const override { return HTTPMethod::post; }
+        // A second one leaves the workspace disconnected.
+        Repetition repetition() const override { return Repetition::sameEffect; }
         QJsonObject parameters() const override { return {}; }
     };
 

@@ -115,6 +115,29 @@ HTTPMethod UserServiceConfig::method() const {
     return HTTPMethod::get;
 }
 
+Repetition UserServiceConfig::repetition() const {
+    switch (case_) {
+    // Each settings change sets one value; a logout ends a session that stays ended.
+    case Case::updateFocusEventCalendar:
+    case Case::updateSlackSettingsPauseNotificationInFocus:
+    case Case::updateSlackSettingsShareFocusGoalInStatus:
+    case Case::updateShowEventsSettings:
+    case Case::updateEventNotificationsSettings:
+    case Case::logout:
+    case Case::logoutAll:
+        return Repetition::sameEffect;
+    // A second invitation or sign-in mail would be sent again.
+    case Case::inviteFriend:
+    case Case::sendMagicLink:
+        return Repetition::once;
+    case Case::authenticate:
+    case Case::referralLink:
+    case Case::profile:
+        break;
+    }
+    return ConfigRequestConvertible::repetition();
+}
+
 QJsonObject UserServiceConfig::parameters() const {
     return parameters_;
 }

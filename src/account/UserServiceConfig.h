@@ -48,6 +48,7 @@ public:
 
     std::optional<QString> path() const override;
     HTTPMethod method() const override;
+    Repetition repetition() const override;
     QJsonObject parameters() const override;
 
 private:

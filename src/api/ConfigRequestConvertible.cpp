@@ -1,7 +1,5 @@
 #include "api/ConfigRequestConvertible.h"
 
-#include "api/RequestRepetition.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -134,6 +132,11 @@ void HTTPHeaders::apply(const HTTPHeaders& other) {
         set(name, value);
 }
 
+Repetition ConfigRequestConvertible::repetition() const {
+    const HTTPMethod verb = method();
+    return verb == HTTPMethod::get || verb == HTTPMethod::head ? Repetition::sameEffect : Repetition::once;
+}
+
 Result<URLRequest, ClientError> buildURLRequest(const ConfigRequestConvertible& config,
                                                 const ApiConfiguration& configuration) {
     const auto path = config.path();
@@ -146,7 +149,7 @@ Result<URLRequest, ClientError> buildURLRequest(const ConfigRequestConvertible& 
     request.base = config.baseURL();
     request.method = config.method();
     request.timeout = configuration.requestTimeout;
-    request.repeatable = repetitionOf(request.method, *path) == Repetition::sameEffect;
+    request.repeatable = config.repetition() == Repetition::sameEffect;
 
     QUrl url = request.base == BaseAddress::website ? configuration.webBaseUrl : configuration.apiBaseUrl;
     QString basePath = url.path(QUrl::FullyEncoded);

@@ -49,6 +49,19 @@ private:
     QList<QPair<QString, QString>> pairs_;
 };
 
+// What a second copy of a request does at the back-end, which decides whether it may be sent again
+// when its answer is lost.
+enum class Repetition {
+    // A second one leaves what the back-end holds as the first did (or is answered in a way the
+    // caller takes as done): sent once more on a new connection when a kept one fails before any
+    // byte of the answer.
+    sameEffect,
+    // A second one would add or do something again (a new record, a mail, a shorter session, a
+    // second calendar event): sent at most once; a lost answer is checked by reading what the
+    // back-end holds.
+    once
+};
+
 class ConfigRequestConvertible {
 public:
     virtual ~ConfigRequestConvertible() = default;
@@ -58,6 +71,9 @@ public:
     // refused identifier leaves no path and the request fails without being sent.
     virtual std::optional<QString> path() const = 0;
     virtual HTTPMethod method() const = 0;
+    // Reads repeat freely. Every write says here, beside its method and path, what a second copy
+    // of it does; one that does not goes out at most once.
+    virtual Repetition repetition() const;
     // The query of GET, HEAD and DELETE; the JSON object body of the other methods.
     virtual QJsonObject parameters() const = 0;
     virtual std::optional<HTTPHeaders> headers() const { return std::nullopt; }
@@ -70,7 +86,7 @@ struct URLRequest {
     HTTPHeaders headers;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout{60000};
-    // Whether it may be sent again when its answer is lost (api/RequestRepetition).
+    // Whether it may be sent again when its answer is lost (`repetition()`).
     bool repeatable = false;
 };
 

@@ -69,6 +69,8 @@ struct NetworkingError {
     std::optional<ClientError> clientError;
     APIErrorCode domainErrorCode;
     QString message;
+    // The status with which the back-end refused the request; 0 when no answer came.
+    int status = 0;
 
     bool operator==(const NetworkingError&) const = default;
 };

@@ -39,16 +39,18 @@ std::optional<NetworkingError> validateStatus(int status, const QByteArray& body
     if (std::find(acceptedStatusCodes.begin(), acceptedStatusCodes.end(), status) !=
         acceptedStatusCodes.end())
         return std::nullopt;
+    const auto refused = [status](APIErrorCode code, const QString& message) {
+        NetworkingError error(code, std::nullopt, message);
+        error.status = status;
+        return error;
+    };
     if (body.isEmpty())
-        return NetworkingError(APIErrorCode::serializationError, std::nullopt,
-                               defaultMessage(APIErrorCode::serializationError));
+        return refused(APIErrorCode::serializationError, defaultMessage(APIErrorCode::serializationError));
     const auto errorBody = decodeErrorBody(body);
     if (!errorBody)
-        return NetworkingError(APIErrorCode::invalidErrorBody, std::nullopt,
-                               defaultMessage(APIErrorCode::invalidErrorBody));
+        return refused(APIErrorCode::invalidErrorBody, defaultMessage(APIErrorCode::invalidErrorBody));
     const auto code = fromRaw<APIErrorCode>(errorBody->code.value_or(toRaw(APIErrorCode::unspecified)));
-    return NetworkingError(code.value_or(APIErrorCode::unspecified), std::nullopt,
-                           errorBody->message.value_or(QString()));
+    return refused(code.value_or(APIErrorCode::unspecified), errorBody->message.value_or(QString()));
 }
 
 } // namespace kavri

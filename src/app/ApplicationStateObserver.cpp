@@ -8,7 +8,9 @@
 #include "app/ForceUpdateWindowRouting.h"
 #include "app/LoginRouting.h"
 #include "app/PushRegistrationToken.h"
+#include "app/StartProfileFetch.h"
 #include "calendar/EventsAggregating.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Analytics.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
@@ -61,17 +63,17 @@ RefreshUserProfileStatus::from(const RemoteNotificationPayload& payload) {
 }
 
 ApplicationStateObserver::ApplicationStateObserver(Services services)
-    : services_(std::move(services)) {
+    : services_(std::move(services))
+    , startProfile_(std::make_shared<StartProfileFetch>(
+          services_.userService, services_.clock,
+          services_.dayFetchOutcomes ? services_.dayFetchOutcomes->publisher() : empty<bool>(false))) {
     decideUpdate();
 }
 
 void ApplicationStateObserver::observe() {
     const auto users = services_.userService;
-    if (users) {
-        users->fetchProfile(QStringLiteral("ApplicationStateObserver-observe"))
-            .sink([](const RequestResult<UserProfile>&) {})
-            .store(cancellables_);
-    }
+    startProfile_->start();
+    startProfile_->fetch();
     if (services_.remoteNotificationObserving && users) {
         services_.remoteNotificationObserving->payloadPipeline()
             .publisher()
@@ -406,9 +408,8 @@ void ApplicationStateObserver::checkStoredSession(bool retry) {
 }
 
 void ApplicationStateObserver::loadSignedInData(bool withProfile) {
-    if (withProfile && services_.userService)
-        sinkUntilDone<RequestResult<UserProfile>, Never>(
-            services_.userService->fetchProfile(QStringLiteral("ApplicationStateObserver-observe")), nullptr);
+    if (withProfile)
+        startProfile_->fetch();
     if (services_.eventsAggregator)
         services_.eventsAggregator->refreshEvents(false, false);
     for (const auto& load : services_.signedInLoads)

@@ -21,6 +21,7 @@ namespace kavri {
 class AlertPresenting;
 class AppUpdateHandling;
 class Clock;
+class DayFetchOutcomes;
 class EventsAggregating;
 class ForceUpdateWindowRouting;
 class LoginRouting;
@@ -29,6 +30,7 @@ struct NetworkingError;
 class OnboardingWindowRouting;
 class PushRegistrationToken;
 class RemoteNotificationObserving;
+class StartProfileFetch;
 class StatusBarControlling;
 class TimerScheduling;
 class TokenRefreshing;
@@ -46,9 +48,9 @@ struct RefreshUserProfileStatus {
 };
 
 // Follows the signals that change the user's sign-in state or the application's version state:
-// fetches the profile at start and when a push asks for it, sends the daily ping with the
-// version check and decides about updates, completes a sign-in that arrives as a link, and
-// signs the user out when the session cannot be refreshed or the tokens were wiped.
+// fetches the profile at start (again until it comes) and when a push asks for it, sends the
+// daily ping with the version check and decides about updates, completes a sign-in that arrives
+// as a link, and signs the user out when the session cannot be refreshed or the tokens were wiped.
 //
 // A sign-in link replaces the stored session only once its token has been exchanged; a link
 // that cannot be exchanged leaves a signed-in user signed in. Links are exchanged one at a time,
@@ -75,6 +77,9 @@ public:
         std::shared_ptr<AlertPresenting> alerts;
         std::shared_ptr<PushRegistrationToken> pushToken;
         std::shared_ptr<Clock> clock;
+        // How the day's fetches end: a profile the start could not fetch is asked for again when
+        // the day comes.
+        std::shared_ptr<DayFetchOutcomes> dayFetchOutcomes;
         // What a start signed in loads besides the profile and the events (the day's goals, ...);
         // run again after every sign-in.
         std::vector<std::function<void()>> signedInLoads;
@@ -109,6 +114,7 @@ private:
     bool hasStoredSession() const;
 
     Services services_;
+    std::shared_ptr<StartProfileFetch> startProfile_;
     CancellableSet cancellables_;
     // Digests of the sign-in tokens under way, waiting or exchanged successfully.
     QSet<QByteArray> tokensTaken_;

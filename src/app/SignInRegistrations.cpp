@@ -16,6 +16,7 @@
 #include "app/PushRegistrationToken.h"
 #include "app/QuitSequence.h"
 #include "calendar/EventsAggregating.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/MailComposing.h"
 #include "core/NonFatalError.h"
 #include "core/RemoteNotificationObserving.h"
@@ -132,6 +133,7 @@ void registerSignInAndSession(Container& container) {
             s.alerts = resolveIfRegistered<AlertPresenting>(c);
             s.pushToken = c.resolve<PushRegistrationToken>();
             s.clock = c.resolve<Clock>();
+            s.dayFetchOutcomes = resolveIfRegistered<DayFetchOutcomes>(c);
             // Resolved when a sign-in happens: created before, the repository would fetch
             // while signed out.
             Container* owner = &c;

@@ -30,7 +30,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
 
     // Said where the user looks, before anything typed goes astray; the log says it for the record.
     connect(PopupKeyboard::instance(), &PopupKeyboard::fieldGetsNoKeys, this, [](QWidget* field) {
-        qInfo("A field of the menu was clicked while the desktop keeps the keyboard with another window");
+        qInfo("A field of the menu has the focus while the desktop keeps the keyboard with another window");
         FieldNotice::showFor(field, localized(QStringLiteral("menu_field_keyboard_elsewhere")));
     });
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);

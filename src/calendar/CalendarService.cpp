@@ -9,6 +9,16 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 using C = CalendarService::Config;
 
+// A removal is sent again when its answer is lost; the first copy may have been carried out, and
+// the back-end answers the second 404: gone, as asked.
+Publisher<EmptyResponse, NetworkingError>
+goneCountsAsDone(const Publisher<EmptyResponse, NetworkingError>& removal) {
+    return removal.catchError([](const NetworkingError& error) {
+        return error.status == 404 ? just<EmptyResponse, NetworkingError>(EmptyResponse{})
+                                   : fail<EmptyResponse, NetworkingError>(error);
+    });
+}
+
 } // namespace
 
 std::optional<QString> CalendarService::Config::path() const {
@@ -45,6 +55,19 @@ HTTPMethod CalendarService::Config::method() const {
                           [](const C::Disconnect&) { return HTTPMethod::post; },
                           [](const C::UpdateEventParticipation&) { return HTTPMethod::put; },
                           [](const auto&) { return HTTPMethod::get; },
+                      },
+                      value);
+}
+
+Repetition CalendarService::Config::repetition() const {
+    return std::visit(Overloaded{
+                          // Watching a watched calendar keeps it watched; an invitation's answer is set.
+                          [](const C::SubscribeToCalendar&) { return Repetition::sameEffect; },
+                          [](const C::UpdateEventParticipation&) { return Repetition::sameEffect; },
+                          // A second removal is answered 404, which the service takes as done.
+                          [](const C::UnsubscribeFromCalendar&) { return Repetition::sameEffect; },
+                          [](const C::Disconnect&) { return Repetition::sameEffect; },
+                          [this](const auto&) { return ConfigRequestConvertible::repetition(); },
                       },
                       value);
 }
@@ -98,12 +121,13 @@ CalendarService::subscribeToCalendar(const QString& kavriCalendarAccountID,
 
 Publisher<EmptyResponse, NetworkingError>
 CalendarService::unsubscribeFromCalendar(const QString& calendarSubscriptionID) {
-    return httpService_->authorizedRequest<EmptyResponse>(
-        Config(C::UnsubscribeFromCalendar{calendarSubscriptionID}));
+    return goneCountsAsDone(httpService_->authorizedRequest<EmptyResponse>(
+        Config(C::UnsubscribeFromCalendar{calendarSubscriptionID})));
 }
 
 Publisher<EmptyResponse, NetworkingError> CalendarService::disconnect(const QString& accountEmail) {
-    return httpService_->authorizedRequest<EmptyResponse>(Config(C::Disconnect{accountEmail}));
+    return goneCountsAsDone(
+        httpService_->authorizedRequest<EmptyResponse>(Config(C::Disconnect{accountEmail})));
 }
 
 std::optional<QUrl> CalendarService::connect() {

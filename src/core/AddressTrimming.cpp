@@ -12,6 +12,13 @@ bool isTrailingPunctuation(QChar c) {
     return marks.contains(c);
 }
 
+bool isEmphasisMark(QChar c) {
+    return c == u'*' || c == u'_' || c == u'~' || c == u'`';
+}
+
+// Longer runs are rules or decoration, no emphasis.
+constexpr qsizetype longestEmphasisRun = 3;
+
 } // namespace
 
 qsizetype trimmedAddressLength(QStringView address) {
@@ -40,6 +47,42 @@ qsizetype trimmedAddressLength(QStringView address) {
         }
     }
     return length;
+}
+
+qsizetype emphasisOpenedBefore(QStringView text, qsizetype at) {
+    if (at <= 0 || at > text.size() || !isEmphasisMark(text.at(at - 1)))
+        return 0;
+    const QChar mark = text.at(at - 1);
+    qsizetype run = 1;
+    while (run <= longestEmphasisRun && at - run - 1 >= 0 && text.at(at - run - 1) == mark)
+        ++run;
+    if (run > longestEmphasisRun)
+        return 0;
+    const qsizetype before = at - run - 1;
+    return before < 0 || !text.at(before).isLetterOrNumber() ? run : 0;
+}
+
+qsizetype addressLengthInText(QStringView text, qsizetype start, qsizetype length) {
+    QStringView address = text.mid(start, length);
+    if (start > 0 && text.at(start - 1) == u'\'') {
+        if (const qsizetype quote = address.indexOf(u'\''); quote >= 0)
+            address = address.left(quote);
+    }
+    qsizetype trimmed = trimmedAddressLength(address);
+    const qsizetype opened = emphasisOpenedBefore(text, start);
+    if (opened == 0)
+        return trimmed;
+    const QChar mark = text.at(start - 1);
+    qsizetype closing = 0;
+    while (closing < opened && closing < trimmed && address.at(trimmed - closing - 1) == mark)
+        ++closing;
+    if (closing == opened)
+        trimmed = trimmedAddressLength(address.left(trimmed - closing));
+    return trimmed;
+}
+
+bool startsMarkdownLinkTarget(QStringView text, qsizetype at) {
+    return at >= 2 && at <= text.size() && text.at(at - 1) == u'(' && text.at(at - 2) == u']';
 }
 
 } // namespace kavri

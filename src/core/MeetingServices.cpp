@@ -113,14 +113,15 @@ QString meetingServiceIconBaseName(MeetingServices service) {
 // join link, and its personal rooms live on their own short host, written with or without
 // "www.". A registration page (GoToWebinar's, Webex's, like Zoom's) is no meeting to join, nor
 // is a YouTube channel or handle page: only a video, a live stream (a channel's or handle's
-// "/live" included) or a short link is. A meeting id after Zoom's "/j/" starts with a digit:
-// one of letters is an author's placeholder. Images and other static files on a service's host are
-// left out by the detection, for every service alike.
+// "/live" included, also where an emphasis closes right after it) or a short link is. A meeting
+// id after Zoom's or ZoomGov's "/j/" is digits only: one holding letters ("123XXXXXXX") is an
+// author's placeholder. UberConference rooms are written with or without "www.". Images and
+// other static files on a service's host are left out by the detection, for every service alike.
 LinksRegex::LinksRegex()
     : meet(compile(R"((?:https?://meet.google.com|(?<![\w.@/\-])meet\.google\.com)/[a-z-]+)"))
     , hangouts(compile(R"(https?://hangouts.google.com/[^\s<>"\[\]]*)"))
     , zoom(compile(
-          R"(https?:\/\/(?:[a-zA-Z0-9-.]+)?zoom.(?:us|com|com.cn)\/(?:j\/[0-9]|my\/|w\/|wc\/join\/|ejl\/)[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
+          R"(https?:\/\/(?:[a-zA-Z0-9-.]+)?zoom.(?:us|com|com.cn)\/(?:j\/[0-9]+(?![a-zA-Z0-9])|my\/|w\/|wc\/join\/|ejl\/)[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
     , zoom_native(
           compile(R"(zoommtg://([a-z0-9-.]+)?zoom\.(us|com|com\.cn)/join[-a-zA-Z0-9()@:%_\+.~#?&=\/]*)"))
     , teams(compile(R"(https?://teams\.(?:microsoft\.com/l/meetup-join/[a-zA-Z0-9_%\/=\-\+\.?@]+|)"
@@ -137,9 +138,9 @@ LinksRegex::LinksRegex()
     , eight_x_eight(compile(R"(https?://8x8\.vc/[^\s<>"\[\]]*)"))
     , demio(compile(R"(https?://event\.demio\.com/[^\s<>"\[\]]*)"))
     , join_me(compile(R"(https?://join\.me/[^\s<>"\[\]]*)"))
-    , zoomgov(compile(R"(https?://([a-z0-9-.]+)?zoomgov\.com/j/[0-9][a-zA-Z0-9?&=]*)"))
+    , zoomgov(compile(R"(https?://([a-z0-9-.]+)?zoomgov\.com/j/[0-9]+(?![a-zA-Z0-9])[a-zA-Z0-9?&=]*)"))
     , whereby(compile(R"(https?://(www\.)?whereby\.com/[^\s<>"\[\]]*)"))
-    , uberconference(compile(R"(https?://uberconference\.com/[^\s<>"\[\]]*)"))
+    , uberconference(compile(R"(https?://(?:www\.)?uberconference\.com/[^\s<>"\[\]]*)"))
     , blizz(compile(R"(https?://go\.blizz\.com/[^\s<>"\[\]]*)"))
     , teamviewer_meeting(compile(R"(https?://go\.teamviewer\.com/[^\s<>"\[\]]*)"))
     , vsee(compile(R"(https?://vsee\.com/[^\s<>"\[\]]*)"))
@@ -152,9 +153,10 @@ LinksRegex::LinksRegex()
     , skype4biz(compile(R"(https?://meet\.lync\.com/[^\s<>"\[\]]*)"))
     , skype4biz_selfhosted(
           compile(R"(https?:\/\/(meet|join)\.[^\s<>"\[\]]*\/[a-z0-9.]+/meet\/[A-Za-z0-9./]+)"))
-    , youtube(compile(R"(https?://(((www|m)\.)?youtube\.com/(?:watch\?|live/|)"
-                      R"((?:(?:channel|c|user)/|@)[^\s/<>"\[\]?#]+/live(?=[/?#.,;:!)'\s<>"\[\]]|$))|)"
-                      R"(youtu\.be/)[^\s<>"\[\]]*)"))
+    , youtube(compile(
+          R"(https?://(((www|m)\.)?youtube\.com/(?:watch\?|live/|)"
+          R"((?:(?:channel|c|user)/|@)[^\s/<>"\[\]?#]+/live(?=[/?#.,;:!)'*~`\s<>"\[\]]|_+(?![\w-])|$))|)"
+          R"(youtu\.be/)[^\s<>"\[\]]*)"))
     , vonageMeetings(compile(R"(https?://meetings\.vonage\.com/[0-9]{9})"))
     , meetStream(compile(R"(https?://stream\.meet\.google\.com/stream/[a-z0-9-]+)"))
     , around(compile(R"(https?://(meet\.|)around\.co/[^\s<>"\[\]]*)"))

@@ -1,5 +1,7 @@
 #include "focus/FocusService.h"
 
+#include "account/UserProfile.h"
+#include "account/UserServiceConfig.h"
 #include "platform/Json.h"
 
 namespace kavri {
@@ -34,6 +36,39 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out) {
            json::read(o, "extensionInSeconds", out.extensionInSeconds) && json::read(o, "slack", out.slack);
 }
 
+namespace {
+
+using Started = Publisher<ProfileActiveFocusSession, NetworkingError>;
+
+bool isThisStart(const ProfileActiveFocusSession& session, const FocusStartRequest& request,
+                 const std::optional<QString>& runningBefore) {
+    return session.id != runningBefore && session.durationInSeconds == request.durationInSeconds &&
+           (!request.goal || session.goal.value_or(QString()) == *request.goal);
+}
+
+Started checkedStart(const std::shared_ptr<HTTPServicing>& http, const FocusStartRequest& request,
+                     const std::optional<QString>& runningBefore, bool mayResend) {
+    return http->authorizedRequest<ProfileActiveFocusSession>(FocusService::Config::start(request))
+        .catchError([http, request, runningBefore, mayResend](const NetworkingError& lost) -> Started {
+            if (!answerMayBeLost(lost))
+                return fail<ProfileActiveFocusSession, NetworkingError>(lost);
+            // A read that fails tells nothing new: the start stays failed.
+            return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
+                .catchError(
+                    [lost](const NetworkingError&) { return fail<UserProfile, NetworkingError>(lost); })
+                .flatMap(
+                    [http, request, runningBefore, mayResend, lost](const UserProfile& profile) -> Started {
+                        if (profile.focusMode && isThisStart(*profile.focusMode, request, runningBefore))
+                            return just<ProfileActiveFocusSession, NetworkingError>(*profile.focusMode);
+                        if (!mayResend)
+                            return fail<ProfileActiveFocusSession, NetworkingError>(lost);
+                        return checkedStart(http, request, runningBefore, false);
+                    });
+        });
+}
+
+} // namespace
+
 FocusService::Config FocusService::Config::start(const FocusStartRequest& request) {
     return {Case::start, toJson(request).toObject()};
 }
@@ -58,12 +93,27 @@ std::optional<QString> FocusService::Config::path() const {
     return std::nullopt;
 }
 
+Repetition FocusService::Config::repetition() const {
+    switch (case_) {
+    // Each start also writes a blocker event into the user's calendar: a second start would leave
+    // a second one. Sent once; a lost answer is checked by reading the profile.
+    case Case::start:
+        return Repetition::once;
+    // A skipped break shortens the session by the seconds sent: twice would shorten it twice.
+    case Case::update:
+        return Repetition::once;
+    case Case::end:
+        return Repetition::sameEffect;
+    }
+    return Repetition::once;
+}
+
 FocusService::FocusService(std::shared_ptr<HTTPServicing> httpService)
     : httpService_(std::move(httpService)) {}
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
-FocusService::startFocus(const FocusStartRequest& request) {
-    return httpService_->authorizedRequest<ProfileActiveFocusSession>(Config::start(request));
+FocusService::startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) {
+    return checkedStart(httpService_, request, runningBefore, true);
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>

@@ -21,6 +21,7 @@ public:
         Case kind() const { return case_; }
         std::optional<QString> path() const override;
         HTTPMethod method() const override { return HTTPMethod::post; }
+        Repetition repetition() const override;
         QJsonObject parameters() const override { return parameters_; }
 
     private:
@@ -35,7 +36,7 @@ public:
     explicit FocusService(std::shared_ptr<HTTPServicing> httpService);
 
     Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request) override;
+    startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) override;
     Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) override;
     Publisher<EmptyResponse, NetworkingError> endFocus() override;

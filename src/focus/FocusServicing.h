@@ -34,8 +34,11 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out);
 class FocusServicing {
 public:
     virtual ~FocusServicing() = default;
+    // Sent once: each start also writes a blocker event into the user's calendar. When its answer
+    // is lost the profile is read: a running session of the request's length other than
+    // `runningBefore` is this start's; with none, the start is sent once more.
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request) = 0;
+    startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) = 0;
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) = 0;
     virtual Publisher<EmptyResponse, NetworkingError> endFocus() = 0;

@@ -19,6 +19,17 @@ NetworkingError noSessionToUpdate() {
                            QStringLiteral("No active focus session to update."));
 }
 
+// The stored profile names the session the back-end holds as far as this process knows: a run
+// that follows a crash finds there a session started here after the last fetch of the profile,
+// and not one ended here.
+void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session) {
+    auto profile = Preferences::get(PreferenceKeys::userProfile);
+    if (!profile || profile->focusMode == session)
+        return;
+    profile->focusMode = session;
+    Preferences::set(PreferenceKeys::userProfile, profile);
+}
+
 } // namespace
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
@@ -43,32 +54,44 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
 
 // A process that ended during a session (a crash, a new log-in, a quit) may have left the desktop
 // silenced or not. While the stored profile says the session still runs, the switch stays as it
-// is until the back-end answers: the restore of a session it still holds switches on, a fresh
-// profile without one undoes a silence left on. Nothing is switched on the stored word alone.
+// is until the back-end answers or the session's planned end, whichever comes first: the restore
+// of a session the back-end still holds switches on; a fresh profile without one, or the planned
+// end reached with no answer (the back-end out of reach), undoes a silence left on. Nothing is
+// switched on the stored word alone.
 void FocusSessionRepository::keepSwitchForStoredSession() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     if (!d_.dndHelper || !profile || !profile->focusMode)
         return;
     const auto& session = *profile->focusMode;
-    if (session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0) <= 0)
+    const qint64 remaining = session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0);
+    if (remaining <= 0)
         return;
     d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
-    // Made in the constructor, before any owner exists: the subscription, a member, ends with
-    // this object, so it holds `this` plainly.
+    // Made in the constructor, before any owner exists: the subscriptions, members, end with
+    // this object, so they hold `this` plainly. A session that arrives ends the wait itself.
+    const auto letGo = [this] {
+        // Ending the watch or the timer may destroy this closure: only the copy is used after.
+        auto* const self = this;
+        self->d_.dndHelper->turnOff(DNDFeatureType::focus);
+        self->storedSessionEnd_.cancel();
+        self->storedProfileWatch_.cancel();
+    };
     auto first = std::make_shared<bool>(true);
     storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
-                              .sink([this, first](const std::optional<UserProfile>& fresh) {
-                                  if (std::exchange(*first, false))
-                                      return;
-                                  if (!(fresh && fresh->focusMode) && !currentFocusSession_.value())
-                                      d_.dndHelper->turnOff(DNDFeatureType::focus);
-                                  storedProfileWatch_.cancel();
+                              .sink([letGo, first](const std::optional<UserProfile>& fresh) {
+                                  if (!std::exchange(*first, false) && !(fresh && fresh->focusMode))
+                                      letGo();
                               });
+    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), letGo);
 }
 
+// The back-end's answer to a start or a change made here.
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
+    if (endedSessions_.contains(session.id))
+        return;
     restoreFocusSession(session,
                         session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0));
+    keepInStoredProfile(session);
 }
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
@@ -88,8 +111,11 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
-    if (arrived)
+    if (arrived) {
         takeStoredPlan(session);
+        storedProfileWatch_.cancel();
+        storedSessionEnd_.cancel();
+    }
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
@@ -310,8 +336,9 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
     FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
     const auto self = weak();
+    const auto running = currentFocusSession_.value();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, running ? std::optional(running->id) : std::nullopt),
         [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
@@ -372,6 +399,8 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 repository->stopTimer();
                 repository->timerPaused_.send(true);
             }
+            // Paused too: the back-end holds no session then.
+            keepInStoredProfile(std::nullopt);
             if (repository->d_.dndHelper)
                 repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
@@ -399,12 +428,14 @@ void FocusSessionRepository::resumeFocusSession() {
     requestInProgress_.send(true);
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request),
+        d_.focusService->startFocus(request, session->id),
         // The answer is not applied: the countdown goes on against the plan of the first start.
-        [self](const ProfileActiveFocusSession&) {
+        // It is what the back-end holds now, and what a restart waits for.
+        [self](const ProfileActiveFocusSession& resumed) {
             const auto repository = self.lock();
             if (!repository)
                 return;
+            keepInStoredProfile(resumed);
             repository->startTimer();
             repository->requestInProgress_.send(false);
             if (repository->d_.dndHelper)

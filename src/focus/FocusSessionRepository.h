@@ -107,7 +107,10 @@ private:
     std::optional<QDateTime> countedAt_;
     int secondsShown_ = 0;
     quint64 timerGeneration_ = 0;
+    // While a session stored by the last process waits for the back-end's word: the stored
+    // profile's next write, and the session's planned end.
     AnyCancellable storedProfileWatch_;
+    AnyCancellable storedSessionEnd_;
     std::function<void()> endedAtBackEnd_;
     // Sessions ended here, never to be restored again.
     QSet<QString> endedSessions_;

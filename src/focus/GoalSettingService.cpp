@@ -66,6 +66,20 @@ HTTPMethod GoalSettingService::Config::method() const {
     return HTTPMethod::get;
 }
 
+Repetition GoalSettingService::Config::repetition() const {
+    switch (case_) {
+    // A second add is a second goal; a lost answer is checked by reading the day's goals.
+    case Case::setGoal:
+        return Repetition::once;
+    // Sets the goal's text or tick.
+    case Case::updateGoal:
+        return Repetition::sameEffect;
+    case Case::fetchGoal:
+        break;
+    }
+    return ConfigRequestConvertible::repetition();
+}
+
 GoalSettingService::GoalSettingService(std::shared_ptr<HTTPServicing> httpService,
                                        std::shared_ptr<DateConverting> dateConverter,
                                        std::shared_ptr<Clock> clock)

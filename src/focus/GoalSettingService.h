@@ -23,6 +23,7 @@ public:
         Case kind() const { return case_; }
         std::optional<QString> path() const override;
         HTTPMethod method() const override;
+        Repetition repetition() const override;
         QJsonObject parameters() const override { return parameters_; }
 
     private:

@@ -158,13 +158,18 @@ void GoalsRepository::storeReplacing(const GoalResponse& answer) {
 
 void GoalsRepository::addGoal(const QString& goal, std::function<void()> success,
                               std::function<void()> failure) {
-    std::weak_ptr<GoalsRepository> weak = weak_from_this();
-    const auto logEvent = d_.logEvent;
     // The goals of that text already held: one more after a lost answer is this one.
     QStringList heldBefore;
     for (const auto& held : storedGoals())
         if (held.goal == goal)
             heldBefore << held.id;
+    sendGoal(goal, heldBefore, true, std::move(success), std::move(failure));
+}
+
+void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefore, bool mayResend,
+                               std::function<void()> success, std::function<void()> failure) {
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const auto logEvent = d_.logEvent;
     sinkUntilDone<GoalResponse, NetworkingError>(
         d_.goalSettingService->setGoal(goal),
         [weak, logEvent, success](const GoalResponse& added) {
@@ -186,7 +191,8 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
             if (success)
                 success();
         },
-        [weak, logEvent, goal, heldBefore, success, failure](const Completion<NetworkingError>& completion) {
+        [weak, logEvent, goal, heldBefore, mayResend, success,
+         failure](const Completion<NetworkingError>& completion) {
             const auto self = weak.lock();
             if (self)
                 self->requestInProgress_.send(false);
@@ -203,20 +209,27 @@ void GoalsRepository::addGoal(const QString& goal, std::function<void()> success
             }
             // The goal may have been created all the same: the list is read again, so the menu
             // shows what the back-end holds and the same goal is not added twice. Found there, the
-            // add is done; a read that fails tells nothing new, and the stored list stays.
-            self->fetchToday([goal, heldBefore, logEvent, success, failed](bool) {
-                const auto goals = storedGoals();
-                const bool created = std::any_of(goals.begin(), goals.end(), [&](const GoalResponse& g) {
-                    return g.goal == goal && !heldBefore.contains(g.id);
+            // add is done; absent, it never reached the back-end and is sent once more. A read
+            // that fails tells nothing new, and the stored list stays.
+            self->fetchToday(
+                [weak, goal, heldBefore, mayResend, logEvent, success, failure, failed](bool readFailed) {
+                    const auto goals = storedGoals();
+                    const bool created = std::any_of(goals.begin(), goals.end(), [&](const GoalResponse& g) {
+                        return g.goal == goal && !heldBefore.contains(g.id);
+                    });
+                    if (created) {
+                        logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), goal}});
+                        if (success)
+                            success();
+                        return;
+                    }
+                    const auto self = weak.lock();
+                    if (readFailed || !mayResend || !self) {
+                        failed();
+                        return;
+                    }
+                    self->sendGoal(goal, heldBefore, false, success, failure);
                 });
-                if (!created) {
-                    failed();
-                    return;
-                }
-                logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), goal}});
-                if (success)
-                    success();
-            });
         });
 }
 

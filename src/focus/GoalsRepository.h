@@ -8,6 +8,8 @@
 #include "focus/GoalsAggregating.h"
 #include "platform/Clock.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace kavri {
@@ -18,7 +20,7 @@ namespace kavri {
 // carries out the user's changes. Only the stored preference feeds goalsPipeline. Whoever asks
 // for the day's list while a fetch of it is on its way shares that fetch; a failed fetch is
 // tried again while someone is signed in, as the day's events are. An add whose answer was lost
-// reads the list again before it is told as failed: the goal may exist all the same.
+// reads the list again: the goal may exist all the same; absent there, it is sent once more.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -55,6 +57,9 @@ private:
     void fetchFailed(const QString& day);
     // Every stored goal with the answer's id replaced by the answer; an absent list becomes empty.
     void storeReplacing(const GoalResponse& answer);
+    // `heldBefore`: the ids of the goals of that text held before the add.
+    void sendGoal(const QString& goal, const QStringList& heldBefore, bool mayResend,
+                  std::function<void()> success, std::function<void()> failure);
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
                     std::function<QString(const NetworkingError&)> failureValue,
                     std::function<void()> success, std::function<void()> failure);

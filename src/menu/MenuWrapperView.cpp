@@ -398,11 +398,14 @@ void MenuWrapperView::placeSummary() {
 
 bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    // Tab and Shift+Tab with no control holding the focus: from the first stop, or the last.
     if (watched == tabWatchedWindow_ && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            orderTabStops(this);
-        return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const bool backtab = key->key() == Qt::Key_Backtab ||
+                             (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        return (tab || backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+               focusNextStop(tabRoot(), tab);
     }
     if ((watched == page_ && type == QEvent::Resize) ||
         (watched == footer_ && (type == QEvent::Move || type == QEvent::Resize)))
@@ -412,9 +415,17 @@ bool MenuWrapperView::eventFilter(QObject* watched, QEvent* event) {
 
 bool MenuWrapperView::focusNextPrevChild(bool next) {
     // Parts built again since the opening (the action card, rows, the footer) joined Qt's chain at
-    // its end: Tab follows the menu as it reads.
-    orderTabStops(this);
-    return QWidget::focusNextPrevChild(next);
+    // its end, and the chain has entered the menu at the footer after a sign-in: Tab follows the
+    // menu as it reads, whatever the chain.
+    return focusNextStop(tabRoot(), next) || QWidget::focusNextPrevChild(next);
+}
+
+// The focus panel lies over the footer and the day's last rows: while it shows, Tab goes round
+// its controls.
+const QWidget* MenuWrapperView::tabRoot() const {
+    if (focusPanel_ && focusPanel_->isVisible() && menuFocusViewModel_->focusViewState().shown)
+        return focusPanel_;
+    return this;
 }
 
 void MenuWrapperView::resizeEvent(QResizeEvent* event) {

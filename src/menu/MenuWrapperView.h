@@ -70,6 +70,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Where Tab goes round.
+    const QWidget* tabRoot() const;
     void resolve();
     void render();
     void renderSignedIn();

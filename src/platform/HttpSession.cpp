@@ -14,6 +14,10 @@ namespace kavri {
 struct HttpSession::InFlight {
     QUrl url;
     QByteArray method;
+    QNetworkRequest request;
+    std::optional<QByteArray> body;
+    // A repeatable write: how many more times its body may go out. Shared by each reply's body.
+    std::shared_ptr<int> resends;
     QPointer<QNetworkReply> reply;
     std::function<void(HttpResponse)> done;
     std::chrono::milliseconds timeout{0};
@@ -44,29 +48,28 @@ bool cutShort(const QNetworkReply& reply, const QByteArray& body) {
 // A write's body. Qt sends a request again, on a new connection, when the one it went on closes
 // or is reset before any byte of the answer (a kept connection the server dropped or closed as the
 // request came, a TLS close alert on a connection left open, a request the server took and then
-// reset): once over plain HTTP, up to three times over TLS, where one failure can be reported
-// more than once. It reads the body again for that; a body that cannot be read again makes Qt
-// fail the request instead (ContentReSendError). So a write is sent at most 1 + `rewinds` times.
+// reset): up to three times, where over TLS one failure can be reported more than once. It reads
+// the body again for that; a body that cannot be read again makes Qt fail the request instead
+// (ContentReSendError). Every send but the first takes one of `resends` (none: at most once).
 class WriteBody final : public QIODevice {
 public:
-    WriteBody(QByteArray body, int rewinds, QObject* parent)
+    WriteBody(QByteArray body, std::shared_ptr<int> resends, QObject* parent)
         : QIODevice(parent)
         , body_(std::move(body))
-        , rewindable_(rewinds > 0)
-        , rewinds_(rewinds) {
+        , resends_(std::move(resends)) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return body_.size() - read_; }
     bool reset() override {
-        if (!rewindable_)
+        if (!resends_)
             return false;
         // Nothing of it was read since: this send is not repeated.
         if (read_ == 0)
             return true;
-        if (rewinds_ == 0)
+        if (*resends_ == 0)
             return false;
-        --rewinds_;
+        --*resends_;
         read_ = 0;
         return true;
     }
@@ -82,8 +85,7 @@ protected:
 
 private:
     const QByteArray body_;
-    const bool rewindable_;
-    int rewinds_;
+    const std::shared_ptr<int> resends_;
     qint64 read_ = 0;
 };
 
@@ -156,7 +158,8 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
                                              QStringLiteral("Only https addresses may be used")});
         });
     } else {
-        QNetworkRequest qRequest(request.url);
+        QNetworkRequest& qRequest = flight->request;
+        qRequest.setUrl(request.url);
         for (const auto& [name, value] : request.headers)
             qRequest.setRawHeader(name, value);
         qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -169,29 +172,19 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         // HTTP/1.1 only: there Qt sends a request again on a new connection when a kept one fails
         // before the answer; a failed HTTP/2 connection fails every request on it.
         qRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        QNetworkReply* reply = nullptr;
+        flight->body = request.body;
         if (!isRead(request.method)) {
-            // A repeatable write is sent once more when its answer is lost before its first byte;
-            // any other, at most once.
-            const QByteArray body = request.body.value_or(QByteArray());
-            qRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            // A repeatable write goes out again when its answer is lost before its first byte, at
+            // most twice more: its copy on a kept connection may never have reached the server,
+            // and the one on the connection opened for it may be the one that did. Any other
+            // write goes out at most once.
+            qRequest.setHeader(QNetworkRequest::ContentLengthHeader,
+                               request.body.value_or(QByteArray()).size());
             qRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            auto* device = new WriteBody(body, request.repeatable ? 1 : 0, nullptr);
-            reply = manager_->sendCustomRequest(qRequest, request.method, device);
-            device->setParent(reply);
-        } else {
-            reply = request.body ? manager_->sendCustomRequest(qRequest, request.method, *request.body)
-                                 : manager_->sendCustomRequest(qRequest, request.method);
+            if (request.repeatable)
+                flight->resends = std::make_shared<int>(2);
         }
-        flight->reply = reply;
-        QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [this, flight] { finish(flight, std::nullopt); });
-        // The time-out counts idle time: any progress starts it again.
-        QObject::connect(
-            reply, &QNetworkReply::downloadProgress, reply,
-            [this, flight](qint64 received, qint64 total) { progressed(flight, received, total); });
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                         [this, flight] { armTimeout(flight); });
+        startReply(flight);
         armTimeout(flight);
         // A body that trickles in keeps the idle time-out away, but not this.
         std::weak_ptr<InFlight> weak = flight;
@@ -211,6 +204,41 @@ AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(
         finish(f, HttpTransportError{HttpTransportError::Kind::cancelled,
                                      QStringLiteral("The request was cancelled")});
     });
+}
+
+void HttpSession::startReply(const std::shared_ptr<InFlight>& flight) {
+    QNetworkReply* reply = nullptr;
+    if (!isRead(flight->method)) {
+        auto* device = new WriteBody(flight->body.value_or(QByteArray()), flight->resends, nullptr);
+        reply = manager_->sendCustomRequest(flight->request, flight->method, device);
+        device->setParent(reply);
+    } else {
+        reply = flight->body ? manager_->sendCustomRequest(flight->request, flight->method, *flight->body)
+                             : manager_->sendCustomRequest(flight->request, flight->method);
+    }
+    flight->reply = reply;
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [this, flight] { finish(flight, std::nullopt); });
+    // The time-out counts idle time: any progress starts it again.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [this, flight](qint64 received, qint64 total) { progressed(flight, received, total); });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, flight] { armTimeout(flight); });
+}
+
+// Over plain HTTP Qt gives up on a write whose connection closed before any byte of the answer
+// at times when it would send a read again (it sends only the methods it knows to be idempotent
+// again there): a repeatable write with a send left goes once more, as Qt would have sent it.
+bool HttpSession::sendAgain(const std::shared_ptr<InFlight>& flight) {
+    QNetworkReply* reply = flight->reply;
+    if (!reply || !flight->resends || *flight->resends == 0 ||
+        reply->error() != QNetworkReply::RemoteHostClosedError ||
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    --*flight->resends;
+    QObject::disconnect(reply, nullptr, reply, nullptr);
+    reply->deleteLater();
+    startReply(flight);
+    return true;
 }
 
 void HttpSession::armTimeout(const std::shared_ptr<InFlight>& flight) {
@@ -236,7 +264,7 @@ void HttpSession::progressed(const std::shared_ptr<InFlight>& flight, qint64 rec
 }
 
 void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced) {
-    if (flight->finished)
+    if (flight->finished || (!forced && sendAgain(flight)))
         return;
     flight->finished = true;
     flight->timer.cancel();

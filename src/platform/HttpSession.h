@@ -67,9 +67,9 @@ public:
     // cancelled first (which aborts the request); the response is handed over, so a callback
     // that takes it by value owns the body without a copy. Plain http is refused for any host
     // but this machine. When a connection (most often a kept one the server no longer serves)
-    // closes or is reset before any byte of the answer, a read or a repeatable write is sent once
-    // more on a new connection (Qt does it); any other write goes out at most once and fails with
-    // a `connection` error.
+    // closes or is reset before any byte of the answer, a read or a repeatable write is sent again
+    // on a new connection, a repeatable write at most twice more; any other write goes out at most
+    // once and fails with a `connection` error.
     AnyCancellable send(const HttpRequest& request, std::function<void(HttpResponse)> done);
 
     // Ends every request in flight; their callbacks receive a `cancelled` error.
@@ -105,6 +105,8 @@ public:
 
 private:
     struct InFlight;
+    void startReply(const std::shared_ptr<InFlight>& flight);
+    bool sendAgain(const std::shared_ptr<InFlight>& flight);
     void finish(const std::shared_ptr<InFlight>& flight, std::optional<HttpTransportError> forced);
     void armTimeout(const std::shared_ptr<InFlight>& flight);
     void progressed(const std::shared_ptr<InFlight>& flight, qint64 received, qint64 total);

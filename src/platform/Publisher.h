@@ -318,6 +318,27 @@ public:
         });
     }
 
+    // Goes on, after a failure, with the publisher `f` makes of it.
+    template <class F> Publisher catchError(F f) const {
+        static_assert(std::is_same_v<std::invoke_result_t<F, const E&>, Publisher>,
+                      "the publisher that goes on must be of the same type");
+        auto self = *this;
+        return Publisher([self, f](Subscriber<T, E> down) {
+            auto then = std::make_shared<AnyCancellable>();
+            auto upstream = std::make_shared<AnyCancellable>(
+                self.subscribe({down.receive, [f, down, then](const Completion<E>& c) {
+                                    if (c.isFailure())
+                                        *then = f(c.error()).subscribe(down);
+                                    else
+                                        down.complete(c);
+                                }}));
+            return AnyCancellable([upstream, then] {
+                upstream->cancel();
+                then->cancel();
+            });
+        });
+    }
+
     // Replaces a failure with one value, then finishes.
     Publisher<T, Never> replaceError(T value) const {
         auto self = *this;

@@ -21,6 +21,8 @@ public:
         HTTPMethod method() const override {
             return case_ == Case::dailyMood ? HTTPMethod::post : HTTPMethod::get;
         }
+        // The day's mood and reflection are set, not added: a second one sets the same.
+        Repetition repetition() const override { return Repetition::sameEffect; }
         QJsonObject parameters() const override { return parameters_; }
 
     private:

@@ -7,10 +7,12 @@
 #include "core/WebAddresses.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -21,7 +23,8 @@ namespace {
 
 const AnalyticsProperties feedbackPage{{QStringLiteral("page"), QStringLiteral("feedbackSettingsScreen")}};
 
-// The contact line: a click anywhere on it writes to support.
+// The contact line: a click anywhere on it writes to support. To the keyboard the address is a
+// link, a Tab stop that Return follows.
 class ContactLine final : public QLabel {
 public:
     ContactLine(std::function<void()> action, QWidget* parent)
@@ -31,16 +34,34 @@ public:
         setCursor(Qt::PointingHandCursor);
         setTextFormat(Qt::RichText);
         setText(
-            QStringLiteral("<span style=\"font-size:%1px; color:%2\">%3</span><span style=\"font-size:%4px; "
-                           "color:%5\">%6</span>")
+            QStringLiteral("<span style=\"font-size:%1px; color:%2\">%3</span><a href=\"mailto:\" "
+                           "style=\"font-size:%4px; color:%5; text-decoration:none\">%6</a>")
                 .arg(Typography::caption().size)
                 .arg(namedColor(NamedColor::textSecondary, parent).name(),
                      localized(QStringLiteral("settings_menubar_feedback_contact_us")).toHtmlEscaped())
                 .arg(Typography::subtitle().size)
                 .arg(namedColor(NamedColor::textLink, parent).name(), supportEmailAddress().toHtmlEscaped()));
+        // Not opened by the label: the action composes the mail.
+        setOpenExternalLinks(false);
+        setTextInteractionFlags(Qt::LinksAccessibleByKeyboard);
+        // Like the page's buttons, it takes the keyboard from Tab, not from a click.
+        setFocusPolicy(Qt::TabFocus);
+        FocusRing::install();
+        connect(this, &QLabel::linkActivated, this, [this] { action_(); });
+        // The ring shows where the keyboard is; the link is not drawn as selected text as well.
+        QPalette colours = palette();
+        colours.setColor(QPalette::Highlight, Qt::transparent);
+        colours.setColor(QPalette::HighlightedText, namedColor(NamedColor::textLink, parent));
+        setPalette(colours);
     }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        // Tab reaches the label and its link at once: one stop, which Return follows.
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             action_();

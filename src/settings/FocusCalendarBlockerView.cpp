@@ -53,6 +53,9 @@ void FocusCalendarBlockerView::rebuildDropdown() {
     if (dropdown_) {
         // The layout hands back the old control's item, which is ours to delete.
         delete column_->replaceWidget(dropdown_, dropdown);
+        // Made later than the page, the new control would come last in the window's Tab order:
+        // it takes the old one's place there too.
+        QWidget::setTabOrder(dropdown_, dropdown);
         dropdown_->deleteLater();
         dropdown_->hide();
     } else {

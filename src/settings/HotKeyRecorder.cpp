@@ -7,6 +7,7 @@
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
+#include "platform/PressKeys.h"
 #include "platform/hotkeys/KeyCodes.h"
 
 #include <QHBoxLayout>
@@ -169,9 +170,7 @@ bool HotKeyRecorder::event(QEvent* event) {
 
 void HotKeyRecorder::keyPressEvent(QKeyEvent* event) {
     if (state_ != State::recording) {
-        const int key = event->key();
-        const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-        if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (pressesControl(*event, {.withModifiers = false})) {
             if (!event->isAutoRepeat())
                 startRecording();
             return;

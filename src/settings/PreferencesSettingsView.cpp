@@ -6,6 +6,7 @@
 #include "core/routing/AppUpdateHandling.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/ColoredToggle.h"
+#include "design/controls/FocusRing.h"
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/PreferencesSettingsViewModel.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -92,28 +92,45 @@ protected:
 };
 
 ThemeTile::ThemeTile(AppearanceScheme scheme, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , scheme_(scheme) {
     setObjectName(toRaw(scheme));
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(localized(themeKey(scheme)));
+    // The stored choice checks a tile (setSelected): a click only asks for it.
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::install();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ThemePicture(scheme, this), 0, Qt::AlignHCenter);
     label_ = new TileLabel(localized(themeKey(scheme)), this);
     styleText(label_, Typography::body(), NamedColor::textTertiary);
     label_->setContentsMargins(10, 3, 10, 3);
+    // A button's children would take its text role; the label keeps its own colour.
+    label_->setForegroundRole(QPalette::WindowText);
     layout->addWidget(label_, 0, Qt::AlignHCenter);
 }
 
 void ThemeTile::setSelected(bool selected) {
-    selected_ = selected;
+    setChecked(selected);
     label_->highlighted = selected;
     label_->update();
+    // As in Qt's radio groups, Tab stops at the chosen tile only.
+    setFocusPolicy(selected ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void ThemeTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
+QSize ThemeTile::sizeHint() const {
+    return layout()->totalSizeHint();
+}
+
+QSize ThemeTile::minimumSizeHint() const {
+    return layout()->totalMinimumSize();
+}
+
+void ThemeTile::paintEvent(QPaintEvent*) {
+    // The picture and the label draw themselves.
 }
 
 PreferencesSettingsView::PreferencesSettingsView(std::unique_ptr<PreferencesSettingsViewModel> viewModel,

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "platform/Reactive.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <map>
@@ -34,24 +35,25 @@ private:
     AnyCancellable appearanceScheme_;
 };
 
-// A theme choice: its picture over its label, the label highlighted when chosen.
-class ThemeTile final : public QWidget {
+// A theme choice: its picture over its label, the label highlighted when chosen. The three tiles
+// are a group of radio buttons to the keyboard: one Tab stop, the chosen tile's, whose arrows
+// choose the next tile and Space the one it is on.
+class ThemeTile final : public QAbstractButton {
     Q_OBJECT
 public:
     ThemeTile(AppearanceScheme scheme, QWidget* parent = nullptr);
     AppearanceScheme scheme() const { return scheme_; }
-    bool isSelected() const { return selected_; }
+    bool isSelected() const { return isChecked(); }
     void setSelected(bool selected);
 
-Q_SIGNALS:
-    void clicked();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     AppearanceScheme scheme_;
-    bool selected_ = false;
     class TileLabel* label_;
 };
 

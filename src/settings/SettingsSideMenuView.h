@@ -2,23 +2,23 @@
 
 // The left column of the settings window: one entry per page under the product header (the
 // integration pages under their own), the shown page marked, and the quit entry at the bottom.
-// From the keyboard the entries are one Tab stop, the shown page's, and the arrows move through
-// the pages as in a list; the quit entry is a stop of its own. Return and Space press either.
+// The entries are a list: one Tab stop, whose current entry is the shown page's; the arrows, Home
+// and End walk the pages, Return and Space press the entry. The quit entry is a stop of its own.
 
 #include "core/routing/SettingsElement.h"
 
+#include <QListWidget>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QLabel;
 
 namespace kavri {
 
 class SettingsViewModel;
-class SettingsSideMenuItem;
+class SettingsQuitEntry;
 
 class SettingsSideMenuViewModel final {
 public:
@@ -34,6 +34,41 @@ private:
     std::function<void()> quit_;
 };
 
+// The entries and their headers. A click selects an entry when it is let go over it, as a tap;
+// the keys move the current entry as in any list.
+class SettingsSideMenuList final : public QListWidget {
+    Q_OBJECT
+public:
+    explicit SettingsSideMenuList(QWidget* parent = nullptr);
+
+    using QListWidget::item;
+    QListWidgetItem* item(SettingsElement element) const;
+    std::optional<SettingsElement> element(const QListWidgetItem* item) const;
+    // The 144 x 32 row an entry draws in, in the viewport.
+    QRect entryRect(const QListWidgetItem* item) const;
+    // The same within the rectangle of its item.
+    static QRect entryRectIn(const QRect& itemRect);
+
+Q_SIGNALS:
+    // A click on an entry, or Return or Space on the current one.
+    void entryPressed(SettingsElement element);
+    // A key other than those moved the current entry (the arrows, Home, End, a letter).
+    void walked(SettingsElement element);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    QPersistentModelIndex pressed_;
+};
+
 class SettingsSideMenuView final : public QWidget {
     Q_OBJECT
 public:
@@ -45,34 +80,31 @@ public:
     // The tap action of an entry: selects its page and logs the click, also of the shown page.
     void selectElement(SettingsElement element);
     void quit() const { viewModel_.quit(); }
-    // Selects the page `step` entries down (up when negative) from the shown one, as a tap on its
-    // entry does, going round past either end or stopping there.
-    void stepSelection(int step, bool wrap);
+    // Selects the page `step` entries down (up when negative) from the shown one, going round
+    // past either end, and logs it as a tap on its entry does.
+    void stepSelection(int step);
 
-    SettingsSideMenuItem* item(SettingsElement element) const;
-    SettingsSideMenuItem* selectedItem() const;
+    SettingsSideMenuList* list() const { return list_; }
+    SettingsQuitEntry* quitEntry() const { return quit_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+Q_SIGNALS:
+    // The page about to be selected is one the keys walk to: passed over, not yet chosen.
+    void walking();
 
 private:
     void refreshSelection();
 
     SettingsViewModel& selection_;
     SettingsSideMenuViewModel viewModel_;
-    std::vector<SettingsSideMenuItem*> items_;
+    SettingsSideMenuList* list_;
+    SettingsQuitEntry* quit_;
 };
 
-// A 144 x 32 row of the side menu: icon and title, highlighted when selected or hovered.
-class SettingsSideMenuItem final : public QWidget {
+// The 144 x 32 quit row: its icon and title, highlighted while hovered.
+class SettingsQuitEntry final : public QWidget {
     Q_OBJECT
 public:
-    // `element` empty: the quit entry.
-    SettingsSideMenuItem(std::optional<SettingsElement> element, QWidget* parent = nullptr);
-
-    std::optional<SettingsElement> element() const { return element_; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
+    explicit SettingsQuitEntry(QWidget* parent = nullptr);
     bool isHovered() const { return hovered_; }
 
 Q_SIGNALS:
@@ -89,8 +121,6 @@ protected:
 private:
     void refreshLook();
 
-    std::optional<SettingsElement> element_;
-    bool selected_ = false;
     bool hovered_ = false;
     QLabel* icon_;
     QLabel* title_;

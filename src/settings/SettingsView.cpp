@@ -6,25 +6,16 @@
 #include "settings/SettingsSideMenuView.h"
 #include "settings/SettingsViewModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kavri {
-
-namespace {
-
-// The first control of `page` that Tab reaches, as Qt's stacked layout finds it.
-QWidget* firstTabStop(QWidget* page) {
-    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
-            page->isAncestorOf(w) && w->isVisibleTo(page))
-            return w;
-    return nullptr;
-}
-
-} // namespace
 
 SettingsView::SettingsView(std::unique_ptr<SettingsViewModel> viewModel, SettingsSideMenuViewModel sideMenu,
                            PageFactory makePage, QWidget* parent)
@@ -39,8 +30,13 @@ SettingsView::SettingsView(std::unique_ptr<SettingsViewModel> viewModel, Setting
     pageColumn_->setFixedWidth(pageColumnWidth);
     auto* column = new QVBoxLayout(pageColumn_);
     column->setContentsMargins(0, 20, pageColumnWidth - pageWidth, 20);
+    pages_ = new QStackedWidget(pageColumn_);
+    column->addWidget(pages_);
     layout->addWidget(pageColumn_);
     connect(viewModel_.get(), &SettingsViewModel::selectedIndexChanged, this, &SettingsView::showPage);
+    connect(sideMenu_, &SettingsSideMenuView::walking, this, [this] { walking_ = true; });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { pageMayBeChosen(now); });
     showPage(viewModel_->selectedIndex());
 
     // The pages as the tabs of a dialog, from wherever the keyboard is in the window.
@@ -50,7 +46,8 @@ SettingsView::SettingsView(std::unique_ptr<SettingsViewModel> viewModel, Setting
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] {
             PopupKeyboard::keyboardMoved(window());
-            sideMenu_->stepSelection(step, true);
+            walking_ = true;
+            sideMenu_->stepSelection(step);
         });
     };
     pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
@@ -60,6 +57,9 @@ SettingsView::SettingsView(std::unique_ptr<SettingsViewModel> viewModel, Setting
 }
 
 SettingsView::~SettingsView() {
+    // Nothing is chosen any more as the pages go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    page_ = nullptr;
     // The side menu and the pages refer to the selection model: they go first.
     delete sideMenu_;
     delete pageColumn_;
@@ -70,33 +70,43 @@ void SettingsView::paintEvent(QPaintEvent*) {
 }
 
 void SettingsView::showPage(SettingsElement element) {
-    // Where the old page held the keyboard the new one takes it (or else the side menu), as a
-    // tabbed dialog hands it on; Qt alone would move it to the next Tab stop as the page hides.
-    // The window's focus widget counts also while another window is active.
-    QWidget* focus = focusWidget();
-    const bool pageHadFocus = page_ && focus && page_->isAncestorOf(focus);
-    if (pageHadFocus)
-        focus->clearFocus();
-    // The old page may be the sender of this selection (a link on it): let it finish first.
-    if (page_) {
-        page_->hide();
-        page_->setParent(nullptr);
-        page_->deleteLater();
-    }
+    const bool chosen = !std::exchange(walking_, false);
+    QWidget* old = page_;
     page_ = makePage_ ? makePage_(element) : nullptr;
     if (!page_)
         page_ = new QWidget;
-    page_->setParent(pageColumn_);
+    page_->setObjectName(toRaw(element));
+    passedOver_ = !chosen;
+    if (auto* page = dynamic_cast<PassedOverPage*>(page_))
+        page->setChosen(chosen);
+    pages_->addWidget(page_);
     // Built without a parent, the page took the application's scheme; the window may differ.
     notifySubtree(page_);
-    page_->setObjectName(toRaw(element));
-    static_cast<QVBoxLayout*>(pageColumn_->layout())->addWidget(page_);
-    page_->show();
-    if (pageHadFocus) {
-        QWidget* stop = firstTabStop(page_);
-        (stop ? stop : static_cast<QWidget*>(sideMenu_->selectedItem()))->setFocus(Qt::OtherFocusReason);
+    // Where the old page held the keyboard the stack hands it to the new page's first control,
+    // as a tabbed dialog does; the window's focus widget counts also while another window is
+    // active. A page without a control passes it to the side menu.
+    const QWidget* focus = window()->focusWidget();
+    const bool pageHadFocus = old && focus && old->isAncestorOf(focus);
+    handingOver_ = true;
+    pages_->setCurrentWidget(page_);
+    if (pageHadFocus && window()->focusWidget() == page_)
+        sideMenu_->list()->setFocus(Qt::OtherFocusReason);
+    handingOver_ = false;
+    // The old page may be the sender of this selection (a link on it): it goes once that is done.
+    if (old) {
+        pages_->removeWidget(old);
+        old->deleteLater();
     }
     Q_EMIT pageRebuilt(element);
+}
+
+void SettingsView::pageMayBeChosen(QWidget* focus) {
+    // The user went into a page the keys had passed over.
+    if (!passedOver_ || handingOver_ || !focus || !page_ || !page_->isAncestorOf(focus))
+        return;
+    passedOver_ = false;
+    if (auto* page = dynamic_cast<PassedOverPage*>(page_))
+        page->setChosen(true);
 }
 
 } // namespace kavri

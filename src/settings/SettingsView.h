@@ -4,11 +4,14 @@
 // published selection builds the page (and its model) anew, also when it names the page shown.
 
 #include "core/routing/SettingsElement.h"
+#include "settings/PassedOverPage.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QStackedWidget;
 
 namespace kavri {
 
@@ -41,12 +44,20 @@ protected:
 
 private:
     void showPage(SettingsElement element);
+    void pageMayBeChosen(QWidget* focus);
 
     std::unique_ptr<SettingsViewModel> viewModel_;
     PageFactory makePage_;
     SettingsSideMenuView* sideMenu_;
     QWidget* pageColumn_;
+    QStackedWidget* pages_;
     QWidget* page_ = nullptr;
+    // The next page shown is one the keys walk to.
+    bool walking_ = false;
+    // The shown page was walked to and the user has not gone into it yet.
+    bool passedOver_ = false;
+    // The keyboard is being handed from the old page to the new one.
+    bool handingOver_ = false;
 };
 
 } // namespace kavri

@@ -2,6 +2,7 @@
 #include "SessionDoubles.h"
 #include "account/UserProfilePreference.h"
 #include "app/PushRegistrationToken.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Analytics.h"
 #include "core/PreferenceKeys.h"
 #include "core/UrlSchemeObserver.h"
@@ -55,6 +56,7 @@ protected:
         s.alerts = alerts;
         s.pushToken = pushToken;
         s.clock = clock;
+        s.dayFetchOutcomes = dayFetches;
         return std::make_shared<ApplicationStateObserver>(std::move(s));
     }
 
@@ -91,6 +93,7 @@ protected:
         std::make_shared<URLSchemeObserver>(std::make_shared<URLSchemeParser>());
     std::shared_ptr<RecordingAlertPresenter> alerts = std::make_shared<RecordingAlertPresenter>();
     std::shared_ptr<PushRegistrationToken> pushToken = std::make_shared<PushRegistrationToken>();
+    std::shared_ptr<DayFetchOutcomes> dayFetches = std::make_shared<DayFetchOutcomes>();
 };
 
 } // namespace
@@ -382,4 +385,62 @@ TEST_F(ApplicationStateObserverTest, SettingsThatCannotBeSavedAreSaidOnce) {
     Preferences::set(PreferenceKeys::automaticallyUpdate, true);
     clock->runPending();
     EXPECT_EQ(alerts->alerts.size(), 1u);
+}
+
+// The start's profile that did not come is asked for again until it comes: at once when the day's
+// fetch succeeds, else after the day fetches' waits. A session that is gone or unreadable is not.
+TEST_F(ApplicationStateObserverTest, AStartsProfileThatDidNotComeIsAskedForAgainUntilItComes) {
+    using namespace std::chrono_literals;
+    const auto failure = [](std::optional<ClientError::Kind> kind,
+                            APIErrorCode code = APIErrorCode::unspecified) {
+        return RequestResult<UserProfile>::failure(kind ? NetworkingError::fromClientError({*kind, "no"})
+                                                        : NetworkingError(code));
+    };
+    struct Case {
+        RequestResult<UserProfile> first;
+        bool signedIn;
+        bool askedAgain;
+        const char* why;
+    };
+    const Case cases[] = {
+        {failure(ClientError::Kind::transport), true, true, "no network"},
+        {failure(ClientError::Kind::timeout), true, true, "no answer in time"},
+        {failure(std::nullopt), true, true, "the back-end failed (a status of 500)"},
+        {failure(ClientError::Kind::transport), false, false, "signed out meanwhile"},
+        {failure(std::nullopt, APIErrorCode::authorizationError), true, false, "no session"},
+        {failure(ClientError::Kind::refreshFailed), true, false, "the session expired"},
+        {failure(ClientError::Kind::tokenStoreUnavailable), true, false, "the keyring is locked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        users = std::make_shared<FakeUserService>();
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        auto observer = startObserving();
+        ASSERT_EQ(users->profileFetches.count(), 1u);
+        Preferences::set(PreferenceKeys::loggedIn, c.signedIn);
+        users->profileFetches.succeed(0, c.first);
+        clock->advance(14s);
+        dayFetches->report(false);
+        EXPECT_EQ(users->profileFetches.count(), 1u) << "nothing came back yet";
+        clock->advance(1s);
+        if (!c.askedAgain) {
+            dayFetches->report(true);
+            clock->advance(1h);
+            EXPECT_EQ(users->profileFetches.count(), 1u);
+            continue;
+        }
+        ASSERT_EQ(users->profileFetches.count(), 2u) << "after the first wait";
+        EXPECT_EQ(users->profileFetches.arguments.last(), "ApplicationStateObserver-observe");
+        dayFetches->report(true);
+        EXPECT_EQ(users->profileFetches.count(), 2u) << "one at a time";
+        users->profileFetches.succeed(1, failure(ClientError::Kind::transport));
+        clock->advance(29s);
+        EXPECT_EQ(users->profileFetches.count(), 2u);
+        dayFetches->report(true);
+        ASSERT_EQ(users->profileFetches.count(), 3u) << "the day came: the back-end answers again";
+        users->profileFetches.succeed(2, RequestResult<UserProfile>::success(profileOf("ada@example.com")));
+        dayFetches->report(true);
+        clock->advance(1h);
+        EXPECT_EQ(users->profileFetches.count(), 3u) << "no more once it came";
+    }
 }

@@ -1,5 +1,6 @@
 // Writes that fail, against the local back-end: the user is told where they acted, and what is
-// shown is what the back-end holds. A stop whose answer is lost is sent again and done.
+// shown is what the back-end holds. A stop whose answer is lost is sent again and done; a start
+// or a goal add is sent once, and a lost answer is checked by reading.
 
 #include "account/FocusSessionRegistering.h"
 #include "account/UserProfileManagement.h"
@@ -7,7 +8,10 @@
 #include "core/routing/SettingsElement.h"
 #include "design/controls/CheckBox.h"
 #include "focus/FocusActionViewModel.h"
+#include "focus/GoalsAggregating.h"
 #include "local-backend/LocalBackend.h"
+#include "menu/goals/NewGoalView.h"
+#include "menu/goals/NewGoalViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "settings/MenuBarSettingsView.h"
 #include "settings/MenuBarSettingsViewModel.h"
@@ -19,8 +23,11 @@
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,4 +161,67 @@ TEST_F(FailedWritesEndToEndTest, AStopThatFailedSaysSoAndTheSessionRunsOn) {
     ASSERT_TRUE(waitUntil([&] { return !focus->currentFocusSessionSubject().value().has_value(); }));
     EXPECT_TRUE(card->actionError().isEmpty());
     EXPECT_FALSE(backend.state().focusSession().has_value());
+}
+
+// The back-end started the session and wrote its blocker event; the answer was lost. Sent again,
+// the start would write a second event into the user's calendar.
+TEST_F(FailedWritesEndToEndTest, AStartWhoseAnswerWasLostIsToldAsStartedWithOneCalendarEvent) {
+    const auto focus = container.resolve<FocusSessionRegistering>();
+    const auto blockers = [this] {
+        int count = 0;
+        for (const auto& event : backend.calendar().events())
+            count += event.toObject().value("title").toString() == QLatin1String("Focus: Report");
+        return count;
+    };
+    backend.loseAnswerNext(1, "/focus/start");
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    EXPECT_EQ(backend.requests().forPath("/focus/start").size(), 1u);
+    EXPECT_EQ(blockers(), 1);
+    ASSERT_TRUE(backend.state().focusSession().has_value());
+    ASSERT_TRUE(focus->currentFocusSessionSubject().value().has_value());
+    EXPECT_EQ(focus->currentFocusSessionSubject().value()->id,
+              backend.state().focusSession()->value("id").toString());
+
+    // Never reached: the profile holds no new session, so it is sent once more.
+    bool ended = false;
+    focus->endFocusSession(
+        true, [&] { ended = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    backend.leaveUnservedNext(1, "/focus/start");
+    started = false;
+    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    EXPECT_EQ(backend.requests().forPath("/focus/start").size(), 3u);
+    EXPECT_EQ(blockers(), 2) << "one for each session";
+}
+
+// A kept connection the back-end no longer serves: the add never reached it, the list read again
+// says so, and the add is sent once more.
+TEST_F(FailedWritesEndToEndTest, AGoalAddOnADeadKeptConnectionIsStoredOnceAndShownAsAdded) {
+    const auto goals = container.resolve<GoalsAggregating>();
+    ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
+    const auto held = [&](const QString& text) {
+        int count = 0;
+        for (const auto& goal : backend.goals().goals())
+            count += goal.toObject().value("goal").toString() == text;
+        return count;
+    };
+    int hidden = 0;
+    NewGoalView entry(container.resolve<NewGoalViewModel>(), clock, [&] { ++hidden; });
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    entry.textField()->setFocus();
+    QTest::keyClicks(entry.textField(), "Ship the notes");
+
+    backend.leaveUnservedNext(1, "/me/goals");
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return hidden == 1; }));
+    EXPECT_EQ(entry.viewState(), GoalViewState::success);
+    EXPECT_EQ(held(QStringLiteral("Ship the notes")), 1);
+    const auto& shown = goals->goalsPipeline().value();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const GoalResponse& g) { return g.goal == QLatin1String("Ship the notes"); }),
+              1);
 }

@@ -4,6 +4,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "account/UserProfileManagement.h"
 #include "api/TokenStoring.h"
+#include "app/ApplicationStateObserving.h"
 #include "app/QuitSequence.h"
 #include "app/StatusBarViewModel.h"
 #include "calendar/EventsAggregating.h"
@@ -316,6 +317,21 @@ echo default; cat "$modes"
         return modes.open(QIODevice::ReadOnly) && modes.readAll().contains("do-not-disturb");
     }
 
+    // A run that fetches the profile at its launch, then starts a session and silences mako;
+    // `then` runs before the process ends without a word to mako or the back-end.
+    void runUntilSilenced(std::optional<backend::TokenPair> signIn,
+                          const std::function<void(DoNotDisturbSwitching&)>& then) {
+        AppRun first(backend, clock, keychain);
+        useMako(first);
+        ASSERT_NO_FATAL_FAILURE(first.launch(signIn));
+        bool started = false;
+        first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
+        ASSERT_TRUE(waitUntil([&] { return silenced() && !doNotDisturb->isBusy(); }, 10s));
+        then(*doNotDisturb);
+    }
+
     // Set by the test below when it runs this one in a session where a real mako serves.
     const bool realMako = qEnvironmentVariableIsSet("KAVRI_TEST_REAL_MAKO");
     QTemporaryDir dir;
@@ -335,23 +351,15 @@ TEST_F(MakoRestart, ARestartDuringASessionSilencesMakoAgain) {
     };
     std::optional<backend::TokenPair> signIn = backend.state().signIn();
     for (const auto& c : cases) {
-        {
-            AppRun first(backend, clock, keychain);
-            useMako(first);
-            ASSERT_NO_FATAL_FAILURE(first.launch(std::exchange(signIn, std::nullopt)));
-            bool started = false;
-            first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
-            ASSERT_TRUE(waitUntil([&] { return started; }));
-            ASSERT_TRUE(waitUntil([&] { return silenced(); }, 10s)) << c.why;
-            const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
-            ASSERT_TRUE(waitUntil([&] { return !doNotDisturb->isBusy(); }, 10s));
-            clock->advance(21s);
-            if (c.undoneAtQuit)
-                undoDoNotDisturbBeforeLeaving(*doNotDisturb, 10s);
-            else
-                forgetModes();
-            ASSERT_FALSE(silenced()) << c.why;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            runUntilSilenced(std::exchange(signIn, std::nullopt), [&](DoNotDisturbSwitching& doNotDisturb) {
+                clock->advance(21s);
+                if (c.undoneAtQuit)
+                    undoDoNotDisturbBeforeLeaving(doNotDisturb, 10s);
+                else
+                    forgetModes();
+                ASSERT_FALSE(silenced()) << c.why;
+            }));
         clock->advance(30s);
 
         AppRun second(backend, clock, keychain);
@@ -370,6 +378,80 @@ TEST_F(MakoRestart, ARestartDuringASessionSilencesMakoAgain) {
         EXPECT_TRUE(waitUntil([&] { return !silenced() && !doNotDisturb->isBusy(); }, 10s))
             << "the end lets mako speak again: " << c.why;
         EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched"))) << c.why;
+    }
+}
+
+// A restart while the back-end cannot be reached: the start's profile request fails. The silence
+// the killed run left stays until the back-end answers; then the profile is asked for again, the
+// session shows, and its silence ends with it.
+TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEndAnswers) {
+    if (realMako)
+        GTEST_SKIP() << "the restart above covers the real mako";
+    struct Case {
+        bool dayFetched; // the day's fetch succeeds first; otherwise nothing else asks the back-end
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, "asked again as the day comes"},
+        {false, "asked again after the waits"},
+    };
+    std::optional<backend::TokenPair> signIn = backend.state().signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        clock->setWallClock(QDateTime::currentDateTimeUtc());
+        // The profile is fetched at the launch, before the session starts; the run is killed.
+        ASSERT_NO_FATAL_FAILURE(
+            runUntilSilenced(std::exchange(signIn, std::nullopt), [](DoNotDisturbSwitching&) {}));
+        clock->advance(30s);
+        backend.respondNext(c.dayFetched ? 1 : 2, 503, R"({"code": 9000, "message": "Unavailable"})",
+                            "/auth/profile");
+
+        AppRun second(backend, clock, keychain);
+        useMako(second);
+        const auto tokens = second.container.resolve<TokenStoring>();
+        ASSERT_TRUE(waitUntil([&] { return tokens->isLoaded(); }));
+        second.statusBar = second.container.resolve<StatusBarViewModel>();
+        second.card = second.container.resolve<ActionWrapperViewModel>();
+        second.focus = second.container.resolve<FocusSessionRegistering>();
+        const auto doNotDisturb = second.container.resolve<DoNotDisturbSwitching>();
+        // The day the tray fetched as it was made is in before the start's fetch of the profile.
+        ASSERT_NO_FATAL_FAILURE(second.refreshEventsUntilTheBlockerIsIn());
+        const auto profileRequests = [&] { return backend.requests().forPath("/auth/profile").size(); };
+        const auto before = profileRequests();
+        second.container.resolve<ApplicationStateObserving>()->observe();
+        ASSERT_TRUE(waitUntil([&] { return profileRequests() == before + 1 && !doNotDisturb->isBusy(); }));
+        waitUntil([] { return false; }, 200ms);
+        EXPECT_FALSE(second.focus->currentFocusSessionSubject().value().has_value());
+        EXPECT_TRUE(silenced()) << "kept until the back-end says";
+
+        if (c.dayFetched) {
+            second.container.resolve<EventsAggregating>()->refreshEvents(true, false);
+        } else {
+            clock->advance(15s);
+            ASSERT_TRUE(waitUntil([&] { return profileRequests() == before + 2; }));
+            waitUntil([] { return false; }, 200ms);
+            EXPECT_FALSE(second.focus->currentFocusSessionSubject().value().has_value());
+            clock->advance(30s);
+        }
+        ASSERT_TRUE(waitUntil([&] { return second.cardShowsARunningSession(); }))
+            << "the running session shows: " << second.title().toStdString();
+        EXPECT_TRUE(second.title().startsWith(QStringLiteral("☂️ Report")))
+            << second.title().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !doNotDisturb->isBusy(); }, 10s));
+        EXPECT_TRUE(silenced());
+        EXPECT_EQ(profileRequests(), before + (c.dayFetched ? 2u : 3u))
+            << "asked until it came, then no more";
+
+        // The countdown runs out, the back-end ends the session, the desktop speaks again.
+        for (int minute = 0; minute < 26 && second.focus->currentFocusSessionSubject().value(); ++minute) {
+            clock->advance(60s);
+            waitUntil([] { return false; }, 20ms);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !second.focus->currentFocusSessionSubject().value(); }));
+        EXPECT_FALSE(sessionAtBackEnd());
+        EXPECT_TRUE(waitUntil([&] { return !silenced() && !doNotDisturb->isBusy(); }, 10s));
+        EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
+        clock->advance(1h);
     }
 }
 

@@ -1,5 +1,5 @@
-// Every write the services describe, with whether it may be sent again when its answer is lost:
-// a path that drifts from the table would silently make a repeatable write go once.
+// Every write the services describe, with whether it may be sent again when its answer is lost.
+// Each description says so beside its method and path; one that says nothing goes at most once.
 
 #include "account/MetaService.h"
 #include "account/SlackService.h"
@@ -36,7 +36,8 @@ TEST(RequestRepetition, EachWriteSaysWhetherItMayBeSentAgain) {
         {make(GoalSettingService::Config::setGoal({QStringLiteral("2026-12-16"), QStringLiteral("Plan")})),
          false},
         {make(GoalSettingService::Config::updateGoal({QStringLiteral("g1"), true, std::nullopt})), true},
-        {make(FocusService::Config::start({QStringLiteral("Plan"), 1500, std::nullopt})), true},
+        // A second start writes a second blocker event into the calendar.
+        {make(FocusService::Config::start({QStringLiteral("Plan"), 1500, std::nullopt})), false},
         {make(FocusService::Config::update({std::nullopt, -300, std::nullopt})), false},
         {make(FocusService::Config::end()), true},
         {make(MoodTrackingService::Config::dailyMood(

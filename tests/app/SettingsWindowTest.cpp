@@ -84,8 +84,9 @@ TEST_F(SettingsWindowTest, APageSentWithNoWindowIsLostAndANewWindowStartsOnTheMe
 TEST_F(SettingsWindowTest, OpenThenSendShowsThePageBeforeTheSendReturns) {
     openSettingsPage(router, SettingsElement::calendar);
     EXPECT_EQ(shown(), SettingsElement::calendar);
-    EXPECT_TRUE(content()->sideMenu()->item(SettingsElement::calendar)->isSelected());
-    EXPECT_FALSE(content()->sideMenu()->item(SettingsElement::menubar)->isSelected());
+    auto* list = content()->sideMenu()->list();
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(SettingsElement::calendar)});
+    EXPECT_EQ(list->currentItem(), list->item(SettingsElement::calendar));
 
     // An open window keeps its page when opened again; each send builds the page anew.
     router.openSettingsWindow();
@@ -106,33 +107,46 @@ TEST_F(SettingsWindowTest, OpenThenSendShowsThePageBeforeTheSendReturns) {
 TEST_F(SettingsWindowTest, SideMenuClicksSelectRebuildAndLogEveryTime) {
     router.openSettingsWindow();
     auto* menu = content()->sideMenu();
-    QTest::mouseClick(menu->item(SettingsElement::referAFriend), Qt::LeftButton);
-    QTest::mouseClick(menu->item(SettingsElement::referAFriend), Qt::LeftButton);
+    auto* list = menu->list();
+    const QPoint refer = list->entryRect(list->item(SettingsElement::referAFriend)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refer);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refer);
     EXPECT_EQ(shown(), SettingsElement::referAFriend);
-    EXPECT_TRUE(menu->item(SettingsElement::referAFriend)->isSelected());
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(SettingsElement::referAFriend)});
+    EXPECT_EQ(built.size(), 3u);
+    // A press let go elsewhere, or on a header, or dragged over the entries, is no tap.
+    const QPoint calendar = list->entryRect(list->item(SettingsElement::calendar)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, calendar);
+    QMouseEvent drag(QEvent::MouseMove, refer, list->viewport()->mapToGlobal(refer), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &drag);
+    EXPECT_EQ(list->currentItem(), list->item(SettingsElement::referAFriend));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, refer);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(shown(), SettingsElement::referAFriend);
     EXPECT_EQ(built.size(), 3u);
     ASSERT_EQ(analytics->events.size(), 2u);
     for (const auto& event : analytics->events) {
         EXPECT_EQ(event.name, "sideMenuItemClicked");
         EXPECT_EQ(event.properties.value("newValue"), "referAFriend");
     }
-    QTest::mouseClick(menu->findChild<QWidget*>("quit"), Qt::LeftButton);
+    QTest::mouseClick(menu->quitEntry(), Qt::LeftButton);
     EXPECT_EQ(quits, 1);
 }
 
 TEST_F(SettingsWindowTest, SideMenuReadsInOrderWithOneIntegrationsHeader) {
     router.openSettingsWindow();
     QStringList texts;
-    auto* layout = content()->sideMenu()->layout();
-    for (int i = 0; i < layout->count(); ++i) {
-        auto* widget = layout->itemAt(i)->widget();
-        if (!widget)
-            continue;
-        if (auto* item = qobject_cast<SettingsSideMenuItem*>(widget))
-            texts << (item->element() ? toRaw(*item->element()) : QStringLiteral("quit"));
-        else if (auto* label = widget->findChild<QLabel*>())
-            texts << label->text();
+    auto* list = content()->sideMenu()->list();
+    for (int i = 0; i < list->count(); ++i) {
+        auto* item = list->item(i);
+        const auto element = list->element(item);
+        texts << (element ? toRaw(*element) : item->text());
+        // Only the entries are taken: a header is neither chosen nor walked to.
+        EXPECT_EQ(item->flags() != Qt::NoItemFlags, element.has_value()) << i;
     }
+    if (content()->sideMenu()->quitEntry())
+        texts << QStringLiteral("quit");
     EXPECT_EQ(texts, (QStringList{"Kavri", "menubar", "notifications", "meetings", "focus", "preferences",
                                   "shortcuts", "feedback", "referAFriend", "Integrations", "calendar",
                                   "slack", "quit"}));

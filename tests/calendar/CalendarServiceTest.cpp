@@ -118,8 +118,14 @@ TEST_F(CalendarServiceTest, AccountsSubscriptionsAndDisconnectRoundTrip) {
     accounts = await(calendarService->calendars()).values.at(0);
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_FALSE(accounts[0].calendars[1].isSubscribed);
-    EXPECT_EQ(await(calendarService->unsubscribeFromCalendar(subscription)).error->message,
-              "Subscription not found");
+    // Sent again after a lost answer, a removal meets 404: gone, as asked. Other refusals fail.
+    const auto again = await(calendarService->unsubscribeFromCalendar(subscription));
+    EXPECT_TRUE(again.finished && !again.error);
+    EXPECT_TRUE(await(calendarService->disconnect("ada@lindqvist-family.example.org")).finished);
+    backend.respondNext(1, 500, R"({"statusCode":500,"message":"boom"})", "/calendars/unwatch");
+    const auto refused = await(calendarService->unsubscribeFromCalendar(subscription));
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->status, 500);
 
     const auto watch = backend.requests().forPath("/calendars/watch").at(0);
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(watch.body)).object(),

@@ -85,7 +85,30 @@ TEST(MeetingServices, PatternsMatchWhatTheServicesLinkTo) {
         {MeetingServices::youtube, "(https://m.youtube.com/c/Acme/live)",
          "https://m.youtube.com/c/Acme/live)"},
         {MeetingServices::youtube, "https://www.youtube.com/@acme/lively https://youtube.com/@acme", ""},
+        // A Zoom or ZoomGov meeting id is digits only: one that goes on in letters is a placeholder.
+        {MeetingServices::zoom, "https://zoom.us/j/123XXXXXXX?pwd=YYYY", ""},
+        {MeetingServices::zoom, "https://zoom.us/j/86420975310?pwd=Tz4k.1",
+         "https://zoom.us/j/86420975310?pwd=Tz4k.1"},
+        {MeetingServices::zoom, "https://zoom.us/j/86420975310)", "https://zoom.us/j/86420975310)"},
+        {MeetingServices::zoomgov, "https://agency.zoomgov.com/j/160XXXXXXX", ""},
+        {MeetingServices::zoomgov, "https://agency.zoomgov.com/j/1609876543?pwd=Q7",
+         "https://agency.zoomgov.com/j/1609876543?pwd=Q7"},
+        // A live page stays one where an emphasis closes right after it; the detection trims the
+        // closing marks. A path that goes on after "/live_" is no live page.
+        {MeetingServices::youtube, "**https://www.youtube.com/channel/UCq7x9Lm2/live**",
+         "https://www.youtube.com/channel/UCq7x9Lm2/live**"},
+        {MeetingServices::youtube, "_https://youtube.com/@kavri_town_hall/live_ today",
+         "https://youtube.com/@kavri_town_hall/live_"},
+        {MeetingServices::youtube, "~~https://youtube.com/c/AcmeEvents/live~~",
+         "https://youtube.com/c/AcmeEvents/live~~"},
+        {MeetingServices::youtube, "`https://youtube.com/@acme/live`", "https://youtube.com/@acme/live`"},
+        {MeetingServices::youtube, "https://www.youtube.com/@acme/live_stream_archive", ""},
+        {MeetingServices::youtube, "https://www.youtube.com/@acme/live_-x", ""},
         {MeetingServices::around, "https://meet.around.co/r/ada", "https://meet.around.co/r/ada"},
+        {MeetingServices::uberconference, "Dial in: https://www.uberconference.com/ada-lindqvist",
+         "https://www.uberconference.com/ada-lindqvist"},
+        {MeetingServices::uberconference, "https://uberconference.com/ada-lindqvist",
+         "https://uberconference.com/ada-lindqvist"},
         // Hosts with escaped dots do not take a look-alike host.
         {MeetingServices::jitsi, "https://meetxjitxsi/room", ""},
         // A link followed by a no-break space ends there.

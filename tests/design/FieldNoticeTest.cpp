@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,14 @@ TEST(FieldNotice, LiesBesideTheWindowSizedToItsText) {
 
     menu.other->setFocus();
     EXPECT_FALSE(notice->isVisible());
+
+    // Shown as an opening focused the field, it goes at the first key that reaches the field: the
+    // desktop gave the keyboard after all.
+    FieldNotice::showFor(menu.other, why);
+    ASSERT_TRUE(notice->isVisible());
+    QTest::keyClick(menu.other, Qt::Key_P);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(menu.other->text(), "p");
 }
 
 // A window with no room beside it on the screen: the note lies over it, below the field, or above

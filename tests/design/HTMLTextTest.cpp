@@ -177,11 +177,20 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         {R"(Join:\nhttps://a.test/j/1\n\nAgenda: www.a.test/doc\tend)",
          {"https://a.test/j/1", "www.a.test/doc"}},
         {"Meet: meet.google.com/abc-defg-hij (no scheme)", {"meet.google.com/abc-defg-hij"}},
-        // Markdown: the address in the text ends at "](", the target at the ")" closing it.
+        // Markdown: the address in the text ends at "](", the target at the ")" closing it; a link
+        // with an address in its text is one link from there to its target's end.
         {"[https://a.test/m](https://a.test/m) and [Wiki](https://a.test/F_(b)).",
-         {"https://a.test/m", "https://a.test/m", "https://a.test/F_(b)"}},
+         {"https://a.test/m](https://a.test/m", "https://a.test/F_(b)"}},
         {"[![logo](https://a.test/logo.png)](https://a.test/home)",
-         {"https://a.test/logo.png", "https://a.test/home"}},
+         {"https://a.test/logo.png)](https://a.test/home"}},
+        // A quote that closes a value the address starts ends it; so does the emphasis that
+        // closes the one opened right before it. A "_" inside an address, or after one with no
+        // emphasis opened, stays.
+        {"background-image:url('https://a.test/h.jpg');height:60px", {"https://a.test/h.jpg"}},
+        {"_https://a.test/design_review_", {"https://a.test/design_review"}},
+        {"Room https://a.test/sprint_ all week", {"https://a.test/sprint_"}},
+        {"__https://a.test/x__, ~~https://a.test/old~~ and `https://a.test/code`",
+         {"https://a.test/x", "https://a.test/old", "https://a.test/code"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -197,6 +206,35 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         htmlAttributedString(QStringLiteral("<p>https://a.test/img<img src=':/none.png'> after</p>"), none);
     addDetectedLinks(*html);
     EXPECT_EQ(linkTexts(*html), QStringList{QStringLiteral("https://a.test/img")});
+}
+
+// A Markdown link written with an address in its text opens its target over all of it: the
+// address shown may be a placeholder or another page.
+TEST(HTMLText, AMarkdownLinkWithAnAddressInItsTextIsOneLinkToItsTarget) {
+    struct Row {
+        const char* text;
+        const char* link;
+        const char* target;
+    };
+    const Row rows[] = {
+        {"Join: [https://zoom.us/j/XXXXX](https://zoom.us/j/86420975310) now",
+         "https://zoom.us/j/XXXXX](https://zoom.us/j/86420975310", "https://zoom.us/j/86420975310"},
+        {"[notes at https://docs.a.test/x](https://a.test/j/1).", "https://docs.a.test/x](https://a.test/j/1",
+         "https://a.test/j/1"},
+        {"[![logo](https://a.test/logo.png)](https://a.test/home)",
+         "https://a.test/logo.png)](https://a.test/home", "https://a.test/home"},
+        {"[www.a.test](mailto:ada@a.test)", "www.a.test](mailto:ada@a.test", "mailto:ada@a.test"},
+        // A target that is no address leaves the text's address a link of its own.
+        {"[https://a.test/m](#agenda)", "https://a.test/m", "https://a.test/m"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf8(row.text));
+        addDetectedLinks(document);
+        EXPECT_EQ(linkTexts(document), QStringList{QString::fromUtf8(row.link)});
+        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+    }
 }
 
 TEST(HTMLText, LinksOpenAsAbsoluteAddressesWithTheOpenersSchemesOnly) {

@@ -50,7 +50,7 @@ open_goal_entry_expecting_the_note() {
   click_item shown || fail "the menu did not open again"
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   click $((X + 79)) $((Y + 177)) # "Add new goal"
-  wait_for 5 grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" ||
+  wait_for 5 grep -q "A field of the menu has the focus while the desktop keeps the keyboard" "$out/kavri.log" ||
     fail "the field said nothing of the keys going elsewhere"
   sleep 0.3
   shot field-keys-elsewhere

@@ -216,7 +216,7 @@ sleep 0.5
 shot field-keys-elsewhere
 said=field
 notice_under $((new_goal_y + 8)) && said=elsewhere
-grep -q "A field of the menu was clicked while the desktop keeps the keyboard" "$out/kavri.log" && logged=yes || logged=no
+grep -q "A field of the menu has the focus while the desktop keeps the keyboard" "$out/kavri.log" && logged=yes || logged=no
 echo "the clicked field: note shown: $([ "$said" = elsewhere ] && echo yes || echo no) (logged: $logged)"
 windows="$(app_windows)" typed_before="$(typed_size)"
 type_line "sign agenda"

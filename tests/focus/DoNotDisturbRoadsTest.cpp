@@ -281,8 +281,9 @@ TEST_F(DoNotDisturbRoadsTest, ASessionRestoredAtStartKeepsTheSwitchLeftOnByTheEn
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 }
 
-// A restart while the stored profile holds a running session: the switch is left as the ended
-// process left it until the back-end answers, and then follows the answer alone.
+// A restart during a session, whether the stored profile named it or the killed process started it
+// after its last fetch of the profile: the switch is left as the ended process left it until the
+// back-end answers, and then follows the answer alone.
 TEST_F(DoNotDisturbRoadsTest, ARestartDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
     ProfileActiveFocusSession running;
     running.id = QStringLiteral("s1");
@@ -295,32 +296,49 @@ TEST_F(DoNotDisturbRoadsTest, ARestartDuringASessionSwitchesNothingBeforeTheBack
         Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(profile));
     };
     struct Case {
-        bool leftOn;         // the ended process left the desktop silenced (killed, or its undo lost)
-        bool stillRunning;   // the back-end's answer holds the session
-        const char* banners; // after the answer
+        bool startedAfterFetch; // the killed process started the session after it last fetched the profile
+        bool leftOn;            // the ended process left the desktop silenced (killed, or its undo lost)
+        bool stillRunning;      // the back-end's answer holds the session
+        const char* banners;    // after the answer
         const char* why;
     };
     const Case cases[] = {
-        {true, true, "false", "left on and still running: never let through"},
-        {true, false, "true", "left on, the session ended meanwhile: undone at the answer"},
-        {false, true, "false", "undone at the quit: switched on at the answer, not before"},
-        {false, false, "true", "undone at the quit and ended: nothing at all"},
+        {false, true, true, "false", "left on and still running: never let through"},
+        {false, true, false, "true", "left on, the session ended meanwhile: undone at the answer"},
+        {false, false, true, "false", "undone at the quit: switched on at the answer, not before"},
+        {false, false, false, "true", "undone at the quit and ended: nothing at all"},
+        {true, true, true, "false", "started after the last fetch, killed, still running: never let through"},
+        {true, true, false, "true",
+         "started after the last fetch, killed, ended meanwhile: undone at the answer"},
     };
     const auto clock = std::make_shared<test::ManualClock>(QDateTime::currentDateTimeUtc());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        setShowBanners(!c.leftOn);
-        toggle("dnd-switched", false);
-        if (c.leftOn)
-            writeFile(dir.filePath("dnd-switched"), "gnome");
-        QFile::remove(dir.filePath("calls"));
-        storeProfile(running);
-
-        auto switcher = gnome();
+    const auto wire = [&clock](const std::shared_ptr<DesktopDoNotDisturb>& switcher) {
         auto helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
         helper->start();
-        auto repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
+        return std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
             clock, nullptr, helper, nullptr, [](const QString&) {}, QString()});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        setShowBanners(!c.leftOn || c.startedAfterFetch);
+        toggle("dnd-switched", false);
+        if (c.leftOn && !c.startedAfterFetch)
+            writeFile(dir.filePath("dnd-switched"), "gnome");
+        if (c.startedAfterFetch) {
+            // The last fetch found no session; the start's answer then came, and the process was
+            // killed with the desktop silenced.
+            storeProfile(std::nullopt);
+            auto killed = gnome();
+            wire(killed)->setActiveFocusSession(running);
+            ASSERT_TRUE(settle(killed));
+            ASSERT_EQ(showBanners(), "false");
+        } else {
+            storeProfile(running);
+        }
+        QFile::remove(dir.filePath("calls"));
+
+        auto switcher = gnome();
+        auto repository = wire(switcher);
         ASSERT_TRUE(settle(switcher));
         test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_TRUE(calls("set").isEmpty()) << "nothing switched before the answer";

@@ -388,6 +388,7 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
     running.durationInSeconds = 1500;
     struct Case {
         std::optional<ProfileActiveFocusSession> storedSession;
+        bool answered; // the back-end answered before the session's planned end
         std::optional<ProfileActiveFocusSession> fetchedSession;
         QStringList switches;
         const char* why;
@@ -395,21 +396,81 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
     ProfileActiveFocusSession over = running;
     over.durationInSeconds = 300;
     const std::vector<Case> cases{
-        {running, running, {"keep", "on"}, "left as it is until the answer, whose restore switches on"},
-        {running, std::nullopt, {"keep", "off"}, "the fetched profile has no session: undone"},
-        {over, std::nullopt, {}, "a stored session already over asks for nothing"},
+        {running, true, running, {"keep", "on"}, "left as it is until the answer, whose restore switches on"},
+        {running, true, std::nullopt, {"keep", "off"}, "the fetched profile has no session: undone"},
+        {running,
+         false,
+         std::nullopt,
+         {"keep", "off"},
+         "no answer by the session's planned end: undone then"},
+        {over, true, std::nullopt, {}, "a stored session already over asks for nothing"},
     };
     for (const auto& c : cases) {
-        stored(c.storedSession);
+        SCOPED_TRACE(c.why);
+        // Started ten minutes before this restart.
+        auto storedSession = c.storedSession;
+        if (storedSession)
+            storedSession->startTime = iso8601::format(clock->now().addSecs(-600));
+        stored(storedSession);
         dnd->switches.clear();
         auto restarted = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
             clock, std::make_shared<FocusService>(service), dnd, sound, [](const QString&) {}, QString()});
+        if (!c.answered) {
+            // A write that is no answer (the chat-workspace flag) keeps the stored session.
+            stored(storedSession);
+            clock->advance(899s);
+            EXPECT_EQ(dnd->switches, QStringList{"keep"}) << "kept while the session may still run";
+            clock->advance(1s);
+            EXPECT_EQ(dnd->switches, c.switches);
+        }
         stored(c.fetchedSession);
         if (c.fetchedSession)
             restarted->restoreFocusSession(*c.fetchedSession, 900);
         stored(c.fetchedSession); // later fetches change nothing more
-        EXPECT_EQ(dnd->switches, c.switches) << c.why;
+        if (!c.fetchedSession)
+            clock->advance(901s); // nor does the planned end
+        EXPECT_EQ(dnd->switches, c.switches);
     }
+}
+
+// The stored profile names the session the back-end holds as far as this process knows, so a run
+// after a crash keeps the silence of a session started here after the last fetch of the profile.
+TEST_F(FocusSessionRepositoryTest, TheStoredProfileFollowsTheSessionsStartedAndEndedHere) {
+    UserProfile fetched;
+    fetched.email = QStringLiteral("ada@example.com");
+    Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(fetched));
+    const auto storedSession = [] {
+        const auto profile = Preferences::get(PreferenceKeys::userProfile);
+        return profile ? profile->focusMode : std::nullopt;
+    };
+    start("Report", 25);
+    ASSERT_TRUE(storedSession().has_value());
+    EXPECT_EQ(storedSession()->id, repository->currentFocusSessionSubject().value()->id);
+    EXPECT_EQ(Preferences::get(PreferenceKeys::userProfile)->email, QStringLiteral("ada@example.com"))
+        << "the rest of the profile stays";
+
+    bool paused = false;
+    repository->endFocusSession(
+        false, [&] { paused = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return paused; }));
+    EXPECT_FALSE(storedSession().has_value()) << "a paused session is held here only";
+
+    repository->resumeFocusSession();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(storedSession().has_value()) << "the session the back-end holds after the resume";
+    ASSERT_TRUE(backend.state().focusSession().has_value());
+    EXPECT_EQ(backend.state().focusSession()->value("id").toString(), storedSession()->id);
+
+    bool stopped = false;
+    repository->endFocusSession(
+        true, [&] { stopped = true; }, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return stopped; }));
+    EXPECT_FALSE(storedSession().has_value());
+
+    // Signed out: no profile is made up.
+    Preferences::remove(PreferenceKeys::userProfile);
+    start("Slides", 25);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::userProfile).has_value());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "menu/day/detail/EventNotesLocationView.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -117,6 +118,39 @@ TEST(EventNotes, AnAnchorIsALinkOverAllOfItsText) {
             ASSERT_TRUE(character.charFormat().isAnchor()) << "character " << at - found.selectionStart();
             ASSERT_EQ(character.charFormat().anchorHref(), row.target);
         }
+    }
+}
+
+// Notes written in Markdown with an address as a link's text: a click on the address shown (a
+// placeholder, a logo's image) opens the link's target, and the card lists each link once.
+TEST(EventNotes, AMarkdownLinkWithAnAddressInItsTextOpensItsTarget) {
+    const QString zoom = QStringLiteral("https://us05web.zoom.us/j/86420975310?pwd=Tz4k");
+    const QString webex = QStringLiteral("https://acme.webex.com/meet/ada.lindqvist");
+    const QString notes = "Weekly sync\nJoin: [https://zoom.us/j/XXXXX](" + zoom +
+                          ") (passcode in the link)\n[![Webex](https://static.webex.com/img/logo.png)](" +
+                          webex + ")";
+    const struct {
+        QString shown;
+        QString opens;
+    } clicks[] = {{"XXXXX", zoom}, {zoom.right(8), zoom}, {"logo.png", webex}, {webex.right(8), webex}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.shown.toStdString());
+        auto opener = std::make_shared<RecordingUrlOpener>();
+        EventNotesLocationView card(QStringLiteral("Room 4"), notes, opener);
+        card.resize(600, 200);
+        card.show();
+        LinkTextView& view = *card.textView();
+        render(view);
+        EXPECT_EQ(view.links(), (QStringList{zoom, webex}));
+        const QTextCursor found = view.document()->find(click.shown);
+        ASSERT_FALSE(found.isNull());
+        QTextCursor middle(view.document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        const QPoint at = view.cursorRect(middle).center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(opener->opened.size(), 1u);
+        EXPECT_EQ(opener->opened[0].first.toString(), click.opens);
     }
 }
 

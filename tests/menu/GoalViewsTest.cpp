@@ -29,6 +29,15 @@ class GoalViewsTest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
+    // The menu as the entry meets it: shown, active, the entry's focus request done.
+    void showMenu(QWidget& menu) {
+        menu.resize(360, 120);
+        menu.show();
+        QApplication::setActiveWindow(&menu);
+        clock->advance(100ms);
+        QApplication::processEvents();
+    }
+
     void show(QWidget& view) {
         view.resize(360, GoalRowFrame::height);
         view.show();
@@ -77,11 +86,7 @@ TEST_F(GoalViewsTest, TheRunningCardsKeysPassTheEntryUntilTheUserTypes) {
     QStringList pressed;
     layout->addWidget(new KeyButton(KeyEquivalentChar::p, [&] { pressed << "pause"; }));
     layout->addWidget(new KeyButton(KeyEquivalentChar::e, [&] { pressed << "stop"; }));
-    menu.resize(360, 120);
-    menu.show();
-    QApplication::setActiveWindow(&menu);
-    clock->advance(100ms);
-    QApplication::processEvents();
+    showMenu(menu);
     ASSERT_TRUE(entry->textField()->hasFocus());
 
     QTest::keyClick(entry->textField(), Qt::Key_P);
@@ -150,6 +155,42 @@ TEST_F(GoalViewsTest, EntryAutoSavesAndShowsAFailureForThreeSeconds) {
     EXPECT_EQ(entry.viewState(), GoalViewState::editing);
     EXPECT_TRUE(entry.textField()->isVisible());
     EXPECT_EQ(entry.textField()->text(), "Write");
+}
+
+// In the menu, the save takes the keys from the field (disabled, then hidden behind the cross):
+// when the cross goes, or the user clicks the text, the field has them again and Return saves.
+TEST_F(GoalViewsTest, AGoalThatDidNotSaveTakesTheKeysAgainAndReturnSavesIt) {
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "the text clicked" : "the cross gone");
+        QWidget menu;
+        auto* layout = new QVBoxLayout(&menu);
+        auto* entry = new NewGoalView(std::make_shared<NewGoalViewModel>(repository, clock), clock, [] {});
+        layout->addWidget(entry);
+        int added = 0;
+        auto* addButton = new StyledButton(QStringLiteral("+ Add new goal"));
+        QObject::connect(addButton, &StyledButton::clicked, [&] { ++added; });
+        layout->addWidget(addButton);
+        showMenu(menu);
+        ASSERT_TRUE(entry->textField()->hasFocus());
+
+        const size_t sent = repository->requests.size();
+        QTest::keyClicks(entry->textField(), "Write");
+        QTest::keyClick(entry->textField(), Qt::Key_Return);
+        repository->answer(false);
+        ASSERT_EQ(entry->viewState(), GoalViewState::failure);
+        if (clicked)
+            QTest::mouseClick(entry->goalText(), Qt::LeftButton);
+        else
+            clock->advance(3s);
+        QApplication::processEvents();
+        ASSERT_EQ(entry->viewState(), GoalViewState::editing);
+        EXPECT_TRUE(entry->textField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_Return);
+        EXPECT_EQ(repository->requests.size(), sent + 2) << "Return saves it again";
+        EXPECT_EQ(added, 0);
+        repository->answer(true);
+        clock->advance(3s);
+    }
 }
 
 TEST_F(GoalViewsTest, RowHoverEditingCheckOffAndStartFocus) {

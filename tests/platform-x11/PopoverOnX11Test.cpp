@@ -326,10 +326,14 @@ void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool with
                                                  : xcb_window_t(popover.window()->winId()));
         popover.show(QRect(640, 5, 1, 1));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window())) << c.what;
-        if (c.click == Click::onFocusedField)
+        // The field focused as the user's opening focuses it says so at once, and again at the click.
+        if (c.click == Click::onFocusedField) {
             field->setFocus();
-        else
+            EXPECT_EQ(elsewhere.size(), told ? 1 : 0) << c.what;
+        } else {
             opener->setFocus();
+        }
+        const qsizetype sayings = told ? (c.click == Click::onFocusedField ? 2 : 1) : 0;
         const QWidget* target = c.click == Click::onOpener ? static_cast<QWidget*>(opener) : field;
         ASSERT_TRUE(clickAt(target->mapToGlobal(target->rect().center()))) << c.what;
         if (told) {
@@ -338,7 +342,7 @@ void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool with
             ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << c.what;
         }
         QTest::qWait(200);
-        ASSERT_EQ(elsewhere.size(), told ? 1 : 0) << c.what;
+        ASSERT_EQ(elsewhere.size(), sayings) << c.what;
         if (told) {
             EXPECT_EQ(elsewhere.first().first().value<QWidget*>(), field) << c.what;
         }
@@ -352,9 +356,9 @@ void fieldClickedWhileANativeWindowHasTheKeyboard(const char* desktop, bool with
 // Under XWayland on GNOME Shell and KWin, while a native window has the keyboard (no X window is
 // active), a field clicked in the menu takes nothing typed: the menu says so at the click, whether
 // the click gave the field the focus, found it there already (the goal entry takes it as the menu
-// opens) or went to a control that gives it a moment later ("Add new goal"). With an X window
-// active the field takes the keys and nothing is said; so it is on sway, which gives the keyboard
-// to the clicked pop-up.
+// opens, which says so too) or went to a control that gives it a moment later ("Add new goal"). With an X
+// window active the field takes the keys and nothing is said; so it is on sway, which gives the keyboard to
+// the clicked pop-up.
 TEST(PopoverOnX11, UnderXWaylandAFieldClickedWhileNoXWindowHasTheKeyboardSaysSo) {
     SKIP_WITHOUT_TEST_DISPLAY();
     if (test::windowManagerRuns())

@@ -101,11 +101,12 @@ protected:
 
 TEST_F(SettingsKeysOnX11, EveryPageIsReachedAndAHotKeyRecordedByKeysAlone) {
     SettingsSideMenuView* menu = content()->sideMenu();
-    ASSERT_TRUE(tabTo(menu->item(SettingsElement::menubar)));
+    ASSERT_TRUE(tabTo(menu->list()));
     const auto all = allCases<SettingsElement>();
     for (std::size_t i = 1; i < all.size(); ++i)
         ASSERT_TRUE(type("Down", [&] { return shown() == all[i]; })) << toRaw(all[i]).toStdString();
-    EXPECT_EQ(focus(), menu->item(SettingsElement::slack));
+    EXPECT_EQ(focus(), menu->list());
+    EXPECT_EQ(menu->list()->currentItem(), menu->list()->item(SettingsElement::slack));
     ASSERT_TRUE(type("Home", [&] { return shown() == SettingsElement::menubar; }));
     // The tabs of a dialog, from a page's control.
     ASSERT_TRUE(tabTo(content()->page()->findChild<StyledButton*>()));

@@ -111,6 +111,10 @@ public:
         server_->listen(QHostAddress::LocalHost);
     }
     ~FaultyFront() {
+        // The server's sockets go with it, after the sets their signals would touch.
+        if (server_)
+            for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>())
+                QObject::disconnect(socket, nullptr, nullptr, nullptr);
         for (const auto& [notifier, fd] : alerted_) {
             delete notifier;
             ::close(fd);
@@ -132,6 +136,9 @@ public:
     int connectionsMade() const { return connections_; }
     // From now on every request is taken, then its connection reset before any answer.
     void resetEveryRequest() { resetAll_ = true; }
+    // The first request on each of the next `count` connections made is taken, then its
+    // connection reset before any answer.
+    void resetFirstRequestOnNewConnections(int count) { newConnectionResets_ = count; }
 
     // The fault meets the next request on each connection open now; later ones are served.
     // Returns once a close alert has been read by the client.
@@ -172,6 +179,10 @@ private:
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             ++connections_;
             open_.insert(socket);
+            if (newConnectionResets_ > 0) {
+                --newConnectionResets_;
+                faults_[socket] = Fault::takenAndReset;
+            }
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 open_.erase(socket);
@@ -223,6 +234,7 @@ private:
     std::map<QByteArray, int> taken_;
     std::map<QSocketNotifier*, int> alerted_;
     int connections_ = 0;
+    int newConnectionResets_ = 0;
     bool resetAll_ = false;
 };
 
@@ -239,6 +251,22 @@ Answer sendAndWait(HttpSession& session, const HttpRequest& request) {
     });
     waitUntil([&] { return answer.arrived; });
     return answer;
+}
+
+// Leaves the session a kept connection, as a write usually finds one.
+void keepAConnection(HttpSession& session, const FaultyFront& front) {
+    HttpRequest read;
+    read.url = front.url(QStringLiteral("/goals"));
+    ASSERT_FALSE(sendAndWait(session, read).response.error);
+}
+
+HttpRequest repeatableWrite(const FaultyFront& front, const QByteArray& method, const QString& path) {
+    HttpRequest write;
+    write.method = method;
+    write.url = front.url(path);
+    write.body = R"({"a":1})";
+    write.repeatable = true;
+    return write;
 }
 
 struct Write {
@@ -297,28 +325,46 @@ TEST_P(HttpSessionWrites, ARepeatableWriteIsSentOnceMoreAndACreationAtMostOnce) 
     }
 }
 
-// Sent once more, not again and again: a server that fails every attempt fails the write.
-TEST(HttpSessionWritesOnceMore, ARepeatableWriteIsSentOnceMoreOnly) {
+// Not again and again: a server that fails every attempt fails the write, which went out on the
+// kept connection and on two connections opened for it.
+TEST(HttpSessionWritesOnceMore, ARepeatableWriteIsSentTwiceMoreAtMost) {
     for (const bool tls : {false, true}) {
         FaultyFront front(tls);
         ASSERT_TRUE(front.listening());
         auto clock = std::make_shared<ManualClock>();
         HttpSession session(clock);
-        HttpRequest read;
-        read.url = front.url(QStringLiteral("/goals"));
-        ASSERT_FALSE(sendAndWait(session, read).response.error);
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(session, front));
         front.resetEveryRequest();
 
-        HttpRequest write;
-        write.method = "PUT";
-        write.url = front.url(QStringLiteral("/me/settings"));
-        write.body = R"({"a":1})";
-        write.repeatable = true;
-        const Answer answer = sendAndWait(session, write);
+        const Answer answer =
+            sendAndWait(session, repeatableWrite(front, "PUT", QStringLiteral("/me/settings")));
         ASSERT_TRUE(answer.arrived);
         ASSERT_TRUE(answer.response.error);
         EXPECT_EQ(answer.response.error->kind, HttpTransportError::Kind::connection);
-        EXPECT_EQ(front.taken("PUT /me/settings HTTP/1.1"), 2) << (tls ? "https" : "http");
+        EXPECT_EQ(front.taken("PUT /me/settings HTTP/1.1"), 3) << (tls ? "https" : "http");
+    }
+}
+
+// The copy on the kept connection never reached the server; the connection opened for it took it
+// and was reset before any answer. Carried out at the server, the write is sent once more.
+TEST(HttpSessionWritesOnANewConnection, ARepeatableWriteTakenOnTheConnectionOpenedAfterAResetGoesOnceMore) {
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "https" : "http");
+        FaultyFront front(tls);
+        ASSERT_TRUE(front.listening());
+        auto clock = std::make_shared<ManualClock>();
+        HttpSession session(clock);
+        ASSERT_NO_FATAL_FAILURE(keepAConnection(session, front));
+        ASSERT_TRUE(front.strikeKeptConnections(Fault::dropped));
+        front.resetFirstRequestOnNewConnections(1);
+
+        const Answer answer =
+            sendAndWait(session, repeatableWrite(front, "POST", QStringLiteral("/calendars/unwatch")));
+        ASSERT_TRUE(answer.arrived);
+        EXPECT_FALSE(answer.response.error) << answer.response.error->description.toStdString();
+        EXPECT_EQ(answer.response.body, "ok");
+        EXPECT_EQ(front.taken("POST /calendars/unwatch HTTP/1.1"), 2);
+        EXPECT_EQ(front.connectionsMade(), 3);
     }
 }
 

@@ -50,6 +50,24 @@ TEST(MessageBoxAlertPresenter, ReportsTheIndexOfTheChosenButton) {
     EXPECT_EQ(answers, (std::vector<int>{1, 0}));
 }
 
+TEST(MessageBoxAlertPresenter, TheBoxIsWideEnoughForItsTitleInATitleBar) {
+    MessageBoxAlertPresenter presenter;
+    const QString title = QStringLiteral("A calendar account needs your attention");
+    presenter.present({title,
+                       "Kavri can no longer read the calendars of ada@example.org.",
+                       {"Reconnect", "Disconnect"},
+                       true},
+                      [](int) {});
+    auto* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    QFont bold = box->font();
+    bold.setBold(true);
+    // The title in a title bar's bold face, and room for the bar's icon and three buttons.
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 4 * 24);
+    box->done(-1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(MessageBoxAlertPresenter, EscapeOrCloseDismissesAnAlertWithoutACancellingButton) {
     MessageBoxAlertPresenter presenter;
     std::vector<int> answers;

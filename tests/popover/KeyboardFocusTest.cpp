@@ -77,15 +77,6 @@ protected:
     }
 };
 
-// The content of the toast on screen, when it is a View.
-template <class View> View* shownToast() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            if (auto* view = window->findChild<View*>())
-                return view;
-    return nullptr;
-}
-
 // Runs under a window manager (see the test after the last of them).
 class ManagedKeyboardFocus : public KeyboardFocus {
 protected:

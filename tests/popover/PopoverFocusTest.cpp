@@ -7,6 +7,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "app/FocusPopupRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "design/tokens/ColorScheme.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/focus/FocusActionView.h"
@@ -17,6 +18,7 @@
 #include "menu/focus/MenuFocusViewModel.h"
 #include "menu/goals/GoalView.h"
 #include "menu/shell/MenuNeighbourViewSlots.h"
+#include "platform/popover/PopupKeyboard.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -141,6 +143,70 @@ TEST_F(PopoverFocus, EscapeClosesOnlyThePanelAndPStartsOnceAfterTheSwallowedStar
     clock->advance(1s);
     EXPECT_TRUE(waitUntil([&] { return card->timerLabel()->text() != before; }));
     endSession(true);
+}
+
+// Return on "Start focus" reached with Tab opened the panel over the button, the ring left where
+// the button lay: letters and Return reached nothing. An opening by keys (that Return, the F key)
+// gives the panel's start button the focus and the ring, and Return there starts the session; a
+// click's opening gives no control the focus and shows no ring.
+TEST_F(PopoverFocus, AnOpeningByKeysPutsTheFocusAndTheRingOnTheStartButton) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    serve("popover-day.json");
+    signIn();
+    const auto footerButton = [](MenuWrapperView* root) {
+        return root->findChild<QWidget*>(QStringLiteral("startFocusButton"));
+    };
+    const struct {
+        const char* opening;
+        std::function<void(MenuWrapperView*)> open;
+        bool byKeys;
+    } openings[] = {
+        {"Return on Start focus reached with Tab",
+         [&](MenuWrapperView* root) {
+             for (int tabs = 0; tabs < 40 && !footerButton(root)->hasFocus(); ++tabs)
+                 pressKey("Tab");
+             ASSERT_TRUE(FocusRing::isShownAround(footerButton(root)));
+             pressKey("Return");
+         },
+         true},
+        {"the F key", [&](MenuWrapperView*) { pressKey("f"); }, true},
+        {"a click on Start focus",
+         [&](MenuWrapperView* root) { QTest::mouseClick(footerButton(root), Qt::LeftButton); }, false},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.opening);
+        MenuWrapperView* root = openSettled();
+        o.open(root);
+        ASSERT_TRUE(panelSettled(root, true));
+        StyledButton* start = panel(root)->startButton();
+        const auto* ring = menuWindow()->findChild<FocusRing*>();
+        if (!o.byKeys) {
+            EXPECT_EQ(QApplication::focusWidget(), nullptr);
+            EXPECT_FALSE(ring && ring->isVisible()) << "a ring with no control";
+            container.resolve<MenuFocusViewModel>()->setFocusViewState(FocusMenuViewState::hidden());
+            ASSERT_TRUE(panelSettled(root, false));
+            continue;
+        }
+        EXPECT_TRUE(start->hasFocus());
+        EXPECT_TRUE(FocusRing::isShownAround(start));
+        EXPECT_TRUE(PopupKeyboard::showsKeyboardFocus(start));
+        // Tab goes round what shows, never to the footer beneath the panel.
+        for (int tabs = 0; tabs < 30; ++tabs) {
+            pressKey("Tab");
+            QWidget* control = QApplication::focusWidget();
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(PopupKeyboard::showsKeyboardFocus(control)) << control->objectName().toStdString();
+            if (control == start)
+                break;
+        }
+        ASSERT_TRUE(start->hasFocus()) << "round to the start button";
+        pressKey("Return");
+        ASSERT_TRUE(waitUntil([&] { return running(); }));
+        EXPECT_TRUE(panelSettled(root, false));
+        EXPECT_FALSE(ring && ring->isVisible()) << "the ring left with the panel";
+        endSession(true);
+    }
+    EXPECT_EQ(starts().size(), 2u);
 }
 
 TEST_F(PopoverFocus, ReturnInTheGoalFieldAndTheStartButtonEachStartOnce) {

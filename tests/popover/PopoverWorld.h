@@ -46,6 +46,15 @@
 
 namespace kavri::test {
 
+// The content of the toast on screen, when it is a View.
+template <class View> View* shownToast() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            if (auto* view = window->findChild<View*>())
+                return view;
+    return nullptr;
+}
+
 class PopoverWorld : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -207,3 +207,28 @@ TEST_F(TabStops, TwoRoundsWithTheListScrolledToItsEndKeepTheOrderAndShowEachStop
         EXPECT_EQ(visited.join(", ").toStdString(), readingOrder.join(", ").toStdString());
     }
 }
+
+// The action card built again while the menu shows (the next meeting's turn came) joined Qt's chain
+// at its end, just before the window: the hot key's next opening took its first Tab to the footer's
+// gear, and Shift+Tab to the last row. They go to Join and to "Start focus" whatever the chain.
+TEST_F(TabStops, TheFirstTabGoesToJoinAfterTheCardWasBuiltAgain) {
+    MenuWrapperView* root = openDay();
+    // The next meeting's card gives way to the one after it while the menu shows.
+    const QPointer<QWidget> first = root->actionCard()->bar();
+    for (int minutes = 0; minutes < 6 * 60 && root->actionCard()->bar() == first; minutes += 10) {
+        clock->advance(10min);
+        waitUntil([] { return false; }, 20ms);
+    }
+    ASSERT_TRUE(waitUntil([&] { return root->actionCard()->bar() && root->actionCard()->bar() != first; }));
+    close();
+    root = open();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(named(focused()).toStdString(), "joinButton");
+    EXPECT_TRUE(FocusRing::isShownAround(focused()));
+    close();
+    open();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(named(focused()).toStdString(), "startFocusButton");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(named(focused()).toStdString(), "joinButton");
+}

@@ -247,6 +247,32 @@ TEST_F(FocusSettingsTest, TheBlockerPickerSavesTheChosenCalendarAndLogsPicksOnly
     EXPECT_EQ(events(), (QStringList{"setFocusCalendar", "setFocusCalendar"}));
 }
 
+TEST_F(FocusSettingsTest, TheBlockerPickerKeepsItsPlaceInTheTabOrderWhenTheCalendarsArrive) {
+    signIn();
+    blockerModel =
+        std::make_shared<FocusCalendarBlockerViewModel>(FocusCalendarBlockerViewModel::Dependencies{
+            userService, userService, std::make_shared<CalendarService>(service, tokens, configuration())});
+    auto& view = page(new FocusCalendarBlockerView(blockerModel));
+    // The calendars come after the page was built: the picker is made again then.
+    auto* first = blockerModel->focusCalendarDropdownSource().titles.empty()
+                      ? view.findChild<DropdownView*>("blockerDropdown")
+                      : nullptr;
+    ASSERT_TRUE(waitUntil([&] { return !blockerModel->focusCalendarDropdownSource().titles.empty(); }));
+    QCoreApplication::processEvents();
+    auto* dropdown = view.findChild<FocusCalendarBlockerView*>()->dropdown();
+    ASSERT_NE(dropdown, first);
+    // The stops in the order Tab reaches them.
+    QList<QWidget*> stops;
+    for (QWidget* w = view.nextInFocusChain(); w != &view; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&view) && w->isEnabled())
+            stops << w;
+    const auto at = [&](QWidget* w) { return stops.indexOf(w); };
+    ASSERT_GE(at(dropdown), 0);
+    EXPECT_EQ(at(dropdown), at(view.resetButton()) + 1) << "the picker follows the reset button";
+    EXPECT_LT(at(dropdown), at(view.notificationsBox()->box()));
+    EXPECT_EQ(stops.last(), view.slackButton()) << "the chat-workspace link comes last, as it lies";
+}
+
 TEST_F(FocusSettingsTest, LengthBoxesShowTheWholeNumberAndUnit) {
     auto& view = page();
     struct Case {

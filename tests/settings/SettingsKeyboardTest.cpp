@@ -4,24 +4,31 @@
 
 #include "SettingsPagesKit.h"
 
+#include "account/FocusPlan.h"
 #include "core/ShortcutNames.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
 #include "platform/hotkeys/HotKeyService.h"
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/KeyCodes.h"
+#include "platform/popover/PopupKeyboard.h"
+#include "settings/FocusSettingsView.h"
+#include "settings/FocusSettingsViewModel.h"
 #include "settings/HotKeyRecorder.h"
+#include "settings/PreferencesSettingsView.h"
 #include "settings/SettingsSideMenuView.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/ShortcutSettingsView.h"
 #include "support/FakeKeyGrabber.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -56,7 +63,15 @@ protected:
                 built_.push_back(e);
                 if (e == SettingsElement::shortcuts)
                     return shortcuts_ = new ShortcutSettingsView(hotKeys_, names_);
-                if (e == SettingsElement::meetings || e == SettingsElement::feedback)
+                if (e == SettingsElement::focus)
+                    return new FocusSettingsView(
+                        std::make_shared<FocusSettingsViewModel>(
+                            std::shared_ptr<SettingsWindowRouting>(&router_, [](auto*) {}),
+                            std::make_shared<FocusDurationObserver>()),
+                        nullptr, nullptr);
+                if (e == SettingsElement::meetings || e == SettingsElement::feedback ||
+                    e == SettingsElement::preferences || e == SettingsElement::notifications ||
+                    e == SettingsElement::referAFriend)
                     return pages_.make(e);
                 if (e == SettingsElement::slack)
                     return new QWidget;
@@ -74,6 +89,17 @@ protected:
         QTest::keyClick(view_->windowHandle(), key, modifiers);
     }
     SettingsSideMenuView* menu() const { return view_->sideMenu(); }
+    SettingsSideMenuList* list() const { return menu()->list(); }
+    // The page's entry is the list's current and selected one.
+    bool marked(SettingsElement element) const {
+        auto* entry = list()->item(element);
+        return list()->currentItem() == entry && entry->isSelected() && list()->selectedItems().size() == 1;
+    }
+    // The list rings its current entry itself, and the application's ring leaves it alone.
+    bool entryRinged() {
+        QCoreApplication::processEvents();
+        return PopupKeyboard::showsRing(list()) && !FocusRing::isShownAround(list());
+    }
     SettingsElement shown() const { return *fromRaw<SettingsElement>(view_->page()->objectName()); }
     static QWidget* focus() { return QApplication::focusWidget(); }
     // Tabs on until `wanted` holds the keyboard; false after a round without it.
@@ -101,28 +127,28 @@ protected:
 
 TEST_F(SettingsKeyboard, TheSideMenuIsOneStopWhoseArrowsWalkThePages) {
     // One stop for the entries, one for quit, then the page's.
-    QWidget* start = menu()->item(SettingsElement::menubar);
+    QWidget* start = list();
     ASSERT_TRUE(tabTo(start));
     QList<QWidget*> round;
     do {
         key(Qt::Key_Tab);
         round << focus();
     } while (focus() != start && round.size() < 10);
-    EXPECT_EQ(round,
-              (QList<QWidget*>{menu()->findChild<QWidget*>("quit"), view_->page()->findChild<QLineEdit*>(),
-                               view_->page()->findChild<StyledButton*>(), start}));
+    EXPECT_EQ(round, (QList<QWidget*>{menu()->quitEntry(), view_->page()->findChild<QLineEdit*>(),
+                                      view_->page()->findChild<StyledButton*>(), start}));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focus(), view_->page()->findChild<StyledButton*>());
 
-    ASSERT_TRUE(tabTo(menu()->item(SettingsElement::menubar)));
+    ASSERT_TRUE(tabTo(list()));
+    EXPECT_TRUE(marked(SettingsElement::menubar));
     const auto all = allCases<SettingsElement>();
     for (std::size_t i = 1; i < all.size(); ++i) {
-        key(Qt::Key_Down);
+        key(Qt::Key_Down); // over the integrations header too
         SCOPED_TRACE(toRaw(all[i]).toStdString());
         EXPECT_EQ(shown(), all[i]);
-        EXPECT_TRUE(menu()->item(all[i])->isSelected());
-        EXPECT_EQ(focus(), menu()->item(all[i]));
-        EXPECT_TRUE(ringed(menu()->item(all[i])));
+        EXPECT_TRUE(marked(all[i]));
+        EXPECT_EQ(focus(), list());
+        EXPECT_TRUE(entryRinged());
     }
     key(Qt::Key_Down); // the end of the list: nothing more
     key(Qt::Key_Home);
@@ -139,8 +165,13 @@ TEST_F(SettingsKeyboard, TheSideMenuIsOneStopWhoseArrowsWalkThePages) {
         EXPECT_EQ(event.name, "sideMenuItemClicked");
     EXPECT_EQ(analytics().back().properties.value("newValue"), "calendar");
 
+    // A modified key is not the list's: Ctrl+Space leaves the entry selected.
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(marked(SettingsElement::calendar));
+    EXPECT_EQ(built_.size(), all.size() + 4);
+
     // Quit is a stop of its own; the arrows do not leave it for the list.
-    ASSERT_TRUE(tabTo(menu()->findChild<QWidget*>("quit")));
+    ASSERT_TRUE(tabTo(menu()->quitEntry()));
     EXPECT_TRUE(ringed(focus()));
     save(view_->grab().toImage(), QStringLiteral("settings-keys-quit-focused"));
     key(Qt::Key_Up);
@@ -158,9 +189,9 @@ TEST_F(SettingsKeyboard, ControlTabAndPageKeysTurnThePagesFromAnywhereInTheWindo
     for (std::size_t i = 1; i < all.size(); ++i) {
         key(Qt::Key_Tab, Qt::ControlModifier);
         ASSERT_EQ(shown(), all[i]) << i;
-        EXPECT_TRUE(menu()->item(all[i])->isSelected());
+        EXPECT_TRUE(marked(all[i]));
         if (all[i] == SettingsElement::slack)
-            EXPECT_EQ(focus(), menu()->item(all[i]));
+            EXPECT_EQ(focus(), list());
         else
             EXPECT_TRUE(view_->page()->isAncestorOf(focus())) << toRaw(all[i]).toStdString();
     }
@@ -175,15 +206,16 @@ TEST_F(SettingsKeyboard, ControlTabAndPageKeysTurnThePagesFromAnywhereInTheWindo
     EXPECT_EQ(shown(), SettingsElement::menubar);
 
     // From the side menu the keyboard stays on the entries, with the selection.
-    ASSERT_TRUE(tabTo(menu()->item(SettingsElement::menubar)));
+    ASSERT_TRUE(tabTo(list()));
     key(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(shown(), SettingsElement::notifications);
-    EXPECT_EQ(focus(), menu()->item(SettingsElement::notifications));
-    EXPECT_TRUE(ringed(focus()));
+    EXPECT_EQ(focus(), list());
+    EXPECT_TRUE(marked(SettingsElement::notifications));
+    EXPECT_TRUE(entryRinged());
 }
 
 TEST_F(SettingsKeyboard, AHotKeyIsRecordedAndClearedByKeysAlone) {
-    ASSERT_TRUE(tabTo(menu()->item(SettingsElement::menubar)));
+    ASSERT_TRUE(tabTo(list()));
     for (int i = 0; i < 5; ++i)
         key(Qt::Key_Down);
     ASSERT_EQ(shown(), SettingsElement::shortcuts);
@@ -237,16 +269,120 @@ TEST_F(SettingsKeyboard, AHotKeyIsRecordedAndClearedByKeysAlone) {
 }
 
 TEST_F(SettingsKeyboard, APictureOfTheSideMenuWithTheKeyboard) {
-    ASSERT_TRUE(tabTo(menu()->item(SettingsElement::menubar)));
+    ASSERT_TRUE(tabTo(list()));
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    ASSERT_TRUE(ringed(menu()->item(SettingsElement::meetings)));
+    ASSERT_TRUE(entryRinged());
     const QImage image = view_->grab().toImage();
     save(image, QStringLiteral("settings-keys-side-menu"));
-    // The ring's colour lies just outside the entry's edge.
-    const QWidget* entry = menu()->item(SettingsElement::meetings);
-    const QPoint left = entry->mapTo(view_.get(), QPoint(-FocusRing::gap - 1, entry->height() / 2));
-    EXPECT_EQ(image.pixelColor(left).name(), namedColor(NamedColor::textLink, view_.get()).name());
+    // The ring's colour lies just outside the entry's edges, the lower one too, and around no
+    // other entry.
+    const QColor ring = namedColor(NamedColor::textLink, view_.get());
+    const auto colourAt = [&](SettingsElement element, QPoint offset) {
+        const QRect entry = list()->entryRect(list()->item(element));
+        const QPoint inList = list()->viewport()->mapTo(view_.get(), entry.topLeft());
+        return image.pixelColor(inList + offset).name();
+    };
+    const int outside = FocusRing::gap + 1;
+    EXPECT_EQ(colourAt(SettingsElement::meetings, {-outside, 16}), ring.name());
+    EXPECT_EQ(colourAt(SettingsElement::meetings, {72, 31 + outside}), ring.name());
+    EXPECT_NE(colourAt(SettingsElement::notifications, {-outside, 16}), ring.name());
+    // A click elsewhere in the window ends the ring, as it does for any control.
+    QTest::mouseClick(view_->page(), Qt::LeftButton);
+    EXPECT_FALSE(entryRinged());
+}
+
+TEST_F(SettingsKeyboard, TheThemeTilesAreOneStopWhoseArrowsChooseTheTheme) {
+    view_->viewModel().setSelectedIndex(SettingsElement::preferences);
+    auto* page = qobject_cast<PreferencesSettingsView*>(view_->page());
+    ASSERT_TRUE(page);
+    const auto tile = [page](AppearanceScheme scheme) { return page->themeTile(scheme); };
+    // Tab stops at the chosen tile only, ringed.
+    ASSERT_TRUE(tabTo(tile(AppearanceScheme::system)));
+    EXPECT_TRUE(ringed(tile(AppearanceScheme::system)));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(qobject_cast<ThemeTile*>(focus()));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), tile(AppearanceScheme::system));
+
+    // The arrows choose the next tile, stored and logged as a click is.
+    key(Qt::Key_Left);
+    EXPECT_EQ(Preferences::get(PreferenceKeys::selectedAppearanceScheme), AppearanceScheme::dark);
+    EXPECT_EQ(focus(), tile(AppearanceScheme::dark));
+    EXPECT_TRUE(tile(AppearanceScheme::dark)->isSelected());
+    EXPECT_FALSE(tile(AppearanceScheme::system)->isSelected());
+    EXPECT_TRUE(ringed(tile(AppearanceScheme::dark)));
+    save(view_->grab().toImage(), QStringLiteral("settings-keys-theme-tile"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left); // the first: nothing further
+    EXPECT_EQ(Preferences::get(PreferenceKeys::selectedAppearanceScheme), AppearanceScheme::light);
+    key(Qt::Key_Space); // the chosen one again: nothing
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(Preferences::get(PreferenceKeys::selectedAppearanceScheme), AppearanceScheme::system);
+    EXPECT_EQ(world_.events(), (QStringList{"selectTheme newValue=dark", "selectTheme newValue=light",
+                                            "selectTheme newValue=dark", "selectTheme newValue=system"}));
+    // The stop stays with the choice.
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(tabTo(tile(AppearanceScheme::system)));
+    for (AppearanceScheme other : {AppearanceScheme::light, AppearanceScheme::dark})
+        EXPECT_FALSE(tile(other)->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(SettingsKeyboard, TheContactLineIsOneStopThatReturnFollows) {
+    view_->viewModel().setSelectedIndex(SettingsElement::feedback);
+    QWidget* contact = view_->page()->findChild<QWidget*>("contact");
+    ASSERT_TRUE(tabTo(contact));
+    EXPECT_TRUE(ringed(contact));
+    key(Qt::Key_Return);
+    EXPECT_EQ(world_.events(), QStringList{"contactTeamEmailClicked page=feedbackSettingsScreen"});
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focus(), list()) << "the link is no second stop";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), contact);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(world_.events().size(), 2);
+}
+
+TEST_F(SettingsKeyboard, EveryControlOfAPageIsReachedWithTab) {
+    for (SettingsElement element :
+         {SettingsElement::notifications, SettingsElement::meetings, SettingsElement::focus,
+          SettingsElement::preferences, SettingsElement::shortcuts, SettingsElement::feedback,
+          SettingsElement::referAFriend}) {
+        SCOPED_TRACE(toRaw(element).toStdString());
+        view_->viewModel().setSelectedIndex(element);
+        QWidget* page = view_->page();
+        // A round of Tab from the side menu.
+        ASSERT_TRUE(tabTo(list()));
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 60; ++i) {
+            key(Qt::Key_Tab);
+            if (focus() == list())
+                break;
+            reached << focus();
+        }
+        // Whatever takes a click: a button, or anything that shows the hand.
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            const bool clickable = qobject_cast<QAbstractButton*>(control) ||
+                                   (control->testAttribute(Qt::WA_SetCursor) &&
+                                    control->cursor().shape() == Qt::PointingHandCursor);
+            if (!clickable || !control->isVisibleTo(page) || !control->isEnabled())
+                continue;
+            // A radio group is one stop whose arrows reach the others.
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const bool reachable =
+                std::any_of(reached.begin(), reached.end(), [control, button](QWidget* stop) {
+                    const auto* other = qobject_cast<QAbstractButton*>(stop);
+                    const bool sameGroup = button && other && button->autoExclusive() &&
+                                           other->autoExclusive() &&
+                                           button->parentWidget() == other->parentWidget();
+                    return stop == control || control->isAncestorOf(stop) || stop->isAncestorOf(control) ||
+                           sameGroup;
+                });
+            EXPECT_TRUE(reachable) << control->metaObject()->className() << " "
+                                   << control->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -58,6 +58,37 @@ RecordedRequest recordOf(const httplib::Request& request) {
     return r;
 }
 
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Resets the request's connection, before any byte of the answer. httplib does not hand its
+// socket to a handler: it is the one with the request's two ports (in a test, the client's end
+// lives in this process too, with the ports the other way round). It is closed with a reset and
+// its number left to a descriptor that fails every write, so httplib's answer goes nowhere and
+// httplib ends the connection.
+void resetConnection(const httplib::Request& request) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 ||
+            portOf(local) != request.local_port || portOf(peer) != request.remote_port)
+            continue;
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        dup2(nowhere, fd);
+        close(nowhere);
+        return;
+    }
+}
+
 // Answers the fault; false when the endpoint should still run (after a delay).
 bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Response& response,
                 FaultInjector& faults) {
@@ -101,39 +132,11 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
         return true;
     case Fault::Kind::answerLost:
         return false;
+    case Fault::Kind::unserved:
+        resetConnection(request);
+        return true;
     }
     return false;
-}
-
-int portOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return -1;
-}
-
-// Resets the request's connection, before any byte of the answer. httplib does not hand its
-// socket to a handler: it is the one with the request's two ports (in a test, the client's end
-// lives in this process too, with the ports the other way round). It is closed with a reset and
-// its number left to a descriptor that fails every write, so httplib's answer goes nowhere and
-// httplib ends the connection.
-void resetConnection(const httplib::Request& request) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        sockaddr_storage local{}, peer{};
-        socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 ||
-            portOf(local) != request.local_port || portOf(peer) != request.remote_port)
-            continue;
-        const linger reset{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        dup2(nowhere, fd);
-        close(nowhere);
-        return;
-    }
 }
 
 } // namespace

@@ -31,7 +31,10 @@ struct Fault {
         unauthorized,
         // Serve the endpoint (what it changes stays changed), then reset the connection before
         // any byte of the answer: the client cannot know whether the request was carried out.
-        answerLost
+        answerLost,
+        // Reset the connection before any byte of the answer without carrying the request out, as
+        // a kept connection the server no longer serves answers the next request.
+        unserved
     };
     Kind kind = Kind::respond;
     int remaining = 1;

@@ -181,6 +181,10 @@ void LocalBackend::loseAnswerNext(int count, std::string pathPrefix) {
     addFault(nextRequests(Fault::Kind::answerLost, count, std::move(pathPrefix)));
 }
 
+void LocalBackend::leaveUnservedNext(int count, std::string pathPrefix) {
+    addFault(nextRequests(Fault::Kind::unserved, count, std::move(pathPrefix)));
+}
+
 void LocalBackend::clearFaults() {
     faults_.clear();
 }

@@ -87,6 +87,9 @@ public:
     void rejectNext(int count, std::string pathPrefix = {});
     // Carries the requests out, then resets their connections before any byte of the answers.
     void loseAnswerNext(int count, std::string pathPrefix = {});
+    // Reset their connections before any byte of the answers without carrying them out, as a
+    // kept connection the server no longer serves does.
+    void leaveUnservedNext(int count, std::string pathPrefix = {});
     void clearFaults();
 
 private:

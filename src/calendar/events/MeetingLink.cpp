@@ -197,15 +197,17 @@ std::optional<QString> urlDefenseV2Target(const QRegularExpressionMatch& match) 
 
 // Whether a match starting at `start` lies inside another address, such as a redirect that
 // could not be unwrapped: a "://" stands before it in the same run of characters (no white
-// space, "<", ">" or '"' between). Reads back only to the run's start or that "://", so a later
-// match of the same pattern reads back at most to the earlier one.
+// space, "<", ">" or '"' between) and no Markdown link's text ends between them, as a link's
+// target is an address of its own. Reads back only to the run's start, that "://" or that "](",
+// so a later match of the same pattern reads back at most to the earlier one.
 bool startsInsideAnotherAddress(const QString& text, qsizetype start) {
     const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype at = start - 1; at >= 0; --at) {
         const char16_t c = data[at];
         if (c == u'/' && at >= 2 && data[at - 1] == u'/' && data[at - 2] == u':')
             return true;
-        if (c == u' ' || c == u'<' || c == u'>' || c == u'"' || QChar::isSpace(c))
+        if (c == u' ' || c == u'<' || c == u'>' || c == u'"' || QChar::isSpace(c) ||
+            startsMarkdownLinkTarget(text, at + 1))
             return false;
     }
     return false;
@@ -299,8 +301,8 @@ QString withHtmlAmpersands(QString text) {
     return text;
 }
 
-QUrl joinLinkURL(QStringView matched) {
-    const QString address = matched.left(trimmedAddressLength(matched)).toString();
+QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length) {
+    const QString address = text.mid(start, addressLengthInText(text, start, length)).toString();
     // Only the schemeless join hosts match without a scheme.
     if (!address.contains(QLatin1String("://")))
         return QUrl(QStringLiteral("https://") + address, QUrl::StrictMode);
@@ -328,7 +330,7 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
         if (startsInsideAnotherAddress(text, match.capturedStart(0)) ||
             isEmbeddedSource(text, match.capturedStart(0)))
             continue;
-        const QUrl url = joinLinkURL(match.capturedView(0));
+        const QUrl url = joinLinkURL(text, match.capturedStart(0), match.capturedLength(0));
         if (url.isValid() && isStaticAsset(url))
             continue;
         if (!taken) {

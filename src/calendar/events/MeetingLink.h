@@ -41,16 +41,18 @@ QString unwrapRedirects(QString text);
 // HTML attribute or text keeps its parameters.
 QString withHtmlAmpersands(QString text);
 
-// The address a pattern's match stands for: without the sentence punctuation and unopened
-// closing brackets that follow a link in running text, parsed strictly (invalid when it does
-// not parse); a schemeless join address over "https://".
-QUrl joinLinkURL(QStringView matched);
+// The address a pattern's match at text[start, start + length) stands for: without the sentence
+// punctuation, unopened closing brackets, closing quote or emphasis that follow a link in running
+// text (addressLengthInText), parsed strictly (invalid when it does not parse); a schemeless join
+// address over "https://".
+QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length);
 
 // The join link that `pattern` finds for `service` in `text` from `from` on: its first match
-// that does not start inside another address (a redirect left wrapped) and is no static asset
-// (an attribute's "src", a path ending in an image, style sheet, script or font type); of
-// several links to one Zoom meeting, the first that carries the passcode. An invalid URL when that match is
-// no address; nothing without a match.
+// that does not start inside another address (a redirect left wrapped; a Markdown link's target
+// is an address of its own) and is no static asset (an attribute's "src", a path ending in an
+// image, style sheet, script or font type); of several links to one Zoom meeting, the first
+// that carries the passcode. An invalid URL when that match is no address; nothing without a
+// match.
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
                                const QString& text, qsizetype from = 0);
 

@@ -96,7 +96,8 @@ qsizetype addressStart(const QString& text, qsizetype from, qsizetype end) {
     qsizetype scheme = -1; // the first place a scheme could start in the current run of scheme characters
     for (qsizetype i = from; i < end; ++i) {
         const QChar c = text.at(i);
-        const bool boundary = i == 0 || !isWordChar(text.at(i - 1)) || isWrittenEscape(text, i - 2);
+        const bool boundary = i == 0 || !isWordChar(text.at(i - 1)) || isWrittenEscape(text, i - 2) ||
+                              emphasisOpenedBefore(text, i) > 0;
         if (!isSchemeChar(c)) {
             if (c == u':' && scheme >= 0 && startsWith(text, i, end, QLatin1String("://")) && i + 3 < end)
                 return scheme;
@@ -125,6 +126,13 @@ qsizetype addressStart(const QString& text, qsizetype from, qsizetype end) {
 struct Range {
     qsizetype start;
     qsizetype length;
+};
+
+// A detected link: the text it lies over and the address it opens, the same unless the link is
+// a Markdown link written with an address in its text.
+struct DetectedLink {
+    Range shown;
+    Range target;
 };
 
 // The first e-mail address in text[from, end) that starts before `before` (-1: anywhere).
@@ -163,7 +171,7 @@ std::optional<Range> emailAddress(const QString& text, qsizetype from, qsizetype
 // `runEnd`: an address in the text ends at the "](" after it, the target at the ")" closing its
 // "(" (an image inside a link, "[![alt](image)](target)", is such a target too).
 qsizetype markdownAddressEnd(const QString& text, qsizetype start, qsizetype runEnd) {
-    const bool target = start >= 2 && text.at(start - 1) == u'(' && text.at(start - 2) == u']';
+    const bool target = startsMarkdownLinkTarget(text, start);
     qsizetype open = 0;
     for (qsizetype at = start; at < runEnd; ++at) {
         const QChar c = text.at(at);
@@ -179,15 +187,29 @@ qsizetype markdownAddressEnd(const QString& text, qsizetype start, qsizetype run
     return runEnd;
 }
 
-// The addresses in one paragraph's text, in order: scheme URLs and "www." hosts run to the next
+// Where the target of the Markdown link whose text holds the address ending at `end` starts:
+// after the "](" right there, or after the ")" and "](" of an image's target ("[![alt](image)]
+// (target)"); -1 when no link's text ends there.
+qsizetype outerMarkdownTarget(const QString& text, qsizetype end, qsizetype runEnd) {
+    if (end + 2 <= runEnd && startsMarkdownLinkTarget(text, end + 2))
+        return end + 2;
+    if (end + 3 <= runEnd && text.at(end) == u')' && startsMarkdownLinkTarget(text, end + 3))
+        return end + 3;
+    return -1;
+}
+
+// The links in one paragraph's text, in order: scheme URLs and "www." hosts run to the next
 // address-ending character or the end of a Markdown link, e-mail addresses as far as their
-// domain goes.
-std::vector<Range> detectedAddresses(const QString& text) {
-    std::vector<Range> found;
-    const auto add = [&](qsizetype start, qsizetype length) {
-        length = trimmedAddressLength(QStringView(text).mid(start, length));
-        if (length > 0)
-            found.push_back({start, length});
+// domain goes. A Markdown link whose text ends in an address and whose target is one is a
+// single link to its target, from the address in its text to the target's end.
+std::vector<DetectedLink> detectedLinks(const QString& text) {
+    std::vector<DetectedLink> found;
+    const auto trimmed = [&text](qsizetype start, qsizetype length) {
+        return Range{start, addressLengthInText(text, start, length)};
+    };
+    const auto add = [&found](Range shown, Range target) {
+        if (shown.length > 0 && target.length > 0)
+            found.push_back({shown, target});
     };
     qsizetype runStart = 0;
     while (runStart < text.size()) {
@@ -203,15 +225,29 @@ std::vector<Range> detectedAddresses(const QString& text) {
                 address = addressStart(text, from, runEnd);
             const auto email = emailAddress(text, from, runEnd, address);
             if (email) {
-                add(email->start, email->length);
+                const Range shown = trimmed(email->start, email->length);
+                add(shown, shown);
                 from = email->start + email->length;
                 continue;
             }
             if (address < 0)
                 break;
             const qsizetype end = markdownAddressEnd(text, address, runEnd);
-            add(address, end - address);
+            const Range shown = trimmed(address, end - address);
+            const qsizetype outer = outerMarkdownTarget(text, end, runEnd);
+            // Nothing but "](" or ")](" lies between `end` and `outer`: the next address is the
+            // one from `outer` on.
+            const qsizetype next = outer >= 0 ? addressStart(text, outer, runEnd) : -1;
+            if (next >= 0 && next == outer) {
+                const Range target = trimmed(outer, markdownAddressEnd(text, outer, runEnd) - outer);
+                add({address, target.start + target.length - address}, target);
+                from = std::max(outer + 1, target.start + target.length);
+                continue;
+            }
+            add(shown, shown);
             from = end;
+            if (outer >= 0)
+                address = next;
         }
         runStart = runEnd;
     }
@@ -450,7 +486,12 @@ void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
 }
 
 void addDetectedLinks(QTextDocument& document) {
-    std::vector<std::pair<int, QString>> links; // document position, target
+    struct Link {
+        int position; // in the document
+        int length;
+        QString target;
+    };
+    std::vector<Link> links;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString original = block.text();
         QString text = original;
@@ -462,15 +503,16 @@ void addDetectedLinks(QTextDocument& document) {
                 std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
                             QChar(0xFFFC));
         }
-        for (const Range& range : detectedAddresses(text))
-            links.emplace_back(block.position() + static_cast<int>(range.start),
-                               original.mid(range.start, range.length));
+        for (const DetectedLink& link : detectedLinks(text))
+            links.push_back({block.position() + static_cast<int>(link.shown.start),
+                             static_cast<int>(link.shown.length),
+                             original.mid(link.target.start, link.target.length)});
     }
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const auto& [position, target] : links) {
+    for (const auto& [position, length, target] : links) {
         cursor.setPosition(position);
-        cursor.setPosition(position + static_cast<int>(target.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
         QTextCharFormat link;
         link.setAnchor(true);
         link.setAnchorHref(target);

@@ -2,6 +2,7 @@
 
 #include "design/buttons/ButtonStyle.h"
 #include "design/controls/ViewExtensions.h"
+#include "platform/PressKeys.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -269,7 +270,7 @@ void DropdownView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (!openList()) {
         // The box is pressed as a click presses it.
-        if (boxRow_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (boxRow_ && pressesControl(*event)) {
             toggle();
             return;
         }

@@ -68,7 +68,9 @@ QPoint FieldNotice::placeBeside(const QRect& field, const QWidget* window) const
 }
 
 bool FieldNotice::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+    // A key that reaches the field says the keyboard came after all.
+    const QEvent::Type type = event->type();
+    if (watched == field_ && (type == QEvent::FocusOut || type == QEvent::Hide || type == QEvent::KeyPress))
         hide();
     return QLabel::eventFilter(watched, event);
 }

@@ -9,7 +9,7 @@ namespace kavri {
 // field's window, at the field's height, so it hides none of the window's lines; only where the
 // screen has no room beside the window does it lie over the window, below or above the field. It
 // is as wide as its text, up to a limit, and as high as the text wrapped to that width. It goes
-// when the field loses the focus or its window hides; one per window.
+// when the field loses the focus, its window hides or a key reaches the field; one per window.
 class FieldNotice final : public QLabel {
     Q_OBJECT
 public:

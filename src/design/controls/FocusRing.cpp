@@ -14,6 +14,8 @@ namespace kavri {
 
 namespace {
 
+constexpr const char* ownRingProperty = "kavriRingsItself";
+
 // Draws the focus frame as a rounded line in the link colour, above the control and its
 // neighbours, see-through inside.
 class RingStyle final : public QProxyStyle {
@@ -38,14 +40,9 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(namedColor(NamedColor::textLink, widget), FocusRing::width));
-        painter->setBrush(Qt::NoBrush);
-        const qreal inset = FocusRing::width / 2.0;
-        const qreal radius = standardCornerRadius + FocusRing::gap;
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset), radius, radius);
-        painter->restore();
+        const qreal margin = FocusRing::gap + FocusRing::width;
+        FocusRing::drawAround(*painter, QRectF(option->rect).adjusted(margin, margin, -margin, -margin),
+                              widget);
     }
 };
 
@@ -64,7 +61,7 @@ public:
 
     void follow() {
         QWidget* focus = QApplication::focusWidget();
-        const bool shown = PopupKeyboard::showsRing(focus);
+        const bool shown = PopupKeyboard::showsRing(focus) && !focus->property(ownRingProperty).toBool();
         if (!ring_ && shown)
             ring_ = new FocusRing;
         if (ring_)
@@ -90,10 +87,36 @@ FocusRing::FocusRing() {
     setStyle(style);
 }
 
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    const bool taken = QFocusFrame::eventFilter(watched, event);
+    const QWidget* control = widget();
+    if (event->type() == QEvent::Move && control && isHidden() && control->isVisible() && parentWidget() &&
+        parentWidget()->rect().intersects(geometry())) {
+        raise();
+        show();
+    }
+    return taken;
+}
+
 void FocusRing::install() {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (application && !follower())
         follower() = new RingFollower(application);
+}
+
+void FocusRing::leaveToControl(QWidget* control) {
+    control->setProperty(ownRingProperty, true);
+}
+
+void FocusRing::drawAround(QPainter& painter, const QRectF& rect, const QWidget* widget) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(namedColor(NamedColor::textLink, widget), width));
+    painter.setBrush(Qt::NoBrush);
+    const qreal outset = gap + width / 2.0;
+    const qreal radius = standardCornerRadius + gap;
+    painter.drawRoundedRect(rect.adjusted(-outset, -outset, outset, outset), radius, radius);
+    painter.restore();
 }
 
 bool FocusRing::isShownAround(const QWidget* control) {

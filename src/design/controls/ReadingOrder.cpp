@@ -1,5 +1,7 @@
 #include "design/controls/ReadingOrder.h"
 
+#include "platform/popover/PopupKeyboard.h"
+
 #include <QAbstractScrollArea>
 #include <QWidget>
 
@@ -24,7 +26,10 @@ struct Item {
     QRect place;
 };
 
-void collect(const QWidget* parent, std::vector<Item>& items) {
+QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling);
+
+// Within a scroll area (`scrolling`), a part out of view still reads in its place.
+void collect(const QWidget* parent, std::vector<Item>& items, bool scrolling) {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow() || !widget->isVisible())
@@ -35,22 +40,21 @@ void collect(const QWidget* parent, std::vector<Item>& items) {
             Item block{{}, placeOnScreen(area)};
             if (isTabStop(area))
                 block.stops << area;
-            block.stops << tabStopsInReadingOrder(area->viewport());
+            block.stops << inReadingOrder(area->viewport(), true);
             if (!block.stops.isEmpty())
                 items.push_back(std::move(block));
             continue;
         }
-        if (isTabStop(widget))
+        // Not one that another part lies over (the menu's panel over the footer).
+        if (isTabStop(widget) && (scrolling || PopupKeyboard::inSight(widget)))
             items.push_back({{widget}, placeOnScreen(widget)});
-        collect(widget, items);
+        collect(widget, items, scrolling);
     }
 }
 
-} // namespace
-
-QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
+QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling) {
     std::vector<Item> items;
-    collect(root, items);
+    collect(root, items, scrolling);
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.place.top() < b.place.top(); });
     QList<QWidget*> ordered;
@@ -68,10 +72,22 @@ QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
     return ordered;
 }
 
-void orderTabStops(const QWidget* root) {
+} // namespace
+
+QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
+    return inReadingOrder(root, false);
+}
+
+bool focusNextStop(const QWidget* root, bool forward) {
     const QList<QWidget*> stops = tabStopsInReadingOrder(root);
-    for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    if (stops.isEmpty())
+        return false;
+    const QWidget* focus = root->window()->focusWidget();
+    const qsizetype at = focus ? stops.indexOf(focus) : -1;
+    const qsizetype count = stops.size();
+    const qsizetype next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    stops.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace kavri

@@ -18,6 +18,7 @@
 #include "design/tokens/Typography.h"
 #include "menu/focus/FocusToolTips.h"
 #include "menu/shell/ChildPopover.h"
+#include "platform/popover/PopupKeyboard.h"
 #include <QAbstractScrollArea> // the emoji view keeps a pointer to one
 
 #include <QAbstractButton>
@@ -447,6 +448,23 @@ void MenuFocusView::updateShadow() {
         {{RoundedCornersShape{panelCornerRadius, RectCorner(RectCornerBit::topLeft) | RectCornerBit::topRight}
               .path(QRectF(rect())),
           Shadow{color, 12, QPointF(0, -4)}}});
+}
+
+// The panel lies over the control that opened it ("Start focus", a goal's focus button). Opened by
+// keys, the keyboard goes on to its start button, ringed, so that Return starts the session; where
+// the busy panel takes no focus, the control beneath lets go, and its ring goes with it.
+void MenuFocusView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* menu = window();
+    if (!PopupKeyboard::keyboardInUse(menu))
+        return;
+    start_->setFocus(Qt::ShortcutFocusReason);
+    if (start_->hasFocus()) {
+        PopupKeyboard::keyboardMoved(menu);
+        return;
+    }
+    if (QWidget* beneath = menu->focusWidget(); beneath && !isAncestorOf(beneath))
+        beneath->clearFocus();
 }
 
 void MenuFocusView::hideEvent(QHideEvent* event) {

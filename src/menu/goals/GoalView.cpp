@@ -8,6 +8,7 @@
 #include "design/drawing/StrikeThroughBar.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
+#include "platform/PressKeys.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -132,8 +133,7 @@ bool GoalView::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == display_ || watched == text_) && event->type() == QEvent::MouseButtonRelease)
         d_.viewModel->setViewState(GoalViewState::editing);
     if (watched == display_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (pressesControl(*static_cast<QKeyEvent*>(event))) {
             d_.viewModel->setViewState(GoalViewState::editing);
             return true;
         }

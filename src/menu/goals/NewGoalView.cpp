@@ -77,14 +77,19 @@ void NewGoalView::showEvent(QShowEvent* event) {
     GoalRowFrame::showEvent(event);
     QPointer<NewGoalView> self(this);
     focusRequest_ = clock_->after(focusDelay, [self] {
-        if (!self || !self->model_->goalTextField())
-            return;
         // Another field the opening asked for (the reflection box after "Reflect") keeps the keys.
-        const QWidget* focus = self->window()->focusWidget();
-        if (focus && focus != self->model_->goalTextField() && PopupKeyboard::takesText(focus))
-            return;
-        self->model_->goalTextField()->setFocus(Qt::OtherFocusReason);
+        if (self)
+            self->giveKeysTo(self->model_->goalTextField());
     });
+}
+
+void NewGoalView::giveKeysTo(QLineEdit* field) {
+    if (!field)
+        return;
+    const QWidget* focus = window()->focusWidget();
+    if (focus && focus != field && PopupKeyboard::takesText(focus))
+        return;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 // The field takes the focus when the menu opens: until the user has typed into it, a letter
@@ -150,6 +155,10 @@ void NewGoalView::setViewState(GoalViewState state) {
         return;
     viewState_ = state;
     refresh();
+    // Back to the field (a click on the text, the end of a failed save's cross): it takes the keys
+    // again, so Return saves what it shows; the save had taken them from it.
+    if (state == GoalViewState::editing && isVisible())
+        giveKeysTo(field_);
 }
 
 void NewGoalView::refresh() {

@@ -49,6 +49,8 @@ private:
     bool yieldsKey(const QKeyEvent& key) const;
     void submit();
     void setViewState(GoalViewState state);
+    // Unless another field that takes text holds the keys.
+    void giveKeysTo(QLineEdit* field);
     void refresh();
 
     std::shared_ptr<NewGoalViewModel> model_;

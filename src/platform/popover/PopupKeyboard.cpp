@@ -1,5 +1,6 @@
 #include "platform/popover/PopupKeyboard.h"
 
+#include "platform/PressKeys.h"
 #include "platform/popover/ClicksAbovePopups.h"
 
 #include <QApplication>
@@ -18,24 +19,8 @@ namespace {
 // How long after a click in a pop-up a field taking the focus took it from that click.
 constexpr std::chrono::milliseconds clickGivesFocusWithin{1000};
 
-// The keys that press the control holding the focus.
-bool pressesControl(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Select;
-}
-
 bool movesFocus(int key) {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab;
-}
-
-// On screen, and no other part of its window lies over its middle. A part that is inside it, or
-// that holds it (the widget itself lets clicks through), does not count.
-bool inSight(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    if (!widget->isVisible() || !window->isVisible())
-        return false;
-    const QPoint centre = widget->mapTo(window, widget->rect().center());
-    const QWidget* top = window->childAt(centre);
-    return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
 }
 
 // A window of ours kept above the pop-ups (a toast) that lies over `popup`.
@@ -84,6 +69,15 @@ const PopupKeyRules* PopupKeyboard::rulesOf(const QWidget* window) const {
     return found == served_.cend() ? nullptr : &found.value();
 }
 
+bool PopupKeyboard::inSight(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    if (!widget->isVisible() || !window->isVisible())
+        return false;
+    const QPoint centre = widget->mapTo(window, widget->rect().center());
+    const QWidget* top = window->childAt(centre);
+    return !top || top == widget || widget->isAncestorOf(top) || top->isAncestorOf(widget);
+}
+
 bool PopupKeyboard::takesText(const QWidget* widget) {
     return widget && widget->isEnabled() && widget->testAttribute(Qt::WA_InputMethodEnabled) &&
            widget->inputMethodQuery(Qt::ImEnabled).toBool() &&
@@ -100,6 +94,12 @@ bool PopupKeyboard::showsKeyboardFocus(const QWidget* widget) {
            inSight(widget);
 }
 
+bool PopupKeyboard::keyboardInUse(const QWidget* window) {
+    const PopupKeyboard* keyboard = instance();
+    return window && (window->testAttribute(Qt::WA_KeyboardFocusChange) ||
+                      (keyboard && keyboard->keyDownIn_ == window->window()));
+}
+
 void PopupKeyboard::keyboardMoved(QWidget* window) {
     if (window->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
@@ -112,6 +112,7 @@ bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
     // A click gives the focus before any widget hears of its press: the press is seen on its way
     // to the window.
     if (type == QEvent::MouseButtonPress && watched->isWindowType()) {
+        keyDownIn_ = nullptr;
         for (auto served = served_.cbegin(); served != served_.cend(); ++served)
             if (served.key()->windowHandle() == watched) {
                 sinceClick_.start();
@@ -135,9 +136,12 @@ bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
+        // Seen first for a key that a shortcut then takes, which comes as no key press.
+        keyDownIn_ = widget->window();
         return keyArrived(widget, static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease:
         tabbing_ = false;
+        keyDownIn_ = nullptr;
         return false;
     default:
         return false;
@@ -149,6 +153,7 @@ bool PopupKeyboard::eventFilter(QObject* watched, QEvent* event) {
 void PopupKeyboard::opened(QWidget* window) {
     if (QWidget* focus = window->focusWidget())
         focus->clearFocus();
+    toldField_ = nullptr;
     window->setAttribute(Qt::WA_KeyboardFocusChange, false);
     Q_EMIT ringMayHaveMoved();
 }
@@ -183,7 +188,11 @@ void PopupKeyboard::focusCame(QWidget* widget, Qt::FocusReason reason) {
         scrollIntoView(widget);
     if (!rulesOf(window))
         return;
-    if (sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count()))
+    // A field the user clicked, or one the user's opening gave the focus ("Add goals", the entry
+    // of an empty goal list): its cursor says that typing goes there.
+    const bool clicked = sinceClick_.isValid() && !sinceClick_.hasExpired(clickGivesFocusWithin.count());
+    const PopupKeyRules* rules = rulesOf(window);
+    if (clicked || !rules->keysMeantForIt || rules->keysMeantForIt())
         tellIfNoKeys(widget);
     const bool given = byKeyboard || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
                        reason == Qt::ActiveWindowFocusReason;
@@ -228,7 +237,7 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
     }
     const bool seen = focus && showsKeyboardFocus(focus);
     // 3.
-    if (pressesControl(key->key()) && !seen) {
+    if (pressesControl(*key, {.select = true}) && !seen) {
         // At the press itself: a press already on its way to the control still meets this rule.
         if (focus && key->type() == QEvent::KeyPress)
             focus->clearFocus();

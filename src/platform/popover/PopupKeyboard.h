@@ -46,8 +46,8 @@ struct PopupKeyRules {
 //    control (the one holding it hid), that control lets it go again once it heard of it;
 //  - a control the keyboard moved the focus to is scrolled into view in every scroll area that
 //    holds it (Qt does so only when the focus moved within the area);
-//  - a field clicked while the desktop gives what is typed to another window is named in
-//    fieldGetsNoKeys, before anything is typed.
+//  - a field clicked, or focused by the user's opening, while the desktop gives what is typed to
+//    another window is named in fieldGetsNoKeys, before anything is typed.
 // The ring: a control shows one while it holds the focus and the focus came from the keyboard (the
 // Tab key, for which Qt marks its window with Qt::WA_KeyboardFocusChange); a click in the window,
 // or the pop-up's opening, ends that. This and the scrolling into view hold in every window of the
@@ -62,6 +62,9 @@ public:
 
     // A control that takes typed text.
     static bool takesText(const QWidget* widget);
+    // On screen, and no other part of its window lies over its middle. A part that is inside it,
+    // or that holds it (the widget itself lets clicks through), does not count.
+    static bool inSight(const QWidget* widget);
     // Whether a focus ring shows around `widget`: it holds the focus, which came from the keyboard.
     static bool showsRing(const QWidget* widget);
     // Whether the user can see that `widget` holds the keyboard: a field's text cursor or a
@@ -70,10 +73,14 @@ public:
     // A key other than Tab moved the focus about `window` (an arrow in a list, a window's page
     // keys): its focus widget shows the ring from now on, as after Tab.
     static void keyboardMoved(QWidget* window);
+    // Whether the user works `window` with the keys: a key pressed there is on its way (its
+    // release not yet come), or the focus came there from the keyboard since the last click.
+    static bool keyboardInUse(const QWidget* window);
 
 Q_SIGNALS:
-    // A field of a served pop-up took the focus from a click while the desktop gives what is typed
-    // to another program's window: nothing typed reaches it.
+    // A field of a served pop-up took the focus from a click, or from an opening the keys were
+    // meant for, while the desktop gives what is typed to another program's window: nothing typed
+    // reaches it.
     void fieldGetsNoKeys(QWidget* field);
     // The control that shows a ring may have changed (see showsRing()).
     void ringMayHaveMoved();
@@ -93,10 +100,12 @@ private:
     QHash<const QWidget*, PopupKeyRules> served_;
     // A Tab key is on its way: the focus it moves is the user's.
     bool tabbing_ = false;
+    // The window a pressed key is on its way to, until its release or a click.
+    QPointer<QWidget> keyDownIn_;
     // Since the last click in a served pop-up: a field taking the focus soon after took it from
     // that click (a control that opens a field).
     QElapsedTimer sinceClick_;
-    // The field last named in fieldGetsNoKeys, once for each click.
+    // The field last named in fieldGetsNoKeys, once for each click or opening.
     QPointer<QWidget> toldField_;
 };
 

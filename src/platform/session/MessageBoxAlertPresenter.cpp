@@ -1,6 +1,7 @@
 #include "platform/session/MessageBoxAlertPresenter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -58,6 +59,23 @@ void setPlainTexts(QMessageBox& box, const QString& text, const QString& informa
     box.setInformativeText(informativeText);
 }
 
+// Room the desktop's title bar keeps beside the title: the window's icon and its buttons.
+constexpr int titleBarRoom = 140;
+
+// The desktop cuts a title wider than the window: the box is made as wide as its title needs in
+// a bold face, as title bars draw it, as far as the box's own limit allows. A message box sizes
+// itself to its layout when shown, so the width is asked of the layout.
+void keepTitleWhole(QMessageBox& box, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(title) + titleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(int chosen)> chosen) {
@@ -78,6 +96,7 @@ void MessageBoxAlertPresenter::present(const Alert& alert, std::function<void(in
             box->setDefaultButton(button);
         buttons.append(button);
     }
+    keepTitleWhole(*box, alert.title);
     if (alert.destructive && alert.buttons.size() > 1)
         box->installEventFilter(new DismissWithoutChoice(box));
     // Not exec(): a nested event loop would run other work in the middle of the caller's.

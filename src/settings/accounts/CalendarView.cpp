@@ -334,9 +334,15 @@ void CalendarView::updateRows() {
     }
 }
 
+void CalendarView::setChosen(bool chosen) {
+    chosen_ = chosen;
+    presentAlertIfAsked();
+}
+
 void CalendarView::presentAlertIfAsked() {
     auto& model = *viewModel_;
-    if (!model.showingAlert() || model.inAccessibleAccounts().empty() || !alerts_ || !openAlert.expired())
+    if (!chosen_ || !model.showingAlert() || model.inAccessibleAccounts().empty() || !alerts_ ||
+        !openAlert.expired())
         return;
     auto token = std::make_shared<int>(0);
     openAlert = token;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarAccount.h"
+#include "settings/PassedOverPage.h"
 
 #include <QWidget>
 
@@ -24,8 +25,9 @@ class StyledButton;
 // The connected calendar accounts, one card each with a subscription box per calendar, the
 // refresh control, the add-account row and the alert for accounts the back-end can no longer
 // read. The settings page shows it without accessories; the onboarding step adds a header, a
-// warning while nothing is subscribed and a next button that follows the profile.
-class CalendarView final : public QWidget {
+// warning while nothing is subscribed and a next button that follows the profile. The alert
+// waits while the settings window's keys only pass over the page.
+class CalendarView final : public QWidget, public PassedOverPage {
     Q_OBJECT
 public:
     struct Options {
@@ -59,6 +61,8 @@ public:
     std::vector<CalendarRow*> rows(std::size_t account) const;
     StyledButton* disconnectButton(std::size_t account) const;
 
+    void setChosen(bool chosen) override;
+
 private:
     void render();
     void rebuildCards();
@@ -83,6 +87,7 @@ private:
     std::vector<StyledButton*> disconnects_;
     // What the cards were built from.
     std::vector<CalendarAccount> shownAccounts_;
+    bool chosen_ = true;
 };
 
 } // namespace kavri

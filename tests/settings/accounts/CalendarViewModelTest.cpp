@@ -189,6 +189,42 @@ TEST_F(CalendarAccountsTest, AFailedChangeLeavesThePageUsableWithItsErrorAndNoth
     EXPECT_TRUE(settled(*m));
 }
 
+// The back-end carried the removal out, its answer was lost, and the copy sent again is answered
+// 404: the removal is done.
+TEST_F(CalendarAccountsTest, ARemovalWhoseAnswerWasLostIsToldAsDone) {
+    signIn();
+    auto m = model();
+    ASSERT_TRUE(settled(*m));
+    ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 2; }));
+    const QString work = "ada.lindqvist@example.com";
+    const QString family = "ada@lindqvist-family.example.org";
+
+    struct Case {
+        const char* what;
+        const char* path;
+        std::function<void()> act;
+        std::function<bool()> done;
+    } cases[] = {
+        {"unsubscribe", "/calendars/unwatch", [&] { m->unsubscribeCalendar(calendarOf(*m, work, work)); },
+         [&] { return !calendarOf(*m, work, work).isSubscribed; }},
+        {"disconnect", "/integrations/google/disconnect", [&] { m->disconnectAccount(family); },
+         [&] { return m->accounts().size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.loseAnswerNext(1, c.path);
+        const auto loads = requests("/calendars").size();
+        c.act();
+        ASSERT_TRUE(waitUntil([&] { return requests("/calendars").size() == loads + 1; }))
+            << "done: the page reloads";
+        ASSERT_TRUE(settled(*m));
+        EXPECT_EQ(requests(c.path).size(), 2u) << "sent once more, answered 404";
+        EXPECT_TRUE(m->errorMessage().isEmpty()) << m->errorMessage().toStdString();
+        EXPECT_TRUE(waitUntil(c.done));
+    }
+    EXPECT_EQ(events->refreshes, (QStringList{"force=0 daily=0", "force=0 daily=0"}));
+}
+
 TEST_F(CalendarAccountsTest, AfterAFailedFirstLoadRefreshStaysAvailable) {
     signIn();
     for (const char* path : {"/calendars", "/auth/profile"}) {

@@ -8,12 +8,17 @@
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/DrawingBlocks.h"
 #include "platform/session/SingleInstance.h"
+#include "settings/SettingsSideMenuView.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsViewModel.h"
 #include "settings/accounts/AddCalendarView.h"
 #include "settings/accounts/CalendarRow.h"
 #include "settings/accounts/CalendarView.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -283,4 +288,92 @@ TEST(AddCalendarCard, RunsTheCallersActionFirstThenOpensThePageInTheBrowserChose
     EXPECT_EQ(launcher->launches[0].arguments,
               QStringList{"https://api.kavri.example/integrations/google/authenticate?kavri=tok%2Ben%261"});
     EXPECT_EQ(world.events(), (QStringList{"connectAccount", "connectAccount"}));
+}
+
+// In the settings window, as a keyboard-only user walks the side menu: the calendar page's alert
+// waits while the page is only passed over and comes once the page is chosen.
+class CalendarPageInTheWindow : public CalendarAccountsTest {
+protected:
+    void SetUp() override {
+        CalendarAccountsTest::SetUp();
+        signIn();
+        window_ = std::make_unique<SettingsView>(
+            std::make_unique<SettingsViewModel>(pipeline_.publisher()), SettingsSideMenuViewModel(nullptr),
+            [this](SettingsElement e) -> QWidget* {
+                if (e == SettingsElement::calendar)
+                    return calendar_ = new CalendarView(model(), {}, alerts);
+                auto* page = new QWidget;
+                new StyledButton(QStringLiteral("Button"), nullptr, page);
+                return page;
+            });
+        window_->resize(640, 640);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void TearDown() override {
+        window_.reset();
+        CalendarAccountsTest::TearDown();
+    }
+    void key(Qt::Key key) { QTest::keyClick(window_->windowHandle(), key); }
+    // Arrows on the side menu until `element`'s page is shown.
+    void walkTo(SettingsElement element) {
+        const auto at = [](SettingsElement e) {
+            const auto all = allCases<SettingsElement>();
+            return std::find(all.begin(), all.end(), e) - all.begin();
+        };
+        for (int i = 0; i < 12 && window_->viewModel().selectedIndex() != element; ++i)
+            key(at(window_->viewModel().selectedIndex()) < at(element) ? Qt::Key_Down : Qt::Key_Up);
+    }
+    bool calendarLoaded() {
+        return waitUntil([this] {
+            return calendar_ && calendar_->viewModel().requestQueue().empty() &&
+                   calendar_->accountCards().size() == 2;
+        });
+    }
+
+    PassthroughSubject<SettingsElement> pipeline_;
+    std::unique_ptr<SettingsView> window_;
+    QPointer<CalendarView> calendar_;
+};
+
+TEST_F(CalendarPageInTheWindow, TheAlertWaitsWhileTheKeysPassOverThePage) {
+    auto* list = window_->sideMenu()->list();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+
+    // Down onto the calendar page: loaded, and no alert while the keyboard walks on.
+    walkTo(SettingsElement::calendar);
+    ASSERT_TRUE(calendarLoaded());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts->alerts.empty());
+    key(Qt::Key_Down);
+    EXPECT_EQ(window_->viewModel().selectedIndex(), SettingsElement::slack);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "the arrows stay the side menu's";
+    key(Qt::Key_Up);
+    ASSERT_TRUE(calendarLoaded());
+    EXPECT_TRUE(alerts->alerts.empty());
+
+    // Going into the page chooses it.
+    for (int i = 0; i < 10 && !calendar_->isAncestorOf(QApplication::focusWidget()); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(calendar_->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    alerts->choose(-1);
+
+    // Return on the entry chooses the page too, and so does a page sent from elsewhere.
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        key(Qt::Key_Tab);
+    walkTo(SettingsElement::slack);
+    walkTo(SettingsElement::calendar);
+    ASSERT_TRUE(calendarLoaded());
+    EXPECT_EQ(alerts->alerts.size(), 1u);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(calendarLoaded());
+    ASSERT_TRUE(waitUntil([&] { return alerts->alerts.size() == 2; }));
+    alerts->choose(-1);
+    pipeline_.send(SettingsElement::calendar);
+    ASSERT_TRUE(calendarLoaded());
+    EXPECT_TRUE(waitUntil([&] { return alerts->alerts.size() == 3; }));
 }

@@ -1,0 +1,319 @@
+// A restart during a focus session on the real switches: dconf and xfconfd on a bus of their own.
+// The first run is a process of its own, ended by SIGKILL once the desktop is silent; the next run
+// must switch nothing before the back-end's answer, whether the stored profile already named the
+// session or the session started after the profile was last fetched. `gsettings monitor` and
+// `xfconf-query -m` watch the switch, so a switch undone and done again within milliseconds counts.
+
+#include "account/UserProfilePreference.h"
+#include "account/UserService.h"
+#include "api/HTTPService.h"
+#include "api/TokenRefresher.h"
+#include "api/TokenStorage.h"
+#include "focus/FocusDNDHelper.h"
+#include "focus/FocusService.h"
+#include "focus/FocusSessionRepository.h"
+#include "local-backend/LocalBackend.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Preferences.h"
+#include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/Await.h"
+#include "support/ChildSession.h"
+#include "support/GnomeBanners.h"
+#include "support/LocalBackendApi.h"
+#include "support/ManualClock.h"
+#include "support/MemoryKeychain.h"
+#include "support/XfconfReader.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* childVariable = "KAVRI_DND_RESTART_CHILD";
+constexpr const char* firstRunVariable = "KAVRI_DND_RESTART_FIRST_RUN";
+
+// What both runs share, handed to the first run in its environment.
+struct RunSetup {
+    QString desktop;     // "GNOME" or "XFCE"
+    QString apiBaseUrl;  // the local back-end of the test
+    QString accessToken; // the signed-in user's pair
+    QString refreshToken;
+    QString preferences;            // the preferences file, kept over the kill
+    QString marker;                 // the switch's marker file
+    bool fetchedAfterStart = false; // the first run fetched the profile after the start
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(firstRunVariable, QStringLiteral("1"));
+        e.insert("KAVRI_DND_DESKTOP", desktop);
+        e.insert("KAVRI_DND_API", apiBaseUrl);
+        e.insert("KAVRI_DND_ACCESS", accessToken);
+        e.insert("KAVRI_DND_REFRESH", refreshToken);
+        e.insert("KAVRI_DND_PREFERENCES", preferences);
+        e.insert("KAVRI_DND_MARKER", marker);
+        e.insert("KAVRI_DND_FETCHED_AFTER_START", fetchedAfterStart ? "1" : "0");
+        return e;
+    }
+    static RunSetup fromEnvironment() {
+        return {qEnvironmentVariable("KAVRI_DND_DESKTOP"),
+                qEnvironmentVariable("KAVRI_DND_API"),
+                qEnvironmentVariable("KAVRI_DND_ACCESS"),
+                qEnvironmentVariable("KAVRI_DND_REFRESH"),
+                qEnvironmentVariable("KAVRI_DND_PREFERENCES"),
+                qEnvironmentVariable("KAVRI_DND_MARKER"),
+                qEnvironmentVariable("KAVRI_DND_FETCHED_AFTER_START") == "1"};
+    }
+};
+
+// One process's parts that decide the silence, as the container wires them: the user service
+// (which hands a fetched session to the repository), the focus repository, one switch.
+struct AppRun {
+    explicit AppRun(const RunSetup& setup) {
+        Preferences::setStore(std::make_shared<SettingsPreferenceStore>(setup.preferences));
+        ApiConfiguration api;
+        api.apiBaseUrl = QUrl(setup.apiBaseUrl);
+        api.apiKey = QStringLiteral("dnd-restart-key");
+        tokens = std::make_shared<TokenStorage>(std::make_shared<test::MemoryKeychain>());
+        session = std::make_shared<HttpSession>(clock);
+        const auto refresher = std::make_shared<TokenRefresher>(session, tokens, api);
+        const auto http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        DesktopDoNotDisturb::Options options;
+        options.currentDesktop = setup.desktop;
+        options.markerPath = setup.marker;
+        switcher = std::make_shared<DesktopDoNotDisturb>(options);
+        helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
+        helper->start();
+        repository = std::make_shared<FocusSessionRepository>(
+            FocusSessionRepository::Dependencies{clock, std::make_shared<FocusService>(http), helper, nullptr,
+                                                 [](const QString&) {}, QStringLiteral("kavri.example")});
+        users = std::make_shared<UserService>(
+            http, tokens, clock, [r = repository] { return r; }, [] { return nullptr; });
+        EXPECT_TRUE(test::waitUntil([this] { return tokens->isLoaded(); }));
+        EXPECT_TRUE(test::await(tokens->saveTokens(setup.accessToken, setup.refreshToken)).finished);
+    }
+    ~AppRun() {
+        users.reset();
+        repository.reset();
+        session.reset();
+    }
+    bool settle() const {
+        return test::waitUntil([this] { return !switcher->isBusy(); }, 20s);
+    }
+    bool fetchProfile() {
+        const auto fetched = test::await(users->fetchProfile(QStringLiteral("a test")));
+        return fetched.values.size() == 1 && fetched.values[0].isSuccess();
+    }
+    bool startSession() {
+        bool started = false;
+        repository->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        return test::waitUntil([&] { return started; });
+    }
+    bool stopSession() {
+        bool stopped = false;
+        repository->endFocusSession(
+            true, [&] { stopped = true; }, [] {});
+        return test::waitUntil([&] { return stopped; });
+    }
+
+    // The back-end stamps sessions with the real time.
+    std::shared_ptr<test::ManualClock> clock =
+        std::make_shared<test::ManualClock>(QDateTime::currentDateTimeUtc());
+    std::shared_ptr<TokenStorage> tokens;
+    std::shared_ptr<HttpSession> session;
+    std::shared_ptr<DesktopDoNotDisturb> switcher;
+    std::shared_ptr<FocusDNDHelper> helper;
+    std::shared_ptr<FocusSessionRepository> repository;
+    std::shared_ptr<UserService> users;
+};
+
+bool silenced(const QString& desktop) {
+    return desktop == QLatin1String("GNOME") ? test::gnomeShowBanners() == "false"
+                                             : test::xfceDoNotDisturb() == true;
+}
+
+void setSilenced(const QString& desktop, bool on) {
+    if (desktop == QLatin1String("GNOME"))
+        test::setGnomeShowBanners(!on);
+    else
+        QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-n", "-t", "bool",
+                                           "-s", on ? "true" : "false"});
+}
+
+// Watches the desktop's switch as another client of its settings would, with the monitor the
+// desktop's own tools offer; each write of the switch is one line.
+class SwitchMonitor {
+public:
+    explicit SwitchMonitor(const QString& desktop)
+        : gnome_(desktop == QLatin1String("GNOME")) {
+        if (gnome_)
+            monitor_.start("gsettings", {"monitor", "org.gnome.desktop.notifications"});
+        else
+            monitor_.start("xfconf-query", {"-c", "xfce4-notifyd", "-m"});
+    }
+    ~SwitchMonitor() {
+        monitor_.kill();
+        monitor_.waitForFinished(5000);
+    }
+    // Writes another key of the same settings until the monitor reports it: every write made
+    // before has been reported then, and the switch's writes are counted from there.
+    bool mark() {
+        const QString sentinel =
+            gnome_ ? QStringLiteral("show-in-lock-screen") : QStringLiteral("/kavri-test-sentinel");
+        const auto seen = [this, &sentinel] {
+            read();
+            return lines_.filter(sentinel).size();
+        };
+        const qsizetype before = seen();
+        for (int i = 0; i < 20; ++i) {
+            if (gnome_)
+                QProcess::execute("gsettings", {"set", "org.gnome.desktop.notifications", sentinel,
+                                                i % 2 ? "true" : "false"});
+            else
+                QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", sentinel, "-n", "-t", "int",
+                                                   "-s", QString::number(i)});
+            if (test::waitUntil([&] { return seen() > before; }, 500ms)) {
+                marked_ = allSwitchWrites().size();
+                return true;
+            }
+        }
+        return false;
+    }
+    // The writes of the switch reported since the mark, one a line.
+    std::vector<std::string> switchWrites() {
+        read();
+        const QStringList all = allSwitchWrites();
+        std::vector<std::string> writes;
+        for (qsizetype i = marked_; i < all.size(); ++i)
+            writes.push_back(all[i].toStdString());
+        return writes;
+    }
+
+private:
+    void read() {
+        lines_ << QString::fromUtf8(monitor_.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList allSwitchWrites() const {
+        return lines_.filter(gnome_ ? QStringLiteral("show-banners") : QStringLiteral("/do-not-disturb"));
+    }
+
+    bool gnome_;
+    QProcess monitor_;
+    QStringList lines_;
+    qsizetype marked_ = 0;
+};
+
+} // namespace
+
+// The first run, in a process of its own: signed in, a session started and the desktop silenced,
+// then SIGKILL, with the profile fetched last before the start or after it.
+TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
+    if (!qEnvironmentVariableIsSet(firstRunVariable))
+        GTEST_SKIP() << "run by the restart test below";
+    const RunSetup setup = RunSetup::fromEnvironment();
+    AppRun first(setup);
+    if (!setup.fetchedAfterStart) {
+        ASSERT_TRUE(first.fetchProfile());
+    }
+    ASSERT_TRUE(first.startSession());
+    if (setup.fetchedAfterStart) {
+        ASSERT_TRUE(first.fetchProfile());
+    }
+    ASSERT_TRUE(first.settle());
+    ASSERT_TRUE(silenced(setup.desktop));
+    std::fputs("silenced\n", stdout);
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
+TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                GTEST_SKIP() << "needs " << program;
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        // dconf and xfconfd keep their settings under a configuration folder of this run alone.
+        test::runInChildSession(
+            "DoNotDisturbRestart.ASigkill*",
+            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
+            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    struct Case {
+        bool fetchedAfterStart; // the stored profile named the session when the first run was killed
+        bool stillRunning;      // the back-end's answer holds the session
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, true, "the session started after the last fetch, and runs on"},
+        {false, false, "the session started after the last fetch, and ended while no process ran"},
+        {true, true, "the stored profile named the session, which runs on"},
+    };
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        for (const auto& c : cases) {
+            const std::string why = (desktop + ": ").toStdString() + c.why;
+            SCOPED_TRACE(why);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            setSilenced(desktop, false);
+            RunSetup setup{desktop,
+                           QString::fromStdString(backend.apiBaseUrl()),
+                           QString::fromStdString(pair.accessToken),
+                           QString::fromStdString(pair.refreshToken),
+                           dir.filePath("kavri.conf"),
+                           dir.filePath("dnd-switched"),
+                           c.fetchedAfterStart};
+            // Watching from before the first run: what it switched may be reported late.
+            SwitchMonitor monitor(desktop);
+            QProcess first;
+            first.setProcessEnvironment(setup.environment());
+            first.setProcessChannelMode(QProcess::MergedChannels);
+            first.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=DoNotDisturbRestart.FirstRunUntilKilled"});
+            ASSERT_TRUE(first.waitForFinished(60000));
+            const QByteArray output = first.readAll();
+            ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << output.toStdString();
+            ASSERT_TRUE(output.contains("silenced")) << output.toStdString();
+            ASSERT_TRUE(silenced(desktop)) << "the killed run left the desktop silent";
+            if (!c.stillRunning)
+                backend.state().endFocusSession();
+
+            ASSERT_TRUE(monitor.mark());
+            {
+                AppRun second(setup);
+                ASSERT_TRUE(second.settle());
+                // The desktop's switch was found and the marker read before the answer comes.
+                test::waitUntil([] { return false; }, 300ms);
+                EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>())
+                    << "nothing switched before the answer";
+                EXPECT_TRUE(silenced(desktop));
+
+                ASSERT_TRUE(second.fetchProfile());
+                ASSERT_TRUE(second.settle());
+                test::waitUntil([] { return false; }, 300ms);
+                EXPECT_EQ(silenced(desktop), c.stillRunning);
+                EXPECT_EQ(monitor.switchWrites().size(), c.stillRunning ? 0u : 1u) << "one write at most";
+                if (c.stillRunning) {
+                    ASSERT_TRUE(second.stopSession());
+                    ASSERT_TRUE(second.settle());
+                    EXPECT_FALSE(silenced(desktop)) << "the stop lets the notifications through";
+                }
+                EXPECT_FALSE(QFile::exists(setup.marker));
+            }
+        }
+    }
+}

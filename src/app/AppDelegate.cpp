@@ -265,15 +265,15 @@ void AppDelegate::toggleMenuWithShortcut() {
     auto statusBar = collaborator<StatusBarControlling>();
     if (!statusBar)
         return;
-    // A menu that opened by itself stays, the user's.
-    if (statusBar->isMenuShown() && !statusBar->isMenuOpenedByItself()) {
-        environment_.logEvent("closeMenuWithShortcut", {});
-        environment_.logEvent("closeMenu", {});
-    } else {
+    // Named by what the key did: a menu that opened by itself stays, the user's.
+    statusBar->toggleMenu();
+    if (statusBar->isMenuShown()) {
         environment_.logEvent("openMenuWithShortcut", {});
         environment_.logEvent("openMenu", {});
+    } else {
+        environment_.logEvent("closeMenuWithShortcut", {});
+        environment_.logEvent("closeMenu", {});
     }
-    statusBar->toggleMenu();
 }
 
 void AppDelegate::createMeetingWithShortcut() {

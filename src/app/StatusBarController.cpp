@@ -6,8 +6,6 @@
 #include "calendar/contracts/ReflectionReminding.h"
 #include "calendar/events/AnyEvent.h"
 #include "core/Localization.h"
-#include "core/routing/OnboardingWindowRouting.h"
-#include "core/routing/SettingsWindowRouting.h"
 #include "design/controls/FieldNotice.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
@@ -30,11 +28,6 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     menuWrapperViewPopover_->setContentSize(menuContentSize);
     menuWrapperViewPopover_->setContent(std::exchange(dependencies_.menuContent, nullptr));
 
-    connect(menuWrapperViewPopover_.get(), &PopoverWindow::closed, this, &StatusBarController::menuClosed);
-    connect(menuWrapperViewPopover_.get(), &PopoverWindow::keptForClickOnItem, this, [this] {
-        if (dependencies_.clock)
-            menuKeptForClickAt_ = dependencies_.clock->now();
-    });
     // Said where the user looks, before anything typed goes astray; the log says it for the record.
     connect(PopupKeyboard::instance(), &PopupKeyboard::fieldGetsNoKeys, this, [](QWidget* field) {
         qInfo("A field of the menu has the focus while the desktop keeps the keyboard with another window");
@@ -66,26 +59,18 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
 
 StatusBarController::~StatusBarController() = default;
 
+// Whether the click opens, keeps or closes the menu is the menu's to say (the same click may have
+// reached its grab a moment before).
 void StatusBarController::primaryClick(const QRect& anchor) {
-    if (isClosingClick()) {
-        menuClosedByItselfAt_.reset();
-        // A menu that opened by itself and closed as the item was clicked (the desktop took its
-        // keyboard or pointer for the panel) was not closed by the user: the click meant to open it.
-        if (std::exchange(closedMenuOpenedByItself_, false)) {
-            dependencies_.logEvent(QStringLiteral("openMenu"), {});
-            showMenu(anchor, PopoverOpening::byPointer);
-            return;
-        }
-        dependencies_.logEvent(QStringLiteral("closeMenu"), {});
+    if (!menuWrapperViewPopover_)
         return;
-    }
-    if (isMenuShown() && keepsMenuForClick()) {
-        dependencies_.logEvent(QStringLiteral("openMenu"), {});
-        return;
-    }
-    // Named before the menu changes.
-    dependencies_.logEvent(isMenuShown() ? QStringLiteral("closeMenu") : QStringLiteral("openMenu"), {});
-    toggleMenu(anchor, PopoverOpening::byPointer);
+    const bool wasShown = isMenuShown();
+    if (!wasShown)
+        closeFocusPopup();
+    const bool shown = menuWrapperViewPopover_->itemActivated(anchor.translated(0, -menuAnchorLift));
+    dependencies_.logEvent(shown ? QStringLiteral("openMenu") : QStringLiteral("closeMenu"), {});
+    if (wasShown && !shown)
+        stopReflecting();
 }
 
 void StatusBarController::secondaryClick() {
@@ -96,21 +81,14 @@ void StatusBarController::secondaryClick() {
 
 void StatusBarController::toggleMenu() {
     // The hot key's.
-    if (statusItem_)
-        toggleMenu(statusItem_->popupAnchor(), PopoverOpening::byKeyboard);
-}
-
-void StatusBarController::toggleMenu(const QRect& anchor, PopoverOpening opening) {
-    if (!isMenuShown()) {
-        showMenu(anchor, opening);
+    if (!statusItem_ || !menuWrapperViewPopover_)
         return;
-    }
-    // The user's opening of a menu that opened by itself keeps it, theirs from now on.
-    if (isMenuOpenedByItself()) {
-        menuWrapperViewPopover_->claim();
-        return;
-    }
-    closeMenu();
+    const bool wasShown = isMenuShown();
+    if (!wasShown)
+        closeFocusPopup();
+    menuWrapperViewPopover_->toggle(statusItem_->popupAnchor().translated(0, -menuAnchorLift));
+    if (wasShown && !isMenuShown())
+        stopReflecting();
 }
 
 void StatusBarController::showMenu() {
@@ -124,85 +102,33 @@ void StatusBarController::showMenuForUser() {
         showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer);
 }
 
+// An open menu (the sign-in it showed has just completed) stays open and comes forward: closed to
+// be opened again it would be unmapped, and on native Wayland a pop-up shown again without a
+// window of ours under it does not come back. No other window of ours comes forward with it: a
+// window manager may give such a window the keyboard (xfwm4 does), and what the user types next
+// is meant for the menu or, once it closes, for the window they were using.
 void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {
     if (!menuWrapperViewPopover_)
         return;
-    // An open menu (the sign-in it showed has just completed) stays open and comes forward:
-    // closed to be opened again it would be unmapped, and on native Wayland a pop-up shown again
-    // without a window of ours under it does not come back.
-    const bool open = isMenuShown();
-    menuClosedByItselfAt_.reset();
-    if (const auto& focusPopup = dependencies_.focusPopupRouter)
-        focusPopup->closePopup();
-    // The open windows come up behind the menu, which opens next.
-    std::vector<QWidget*> windows;
-    if (const auto& settings = dependencies_.settingsRouter)
-        windows.push_back(settings->window());
-    if (const auto& onboarding = dependencies_.onboardingRouter) {
-        windows.push_back(onboarding->window());
-        windows.push_back(onboarding->demoMeetingWindow());
-    }
-    for (QWidget* window : windows)
-        if (window)
-            window->raise();
-    if (open) {
-        // The user's opening makes a menu that opened by itself the user's: the keys typed next
-        // are meant for it.
-        if (opening != PopoverOpening::byItself && isMenuOpenedByItself())
-            menuWrapperViewPopover_->claim();
-        else
-            menuWrapperViewPopover_->raise();
-        return;
-    }
+    closeFocusPopup();
     menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift), opening);
-    if (dependencies_.clock)
-        menuShownAt_ = dependencies_.clock->now();
 }
 
 void StatusBarController::closeMenu() {
     if (!isMenuShown())
         return;
-    closingMenu_ = true;
     menuWrapperViewPopover_->close();
-    closingMenu_ = false;
+    stopReflecting();
+}
+
+void StatusBarController::closeFocusPopup() {
+    if (const auto& focusPopup = dependencies_.focusPopupRouter)
+        focusPopup->closePopup();
+}
+
+void StatusBarController::stopReflecting() {
     if (const auto& reminder = dependencies_.reflectionReminder)
         reminder->setReflecting(false);
-}
-
-void StatusBarController::menuClosed() {
-    if (closingMenu_ || !dependencies_.clock || !menuShownAt_)
-        return;
-    // A menu that closes by itself right after opening (it did not get the pointer) was not
-    // closed by a click: the next click must open it.
-    const QDateTime now = dependencies_.clock->now();
-    if (menuShownAt_->msecsTo(now) > closingClickWindow.count()) {
-        menuClosedByItselfAt_ = now;
-        closedMenuOpenedByItself_ = menuWrapperViewPopover_->opening() == PopoverOpening::byItself;
-    }
-}
-
-bool StatusBarController::isClosingClick() const {
-    if (!menuClosedByItselfAt_ || isMenuShown() || !dependencies_.clock)
-        return false;
-    return isWithinClickWindow(*menuClosedByItselfAt_);
-}
-
-bool StatusBarController::isWithinClickWindow(const QDateTime& moment) const {
-    const qint64 since = moment.msecsTo(dependencies_.clock->now());
-    return since >= 0 && since <= closingClickWindow.count();
-}
-
-// The first click on the item after the menu opened by itself meant to open it: it stays, the
-// user's from then on. Where the menu saw that click first and kept itself, the item's own report
-// of it comes a moment later and is the same click.
-bool StatusBarController::keepsMenuForClick() {
-    if (isMenuOpenedByItself()) {
-        menuWrapperViewPopover_->claim();
-        return true;
-    }
-    if (!menuKeptForClickAt_ || !dependencies_.clock)
-        return false;
-    return isWithinClickWindow(*std::exchange(menuKeptForClickAt_, std::nullopt));
 }
 
 bool StatusBarController::isMenuShown() const {
@@ -210,7 +136,7 @@ bool StatusBarController::isMenuShown() const {
 }
 
 bool StatusBarController::isMenuOpenedByItself() const {
-    return isMenuShown() && menuWrapperViewPopover_->opening() == PopoverOpening::byItself;
+    return menuWrapperViewPopover_ && menuWrapperViewPopover_->phase() == MenuPhase::openedByItself;
 }
 
 void StatusBarController::bind() {

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -26,6 +27,18 @@ using namespace kavri;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Counts the events of the given types that reach the objects it watches.
+struct EventCounter : QObject {
+    explicit EventCounter(std::vector<QEvent::Type> types)
+        : types(std::move(types)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += static_cast<int>(std::count(types.begin(), types.end(), event->type()));
+        return false;
+    }
+    std::vector<QEvent::Type> types;
+    int count = 0;
+};
 
 class StatusBarControllerTest : public ::testing::Test {
 protected:
@@ -57,6 +70,16 @@ protected:
     ~StatusBarControllerTest() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     PopoverWindow& menu() { return *controller->menuWrapperViewPopover(); }
+    struct Opening {
+        const char* opening;
+        std::function<void()> open;
+    };
+    // The user's ways of opening the menu.
+    std::vector<Opening> usersOpenings() {
+        return {{"a click on the item", [this] { item->leftClick(); }},
+                {"the hot key", [this] { controller->toggleMenu(); }},
+                {"Add goals", [this] { controller->showMenuForUser(); }}};
+    }
     // Where the menu opens for a click at `anchor`: five points closer to the panel.
     static QPoint menuPositionFor(const QRect& anchor) {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -147,11 +170,11 @@ TEST_F(StatusBarControllerTest, LeftClickOpensTheMenuAtTheClickAndClosesIt) {
 // A click on the item while the menu is open reaches the menu as a click outside it (which closes
 // it) and then the item: that second half must not open the menu again.
 TEST_F(StatusBarControllerTest, AClickThatClosedTheMenuFromOutsideDoesNotReopenIt) {
-    const auto later = StatusBarController::closingClickWindow + 100ms;
+    const auto later = MenuLife::clickEcho + 100ms;
     item->leftClick();
     ASSERT_TRUE(controller->isMenuShown());
     world.clock->advance(later);
-    menu().close(); // the menu's own outside-click closing
+    menu().window()->close(); // Qt closes the pop-up at a click outside it
     item->leftClick();
     EXPECT_FALSE(controller->isMenuShown());
     EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu"}));
@@ -166,7 +189,7 @@ TEST_F(StatusBarControllerTest, AClickThatClosedTheMenuFromOutsideDoesNotReopenI
     EXPECT_TRUE(controller->isMenuShown());
 
     // A menu that closed by itself at once (it did not get the pointer) opens on the next click.
-    menu().close();
+    menu().window()->close();
     item->leftClick();
     EXPECT_TRUE(controller->isMenuShown());
 }
@@ -184,7 +207,7 @@ TEST_F(StatusBarControllerTest, TheFirstClickOnTheItemKeepsAMenuThatOpenedByItse
     item->leftClick();
     EXPECT_FALSE(controller->isMenuShown());
 
-    const auto later = StatusBarController::closingClickWindow + 100ms;
+    const auto later = MenuLife::clickEcho + 100ms;
     world.clock->advance(later);
     controller->showMenu();
     QWidget* window = menu().window();
@@ -224,19 +247,11 @@ TEST_F(StatusBarControllerTest, AnOpeningTheUserAskedForIsTheUsersFromTheStart) 
 // refuses the keyboard). The next click on the item closes it, as it closes the user's.
 TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheirs) {
     item->anchor = QRect(600, 2, 1, 1);
-    const struct {
-        const char* opening;
-        std::function<void()> open;
-    } openings[] = {
-        {"a click on the item", [&] { item->leftClick(); }},
-        {"the hot key", [&] { controller->toggleMenu(); }},
-        {"Add goals", [&] { controller->showMenuForUser(); }},
-    };
     for (const char* desktop : {"KWin", "Xfwm4"}) {
         menu().assumeWindowManager(QString::fromLatin1(desktop));
-        for (const auto& o : openings) {
+        for (const auto& o : usersOpenings()) {
             SCOPED_TRACE(std::string(desktop) + ", " + o.opening);
-            world.clock->advance(StatusBarController::closingClickWindow + 100ms);
+            world.clock->advance(MenuLife::clickEcho + 100ms);
             controller->showMenu();
             ASSERT_TRUE(controller->isMenuOpenedByItself());
             EXPECT_EQ(menu().window()->windowType(), QString(desktop) == "KWin" ? Qt::Tool : Qt::Popup);
@@ -246,7 +261,7 @@ TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheir
             EXPECT_FALSE(controller->isMenuOpenedByItself());
             EXPECT_EQ(closed.size(), 0);
             EXPECT_EQ(menu().window()->windowType(), Qt::Popup);
-            world.clock->advance(StatusBarController::closingClickWindow + 100ms);
+            world.clock->advance(MenuLife::clickEcho + 100ms);
             item->leftClick();
             EXPECT_FALSE(controller->isMenuShown()) << "the user's menu closes at the next click";
         }
@@ -257,17 +272,17 @@ TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheir
 // keyboard or pointer for the panel: sway) was not closed by the user: the click opens it again,
 // the user's. A menu the user opened that closed at the click stays closed.
 TEST_F(StatusBarControllerTest, AMenuThatOpenedByItselfAndClosedAtTheClickOnTheItemOpensForIt) {
-    const auto later = StatusBarController::closingClickWindow + 100ms;
+    const auto later = MenuLife::clickEcho + 100ms;
     controller->showMenu();
     world.clock->advance(later);
-    menu().close();
+    menu().window()->close();
     item->leftClick();
     EXPECT_TRUE(controller->isMenuShown());
     EXPECT_FALSE(controller->isMenuOpenedByItself());
     EXPECT_EQ(logged, std::vector<QString>{"openMenu"});
 
     world.clock->advance(later);
-    menu().close();
+    menu().window()->close();
     item->leftClick();
     EXPECT_FALSE(controller->isMenuShown()) << "the user's own menu";
     EXPECT_EQ(logged, (std::vector<QString>{"openMenu", "closeMenu"}));
@@ -339,11 +354,6 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
 // open, never closed in between (on native Wayland a pop-up closed and shown again with no window
 // of ours under it did not come back).
 TEST_F(StatusBarControllerTest, ShowMenuKeepsAnOpenMenuOpen) {
-    QWidget settingsWindow, demoWindow;
-    settings->settingsWindow = &settingsWindow;
-    world.onboarding->demoWindow = &demoWindow;
-    settingsWindow.show();
-    demoWindow.show();
     QSignalSpy closed(&menu(), &PopoverWindow::closed);
 
     controller->showMenu();
@@ -362,6 +372,33 @@ TEST_F(StatusBarControllerTest, ShowMenuKeepsAnOpenMenuOpen) {
     EXPECT_FALSE(controller->isMenuShown());
     controller->toggleMenu();
     EXPECT_TRUE(controller->isMenuShown());
+}
+
+// Opening the menu hands the keyboard to no other window of ours: a window manager may give a window
+// that comes forward the keyboard (xfwm4 gave it to the settings window behind the one in use, and
+// after Escape the typing went there).
+TEST_F(StatusBarControllerTest, OpeningTheMenuBringsNoOtherWindowOfOursForward) {
+    QWidget settingsWindow, onboardingWindow, demoWindow;
+    settings->settingsWindow = &settingsWindow;
+    world.onboarding->onboardingWindow = &onboardingWindow;
+    world.onboarding->demoWindow = &demoWindow;
+    EventCounter forward({QEvent::ZOrderChange, QEvent::WindowActivate});
+    for (QWidget* window : {&settingsWindow, &onboardingWindow, &demoWindow}) {
+        window->show();
+        window->installEventFilter(&forward);
+    }
+    auto openings = usersOpenings();
+    openings.push_back({"the application's own", [&] { controller->showMenu(); }});
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.opening);
+        world.clock->advance(MenuLife::clickEcho + 100ms);
+        controller->closeMenu();
+        forward.count = 0;
+        o.open();
+        ASSERT_TRUE(controller->isMenuShown());
+        controller->showMenu();
+        EXPECT_EQ(forward.count, 0);
+    }
 }
 
 // A later start hands over without a click, and the item may know no position yet.

@@ -118,10 +118,28 @@ click_item() { # click_item shown|hidden
   wait_for 10 find_menu && wait_for 5 "menu_$1"
 }
 # A menu that opened by itself stays at the first click on the item (it meant to open it); the
-# next click closes it.
+# next click closes it. Here it is an ordinary window until then, and becomes the pop-up: an event
+# card opened in it stays open through that change.
+shown_windows() { xdotool search --onlyvisible --class kavri 2>/dev/null | sort; }
+card_window() { comm -13 <(echo "$before_card") <(shown_windows) | head -n1; }
+card_shown() { [ -n "$(card_window)" ]; }
 if menu_shown; then
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  before_card="$(shown_windows)"
+  click $((X + 150)) $((Y + 252)) # the first event's row: its card
+  wait_for 5 card_shown || fail "a click on an event's row in the self-opened menu opened no card"
+  card="$(card_window)"
+  shot card-in-self-opened-menu
   click_item shown || fail "the first click on the item closed the menu that opened by itself"
-  click_item hidden || fail "a click on the item did not close the menu"
+  sleep 0.5
+  shot card-after-click-on-item
+  xwininfo -id "$card" | grep -q IsViewable || fail "the event card closed as the menu became the user's"
+  echo "an event card opened in the self-opened menu stays open as the first click on the item makes it the user's"
+  # The card holds the pointer: the next click closes it alone, as a click outside a card does.
+  sleep 0.6
+  click "$item_x" "$item_y"
+  wait_for 5 sh -c "! xwininfo -id $card | grep -q IsViewable" || fail "a click outside the card did not close it"
+  ! menu_shown || click_item hidden || fail "a click on the item did not close the menu"
 fi
 click_item shown || fail "a click on the item did not open the menu"
 sleep 0.5

@@ -4,7 +4,8 @@
 #  - its item in Plasma's system tray; a click opens the menu;
 #  - a click into a native Wayland window (foot) closes the menu, and the text typed next reaches
 #    that window;
-#  - a menu that opened by itself does not cover Plasma's notification pop-ups.
+#  - a menu that opened by itself does not cover Plasma's notification pop-ups; an event card opened
+#    in it stays open as the first click on the item makes it the user's.
 # The app signs in on the local back-end with a private keyring, in private mount and network
 # namespaces (so this runs as root; the session itself runs as "nobody"). KWin offers its fake
 # input and its screenshots to the harness only with its permission checks off.

@@ -79,6 +79,10 @@ items() {
     string:RegisteredStatusNotifierItems | grep -q 'string "'
 }
 wait_for 15 items || fail "the item is not in waybar's tray"
+# The item's Activate calls, with the place waybar tells.
+dbus-monitor --session "type='method_call',member='Activate'" >"$out/activate.log" 2>&1 &
+pids+=($!)
+activates() { grep -c 'member=Activate' "$out/activate.log" || true; }
 
 item_x=$((width - 14)) item_y=$((bar / 2))
 # A click on the item within half a second of the menu closing by itself counts as the click
@@ -271,3 +275,35 @@ type_line "typed under the toast"
 wait_for 5 grep -q "typed under the toast" "$out/typed" || fail "the text typed did not reach the terminal"
 shot toast
 echo "toast at the top right ($X,$Y), the terminal kept the keyboard"
+
+# A new sign-in opens the menu by itself again. The item has told its place since (the clicks that
+# opened the closed menu), in waybar's own coordinates (no place on the screen), and the first
+# click on the item still keeps the menu.
+sign_in_again() {
+  local before
+  before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+  curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+    -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+  wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+  "$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+}
+sign_in_again
+wait_for 10 find_menu && wait_for 10 menu_shown || fail "the menu did not open by itself after a new sign-in"
+shot self-opened-after-sign-in
+# The menu's grab sees the click; waybar may or may not pass it on as the item's Activate. Kept, the
+# menu is never unmapped: one closed by the click and opened again for the item's report of it
+# would stay closed where no report comes.
+xev -id "$menu" -event structure >"$out/menu-events.log" 2>&1 &
+watcher=$!
+before_click="$(activates)"
+sleep 0.5
+click_item shown || fail "after a new sign-in the first click on the item closed the menu that opened by itself"
+sleep 0.5
+kill "$watcher" 2>/dev/null || true
+shot kept-after-sign-in
+! grep -q UnmapNotify "$out/menu-events.log" ||
+  fail "after a new sign-in the first click on the item closed the menu that opened by itself (it opened again for the item's report of the click)"
+[ "$(activates)" -gt "$before_click" ] && activated=sent || activated="sent none"
+places="$(grep -A2 'member=Activate' "$out/activate.log" | grep -o 'int32 [0-9-]*' | awk '{print $2}' | paste -sd, | sed 's/\([0-9-]*\),\([0-9-]*\),\?/(\1,\2) /g')"
+click_item hidden || fail "a click on the item did not close the menu kept after a new sign-in"
+echo "after a new sign-in the first click on the item keeps the menu that opened by itself, never unmapped (waybar's Activate for that click: $activated; places told by waybar's Activates: ${places:-none}); the next closes it"

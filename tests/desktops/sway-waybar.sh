@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kavri on a headless sway with waybar, running on XWayland as it does in such a session:
 #  - its item in waybar's tray; a click opens the menu below the bar beside the item;
+#  - after a new sign-in the first click on the item keeps the menu that opened by itself;
 #  - a click on an X11 window closes the menu, and so does a click on a native window, the one with
 #    the keyboard included (no X client sees that click but the menu's own clear window under it);
 #    the text typed next reaches the native terminal;
@@ -22,7 +23,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${KAVRI_BUILD_DIR:-$root/build}"
 . "$root/tests/desktops/harness-common.sh" "$@"
 
-require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm grim python3 \
+require_programs "scripts/setup installs it" sway waybar Xwayland foot xterm grim python3 xev dbus-monitor \
   gnome-keyring-daemon xdotool xwininfo curl
 require_built
 # The back-end runs beside the session; as root both get a network of their own, so the app's

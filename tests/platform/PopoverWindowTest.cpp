@@ -1,9 +1,11 @@
 #include "platform/popover/PopoverWindow.h"
+#include "platform/popover/ArrowPopup.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "support/Await.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QLabel>
@@ -245,24 +247,90 @@ TEST_F(PopoverWindowTest, AMenuMadeTheUsersIsThePopUpTakingTheKeys) {
 }
 
 // Without an earlier click the app does not know where the item is (xfce4-panel says nothing of
-// it): the menu hangs in the corner beside the panel, and the item is somewhere on the panel
-// between the menu and the screen's edge.
+// it), nor where waybar passes coordinates inside its own tray: the menu hangs in the corner beside
+// the panel, and the item is somewhere on the panel between the menu and the screen's edge.
 TEST_F(PopoverWindowTest, WhereTheItemIsUnknownTheFirstClickOnThePanelBesideTheMenuKeepsIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect corner(screen.right(), screen.top() + 27, 1, 1);
-    popover.show(corner, PopoverOpening::byItself);
-    const QRect menu = popover.window()->geometry();
-    ASSERT_GT(menu.top(), screen.top() + 14);
-    const QPoint onPanel(menu.left() + menu.width() / 3, screen.top() + 13);
-    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
-    EXPECT_TRUE(popover.isShown());
-    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
-    EXPECT_FALSE(popover.isShown());
+    const struct {
+        const char* what;
+        QRect anchor;
+    } cases[] = {
+        {"no place told (xfce4-panel)", QRect(screen.right(), screen.top() + 27, 1, 1)},
+        {"waybar's place inside its tray", QRect(10, 17, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        popover.show(c.anchor, PopoverOpening::byItself);
+        const QRect menu = popover.window()->geometry();
+        ASSERT_GT(menu.top(), screen.top() + 14);
+        const QPoint onPanel(menu.left() + menu.width() / 3, screen.top() + 13);
+        QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
+        EXPECT_TRUE(popover.isShown());
+        QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(onPanel));
+        EXPECT_FALSE(popover.isShown());
 
-    popover.show(corner, PopoverOpening::byItself);
-    const QPoint panelFarLeft(menu.left() - 200, screen.top() + 13);
-    QTest::mouseClick(popover.window(), Qt::LeftButton, {}, popover.window()->mapFromGlobal(panelFarLeft));
-    EXPECT_FALSE(popover.isShown()) << "a click on the panel away from the menu closes it";
+        popover.show(c.anchor, PopoverOpening::byItself);
+        const QPoint panelFarLeft(menu.left() - 200, screen.top() + 13);
+        QTest::mouseClick(popover.window(), Qt::LeftButton, {},
+                          popover.window()->mapFromGlobal(panelFarLeft));
+        EXPECT_FALSE(popover.isShown()) << "a click on the panel away from the menu closes it";
+    }
+}
+
+// Under KWin the menu that opened by itself changes its kind of window as the user makes it theirs:
+// for the views in it that is no closing. An event card open over it stays, above it and holding
+// the keys; a field being edited stays so.
+TEST_F(PopoverWindowTest, AChangeOfTheWindowsKindIsNoClosingForTheViews) {
+    struct HideCounter : QWidget {
+        void hideEvent(QHideEvent*) override { ++hidden; }
+        int hidden = 0;
+    };
+    auto* content = new HideCounter;
+    auto* field = new QLineEdit(content);
+    popover.setContent(content);
+    popover.assumeWindowManager(QStringLiteral("KWin"));
+    popover.show(QRect(700, 2, 22, 22), PopoverOpening::byItself);
+    ASSERT_EQ(popover.window()->windowType(), Qt::Tool);
+    auto* cardContent = new HideCounter;
+    cardContent->setFixedSize(200, 120);
+    QPointer<ArrowPopup> card = new ArrowPopup(cardContent, Qt::LeftEdge, Qt::white, popover.window());
+    card->showAt(QRect(popover.window()->geometry().topLeft() + QPoint(20, 200), QSize(40, 40)));
+    ASSERT_TRUE(card->isVisible());
+
+    popover.claim();
+    EXPECT_EQ(popover.window()->windowType(), Qt::Popup);
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_EQ(content->hidden, 0) << "the views heard of no closing";
+    EXPECT_TRUE(field->isVisible());
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible()) << "the card stays open";
+    EXPECT_EQ(cardContent->hidden, 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), card.data()) << "above the menu, holding the keys";
+    card->closeQuietly();
+    popover.close();
+    EXPECT_EQ(content->hidden, 1) << "a closing is one";
+}
+
+// A tip about the menu (the onboarding's demo card) is part of it: one click outside both closes
+// the menu, not the tip alone. A card of its own (an event's) closes alone.
+TEST_F(PopoverWindowTest, OneClickOutsideATipThatIsPartOfTheMenuClosesTheMenu) {
+    for (const bool part : {true, false}) {
+        SCOPED_TRACE(part ? "part of the menu" : "a card of its own");
+        closed.clear();
+        popover.show(QRect(700, 2, 22, 22));
+        auto* tipContent = new QLabel(QStringLiteral("Join the demo meeting"));
+        QPointer<ArrowPopup> tip = new ArrowPopup(tipContent, Qt::LeftEdge, Qt::white, popover.window());
+        tip->setPartOfReturnTo(part);
+        tip->showAt(QRect(popover.window()->geometry().topLeft() + QPoint(20, 200), QSize(40, 40)));
+        ASSERT_EQ(QApplication::activePopupWidget(), tip.data());
+        const QPoint outside = tip->mapFromGlobal(QPoint(5, 700));
+        QTest::mouseClick(tip, Qt::LeftButton, {}, outside);
+        EXPECT_FALSE(tip && tip->isVisible());
+        EXPECT_EQ(popover.isShown(), !part);
+        EXPECT_EQ(closed.size(), part ? 1 : 0);
+        popover.close();
+    }
 }
 
 // Under XWayland X may hand the menu keys the user types into a native window: keys operate the

@@ -47,7 +47,7 @@ protected:
     void beforeOpening() {
         if (isOpen())
             close();
-        clock->advance(StatusBarController::closingClickWindow + 100ms);
+        clock->advance(MenuLife::clickEcho + 100ms);
         parkPointer();
     }
     MenuWrapperView* openByClick() {

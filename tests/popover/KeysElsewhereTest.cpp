@@ -54,7 +54,7 @@ protected:
     void beforeOpening() {
         if (isOpen())
             close();
-        clock->advance(StatusBarController::closingClickWindow + 100ms);
+        clock->advance(MenuLife::clickEcho + 100ms);
         announceActiveWindow(XCB_WINDOW_NONE);
         waitUntil([] { return false; }, 200ms);
     }

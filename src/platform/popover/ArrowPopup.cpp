@@ -206,7 +206,12 @@ void ArrowPopup::mousePressEvent(QMouseEvent* event) {
                             !rect().contains(event->position().toPoint()) &&
                             returnTo_->frameGeometry().contains(global);
     if (!onReturnTo) {
+        const bool outside = !rect().contains(event->position().toPoint());
+        const QPointer<QWidget> owner = returnTo_;
+        // Qt closes the pop-up for a press outside it.
         QWidget::mousePressEvent(event);
+        if (outside && partOfReturnTo_ && owner && owner->isVisible())
+            owner->close();
         return;
     }
     const bool passOn = anchorClick_ == AnchorClick::closesAndActs || !anchor_.contains(global);

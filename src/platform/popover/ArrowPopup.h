@@ -41,6 +41,9 @@ public:
     // asks for that control to be pressed.
     enum class AnchorClick { onlyCloses, closesAndActs };
     void setAnchorClick(AnchorClick anchorClick) { anchorClick_ = anchorClick; }
+    // A pop-up that is part of the window it returns to (a tip about the menu): a click outside
+    // both closes that window too, as one click outside it would without the pop-up.
+    void setPartOfReturnTo(bool part) { partOfReturnTo_ = part; }
 
     void showAt(const QRect& anchor);
     // Closing without telling the owner (the owner closes it itself).
@@ -78,6 +81,7 @@ private:
     Placement placement_;
     bool quiet_ = false;
     AnchorClick anchorClick_ = AnchorClick::onlyCloses;
+    bool partOfReturnTo_ = false;
     // A press on the window it returns to, held until its release closes the card.
     struct HeldPress {
         QPointF global;

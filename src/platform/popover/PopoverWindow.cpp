@@ -77,10 +77,8 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent)
     , window_(std::make_unique<QWidget>(nullptr, popupFlags))
     , activeWindow_(std::make_unique<X11ActiveWindowWatch>())
-    , applicationFilter_(std::make_unique<ApplicationEventFilter>([this](QObject* receiver, QEvent* event) {
-        watchToasts(receiver, event);
-        return false;
-    }))
+    , applicationFilter_(std::make_unique<ApplicationEventFilter>(
+          [this](QObject* receiver, QEvent* event) { return filterApplicationEvent(receiver, event); }))
     , xwayland_(isXWayland())
     , announcedState_(QGuiApplication::applicationState())
     , clock_(std::move(clock)) {
@@ -98,27 +96,27 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     if (auto* application = QCoreApplication::instance())
         application->installEventFilter(applicationFilter_.get());
     PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return keysForMenu_; },
-                                         .close = [this] { close(); },
+                                         .close = [this] { feed(MenuEvent::windowClosed); },
                                          .pointedAt = [this] { keysForMenu_ = true; },
                                          .keysGoElsewhere = [this] { return keyboardWithAnotherWindow(); }});
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         announcedState_ = state;
-        if (state != Qt::ApplicationActive && isShown() && wasActive_)
-            close();
+        if (state != Qt::ApplicationActive)
+            feed(MenuEvent::deactivated);
     });
     // A pop-up hears of no activation of its own: it has the keyboard once it is the focus window.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
         if (focused && focused == window_->windowHandle() && isShown())
-            wasActive_ = true;
+            feed(MenuEvent::gotKeyboard);
     });
     // Under XWayland a click on a native window or on another program's X window never reaches
     // our grab, and the compositor gives the menu no keyboard; but it announces the window the
     // keyboard goes to.
     connect(activeWindow_.get(), &X11ActiveWindowWatch::changed, this, [this](quint32 window) {
         if (isShown() && !isOwnWindow(window))
-            close();
+            feed(MenuEvent::windowClosed);
     });
 }
 
@@ -154,25 +152,81 @@ bool PopoverWindow::isShown() const {
     return window_->isVisible();
 }
 
-void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
+QDateTime PopoverWindow::now() const {
+    return clock_ ? clock_->now() : QDateTime::currentDateTimeUtc();
+}
+
+MenuStep PopoverWindow::feed(MenuEvent event, const QRect& anchor) {
+    const MenuTraits traits{.selfOpenedIsAnotherKind = windowManager().keepsPopupsAboveNotifications};
+    const MenuStep step = MenuLife::next(life_, event, traits, now());
+    life_ = step.state;
+    act(step.action, anchor);
+    return step;
+}
+
+void PopoverWindow::act(MenuAction action, const QRect& anchor) {
+    switch (action) {
+    case MenuAction::show:
+        showWindow(anchor);
+        break;
+    case MenuAction::takeKeyboard:
+        takeKeyboard();
+        break;
+    case MenuAction::changeKind:
+        changeKind();
+        break;
+    case MenuAction::raise:
+        raise();
+        break;
+    case MenuAction::close:
+        window_->hide();
+        break;
+    case MenuAction::none:
+    case MenuAction::refuseClose:
+        break;
+    }
+}
+
+void PopoverWindow::show(const QRect& anchor, PopoverOpening opening) {
+    feed(opening == PopoverOpening::byItself ? MenuEvent::openedByItself : MenuEvent::askedForByUser, anchor);
+}
+
+void PopoverWindow::toggle(const QRect& anchor) {
+    feed(MenuEvent::hotKey, anchor);
+}
+
+bool PopoverWindow::itemActivated(const QRect& anchor) {
+    feed(MenuEvent::itemActivated, anchor);
+    return isShown();
+}
+
+void PopoverWindow::claim() {
+    if (life_.isOpen())
+        feed(MenuEvent::askedForByUser, anchor_);
+}
+
+void PopoverWindow::close() {
+    feed(MenuEvent::closeAsked);
+}
+
+void PopoverWindow::showWindow(const QRect& requested) {
     // Without a usable anchor the pop-up would land in the screen's corner at the origin or in
     // the middle of the screen.
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->geometry();
     const bool known = !requested.isEmpty() && isPlausibleTrayAnchor(requested, screens);
-    const QRect anchor = known ? requested : fallbackPopoverAnchor();
-    anchor_ = known ? requested : QRect();
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    anchor_ = known ? requested : fallbackPopoverAnchor();
+    const QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!isShown())
-        setWindowKind(opening);
+        setWindowKind();
     window_->setFixedSize(contentSize_);
     if (screen)
-        window_->move(popoverPosition(anchor, contentSize_, screen->geometry(), screen->availableGeometry()));
-    wasActive_ = false;
-    keysForMenu_ = opening_ != PopoverOpening::byItself;
+        window_->move(
+            popoverPosition(anchor_, contentSize_, screen->geometry(), screen->availableGeometry()));
+    keysForMenu_ = life_.phase != MenuPhase::openedByItself;
     remapKeptOnTop_ = xwayland_ && !isShown();
     window_->show();
     // Each shown widget asks for its own repaint by a posted event. Taken now they join the
@@ -192,6 +246,31 @@ void PopoverWindow::show(const QRect& requested, PopoverOpening opening) {
     raiseWindowsKeptOnTop();
 }
 
+void PopoverWindow::takeKeyboard() {
+    keysForMenu_ = true;
+    window_->raise();
+    window_->activateWindow();
+    raiseWindowsKeptOnTop();
+}
+
+// The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is: above the
+// window in use, holding the keyboard. Qt makes the native window anew, so the window is hidden and
+// shown again; the views in it hear of neither (an event card, a field being edited stay as they
+// are), and pop-ups open over it (a card) are put back above it.
+void PopoverWindow::changeKind() {
+    QList<QWidget*> popupsAbove;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != window_.get() && widget->isVisible() && widget->windowType() == Qt::Popup)
+            popupsAbove << widget;
+    for (QWidget* popup : popupsAbove)
+        popup->hide();
+    window_->hide();
+    showWindow(anchor_);
+    for (QWidget* popup : popupsAbove)
+        popup->show();
+    feed(MenuEvent::kindChanged);
+}
+
 void PopoverWindow::coverOutside() {
     QList<QRect> spared{window_->geometry()};
     for (const QWidget* window : windowsKeptOnTop(window_.get()))
@@ -205,14 +284,13 @@ void PopoverWindow::coverOutside() {
     clickCatcher_->cover(spared);
 }
 
-void PopoverWindow::setWindowKind(PopoverOpening opening) {
-    opening_ = opening;
+void PopoverWindow::setWindowKind() {
     // KWin keeps override-redirect windows above all others, its notifications included: there a
     // menu the user did not ask for is a managed window, below them. Elsewhere the desktop would
     // place such a window far from the tray (GNOME Shell and sway centre it), and there
     // notifications lie above X windows anyway.
     const bool unbidden =
-        opening == PopoverOpening::byItself && windowManager().keepsPopupsAboveNotifications;
+        life_.phase == MenuPhase::openedByItself && windowManager().keepsPopupsAboveNotifications;
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -234,10 +312,6 @@ void PopoverWindow::prepare() {
     window_->winId();
 }
 
-void PopoverWindow::close() {
-    window_->hide();
-}
-
 void PopoverWindow::raise() {
     if (!isShown())
         return;
@@ -245,23 +319,26 @@ void PopoverWindow::raise() {
     raiseWindowsKeptOnTop();
 }
 
-void PopoverWindow::toggle(const QRect& anchor, PopoverOpening opening) {
-    if (isShown())
-        close();
-    else
-        show(anchor, opening);
+// Qt closes every pop-up as the application goes inactive, which it declares a moment after one of
+// our windows lost the keyboard and no other took it; it closes the pop-ups after the state changed
+// and before it announces the change. A menu opened within that moment (the last menu just
+// closed, the sign-in window just went) whose own keyboard comes later, as on a busy machine,
+// would close as it opens and the first key typed would reach nothing, so MenuLife refuses that
+// closing. Qt asks the active pop-up to close again while it refuses, and gives up after 1,024
+// refusals (QApplicationPrivate::closeAllPopups): the menu stays only because Qt gives up.
+bool PopoverWindow::isDeactivating() const {
+    return QGuiApplication::applicationState() != Qt::ApplicationActive &&
+           announcedState_ == Qt::ApplicationActive;
 }
 
-// Qt closes every pop-up as the application goes inactive, which it declares a moment after one of
-// our windows lost the keyboard and no other took it. A menu opened within that moment (the last
-// menu just closed, the sign-in window just went) whose own keyboard comes later, as on a busy
-// machine, would close as it opens and the first key typed would reach nothing: a deactivation
-// before the menu ever had the keyboard in this showing is an earlier window's. Qt closes the
-// pop-ups after the state changed and before it announces the change.
-bool PopoverWindow::isEarlierDeactivation() const {
-    const bool deactivating = QGuiApplication::applicationState() != Qt::ApplicationActive &&
-                              announcedState_ == Qt::ApplicationActive;
-    return deactivating && !wasActive_;
+// Kept from their receivers: the hiding and showing of the views in the menu, and of the pop-ups
+// above it, while the window only changes its kind.
+bool PopoverWindow::filterApplicationEvent(QObject* receiver, const QEvent* event) {
+    if (life_.phase == MenuPhase::changingKind && receiver != window_.get() && receiver->isWidgetType() &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::Show))
+        return true;
+    watchToasts(receiver, event);
+    return false;
 }
 
 void PopoverWindow::watchToasts(QObject* receiver, const QEvent* event) {
@@ -302,7 +379,8 @@ bool PopoverWindow::keyboardWithAnotherWindow() const {
 }
 
 // Opened by itself, the menu knows the item's place only from an earlier click; else it hangs in
-// the corner beside the panel (xfce4-panel tells nothing of where its items are). The item is then
+// the corner beside the panel (xfce4-panel tells nothing of where its items are, waybar tells
+// places inside its own tray). The item is then
 // somewhere on the panel between the menu and the screen's edge on the anchor's side.
 bool PopoverWindow::isOnPanelBeside(const QRect& menu, const QPoint& at) const {
     const QScreen* screen = QGuiApplication::screenAt(menu.center());
@@ -327,40 +405,15 @@ WindowManagerTraits PopoverWindow::windowManager() const {
                                  : WindowManagerTraits::current();
 }
 
-void PopoverWindow::claim() {
-    if (!isShown())
-        return;
-    opening_ = PopoverOpening::byPointer;
-    keysForMenu_ = true;
-    if (window_->windowFlags() != popupFlags) {
-        // The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is:
-        // above the window in use, holding the keyboard.
-        changingKind_ = true;
-        window_->hide();
-        changingKind_ = false;
-        show(anchor_, opening_);
-        return;
-    }
-    window_->raise();
-    window_->activateWindow();
-    raiseWindowsKeptOnTop();
-}
-
-bool PopoverWindow::keepForClickOnItem(const QEvent* event) {
-    // A menu that opened by itself holds the pointer: the first click on the tray item reaches it,
-    // not the panel, and would only close it. That click meant to open the menu: it stays, now
-    // the user's.
-    if (event->type() != QEvent::MouseButtonPress || opening_ != PopoverOpening::byItself ||
-        anchor_.isEmpty())
+// A press the menu's grab took that was aimed at the tray item.
+bool PopoverWindow::isOnItem(const QEvent* event) const {
+    if (event->type() != QEvent::MouseButtonPress || anchor_.isEmpty())
         return false;
     const auto* press = static_cast<const QMouseEvent*>(event);
     const QPoint at = press->globalPosition().toPoint();
     const QRect menu = window_->geometry();
-    if (menu.contains(at) || (!anchor_.adjusted(-12, -12, 12, 12).contains(at) && !isOnPanelBeside(menu, at)))
-        return false;
-    claim();
-    Q_EMIT keptForClickOnItem();
-    return true;
+    return !menu.contains(at) &&
+           (anchor_.adjusted(-12, -12, 12, 12).contains(at) || isOnPanelBeside(menu, at));
 }
 
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
@@ -380,7 +433,7 @@ void PopoverWindow::watchWindowEvent(const QEvent* event) {
         break;
     }
     case QEvent::WindowActivate:
-        wasActive_ = true;
+        feed(MenuEvent::gotKeyboard);
         break;
     default:
         break;
@@ -395,12 +448,12 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     // only hides it.
     if (event->type() == QEvent::Close) {
         event->ignore();
-        if (!isEarlierDeactivation())
-            window_->hide();
+        feed(isDeactivating() ? MenuEvent::deactivated : MenuEvent::windowClosed);
         return true;
     }
     watchWindowEvent(event);
-    if (keepForClickOnItem(event))
+    if (life_.phase == MenuPhase::openedByItself && isOnItem(event) &&
+        feed(MenuEvent::grabClickOnItem).action != MenuAction::none)
         return true;
     if (event->type() == QEvent::Hide)
         hidden();
@@ -411,8 +464,11 @@ void PopoverWindow::hidden() {
     remapKeptOnTop_ = false;
     if (clickCatcher_)
         clickCatcher_->hide();
-    if (changingKind_)
+    if (life_.phase == MenuPhase::changingKind)
         return;
+    // Hidden by a hand other than the menu's life's (a view hid the window): closed by itself.
+    if (life_.isOpen())
+        feed(MenuEvent::windowClosed);
     // The hidden pop-up keeps its pixels (as large as it is, shared with the display server) for
     // the next opening; once it has stayed closed, as the menu does most of the day, they go back
     // and the next opening paints into a store made anew.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Reactive.h"
+#include "platform/popover/MenuLife.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,27 +21,26 @@ class OutsideClickCatcher;
 class X11ActiveWindowWatch;
 struct WindowManagerTraits;
 
-// Who opened the menu: the user with a click or a hot key, or the application by itself (at
-// start, after signing in, at a break).
-enum class PopoverOpening { byPointer, byKeyboard, byItself };
-
 // The menu's pop-up: a frameless window that opens pointing at a screen position and closes
 // when the user clicks anywhere outside it or presses Escape (a popup with its own pointer and
 // keyboard grab, so it works the same with or without a window manager; where clicks on other
 // programs never reach X, as under XWayland, another window becoming active closes it). It is
 // created once and shown and closed as often as needed.
 //
+// Whether it is open and whose it is follows MenuLife, fed from here with what the user, the
+// desktop and the application do; the window does what each step asks.
+//
 // Under XWayland, where X hears nothing of a click on a native window, a clear window under the
 // pop-up catches the clicks outside it.
 //
-// Its keys follow PopupKeyboard. They are meant for the menu while it was opened by the user (a
-// click, a hot key), or once the pointer came onto it or clicked in it; a key that arrives
-// otherwise (the user types into a native window that X knows nothing of) closes it. Under
-// XWayland, GNOME Shell and KWin give X no keyboard while a native window has it: a text field
-// clicked in the menu then cannot take what is typed, and PopupKeyboard says so at the click.
-// Under KWin, which holds pop-ups above its notifications, a menu the application opened by itself
-// is an ordinary window that takes no keyboard and is not held above others, until the user makes
-// it theirs (claim()).
+// Its keys follow PopupKeyboard. They are meant for the menu while it is the user's, or once the
+// pointer came onto it or clicked in it; a key that arrives otherwise (the user types into a
+// native window that X knows nothing of) closes it. Under XWayland, GNOME Shell and KWin give X no
+// keyboard while a native window has it: a text field clicked in the menu then cannot take what
+// is typed, and PopupKeyboard says so at the click. Under KWin, which holds pop-ups above its
+// notifications, a menu the application opened by itself is an ordinary window that takes no
+// keyboard and is not held above others, until the user makes it theirs; the change of kind is
+// no closing for the views in it.
 //
 // Closed, it keeps its pixels a while for the next opening; given a clock, it lets them go once it
 // has stayed closed.
@@ -63,18 +63,24 @@ public:
     QWidget* window() const { return window_.get(); }
 
     bool isShown() const;
-    // Opens (or moves) the pop-up at the anchor, a rectangle in screen coordinates, on the screen
-    // that contains it; an empty anchor, or one that cannot be a tray item's, opens it in the
-    // primary screen's corner beside its panel. Windows kept on top (toasts) stay above it.
+    MenuPhase phase() const { return life_.phase; }
+    // How the open menu opened (byItself until the user made it theirs).
+    PopoverOpening opening() const { return life_.opening; }
+    // The application's opening (byItself) or one the user asked for, at the anchor, a rectangle
+    // in screen coordinates, on the screen that contains it; an empty anchor, or one that cannot be
+    // a tray item's, opens it in the primary screen's corner beside its panel. An open menu stays
+    // open and comes forward, the user's when they asked for it. Windows kept on top (toasts) stay
+    // above it.
     void show(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
+    // The hot key's: opens the menu for the user, makes one that opened by itself theirs, or closes
+    // theirs.
+    void toggle(const QRect& anchor);
+    // The item reports a click at `anchor`; whether the menu is open afterwards.
+    bool itemActivated(const QRect& anchor);
     void close();
     // An open pop-up comes to the front where it is, as it is.
     void raise();
-    void toggle(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
-    PopoverOpening opening() const { return opening_; }
-    // An open menu that opened by itself becomes the user's, as if they had opened it: the keys
-    // typed next are meant for it, it comes to the front and takes the keyboard (under KWin it
-    // becomes the pop-up it would have been).
+    // An open menu that opened by itself becomes the user's (see show()).
     void claim();
     // Makes the native window ahead of the first opening.
     void prepare();
@@ -84,23 +90,28 @@ public:
     void assumeWindowManager(const QString& name) { assumedWindowManager_ = name; }
 
 Q_SIGNALS:
-    // After every closing, whatever caused it.
+    // After every closing, whatever caused it; a change of the window's kind is none.
     void closed();
-    // A click on the tray item reached a menu that opened by itself and kept it open; the item
-    // may hear of the same click a moment later.
-    void keptForClickOnItem();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QDateTime now() const;
+    MenuStep feed(MenuEvent event, const QRect& anchor = {});
+    void act(MenuAction action, const QRect& anchor);
+    void showWindow(const QRect& anchor);
+    void takeKeyboard();
+    void changeKind();
     void raiseWindowsKeptOnTop();
     void coverOutside();
+    // Whether an event of the application is kept from its receiver.
+    bool filterApplicationEvent(QObject* receiver, const QEvent* event);
     void watchToasts(QObject* receiver, const QEvent* event);
-    bool isEarlierDeactivation() const;
+    bool isDeactivating() const;
     static bool isOwnWindow(quint32 window);
-    void setWindowKind(PopoverOpening opening);
-    bool keepForClickOnItem(const QEvent* event);
+    void setWindowKind();
+    bool isOnItem(const QEvent* event) const;
     bool isOnPanelBeside(const QRect& menu, const QPoint& at) const;
     void watchWindowEvent(const QEvent* event);
     void hidden();
@@ -119,17 +130,14 @@ private:
     Qt::ApplicationState announcedState_;
     QPointer<QWidget> content_;
     QSize contentSize_ = defaultContentSize;
-    // Had the keyboard since it last opened: only then does losing it close the menu.
-    bool wasActive_ = false;
-    PopoverOpening opening_ = PopoverOpening::byPointer;
-    // The tray item it hangs from, when known.
+    MenuState life_;
+    // Where it hangs: the tray item, or the corner beside the panel when the item's place is
+    // unknown (the item is then on the panel between the menu and that corner).
     QRect anchor_;
     // Keys are meant for the menu (see the class comment).
     bool keysForMenu_ = false;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
-    // Hidden only to be shown again as another kind of window: no closing.
-    bool changingKind_ = false;
     std::optional<QString> assumedWindowManager_;
     std::shared_ptr<Clock> clock_;
     AnyCancellable pixelsRelease_;

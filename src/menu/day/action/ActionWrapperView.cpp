@@ -171,8 +171,10 @@ void ActionWrapperView::openDemoToolTip() {
     });
     demoToolTip_ =
         new ArrowPopup(content, Qt::LeftEdge, namedColor(NamedColor::brandPrimaryPurple, this), window());
-    // The tip asks for Join: a click on the card joins as the tip closes.
+    // The tip asks for Join: a click on the card joins as the tip closes. It is part of the menu:
+    // one click outside closes both.
     demoToolTip_->setAnchorClick(ArrowPopup::AnchorClick::closesAndActs);
+    demoToolTip_->setPartOfReturnTo(true);
     connect(demoToolTip_, &ArrowPopup::dismissed, this, [this] { showDemoMeetingTooltip_ = false; });
     demoToolTip_->showAt(QRect(card_->mapToGlobal(QPoint(0, 0)), card_->size()));
 }

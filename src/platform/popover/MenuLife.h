@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <chrono>
+
+namespace kavri {
+
+// Who opened the menu: the user with a click or a hot key, or the application by itself (at
+// start, after signing in, at a break or a wake).
+enum class PopoverOpening { byPointer, byKeyboard, byItself };
+
+// Where the menu is in its life.
+enum class MenuPhase {
+    closed,
+    // The application opened it; nobody has asked for it yet.
+    openedByItself,
+    // The user opened it, or made the one that opened by itself theirs.
+    users,
+    // Hidden only to be shown again as the user's kind of window (KWin): no closing.
+    changingKind,
+    // Closed by itself a moment ago (a click outside, Escape, another window took the keyboard):
+    // that may have been a click on the item, which the item reports next.
+    closedAtItemClick,
+};
+
+// What happens to the menu, from the user, the desktop or the application.
+enum class MenuEvent {
+    // The application opens it (at start, after signing in, at a break, at a wake).
+    openedByItself,
+    // The user asked for it elsewhere ("Add goals", a toast's button, a second start).
+    askedForByUser,
+    hotKey,
+    // The item reports a click (the tray's Activate).
+    itemActivated,
+    // The menu's own grab saw a press on the item, before the panel could; an action other than
+    // none spends the press on keeping the menu.
+    grabClickOnItem,
+    // Qt declares the application inactive and closes its pop-ups.
+    deactivated,
+    // The menu's window got the keyboard.
+    gotKeyboard,
+    // The window closed by itself: a click outside, Escape, another window became the active one.
+    windowClosed,
+    // The application closes it (a control of the menu, the user's second opening).
+    closeAsked,
+    // Shown again as the other kind of window.
+    kindChanged,
+};
+
+// What the menu's window is to do.
+enum class MenuAction {
+    none,
+    // Shown, the user's or its own as the state says.
+    show,
+    // Comes forward and takes the keyboard.
+    takeKeyboard,
+    // Hidden and shown again as the user's kind of window, where it was.
+    changeKind,
+    raise,
+    close,
+    // Qt's closing is refused: the menu stays.
+    refuseClose,
+};
+
+// What the desktop does that the menu's life allows for.
+struct MenuTraits {
+    // A menu that opened by itself is another kind of window than the user's (KWin holds pop-ups
+    // above its notifications, so there it is an ordinary window that takes no keyboard).
+    bool selfOpenedIsAnotherKind = false;
+};
+
+struct MenuState {
+    MenuPhase phase = MenuPhase::closed;
+    // How the open menu opened; for a closed one, how the last one had.
+    PopoverOpening opening = PopoverOpening::byPointer;
+    QDateTime shownAt;
+    // When the grab kept it for a click on the item: the item's report of that click may follow.
+    QDateTime keptAt;
+    QDateTime closedAt;
+    // The window had the keyboard in this showing.
+    bool hadKeyboard = false;
+
+    bool isOpen() const { return phase == MenuPhase::openedByItself || phase == MenuPhase::users; }
+    bool operator==(const MenuState&) const = default;
+};
+
+struct MenuStep {
+    MenuState state;
+    MenuAction action = MenuAction::none;
+};
+
+// The menu's life in one place: whether it is open and whose it is, and what each event does to
+// it. One click on the item can reach the menu twice (its grab, then the item's report): the two
+// are the same click within clickEcho of each other.
+class MenuLife final {
+public:
+    static constexpr std::chrono::milliseconds clickEcho{500};
+
+    static MenuStep next(const MenuState& state, MenuEvent event, const MenuTraits& traits,
+                         const QDateTime& now);
+};
+
+} // namespace kavri

@@ -225,9 +225,13 @@ TEST_F(PopoverReflection, TheSameDaysOpeningsKeepTheCardAndRenewItsFigures) {
     MenuWrapperView* root = open();
     ASSERT_TRUE(card(root));
     QPointer<QWidget> first = root->summaryView();
-    const std::string path =
-        variation() == SummaryVariation::daily ? "/me/stats/daily-summary" : "/me/stats/weekly-summary";
-    const auto figureRequests = [&] { return backend.requests().forPath(path).size(); };
+    // The variation is read at each count: the new day below may be the week's last working day.
+    const auto figureRequests = [&] {
+        return backend.requests()
+            .forPath(variation() == SummaryVariation::daily ? "/me/stats/daily-summary"
+                                                            : "/me/stats/weekly-summary")
+            .size();
+    };
     for (int opening = 0; opening < 3; ++opening) {
         const auto asked = figureRequests();
         close();

@@ -9,15 +9,19 @@
 #include "core/ShortcutObservable.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/ReadingOrder.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/tour/JoinDemoMeetingToolTip.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
 #include "platform/popover/ArrowPopup.h"
+#include "platform/popover/PopupKeyboard.h"
 #include "settings/accounts/CalendarViewModel.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 using namespace kavri;
 using namespace kavri::test;
@@ -68,6 +72,31 @@ protected:
             if (w->isVisible() && w->findChild<OnboardingDemoMeetingView*>())
                 ++count;
         return count;
+    }
+
+    // A key as the user types it ("shift+Tab"): through the X server on the test display, else to
+    // the menu's window as the display server hands it over, whatever pop-up Qt then gives it to.
+    void key(const char* name) {
+        if (realKeys())
+            return pressKey(name);
+        const QKeyCombination combination = QKeySequence(QString::fromLatin1(name))[0];
+        QTest::keyClick(menuWindow()->windowHandle(), combination.key(), combination.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+    // The controls Tab meets going round from where the focus is, until it comes back (at most
+    // `limit` keys), the tip and the menu staying open all along.
+    QList<QWidget*> round(MenuWrapperView* root, bool forward, int limit) {
+        QList<QWidget*> met;
+        for (int i = 0; i < limit; ++i) {
+            key(forward ? "Tab" : "shift+Tab");
+            EXPECT_TRUE(isOpen()) << "Tab " << i + 1 << " closed the menu";
+            EXPECT_TRUE(toolTip(root)) << "Tab " << i + 1 << " closed the tip";
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || (!met.isEmpty() && focus == met.front()))
+                break;
+            met << focus;
+        }
+        return met;
     }
 
     std::unique_ptr<CalendarViewModel> calendars;
@@ -193,6 +222,79 @@ TEST_F(DemoMeetingPopover, SkipOnTheToolTipMovesToTheFocusPageWithoutAWindow) {
     EXPECT_EQ(demoWindows(), 0);
     root = open();
     EXPECT_TRUE(waitUntil([&] { return demoBar(root) == nullptr; })) << "the demo card is gone";
+}
+
+// The tip is part of the menu for the keyboard too: Tab and Shift+Tab go round the tip's controls
+// and the menu's in one round (every Tab stayed on Skip), and Escape closes the tip before the
+// menu.
+TEST_F(DemoMeetingPopover, TabGoesRoundTheTipAndTheMenuAndEscapeClosesTheTipFirst) {
+    startDay();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    ASSERT_EQ(QApplication::activePopupWidget(), root->actionCard()->demoToolTip());
+    QWidget* skip = toolTip(root)->skipButton();
+    const QList<QWidget*> menuStops = tabStopsInReadingOrder(root);
+    ASSERT_GT(menuStops.size(), 2);
+    const int stops = static_cast<int>(menuStops.size()) + 1;
+
+    const QList<QWidget*> forward = round(root, true, stops + 2);
+    EXPECT_EQ(forward.size(), stops);
+    EXPECT_TRUE(forward.contains(skip));
+    for (QWidget* stop : menuStops)
+        EXPECT_TRUE(forward.contains(stop)) << stop->metaObject()->className();
+    EXPECT_EQ(QApplication::focusWidget(), forward.value(0)) << "the round comes back where it began";
+    QList<QWidget*> backward = round(root, false, stops + 2);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward) << "Shift+Tab goes the same round backwards";
+
+    // Escape closes the tip wherever the focus is, and the menu stays; a second closes the menu.
+    while (QApplication::focusWidget() == skip)
+        key("Tab");
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
+    EXPECT_TRUE(isOpen()) << "the first Escape is the tip's";
+    EXPECT_TRUE(Preferences::get(PreferenceKeys::demoEvent)) << "Escape is no skip";
+    key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !isOpen(); }));
+
+    // At the next opening the tip is back; Return presses the card's Join that Tab reached.
+    root = open();
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    QWidget* join = demoBar(root)->joinButton();
+    for (int tabs = 0; tabs < stops && QApplication::focusWidget() != join; ++tabs)
+        key("Tab");
+    ASSERT_EQ(QApplication::focusWidget(), join);
+    EXPECT_TRUE(PopupKeyboard::showsRing(join));
+    key("Return");
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    EXPECT_TRUE(
+        waitUntil([&] { return router->demoMeetingWindow() && router->demoMeetingWindow()->isVisible(); }));
+}
+
+// A menu that opened by itself with the tip, then made the user's by a click on the item: the
+// keys are the menu's, and Tab moves along it (it closed the menu).
+TEST_F(DemoMeetingPopover, TabKeepsAMenuThatOpenedByItselfAndWasMadeTheUsers) {
+    startDay();
+    clock->advance(MenuLife::clickEcho * 2);
+    statusBar->showMenu();
+    auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    ASSERT_TRUE(statusBar->isMenuOpenedByItself());
+    clock->advance(MenuLife::clickEcho * 2);
+    const auto controller = std::dynamic_pointer_cast<StatusBarController>(statusBar);
+    Q_EMIT controller->statusItem()->primaryActivated(QRect(1200, 0, 24, 24));
+    ASSERT_TRUE(waitUntil([&] { return isOpen() && !statusBar->isMenuOpenedByItself(); }));
+    ASSERT_TRUE(toolTip(root));
+    QWidget* skip = toolTip(root)->skipButton();
+    for (int tabs = 0; tabs < 3; ++tabs) {
+        key("Tab");
+        ASSERT_TRUE(isOpen()) << "Tab " << tabs + 1 << " closed the menu";
+        EXPECT_TRUE(toolTip(root));
+    }
+    EXPECT_NE(QApplication::focusWidget(), skip);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
 }
 
 TEST_F(DemoMeetingPopover, TheToolTipWaitsWhileTheDaysSummaryCoversTheCard) {

@@ -3,6 +3,7 @@
 #include "platform/popover/PopupKeyboard.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ struct Item {
     QRect place;
 };
 
-QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling);
+QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling, const QList<const QWidget*>& parts = {});
 
 // Within a scroll area (`scrolling`), a part out of view still reads in its place.
 void collect(const QWidget* parent, std::vector<Item>& items, bool scrolling) {
@@ -52,9 +53,13 @@ void collect(const QWidget* parent, std::vector<Item>& items, bool scrolling) {
     }
 }
 
-QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling) {
+// Other windows' stops (`parts`) read as a block each, where the window lies.
+QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling, const QList<const QWidget*>& parts) {
     std::vector<Item> items;
     collect(root, items, scrolling);
+    for (const QWidget* part : parts)
+        if (QList<QWidget*> stops = inReadingOrder(part, false); !stops.isEmpty())
+            items.push_back({std::move(stops), part->geometry()});
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.place.top() < b.place.top(); });
     QList<QWidget*> ordered;
@@ -79,10 +84,13 @@ QList<QWidget*> tabStopsInReadingOrder(const QWidget* root) {
 }
 
 bool focusNextStop(const QWidget* root, bool forward) {
-    const QList<QWidget*> stops = tabStopsInReadingOrder(root);
+    const QList<QWidget*> stops = inReadingOrder(root, false, PopupKeyboard::partsOf(root->window()));
     if (stops.isEmpty())
         return false;
-    const QWidget* focus = root->window()->focusWidget();
+    // The focus may be in a part, another window.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!stops.contains(focus))
+        focus = root->window()->focusWidget();
     const qsizetype at = focus ? stops.indexOf(focus) : -1;
     const qsizetype count = stops.size();
     const qsizetype next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;

@@ -20,7 +20,9 @@ QList<QWidget*> tabStopsInReadingOrder(const QWidget* root);
 
 // Moves the focus to the stop under `root` after the one holding it in reading order (before it,
 // when `forward` is false), round from the last to the first; from the first stop (the last one
-// backwards) when none under `root` holds it. False when there is no stop.
+// backwards) when none under `root` holds it. The pop-ups that are part of the window (a tip
+// about the menu, PopupKeyboard::partsOf) are in the round, their stops read where they lie.
+// False when there is no stop.
 bool focusNextStop(const QWidget* root, bool forward);
 
 } // namespace kavri

@@ -100,7 +100,10 @@ ArrowPopup::ArrowPopup(QWidget* content, Qt::Edge edge, const QColor& fill, QWid
     setAttribute(Qt::WA_DeleteOnClose);
     content_->setParent(this);
     placement_.edge = edge;
-    PopupKeyboard::serve(this);
+    // A tip about the menu shares the menu's keyboard (Tab goes round both).
+    PopupKeyRules rules;
+    rules.partOf = [this]() -> QWidget* { return partOfReturnTo_ ? returnTo_.data() : nullptr; };
+    PopupKeyboard::serve(this, std::move(rules));
 }
 
 void ArrowPopup::showAt(const QRect& anchor) {

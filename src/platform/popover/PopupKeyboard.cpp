@@ -100,6 +100,17 @@ bool PopupKeyboard::keyboardInUse(const QWidget* window) {
                       (keyboard && keyboard->keyDownIn_ == window->window()));
 }
 
+QList<const QWidget*> PopupKeyboard::partsOf(const QWidget* window) {
+    QList<const QWidget*> parts;
+    const PopupKeyboard* keyboard = instance();
+    if (!keyboard || !window)
+        return parts;
+    for (auto served = keyboard->served_.cbegin(); served != keyboard->served_.cend(); ++served)
+        if (served.key()->isVisible() && served.value().partOf && served.value().partOf() == window)
+            parts << served.key();
+    return parts;
+}
+
 void PopupKeyboard::keyboardMoved(QWidget* window) {
     if (window->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
@@ -219,6 +230,10 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
     const PopupKeyRules* rules = rulesOf(window);
     if (!rules)
         return false;
+    // 0.
+    if (QWidget* whole = rules->partOf ? rules->partOf() : nullptr; whole && whole->isVisible())
+        if (passedOn(whole, key))
+            return true;
     // 1. Accepted, the override keeps the pop-up's letter keys from firing; the key itself closes it.
     if (!window->isVisible() || (rules->keysMeantForIt && !rules->keysMeantForIt())) {
         key->accept();
@@ -252,6 +267,24 @@ bool PopupKeyboard::keyArrived(QWidget* widget, QKeyEvent* key) {
         return true;
     }
     return false;
+}
+
+// The part of `whole` that `key` reached passes it on, as the display server would have handed it
+// to `whole` without the part: to the control that holds the focus there, else to the window.
+bool PopupKeyboard::passedOn(QWidget* whole, QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusThere = focus && focus->window() == whole;
+    if (!focusThere && !movesFocus(key->key()))
+        return false;
+    QWidget* target = focusThere ? focus : whole;
+    QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                     key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                     key->count(), key->device());
+    QCoreApplication::sendEvent(target, &passed);
+    key->setAccepted(passed.isAccepted());
+    return true;
 }
 
 void PopupKeyboard::tellIfNoKeys(QWidget* field) {

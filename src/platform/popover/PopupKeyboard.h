@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -23,12 +24,18 @@ struct PopupKeyRules {
     std::function<void()> pointedAt;
     // Whether the desktop gives what is typed to another program's window now.
     std::function<bool()> keysGoElsewhere;
+    // The served window the pop-up is part of now (a tip about the menu), if any.
+    std::function<QWidget*()> partOf = {};
 };
 
 // Where the keys typed in the application's pop-ups go: the menu and the cards and pop-ups beside
 // it, each of which asks for this with serve(). Other windows, Qt's own menus included, keep Qt's
 // rules. A pop-up takes the keyboard with a grab whatever window the desktop shows as focused, so
 // a key reaches it whether or not the user meant it for it. In a served pop-up, in this order:
+//  0. A pop-up that is part of another (PopupKeyRules::partOf) shares that one's keyboard: Escape
+//     closes the part; every other key goes on to the other pop-up while a control there holds
+//     the focus, and Tab and Shift+Tab always do, where the Tab order takes in the part's
+//     controls (partsOf). So Tab goes round both, and the other's rules below apply to its keys.
 //  1. A key not meant for the pop-up closes it and reaches nothing; so does a key still on its way
 //     when it closed.
 //  2. Escape closes a window of ours kept above the pop-ups (a toast, see ClicksAbovePopups) that
@@ -76,6 +83,8 @@ public:
     // Whether the user works `window` with the keys: a key pressed there is on its way (its
     // release not yet come), or the focus came there from the keyboard since the last click.
     static bool keyboardInUse(const QWidget* window);
+    // The served pop-ups shown that are part of `window` now (see PopupKeyRules::partOf).
+    static QList<const QWidget*> partsOf(const QWidget* window);
 
 Q_SIGNALS:
     // A field of a served pop-up took the focus from a click, or from an opening the keys were
@@ -95,6 +104,7 @@ private:
     void pressed(QWidget* widget);
     void focusCame(QWidget* widget, Qt::FocusReason reason);
     bool keyArrived(QWidget* widget, QKeyEvent* key);
+    bool passedOn(QWidget* whole, QKeyEvent* key);
     void tellIfNoKeys(QWidget* field);
 
     QHash<const QWidget*, PopupKeyRules> served_;

@@ -447,7 +447,7 @@ TEST(PopoverOnX11, UnderGnomeShellTheClearWindowsLeaveTheBannersPlace) {
     }
 }
 
-// Runs under a window manager only (see the test after the next).
+// Runs under a window manager only (see the test after the next two).
 TEST(ManagedPopoverOnX11, AMenuThatOpensByItselfStaysBelowTheDesktopsNotifications) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
         GTEST_SKIP() << "needs a window manager on the test display";
@@ -506,6 +506,8 @@ TEST(ManagedPopoverOnX11, UnderKWinAMenuTheUserMakesTheirsComesAboveAndTakesTheK
 
     const QRect place = popover.window()->geometry();
     popover.claim();
+    // Shown again once the window manager has let the hidden window go.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.phase() == MenuPhase::users; }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
     EXPECT_TRUE(popover.isShown());
     EXPECT_EQ(closed.size(), 0) << "not a closing";
@@ -521,7 +523,7 @@ TEST(ManagedPopoverOnX11, UnderKWinAMenuTheUserMakesTheirsComesAboveAndTakesTheK
     popover.close();
 }
 
-// Runs under a window manager only (see the test after it).
+// Runs under a window manager only (see the test after it; with CardOverMenuOnX11Test's).
 TEST(ManagedPopoverOnX11, AToastShowsAboveTheMenuTakesNoFocusAndIsNoTask) {
     if (!test::onTestDisplay() || !test::windowManagerRuns())
         GTEST_SKIP() << "needs a window manager on the test display";
@@ -567,7 +569,7 @@ TEST(PopoverOnX11, ToastsAndTheMenuUnderAWindowManager) {
     const auto run = test::runUnderOpenbox("ManagedPopoverOnX11.*");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 4 tests"), std::string::npos) << run.output;
 }
 
 } // namespace

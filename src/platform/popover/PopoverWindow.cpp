@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace kavri {
@@ -58,6 +59,19 @@ QList<QWidget*> windowsKeptOnTop(const QWidget* menu) {
         if (widget != menu && widget->isVisible() && isKeptOnTop(widget))
             windows << widget;
     return windows;
+}
+
+// Whether a window manager still holds the X window in a frame of its own.
+bool isFramedByWindowManager(const QWidget* window) {
+    const auto x11 = x11Root();
+    if (!x11 || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        x11->connection, xcb_query_tree(x11->connection, static_cast<xcb_window_t>(window->winId())),
+        nullptr);
+    const bool framed = tree && tree->parent != XCB_NONE && tree->parent != tree->root;
+    free(tree);
+    return framed;
 }
 
 // Unmaps and maps an X window at once: a compositor that stacks X pop-ups in the order they were
@@ -254,17 +268,37 @@ void PopoverWindow::takeKeyboard() {
 }
 
 // The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is: above the
-// window in use, holding the keyboard. Qt makes the native window anew, so the window is hidden and
-// shown again; the views in it hear of neither (an event card, a field being edited stay as they
-// are), and pop-ups open over it (a card) are put back above it.
+// window in use, holding the keyboard. The window is hidden and shown again as the other kind; the
+// views in it hear of neither (an event card, a field being edited stay as they are), and pop-ups
+// open over it (a card) are put back above it.
 void PopoverWindow::changeKind() {
+    window_->hide();
+    showAsChangedKind(0);
+}
+
+// Shown as the pop-up once the window manager has let the hidden window go. It puts a window it
+// framed back on the root a moment after the hiding, and a pop-up shown before that is unmapped
+// and mapped again by it: the pop-up's keyboard grab ends there, and Qt soon declares the
+// application inactive and closes the menu and the cards over it. A card open over the menu keeps
+// its grab meanwhile, and hands it to the menu only in the same turn of the event loop (left
+// without one for a moment, the application is declared inactive too).
+void PopoverWindow::showAsChangedKind(int waited) {
+    if (life_.phase != MenuPhase::changingKind) {
+        // Closed while it waited.
+        hidden();
+        return;
+    }
+    constexpr int pollMs = 10;
+    if (waited < windowManagerRelease.count() && isFramedByWindowManager(window_.get())) {
+        QTimer::singleShot(pollMs, this, [this, waited] { showAsChangedKind(waited + pollMs); });
+        return;
+    }
     QList<QWidget*> popupsAbove;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != window_.get() && widget->isVisible() && widget->windowType() == Qt::Popup)
             popupsAbove << widget;
     for (QWidget* popup : popupsAbove)
         popup->hide();
-    window_->hide();
     showWindow(anchor_);
     for (QWidget* popup : popupsAbove)
         popup->show();

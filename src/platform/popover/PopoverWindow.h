@@ -50,6 +50,8 @@ public:
     static constexpr QSize defaultContentSize{392, 520};
     // How long the closed pop-up keeps its pixels for the next opening.
     static constexpr std::chrono::seconds pixelsKeptClosed{60};
+    // How long a change of the window's kind waits for the window manager to let the window go.
+    static constexpr std::chrono::milliseconds windowManagerRelease{500};
 
     explicit PopoverWindow(std::shared_ptr<Clock> clock = {}, QObject* parent = nullptr);
     ~PopoverWindow() override;
@@ -103,6 +105,7 @@ private:
     void showWindow(const QRect& anchor);
     void takeKeyboard();
     void changeKind();
+    void showAsChangedKind(int waited);
     void raiseWindowsKeptOnTop();
     void coverOutside();
     // Whether an event of the application is kept from its receiver.

@@ -333,6 +333,24 @@ TEST_F(PopoverWindowTest, OneClickOutsideATipThatIsPartOfTheMenuClosesTheMenu) {
     }
 }
 
+// With the tip showing, its grab takes the click on the tray item: the menu's own rule still
+// holds, and the first click keeps a menu that opened by itself and makes it the user's.
+TEST_F(PopoverWindowTest, TheFirstClickOnTheItemThroughATipKeepsAMenuThatOpenedByItself) {
+    const QRect item(700, 2, 22, 22);
+    popover.show(item, PopoverOpening::byItself);
+    auto* tipContent = new QLabel(QStringLiteral("Join the demo meeting"));
+    QPointer<ArrowPopup> tip = new ArrowPopup(tipContent, Qt::LeftEdge, Qt::white, popover.window());
+    tip->setPartOfReturnTo(true);
+    tip->showAt(QRect(popover.window()->geometry().topLeft() + QPoint(20, 200), QSize(40, 40)));
+    ASSERT_EQ(QApplication::activePopupWidget(), tip.data());
+    QTest::mouseClick(tip, Qt::LeftButton, {}, tip->mapFromGlobal(item.center()));
+    EXPECT_FALSE(tip && tip->isVisible());
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.opening(), PopoverOpening::byPointer) << "the user's now";
+    EXPECT_EQ(closed.size(), 0);
+    popover.close();
+}
+
 // Under XWayland X may hand the menu keys the user types into a native window: keys operate the
 // menu only when meant for it, and a key that is not closes it and does nothing else.
 TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {

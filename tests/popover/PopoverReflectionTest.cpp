@@ -450,12 +450,15 @@ TEST_F(PopoverReflection, TheDoneGoalIsStruckInEveryOpening) {
                     return row;
         return nullptr;
     };
-    // The bar takes 1.3 s of animation time to cross the text once the row shows, and stays.
+    // The bar crosses the text in an animation once the row shows, and stays; a busy machine
+    // lags the animation, so the wait is for the bar, bounded.
     const auto struck = [&](MenuWrapperView* root) {
-        if (!waitUntil([&] { return doneRow(root) != nullptr; }))
-            return false;
-        waitUntil([] { return false; }, 1500ms);
-        return doneRow(root) && doneRow(root)->strike()->fraction() == 1;
+        return waitUntil(
+            [&] {
+                GoalView* row = doneRow(root);
+                return row && row->strike()->fraction() == 1;
+            },
+            10s);
     };
     statusBar->showMenu();
     auto* root = qobject_cast<MenuWrapperView*>(statusBar->menuWrapperViewPopover()->content());

@@ -214,12 +214,25 @@ void ArrowPopup::mousePressEvent(QMouseEvent* event) {
         // Qt closes the pop-up for a press outside it.
         QWidget::mousePressEvent(event);
         if (outside && partOfReturnTo_ && owner && owner->isVisible())
-            owner->close();
+            passToOwner(owner, event);
         return;
     }
     const bool passOn = anchorClick_ == AnchorClick::closesAndActs || !anchor_.contains(global);
     heldPress_ = HeldPress{event->globalPosition(), event->button(), passOn};
     event->accept();
+}
+
+// The press goes on to the window this pop-up is part of, as it would have without the pop-up:
+// its own rules keep it (a click on the tray item keeps a menu that opened by itself) or close it.
+// A window that is no pop-up ignores a press outside, and is closed here.
+void ArrowPopup::passToOwner(QWidget* owner, const QMouseEvent* event) {
+    const QPointF global = event->globalPosition();
+    QMouseEvent passed(QEvent::MouseButtonPress, owner->mapFromGlobal(global), global, event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    passed.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(owner, &passed);
+    if (!passed.isAccepted() && owner->isVisible())
+        owner->close();
 }
 
 void ArrowPopup::mouseReleaseEvent(QMouseEvent* event) {

@@ -66,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    static void passToOwner(QWidget* owner, const QMouseEvent* event);
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -335,9 +335,11 @@ SettingsQuitEntry::SettingsQuitEntry(QWidget* parent)
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
     icon_ = new QLabel(this);
+    icon_->setTextFormat(Qt::PlainText);
     icon_->setFixedSize(iconSize);
     layout->addWidget(icon_);
     title_ = new QLabel(localized(QStringLiteral("settings_sidemenu_quit_title")), this);
+    title_->setTextFormat(Qt::PlainText);
     layout->addWidget(title_);
     layout->addStretch(1);
     refreshLook();

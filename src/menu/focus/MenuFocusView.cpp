@@ -85,12 +85,14 @@ std::shared_ptr<const ButtonStyle> breakButtonStyle(NamedColor color, bool hover
 
 QLabel* label(const QString& text, const TextStyle& style, NamedColor color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     styleText(l, style, color);
     return l;
 }
 
 QLabel* emoji(const QString& text, QWidget* parent) {
     auto* l = new QLabel(withoutVariationSelectors(text), parent);
+    l->setTextFormat(Qt::PlainText);
     // The colour emoji font, as the reels use it, at the size of the break row.
     QFont font = EmojiScrollView::emojiFont();
     font.setPixelSize(20);

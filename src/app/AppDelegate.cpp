@@ -168,10 +168,8 @@ void AppDelegate::installPopoverTransiencyMonitor() {
             weak->popoverTransiencyMonitor_.reset();
             handle.cancel();
         }
-        // Not a menu the user has made theirs since (a click on its item, the hot key).
-        if (auto statusBar = weak->collaborator<StatusBarControlling>();
-            statusBar && statusBar->isMenuOpenedByItself())
-            statusBar->closeMenu();
+        if (auto statusBar = weak->collaborator<StatusBarControlling>())
+            statusBar->inputElsewhere();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "app/RouterWindow.h"
 
+#include "platform/popover/PopoverWindow.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -73,6 +75,8 @@ QRect RouterWindow::screenArea() const {
 }
 
 void RouterWindow::present() {
+    // Before the window maps: a window manager gives a new window the keyboard as it maps it.
+    PopoverWindow::otherWindowForward();
     show();
     const QRect area = screenArea();
     if (area.isValid()) {
@@ -84,6 +88,9 @@ void RouterWindow::present() {
 }
 
 void RouterWindow::orderFront() {
+    // The menu's grab would keep the keyboard from this window, whatever the desktop shows as
+    // active.
+    PopoverWindow::otherWindowForward();
     if (!isVisible())
         show();
     raise();

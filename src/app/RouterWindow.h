@@ -41,7 +41,8 @@ public:
     void present();
     // The top-left corner of `frame` moved as little as needed to lie wholly inside `area`.
     static QPoint keptOnScreen(const QRect& frame, const QRect& area);
-    // Brings the window to the front, whether or not the application is active.
+    // Brings the window to the front, whether or not the application is active; an open menu
+    // closes first.
     void orderFront();
 
 Q_SIGNALS:

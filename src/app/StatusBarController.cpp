@@ -121,6 +121,14 @@ void StatusBarController::closeMenu() {
     stopReflecting();
 }
 
+void StatusBarController::inputElsewhere() {
+    if (!isMenuShown())
+        return;
+    menuWrapperViewPopover_->inputElsewhere();
+    if (!isMenuShown())
+        stopReflecting();
+}
+
 void StatusBarController::closeFocusPopup() {
     if (const auto& focusPopup = dependencies_.focusPopupRouter)
         focusPopup->closePopup();

@@ -84,6 +84,7 @@ public:
     void showMenuForUser() override;
     void toggleMenu() override;
     void closeMenu() override;
+    void inputElsewhere() override;
     bool isMenuShown() const override;
     bool isMenuOpenedByItself() const override;
     PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }

@@ -109,7 +109,7 @@ TEST_F(AppDelegateSessionTest, AWakeShowsTheMenuAndTheNextInputElsewhereClosesIt
     EXPECT_EQ(input->monitorCount(), 1u) << "one monitor however many wakes";
 
     input->input();
-    EXPECT_EQ(windows->calls.back(), "closeMenu");
+    EXPECT_EQ(windows->calls.back(), "inputElsewhere");
     EXPECT_FALSE(windows->menuShown);
     EXPECT_EQ(input->monitorCount(), 0u);
 
@@ -121,14 +121,6 @@ TEST_F(AppDelegateSessionTest, AWakeShowsTheMenuAndTheNextInputElsewhereClosesIt
     wake->wake();
     clock->runPending();
     EXPECT_EQ(input->monitorCount(), 1u) << "the next wake installs it again";
-
-    // The user made it theirs (the hot key) before the input elsewhere: it stays.
-    windows->toggleMenu();
-    ASSERT_TRUE(windows->menuShown);
-    windows->calls.clear();
-    input->input();
-    EXPECT_TRUE(windows->menuShown);
-    EXPECT_TRUE(windows->calls.empty());
 }
 
 TEST_F(AppDelegateSessionTest, AWakeDoesNothingWhenTheUserDoesNotWantTheMenu) {

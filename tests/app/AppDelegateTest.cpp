@@ -112,6 +112,7 @@ public:
         calls.push_back("closeMenu");
         menuShown = false;
     }
+    void inputElsewhere() override { calls.push_back("inputElsewhere"); }
     bool isMenuShown() const override { return menuShown; }
     bool isMenuOpenedByItself() const override { return false; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }

@@ -78,6 +78,10 @@ public:
         calls.push_back("closeMenu");
         menuShown = false;
     }
+    void inputElsewhere() override {
+        calls.push_back("inputElsewhere");
+        menuShown = menuShown && !openedByItself;
+    }
     bool isMenuShown() const override { return menuShown; }
     bool isMenuOpenedByItself() const override { return menuShown && openedByItself; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }

@@ -307,3 +307,32 @@ shot kept-after-sign-in
 places="$(grep -A2 'member=Activate' "$out/activate.log" | grep -o 'int32 [0-9-]*' | awk '{print $2}' | paste -sd, | sed 's/\([0-9-]*\),\([0-9-]*\),\?/(\1,\2) /g')"
 click_item hidden || fail "a click on the item did not close the menu kept after a new sign-in"
 echo "after a new sign-in the first click on the item keeps the menu that opened by itself, never unmapped (waybar's Activate for that click: $activated; places told by waybar's Activates: ${places:-none}); the next closes it"
+
+# After a new sign-in the menu opens by itself where X last saw the pointer. X hears nothing of
+# the pointer on native windows: left for the terminal from the menu's area, it stays there for X,
+# and the menu that maps over it hears an enter with no motion, which is no sign of the user.
+# What is typed into the terminal then reaches it, or its first key closes the menu.
+click_item shown || fail "the menu did not open again"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+menu_x=$X menu_y=$Y menu_w=$WIDTH menu_h=$HEIGHT
+pointer move $((menu_x + menu_w / 2)) $((menu_y + menu_h - 20)) wait 300
+pointer key Escape
+wait_for 5 menu_hidden || fail "Escape did not close the user's menu"
+click 320 400
+wait_for 5 foot_focused || fail "the native terminal does not have the keyboard"
+eval "$(xdotool getmouselocation --shell)"
+[ "$X" -ge "$menu_x" ] && [ "$X" -lt $((menu_x + menu_w)) ] && [ "$Y" -ge "$menu_y" ] && [ "$Y" -lt $((menu_y + menu_h)) ] ||
+  fail "X's pointer ($X,$Y) is not left inside the menu's area: XWayland followed the pointer onto the terminal"
+sign_in_again
+wait_for 10 menu_shown || fail "the menu did not open by itself after a new sign-in"
+sleep 0.5
+shot self-opened-over-the-pointer
+pointer type q wait 500
+menu_hidden && first="closed the menu" || first="left the menu open"
+type_line "after the new sign in"
+wait_for 5 grep -q "after the new sign in" "$out/typed" ||
+  fail "the menu that opened by itself over X's pointer took what was typed into the terminal (the first key $first)"
+grep -q "qafter the new sign in" "$out/typed" && first="$first and reached the terminal"
+menu_hidden || fail "the menu that opened by itself over X's pointer is still open after typing (the first key $first)"
+shot typed-after-self-opening
+echo "after a new sign-in with X's pointer inside the menu's area, typing reaches the terminal (the first key $first)"

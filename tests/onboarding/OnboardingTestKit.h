@@ -68,6 +68,7 @@ public:
     }
     void toggleMenu() override {}
     void closeMenu() override {}
+    void inputElsewhere() override {}
     bool isMenuShown() const override { return shows > 0; }
     bool isMenuOpenedByItself() const override { return false; }
     PopoverWindow* menuWrapperViewPopover() const override { return nullptr; }

@@ -42,6 +42,7 @@ public:
     void showMenuForUser() override { popover.show(QRect(640, 5, 1, 1)); }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
     void closeMenu() override { popover.close(); }
+    void inputElsewhere() override { popover.inputElsewhere(); }
     bool isMenuShown() const override { return popover.isShown(); }
     bool isMenuOpenedByItself() const override {
         return popover.isShown() && popover.opening() == PopoverOpening::byItself;

@@ -2,8 +2,8 @@
 #include "support/ManualClock.h"
 
 #include <optional>
-
-#include <string>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ struct Before {
     std::optional<std::chrono::milliseconds> kept = std::nullopt;
     std::optional<std::chrono::milliseconds> closed = std::nullopt;
     bool hadKeyboard = false;
+    bool keys = false;
 };
 
 MenuState at(const Before& before, const QDateTime& now) {
@@ -41,6 +42,7 @@ MenuState at(const Before& before, const QDateTime& now) {
     if (before.closed)
         state.closedAt = now.addMSecs(-before.closed->count());
     state.hadKeyboard = before.hadKeyboard;
+    state.keysForMenu = before.keys;
     return state;
 }
 
@@ -52,24 +54,33 @@ struct Row {
     P phase;
     A action;
     std::optional<O> opening = std::nullopt;
+    // Whether keys typed next are meant for the menu, and whether it had the keyboard, afterwards.
+    std::optional<bool> keys = std::nullopt;
+    std::optional<bool> hadKeyboard = std::nullopt;
 };
 
 const Before closedMenu{};
 const Before selfOpened{.phase = P::openedByItself, .opening = O::byItself};
-const Before users{.phase = P::users};
-const Before usersWithKeyboard{.phase = P::users, .hadKeyboard = true};
+const Before users{.phase = P::users, .keys = true};
+const Before usersWithKeyboard{.phase = P::users, .hadKeyboard = true, .keys = true};
+const Before changingKind{.phase = P::changingKind, .keys = true};
+const Before closedByItself{.phase = P::closedAtItemClick, .closed = 100ms};
 
 // Every road the menu takes, as (state, event, desktop) -> (state, what the window does). One click
 // on the item reaches the menu's grab and then the item's report; the two are one click within
 // MenuLife::clickEcho.
 const std::vector<Row> rows = {
     // Openings.
-    {"the application opens it (start, sign-in, break, wake)", closedMenu, E::openedByItself, anyDesktop,
-     P::openedByItself, A::show, O::byItself},
+    {"the application opens it (start, sign-in, break, wake): keys are not meant for it", closedMenu,
+     E::openedByItself, anyDesktop, P::openedByItself, A::show, O::byItself, false},
     {"a click on the item opens it", closedMenu, E::itemActivated, anyDesktop, P::users, A::show,
-     O::byPointer},
-    {"the hot key opens it", closedMenu, E::hotKey, anyDesktop, P::users, A::show, O::byKeyboard},
-    {"Add goals opens it", closedMenu, E::askedForByUser, anyDesktop, P::users, A::show, O::byPointer},
+     O::byPointer, true},
+    {"the hot key opens it", closedMenu, E::hotKey, anyDesktop, P::users, A::show, O::byKeyboard, true},
+    {"Add goals opens it", closedMenu, E::askedForByUser, anyDesktop, P::users, A::show, O::byPointer, true},
+    {"the application opens it right after it closed by itself", closedByItself, E::openedByItself,
+     anyDesktop, P::openedByItself, A::show, O::byItself, false},
+    {"Add goals right after a closing opens it", closedByItself, E::askedForByUser, anyDesktop, P::users,
+     A::show, O::byPointer, true},
     {"the application's opening of an open menu brings it forward", selfOpened, E::openedByItself, anyDesktop,
      P::openedByItself, A::raise},
     {"the application's opening of the user's menu leaves it theirs", users, E::openedByItself, anyDesktop,
@@ -78,16 +89,24 @@ const std::vector<Row> rows = {
      A::raise},
 
     // The user's opening of a menu that opened by itself makes it theirs.
-    {"a click on the item keeps a self-opened menu", selfOpened, E::itemActivated, anyDesktop, P::users,
-     A::takeKeyboard, O::byPointer},
+    {"a click on the item keeps a self-opened menu; the keys are meant for it", selfOpened, E::itemActivated,
+     anyDesktop, P::users, A::takeKeyboard, O::byPointer, true},
     {"the hot key keeps a self-opened menu", selfOpened, E::hotKey, anyDesktop, P::users, A::takeKeyboard,
      O::byKeyboard},
     {"Add goals keeps a self-opened menu", selfOpened, E::askedForByUser, anyDesktop, P::users,
-     A::takeKeyboard},
+     A::takeKeyboard, O::byPointer, true},
     {"KWin: a click on the item changes the kind", selfOpened, E::itemActivated, kwin, P::changingKind,
      A::changeKind},
     {"KWin: the hot key changes the kind", selfOpened, E::hotKey, kwin, P::changingKind, A::changeKind},
-    {"KWin: Add goals changes the kind", selfOpened, E::askedForByUser, kwin, P::changingKind, A::changeKind},
+    {"KWin: Add goals changes the kind; what is typed next is meant for the field it opened",
+     {.phase = P::openedByItself, .opening = O::byItself, .hadKeyboard = true},
+     E::askedForByUser,
+     kwin,
+     P::changingKind,
+     A::changeKind,
+     O::byPointer,
+     true,
+     false},
     {"KWin: hidden to change its kind is no closing",
      {.phase = P::changingKind},
      E::windowClosed,
@@ -100,12 +119,27 @@ const std::vector<Row> rows = {
      kwin,
      P::changingKind,
      A::none},
-    {"KWin: shown as the pop-up, it is the user's",
-     {.phase = P::changingKind},
+    {"KWin: shown as the pop-up, it is the user's", changingKind, E::kindChanged, kwin, P::users, A::none,
+     std::nullopt, true},
+    {"KWin: the keyboard comes with the showing, before the change ends", changingKind, E::gotKeyboard, kwin,
+     P::changingKind, A::none, std::nullopt, true, true},
+    {"KWin: a keyboard that came before the change ended stays had, so losing it closes the menu",
+     {.phase = P::changingKind, .hadKeyboard = true, .keys = true},
      E::kindChanged,
      kwin,
      P::users,
+     A::none,
+     std::nullopt,
+     true,
+     true},
+    {"KWin: the application's opening while it changes its kind", changingKind, E::openedByItself, kwin,
+     P::changingKind, A::none},
+    {"KWin: Add goals while it changes its kind", changingKind, E::askedForByUser, kwin, P::changingKind,
      A::none},
+    {"KWin: the hot key while it changes its kind", changingKind, E::hotKey, kwin, P::changingKind, A::none},
+    {"KWin: the item's report of the click that began the change", changingKind, E::itemActivated, kwin,
+     P::changingKind, A::none},
+    {"KWin: closed while it changes its kind", changingKind, E::closeAsked, kwin, P::closed, A::close},
 
     // A click on the item while the menu is open.
     {"the grab sees the click on the item of a self-opened menu", selfOpened, E::grabClickOnItem, anyDesktop,
@@ -129,6 +163,9 @@ const std::vector<Row> rows = {
      A::close},
     {"a click outside closes a self-opened menu", selfOpened, E::windowClosed, anyDesktop,
      P::closedAtItemClick, A::close},
+    {"KWin: another program's X window made active (a click on it) closes a self-opened menu, as a click "
+     "outside does elsewhere",
+     selfOpened, E::windowClosed, kwin, P::closedAtItemClick, A::close},
 
     // The item's report after the menu closed by itself.
     {"the report of the click that closed the user's menu",
@@ -167,6 +204,12 @@ const std::vector<Row> rows = {
     {"the hot key closes the user's menu", users, E::hotKey, anyDesktop, P::closed, A::close},
     {"the application closes it", users, E::closeAsked, anyDesktop, P::closed, A::close},
     {"a closing of a closed menu does nothing", closedMenu, E::windowClosed, anyDesktop, P::closed, A::none},
+    {"a closing of a menu that closed by itself does nothing", closedByItself, E::windowClosed, anyDesktop,
+     P::closedAtItemClick, A::none},
+    {"the application closes a self-opened menu", selfOpened, E::closeAsked, anyDesktop, P::closed, A::close},
+    {"the application closes a closed menu", closedMenu, E::closeAsked, anyDesktop, P::closed, A::none},
+    {"the application closes a menu that closed by itself", closedByItself, E::closeAsked, anyDesktop,
+     P::closedAtItemClick, A::none},
 
     // Losing the keyboard.
     {"a deactivation before the menu had the keyboard is an earlier window's", users, E::deactivated,
@@ -177,7 +220,83 @@ const std::vector<Row> rows = {
      P::openedByItself, A::refuseClose},
     {"losing the keyboard it had closes it", usersWithKeyboard, E::deactivated, anyDesktop,
      P::closedAtItemClick, A::close},
-    {"the window got the keyboard", users, E::gotKeyboard, anyDesktop, P::users, A::none},
+    {"the window got the keyboard", users, E::gotKeyboard, anyDesktop, P::users, A::none, std::nullopt, true,
+     true},
+    {"a self-opened window got the keyboard (a pop-up, outside KWin)", selfOpened, E::gotKeyboard, anyDesktop,
+     P::openedByItself, A::none, std::nullopt, false, true},
+    {"Qt's deactivation with the menu closed", closedMenu, E::deactivated, anyDesktop, P::closed, A::none},
+    {"Qt's deactivation after the menu closed by itself", closedByItself, E::deactivated, anyDesktop,
+     P::closedAtItemClick, A::none},
+
+    // The pointer, and whether keys are meant for the menu.
+    {"an enter that came with the map, the pointer last inside the menu's area, is no sign of the user",
+     selfOpened, E::pointerEntered, anyDesktop, P::openedByItself, A::none, std::nullopt, false},
+    {"an enter on the user's menu", users, E::pointerEntered, anyDesktop, P::users, A::none, std::nullopt,
+     true},
+    {"KWin: the showing's enter while it changes its kind", changingKind, E::pointerEntered, kwin,
+     P::changingKind, A::none, std::nullopt, true},
+    {"an enter on a closed menu", closedMenu, E::pointerEntered, anyDesktop, P::closed, A::none},
+    {"an enter after it closed by itself", closedByItself, E::pointerEntered, anyDesktop,
+     P::closedAtItemClick, A::none},
+    {"the pointer moved on a self-opened menu: keys are meant for it", selfOpened, E::pointerUsed, anyDesktop,
+     P::openedByItself, A::none, std::nullopt, true},
+    {"the pointer moved on the user's menu", users, E::pointerUsed, anyDesktop, P::users, A::none,
+     std::nullopt, true},
+    {"KWin: the pointer while it changes its kind", changingKind, E::pointerUsed, kwin, P::changingKind,
+     A::none, std::nullopt, true},
+    {"the pointer left a self-opened menu for a native window",
+     {.phase = P::openedByItself, .keys = true},
+     E::pointerLeft,
+     anyDesktop,
+     P::openedByItself,
+     A::none,
+     std::nullopt,
+     false},
+    {"the pointer left the user's menu for a native window: typing is meant for that window", users,
+     E::pointerLeft, anyDesktop, P::users, A::none, std::nullopt, false},
+    {"KWin: the hiding's leave while it changes its kind is no leaving", changingKind, E::pointerLeft, kwin,
+     P::changingKind, A::none, std::nullopt, true},
+    {"the closing's leave", closedMenu, E::pointerLeft, anyDesktop, P::closed, A::none, std::nullopt, false},
+    {"the leave of a closing by itself", closedByItself, E::pointerLeft, anyDesktop, P::closedAtItemClick,
+     A::none},
+
+    // A click or key in another application (watched for after a wake's opening).
+    {"input elsewhere closes a self-opened menu", selfOpened, E::inputElsewhere, anyDesktop, P::closed,
+     A::close},
+    {"input elsewhere leaves the menu the user made theirs", users, E::inputElsewhere, anyDesktop, P::users,
+     A::none},
+    {"KWin: input elsewhere while the user makes it theirs", changingKind, E::inputElsewhere, kwin,
+     P::changingKind, A::none},
+    {"input elsewhere with the menu closed", closedMenu, E::inputElsewhere, anyDesktop, P::closed, A::none},
+    {"input elsewhere after it closed by itself", closedByItself, E::inputElsewhere, anyDesktop,
+     P::closedAtItemClick, A::none},
+
+    // Another window of ours comes forward (the gear with the settings window open behind).
+    {"another window of ours comes forward: the user's menu closes first", usersWithKeyboard,
+     E::otherWindowForward, anyDesktop, P::closed, A::close, std::nullopt, false},
+    {"another window of ours comes forward: a self-opened menu closes first", selfOpened,
+     E::otherWindowForward, anyDesktop, P::closed, A::close},
+    {"KWin: another window of ours comes forward while it changes its kind", changingKind,
+     E::otherWindowForward, kwin, P::closed, A::close},
+    {"another window of ours comes forward with the menu closed", closedMenu, E::otherWindowForward,
+     anyDesktop, P::closed, A::none},
+    {"another window of ours comes forward after the menu closed by itself", closedByItself,
+     E::otherWindowForward, anyDesktop, P::closedAtItemClick, A::none},
+};
+
+// The pairs no row has, and why they cannot happen.
+const std::vector<std::pair<std::pair<P, E>, const char*>> cannotHappen = {
+    {{P::closed, E::grabClickOnItem}, "the grab is the shown menu's"},
+    {{P::changingKind, E::grabClickOnItem}, "the grab is the shown menu's; it is hidden while it changes"},
+    {{P::closedAtItemClick, E::grabClickOnItem}, "the grab is the shown menu's"},
+    {{P::closed, E::gotKeyboard}, "heard only for the shown window"},
+    {{P::closedAtItemClick, E::gotKeyboard}, "heard only for the shown window"},
+    {{P::closed, E::kindChanged}, "heard only at the end of a change of kind"},
+    {{P::openedByItself, E::kindChanged}, "heard only at the end of a change of kind"},
+    {{P::users, E::kindChanged}, "heard only at the end of a change of kind"},
+    {{P::closedAtItemClick, E::kindChanged}, "heard only at the end of a change of kind"},
+    {{P::closed, E::pointerUsed}, "motion and clicks are heard only while it is shown"},
+    {{P::closedAtItemClick, E::pointerUsed}, "motion and clicks are heard only while it is shown"},
 };
 
 TEST(MenuLife, EveryRoadOfTheMenusLife) {
@@ -190,8 +309,28 @@ TEST(MenuLife, EveryRoadOfTheMenusLife) {
         if (row.opening) {
             EXPECT_EQ(step.state.opening, *row.opening);
         }
+        if (row.keys) {
+            EXPECT_EQ(step.state.keysForMenu, *row.keys);
+        }
+        if (row.hadKeyboard) {
+            EXPECT_EQ(step.state.hadKeyboard, *row.hadKeyboard);
+        }
         clock.advance(1s);
     }
+}
+
+// Every phase meets every event in a row, or the pair cannot happen.
+TEST(MenuLife, EveryPhaseMeetsEveryEvent) {
+    std::set<std::pair<P, E>> covered;
+    for (const Row& row : rows)
+        covered.insert({row.before.phase, row.event});
+    for (const auto& [pair, why] : cannotHappen)
+        EXPECT_TRUE(covered.insert(pair).second) << why << ": has a row all the same";
+    const P phases[] = {P::closed, P::openedByItself, P::users, P::changingKind, P::closedAtItemClick};
+    for (int e = 0; e <= static_cast<int>(E::otherWindowForward); ++e)
+        for (const P phase : phases)
+            EXPECT_TRUE(covered.count({phase, static_cast<E>(e)}))
+                << "phase " << static_cast<int>(phase) << " meets event " << e << " in no row";
 }
 
 // The moments a step leaves behind are what the next event is matched against.

@@ -369,7 +369,9 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
         {"opened with a click", PopoverOpening::byPointer, QEvent::None, true},
         {"opened with the hot key", PopoverOpening::byKeyboard, QEvent::None, true},
         {"opened by itself", PopoverOpening::byItself, QEvent::None, false},
-        {"opened by itself, then the pointer came", PopoverOpening::byItself, QEvent::Enter, true},
+        {"opened by itself where the pointer last was: an enter alone", PopoverOpening::byItself,
+         QEvent::Enter, false},
+        {"opened by itself, then the pointer moved on it", PopoverOpening::byItself, QEvent::MouseMove, true},
         {"opened by itself, then clicked inside", PopoverOpening::byItself, QEvent::MouseButtonPress, true},
     };
     for (const auto& c : cases) {
@@ -381,6 +383,8 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
         if (c.pointed == QEvent::Enter) {
             QEvent enter(QEvent::Enter);
             QCoreApplication::sendEvent(popover.window(), &enter);
+        } else if (c.pointed == QEvent::MouseMove) {
+            QTest::mouseMove(popover.window()->windowHandle(), QPoint(40, 40));
         } else if (c.pointed == QEvent::MouseButtonPress) {
             QTest::mouseClick(field, Qt::LeftButton);
         }

@@ -117,6 +117,10 @@ TEST_F(KeysElsewhere, AnOpeningThatFocusesAFieldSaysAtOnceThatTypingReachesNothi
             statusBar->showMenu();
             shownMenu();
             ASSERT_TRUE(statusBar->isMenuOpenedByItself());
+            // Open a while: its own opening has focused the entry, with nobody typing at it.
+            clock->advance(NewGoalView::focusDelay);
+            waitUntil([] { return false; }, 100ms);
+            ASSERT_TRUE(told.isEmpty());
         }
         r.open();
         ASSERT_TRUE(waitUntil([&] { return isOpen(); }));

@@ -21,6 +21,9 @@ public:
     virtual void toggleMenu() = 0;
     // Closes the menu, as the user's closing does.
     virtual void closeMenu() = 0;
+    // The user clicked or typed in another application: a menu that opened by itself closes, one
+    // the user made theirs stays.
+    virtual void inputElsewhere() = 0;
     virtual bool isMenuShown() const = 0;
     // Shown, opened by the application itself and not yet made the user's by their opening.
     virtual bool isMenuOpenedByItself() const = 0;

@@ -50,6 +50,7 @@ public:
     void closeQuietly();
 
     QWidget* content() const { return content_; }
+    QWidget* returnTo() const { return returnTo_; }
     const Placement& currentPlacement() const { return placement_; }
 
 Q_SIGNALS:

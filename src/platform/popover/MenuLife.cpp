@@ -19,6 +19,7 @@ MenuStep opened(PopoverOpening opening, const QDateTime& now) {
     state.phase = opening == PopoverOpening::byItself ? P::openedByItself : P::users;
     state.opening = opening;
     state.shownAt = now;
+    state.keysForMenu = opening != PopoverOpening::byItself;
     return {state, A::show};
 }
 
@@ -26,6 +27,7 @@ MenuStep closed(MenuState state, MenuAction action) {
     state.phase = P::closed;
     state.keptAt = {};
     state.hadKeyboard = false;
+    state.keysForMenu = false;
     return {state, action};
 }
 
@@ -48,8 +50,11 @@ MenuStep madeUsers(MenuState state, PopoverOpening opening, const MenuTraits& tr
     if (state.phase == P::users)
         return {state, A::raise};
     state.opening = opening;
+    state.keysForMenu = true;
     if (traits.selfOpenedIsAnotherKind) {
+        // Shown anew as the pop-up: the keyboard it gets from here on is that showing's.
         state.phase = P::changingKind;
+        state.hadKeyboard = false;
         return {state, A::changeKind};
     }
     state.phase = P::users;
@@ -138,15 +143,31 @@ MenuStep MenuLife::next(const MenuState& state, MenuEvent event, const MenuTrait
     case MenuEvent::windowClosed:
         return open ? closedByItself(state, now) : MenuStep{state, A::none};
     case MenuEvent::closeAsked:
+    case MenuEvent::otherWindowForward:
         return open || state.phase == P::changingKind ? closed(state, A::close) : MenuStep{state, A::none};
     case MenuEvent::kindChanged: {
         if (state.phase != P::changingKind)
             return {state, A::none};
+        // The keyboard may have come with the showing, before this: it stays had.
         MenuState changed = state;
         changed.phase = P::users;
-        changed.hadKeyboard = false;
         return {changed, A::none};
     }
+    case MenuEvent::pointerEntered:
+        // The pointer may not have moved since the menu mapped: no sign of the user.
+        return {state, A::none};
+    case MenuEvent::pointerUsed:
+    case MenuEvent::pointerLeft: {
+        // While it changes its kind the user has made it theirs, wherever the pointer goes.
+        if (!open)
+            return {state, A::none};
+        MenuState pointed = state;
+        pointed.keysForMenu = event == MenuEvent::pointerUsed;
+        return {pointed, A::none};
+    }
+    case MenuEvent::inputElsewhere:
+        // A menu the user made theirs since stays.
+        return state.phase == P::openedByItself ? closed(state, A::close) : MenuStep{state, A::none};
     }
     return {state, A::none};
 }

@@ -46,6 +46,18 @@ enum class MenuEvent {
     closeAsked,
     // Shown again as the other kind of window.
     kindChanged,
+    // X says the pointer is over the menu: it came there, or the menu mapped where X last saw it
+    // (under XWayland, where the pointer last was on an X window, whatever lies there now).
+    pointerEntered,
+    // The pointer moved on the menu or clicked in it.
+    pointerUsed,
+    // The pointer left for a window X does not see (a native one under XWayland).
+    pointerLeft,
+    // The user clicked or typed in another application (watched for after a wake's opening).
+    inputElsewhere,
+    // Another window of ours opens or comes forward (the gear's settings window): the menu's grab
+    // would keep the keyboard from it.
+    otherWindowForward,
 };
 
 // What the menu's window is to do.
@@ -80,6 +92,9 @@ struct MenuState {
     QDateTime closedAt;
     // The window had the keyboard in this showing.
     bool hadKeyboard = false;
+    // Keys typed now are meant for the menu: the user opened it or made it theirs, or the pointer
+    // has been on it since. A key that is not closes it.
+    bool keysForMenu = false;
 
     bool isOpen() const { return phase == MenuPhase::openedByItself || phase == MenuPhase::users; }
     bool operator==(const MenuState&) const = default;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/notifications/NotificationWindowType.h"
+#include "platform/popover/ArrowPopup.h"
 #include "platform/popover/OutsideClickCatcher.h"
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopupKeyboard.h"
@@ -47,6 +48,12 @@ public:
 private:
     std::function<bool(QObject*, QEvent*)> filter_;
 };
+
+// Every menu made, for another window's coming forward.
+QList<PopoverWindow*>& menus() {
+    static QList<PopoverWindow*> made;
+    return made;
+}
 
 bool isKeptOnTop(const QWidget* widget) {
     return widget->isWindow() && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
@@ -96,6 +103,7 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     , xwayland_(isXWayland())
     , announcedState_(QGuiApplication::applicationState())
     , clock_(std::move(clock)) {
+    menus() << this;
     // The click that closes the pop-up must not reach what lies beneath, such as our own tray
     // icon, which would open it again at once.
     window_->setAttribute(Qt::WA_NoMouseReplay);
@@ -109,9 +117,9 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     window_->installEventFilter(this);
     if (auto* application = QCoreApplication::instance())
         application->installEventFilter(applicationFilter_.get());
-    PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return keysForMenu_; },
+    PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return life_.keysForMenu; },
                                          .close = [this] { feed(MenuEvent::windowClosed); },
-                                         .pointedAt = [this] { keysForMenu_ = true; },
+                                         .pointedAt = [this] { feed(MenuEvent::pointerUsed); },
                                          .keysGoElsewhere = [this] { return keyboardWithAnotherWindow(); }});
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
@@ -142,6 +150,7 @@ bool PopoverWindow::isOwnWindow(quint32 window) {
 }
 
 PopoverWindow::~PopoverWindow() {
+    menus().removeOne(this);
     // Going with the menu open (at a quit), it hears nothing of its own windows closing.
     if (auto* application = QCoreApplication::instance())
         application->removeEventFilter(applicationFilter_.get());
@@ -223,6 +232,15 @@ void PopoverWindow::close() {
     feed(MenuEvent::closeAsked);
 }
 
+void PopoverWindow::inputElsewhere() {
+    feed(MenuEvent::inputElsewhere);
+}
+
+void PopoverWindow::otherWindowForward() {
+    for (PopoverWindow* menu : menus())
+        menu->feed(MenuEvent::otherWindowForward);
+}
+
 void PopoverWindow::showWindow(const QRect& requested) {
     // Without a usable anchor the pop-up would land in the screen's corner at the origin or in
     // the middle of the screen.
@@ -240,7 +258,6 @@ void PopoverWindow::showWindow(const QRect& requested) {
     if (screen)
         window_->move(
             popoverPosition(anchor_, contentSize_, screen->geometry(), screen->availableGeometry()));
-    keysForMenu_ = life_.phase != MenuPhase::openedByItself;
     remapKeptOnTop_ = xwayland_ && !isShown();
     window_->show();
     // Each shown widget asks for its own repaint by a posted event. Taken now they join the
@@ -261,17 +278,18 @@ void PopoverWindow::showWindow(const QRect& requested) {
 }
 
 void PopoverWindow::takeKeyboard() {
-    keysForMenu_ = true;
     window_->raise();
     window_->activateWindow();
     raiseWindowsKeptOnTop();
+    PopupKeyboard::keysNowMeantFor(window_.get());
 }
 
 // The ordinary window that refuses the keyboard (KWin) becomes the pop-up, where it is: above the
 // window in use, holding the keyboard. The window is hidden and shown again as the other kind; the
-// views in it hear of neither (an event card, a field being edited stay as they are), and pop-ups
-// open over it (a card) are put back above it.
+// views in it hear of neither (an event card, a field being edited stay as they are), pop-ups open
+// over it (a card) are put back above it, and the field that had its focus has it again.
 void PopoverWindow::changeKind() {
+    focusBeforeChange_ = window_->focusWidget();
     window_->hide();
     showAsChangedKind(0);
 }
@@ -295,14 +313,19 @@ void PopoverWindow::showAsChangedKind(int waited) {
     }
     QList<QWidget*> popupsAbove;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != window_.get() && widget->isVisible() && widget->windowType() == Qt::Popup)
+        if (widget != window_.get() && widget->isVisible() && isMenusOwn(widget))
             popupsAbove << widget;
     for (QWidget* popup : popupsAbove)
         popup->hide();
     showWindow(anchor_);
+    // Showing the window cleared its focus, as for an opening.
+    if (focusBeforeChange_ && focusBeforeChange_->window() == window_.get())
+        focusBeforeChange_->setFocus(Qt::OtherFocusReason);
+    focusBeforeChange_ = nullptr;
     for (QWidget* popup : popupsAbove)
         popup->show();
     feed(MenuEvent::kindChanged);
+    PopupKeyboard::keysNowMeantFor(window_.get());
 }
 
 void PopoverWindow::coverOutside() {
@@ -365,12 +388,26 @@ bool PopoverWindow::isDeactivating() const {
            announcedState_ == Qt::ApplicationActive;
 }
 
-// Kept from their receivers: the hiding and showing of the views in the menu, and of the pop-ups
-// above it, while the window only changes its kind.
-bool PopoverWindow::filterApplicationEvent(QObject* receiver, const QEvent* event) {
-    if (life_.phase == MenuPhase::changingKind && receiver != window_.get() && receiver->isWidgetType() &&
-        (event->type() == QEvent::Hide || event->type() == QEvent::Show))
+// The menu's window, a view in it, or a pop-up over it (a card) and its views.
+bool PopoverWindow::isMenusOwn(const QWidget* widget) const {
+    const QWidget* window = widget->window();
+    if (window == window_.get())
         return true;
+    const auto* card = qobject_cast<const ArrowPopup*>(window);
+    return card && card->returnTo() == window_.get();
+}
+
+// Kept from their receivers: the hiding and showing of the views in the menu, and of the pop-ups
+// above it, while the window only changes its kind. The application's other windows hear theirs.
+bool PopoverWindow::filterApplicationEvent(QObject* receiver, const QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (life_.phase == MenuPhase::changingKind && receiver != window_.get() && receiver->isWidgetType() &&
+        (type == QEvent::Hide || type == QEvent::Show) && isMenusOwn(static_cast<QWidget*>(receiver)))
+        return true;
+    // The pointer moving on the menu, seen by its native window whichever view lies there.
+    if (type == QEvent::MouseMove && isShown() && receiver == window_->windowHandle() &&
+        window_->rect().contains(static_cast<const QMouseEvent*>(event)->position().toPoint()))
+        feed(MenuEvent::pointerUsed);
     watchToasts(receiver, event);
     return false;
 }
@@ -453,7 +490,7 @@ bool PopoverWindow::isOnItem(const QEvent* event) const {
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
-        keysForMenu_ = true;
+        feed(MenuEvent::pointerEntered);
         break;
     case QEvent::Leave: {
         // Gone to a window X does not see (a native one under XWayland): what is typed next is
@@ -463,7 +500,7 @@ void PopoverWindow::watchWindowEvent(const QEvent* event) {
         const qreal ratio = window_->devicePixelRatioF();
         const QRect native(window_->geometry().topLeft() * ratio, window_->geometry().size() * ratio);
         if (x11PointerLeftFor(native))
-            keysForMenu_ = false;
+            feed(MenuEvent::pointerLeft);
         break;
     }
     case QEvent::WindowActivate:

@@ -84,6 +84,11 @@ public:
     void raise();
     // An open menu that opened by itself becomes the user's (see show()).
     void claim();
+    // The user clicked or typed in another application: a menu that opened by itself closes.
+    void inputElsewhere();
+    // Another window of ours opens or comes forward: every open menu closes first, as its grab
+    // would keep the keyboard from that window.
+    static void otherWindowForward();
     // Makes the native window ahead of the first opening.
     void prepare();
     // Behaves as under XWayland whatever the X server is (tests on a plain one).
@@ -112,6 +117,7 @@ private:
     bool filterApplicationEvent(QObject* receiver, const QEvent* event);
     void watchToasts(QObject* receiver, const QEvent* event);
     bool isDeactivating() const;
+    bool isMenusOwn(const QWidget* widget) const;
     static bool isOwnWindow(quint32 window);
     void setWindowKind();
     bool isOnItem(const QEvent* event) const;
@@ -137,8 +143,8 @@ private:
     // Where it hangs: the tray item, or the corner beside the panel when the item's place is
     // unknown (the item is then on the panel between the menu and that corner).
     QRect anchor_;
-    // Keys are meant for the menu (see the class comment).
-    bool keysForMenu_ = false;
+    // The field that had the focus when the window began to change its kind.
+    QPointer<QWidget> focusBeforeChange_;
     // The windows kept on top are mapped again once the menu has drawn itself (see show()).
     bool remapKeptOnTop_ = false;
     std::optional<QString> assumedWindowManager_;

@@ -111,6 +111,13 @@ QList<const QWidget*> PopupKeyboard::partsOf(const QWidget* window) {
     return parts;
 }
 
+void PopupKeyboard::keysNowMeantFor(QWidget* window) {
+    PopupKeyboard* keyboard = instance();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (keyboard && focus && focus->hasFocus())
+        keyboard->tellIfNoKeys(focus);
+}
+
 void PopupKeyboard::keyboardMoved(QWidget* window) {
     if (window->testAttribute(Qt::WA_KeyboardFocusChange))
         return;

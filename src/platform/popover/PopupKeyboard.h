@@ -83,6 +83,9 @@ public:
     // Whether the user works `window` with the keys: a key pressed there is on its way (its
     // release not yet come), or the focus came there from the keyboard since the last click.
     static bool keyboardInUse(const QWidget* window);
+    // The keys became meant for `window` (the user made it theirs): a field that holds its focus
+    // is named in fieldGetsNoKeys as at the user's own opening.
+    static void keysNowMeantFor(QWidget* window);
     // The served pop-ups shown that are part of `window` now (see PopupKeyRules::partOf).
     static QList<const QWidget*> partsOf(const QWidget* window);
 

@@ -4,6 +4,7 @@
 #include "app/SettingsRouter.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
+#include "platform/popover/PopoverWindow.h"
 #include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 
@@ -159,6 +160,31 @@ TEST_F(RoutersTest, TheSettingsWindowIsReusedWhileOpenAndRebuiltAfterClosing) {
     EXPECT_EQ(router.window(), nullptr);
     router.openSettingsWindow();
     EXPECT_EQ(views.built, 2);
+}
+
+// Xfce: the gear with Settings open behind made Settings active and left the menu over it holding
+// the keyboard. A window of ours that opens or comes forward closes the menu first, the user's or
+// one that opened by itself.
+TEST_F(RoutersTest, TheSettingsWindowComingForwardClosesTheMenuFirst) {
+    SettingsRouter router([this] { return views.make(); });
+    PopoverWindow menu(clock);
+    menu.setContent(new QWidget);
+    int closings = 0;
+    QObject::connect(&menu, &PopoverWindow::closed, [&] { ++closings; });
+    for (const auto opening : {PopoverOpening::byPointer, PopoverOpening::byItself}) {
+        for (const bool settingsOpen : {false, true}) {
+            SCOPED_TRACE(settingsOpen ? "brought forward" : "opened");
+            menu.show(QRect(700, 2, 22, 22), opening);
+            ASSERT_TRUE(menu.isShown());
+            closings = 0;
+            router.openSettingsWindow();
+            EXPECT_FALSE(menu.isShown());
+            EXPECT_EQ(menu.phase(), MenuPhase::closed) << "no click closed it";
+            EXPECT_EQ(closings, 1);
+            EXPECT_TRUE(router.window()->isVisible());
+        }
+        router.window()->close();
+    }
 }
 
 namespace {

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace kavri;
@@ -297,9 +300,13 @@ TEST_F(PopoverWindowTest, AChangeOfTheWindowsKindIsNoClosingForTheViews) {
     card->showAt(QRect(popover.window()->geometry().topLeft() + QPoint(20, 200), QSize(40, 40)));
     ASSERT_TRUE(card->isVisible());
 
+    field->setFocus();
+    ASSERT_EQ(popover.window()->focusWidget(), field);
+
     popover.claim();
     EXPECT_EQ(popover.window()->windowType(), Qt::Popup);
     EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.window()->focusWidget(), field) << "the field keeps the focus its opening gave it";
     EXPECT_EQ(closed.size(), 0);
     EXPECT_EQ(content->hidden, 0) << "the views heard of no closing";
     EXPECT_TRUE(field->isVisible());
@@ -310,6 +317,32 @@ TEST_F(PopoverWindowTest, AChangeOfTheWindowsKindIsNoClosingForTheViews) {
     card->closeQuietly();
     popover.close();
     EXPECT_EQ(content->hidden, 1) << "a closing is one";
+}
+
+// While the menu changes its kind, its views hear nothing; another window of the application shown
+// meanwhile hears its showing.
+TEST_F(PopoverWindowTest, AnotherWindowShownWhileTheMenuChangesItsKindHearsItsShowing) {
+    popover.setContent(new QWidget);
+    popover.assumeWindowManager(QStringLiteral("KWin"));
+    popover.show(QRect(700, 2, 22, 22), PopoverOpening::byItself);
+    struct ShowCounter : QWidget {
+        void showEvent(QShowEvent*) override { ++shown; }
+        int shown = 0;
+    } other;
+    struct WhenHidden : QObject {
+        std::function<void()> act;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide && act)
+                std::exchange(act, nullptr)();
+            return false;
+        }
+    } whenHidden;
+    whenHidden.act = [&] { other.show(); };
+    popover.window()->installEventFilter(&whenHidden);
+    popover.claim();
+    popover.window()->removeEventFilter(&whenHidden);
+    EXPECT_EQ(popover.phase(), MenuPhase::users);
+    EXPECT_EQ(other.shown, 1);
 }
 
 // A tip about the menu (the onboarding's demo card) is part of it: one click outside both closes

@@ -166,3 +166,61 @@ wait_for 5 grep -q "into the terminal" "$out/typed" || fail "the text typed did 
 echo "with a native window's keyboard, a field clicked in the menu says so; the text reaches the terminal"
 click 500 400
 wait_for 5 menu_hidden || fail "a click into a native window did not close the menu"
+
+# "Add goals" on a menu that opened by itself, with the terminal in use: the entry the menu's own
+# opening focused either says at once that typing there reaches nothing, and the goal typed goes to
+# the terminal, or takes the goal. The reminder comes at half past ten on a working day without
+# goals: the app starts again a moment before then, on the day beside the back-end's (whose day
+# holds the fixture's goals), and opens the menu by itself.
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+read -r app_tz app_day <<<"$(python3 - "$TZ" <<'PY'
+import datetime, sys, zoneinfo
+now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+today = now.astimezone(zoneinfo.ZoneInfo(sys.argv[1])).date()
+for days in (1, -1):
+    day = today + datetime.timedelta(days=days)
+    offset = int((datetime.datetime.combine(day, datetime.time(10, 29, 30)) - now.replace(tzinfo=None)).total_seconds())
+    if abs(offset) < 24 * 3600 and day.isoweekday() <= 5:
+        hours, rest = divmod(abs(offset), 3600)
+        print(f"<APP>{'-' if offset >= 0 else '+'}{hours}:{rest // 60:02d}:{rest % 60:02d} {day}")
+        break
+PY
+)"
+[ -n "$app_day" ] || fail "no working day beside the back-end's where it is half past ten within a day"
+TZ="$app_tz" "$BUILD/src/app/kavri" >"$out/kavri-again.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start again"
+menu=""
+wait_for 20 find_menu && wait_for 10 menu_shown || fail "the app's start opened no menu by itself"
+shot self-opened-without-goals
+toast_up() { xdotool search --onlyvisible --name "^Kavri toast$" >/dev/null; }
+wait_for 60 toast_up || fail "no goal reminder at half past ten"
+toast="$(xdotool search --onlyvisible --name "^Kavri toast$" | head -n1)"
+sleep 1
+shot goal-reminder-over-self-opened-menu
+menu_shown || fail "the menu that opened by itself closed before Add goals"
+eval "$(xdotool getwindowgeometry --shell "$toast")"
+click $((X + WIDTH - 360 + 16 + 30)) $((Y + HEIGHT - 16 - 12)) # "Add goals", the toast's first button
+wait_for 5 sh -c "! xwininfo -id $toast | grep -q IsViewable" || fail "Add goals did not close the reminder"
+sleep 1
+shot add-goals-on-self-opened-menu
+menu_shown || fail "Add goals closed the menu"
+grep -q "A field of the menu has the focus while the desktop keeps the keyboard" "$out/kavri-again.log" && said=note || said=nothing
+pointer type "water_the_plants" enter
+backend_sign_in || fail "the back-end gave no token"
+day_goals() { curl -s --fail --max-time 10 -H "Authorization: Bearer $access" "http://127.0.0.1:8787/me/goals?day=$app_day"; }
+saved_count() { day_goals | python3 -c 'import json, sys; print(sum(g["goal"] == "water the plants" for g in json.load(sys.stdin)))'; }
+if [ "$said" = note ]; then wait_for 5 grep -q "water the plants" "$out/typed" || true; else wait_for 10 sh -c '[ "$(saved_count)" != 0 ]' || true; fi
+sleep 1
+shot add-goals-typed
+saved="$(saved_count)"
+grep -q "water the plants" "$out/typed" && terminal=word || terminal=nothing
+seen="note: $said; saved as a goal: $saved time(s); the terminal got: $terminal"
+echo "Add goals on the self-opened menu, the word typed: $seen"
+if [ "$said" = note ]; then
+  [ "$saved" = 0 ] && [ "$terminal" = word ] || fail "the entry said typing there reaches nothing, and then: $seen"
+else
+  [ "$saved" = 1 ] && [ "$terminal" = nothing ] || fail "Add goals on the self-opened menu left no note, and then: $seen"
+fi

@@ -11,15 +11,19 @@ fail() {
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; tail -n 15 "$log"; done >&2
   exit 1
 }
+# On a loaded machine KWin's picture now and then comes short: it is taken again.
 shot() {
   [ -n "$SHOTS" ] || return 0
-  local format
-  format="$(gjs "$TOOLS/kwin-screenshot.js" "$out/shot.raw")" || return 1
-  set -- "$1" $format
-  # QImage's ARGB32 kinds are BGRA in memory here; RGBA8888 kinds are RGBA.
-  case "$5" in 4 | 5 | 6) local order=bgra ;; *) local order=rgba ;; esac
-  convert -size "$(($4 / 4))x$3" -depth 8 "$order:$out/shot.raw" -crop "${2}x$3+0+0" -alpha off \
-    "$SHOTS/plasma-$1.png"
+  local format name="$1" attempt
+  for attempt in 1 2 3; do
+    format="$(gjs "$TOOLS/kwin-screenshot.js" "$out/shot.raw")" || continue
+    set -- "$name" $format
+    # QImage's ARGB32 kinds are BGRA in memory here; RGBA8888 kinds are RGBA.
+    case "$5" in 4 | 5 | 6) local order=bgra ;; *) local order=rgba ;; esac
+    convert -size "$(($4 / 4))x$3" -depth 8 "$order:$out/shot.raw" -crop "${2}x$3+0+0" -alpha off \
+      "$SHOTS/plasma-$name.png" 2>>"$out/shot.log" && return 0
+  done
+  return 1
 }
 
 width=1280 height=800
@@ -195,14 +199,20 @@ wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app di
 menu=""
 wait_for 20 find_menu && wait_for 10 menu_shown || fail "the app's start opened no menu by itself"
 shot self-opened-without-goals
-toast_up() { xdotool search --onlyvisible --name "^Kavri toast$" >/dev/null; }
-wait_for 60 toast_up || fail "no goal reminder at half past ten"
-toast="$(xdotool search --onlyvisible --name "^Kavri toast$" | head -n1)"
+# The goal reminder takes the place of the meeting's, which comes first; it is the low one.
+goal_toast() {
+  for toast in $(xdotool search --onlyvisible --name "^Kavri toast$"); do
+    eval "$(xdotool getwindowgeometry --shell "$toast")"
+    [ "$HEIGHT" -lt 150 ] && return 0
+  done
+  return 1
+}
+wait_for 60 goal_toast || fail "no goal reminder at half past ten"
 sleep 1
 shot goal-reminder-over-self-opened-menu
 menu_shown || fail "the menu that opened by itself closed before Add goals"
 eval "$(xdotool getwindowgeometry --shell "$toast")"
-click $((X + WIDTH - 360 + 16 + 30)) $((Y + HEIGHT - 16 - 12)) # "Add goals", the toast's first button
+click $((X + 100)) $((Y + HEIGHT - 31)) # "Add goals", the toast's first button
 wait_for 5 sh -c "! xwininfo -id $toast | grep -q IsViewable" || fail "Add goals did not close the reminder"
 sleep 1
 shot add-goals-on-self-opened-menu

@@ -34,10 +34,11 @@ struct WindowManagerTraits;
 // pop-up catches the clicks outside it.
 //
 // Its keys follow PopupKeyboard. They are meant for the menu while it is the user's, or once the
-// pointer came onto it or clicked in it; a key that arrives otherwise (the user types into a
-// native window that X knows nothing of) closes it. Under XWayland, GNOME Shell and KWin give X no
-// keyboard while a native window has it: a text field clicked in the menu then cannot take what
-// is typed, and PopupKeyboard says so at the click. Under KWin, which holds pop-ups above its
+// pointer moved on it or clicked in it (an enter alone is none: the menu may have mapped where X
+// last saw the pointer); a key that arrives otherwise (the user types into a native window that X
+// knows nothing of) closes it. Under XWayland, GNOME Shell and KWin give X no keyboard while a
+// native window has it: a text field clicked in the menu then cannot take what is typed, and
+// PopupKeyboard says so at the click. Under KWin, which holds pop-ups above its
 // notifications, a menu the application opened by itself is an ordinary window that takes no
 // keyboard and is not held above others, until the user makes it theirs; the change of kind is
 // no closing for the views in it.

@@ -272,8 +272,9 @@ TEST_F(CalendarAccountsTest, AnEarlierLoadsFailureIsNotToldOnceALaterLoadBrought
         ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 2; }));
         // The slow failure's own change, where it comes last.
         const int atAccounts = changes;
-        if (c.firstFailsAfter > c.secondAnswersAfter)
+        if (c.firstFailsAfter > c.secondAnswersAfter) {
             ASSERT_TRUE(waitUntil([&] { return changes > atAccounts; }));
+        }
         EXPECT_EQ(m->errorMessage(), "");
         EXPECT_FALSE(m->loadFailed());
         EXPECT_TRUE(settled(*m));

@@ -70,7 +70,7 @@ void ShortcutNames::moveEarlierDefaults() {
     };
     for (const auto& [text, current] : names)
         if (HotKeyStorage::stored(text) == KeyCombination{current.carbonKeyCode, earlierModifiers})
-            HotKeyStorage::store(text, current);
+            HotKeyStorage::store({text, current}, current);
     store.setValue(movedMarker, true);
 }
 

@@ -95,6 +95,31 @@ TEST_F(HotKeysOnX11, EachPressArrivesOnceAsTheKeyUpOfItsName) {
     EXPECT_EQ(received_, (QStringList{"openMenuShortcut", "joinEventShortcut"}));
 }
 
+// A key the user cleared does nothing after a restart: a new service, names and observer over
+// the same preferences, started as the application starts them.
+TEST_F(HotKeysOnX11, AClearedHotKeyStaysClearedAfterARestart) {
+    observer_->startObserving();
+    ASSERT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::registered);
+    service_->setShortcut(names_->joinEventShortcut(), std::nullopt);
+    keyUps_.cancel();
+    observer_.reset();
+    names_.reset();
+    service_.reset();
+
+    service_ = std::make_shared<HotKeyService>(makeSystemKeyGrabber());
+    names_ = std::make_shared<ShortcutNames>(service_);
+    observer_ = std::make_unique<KeyboardShortcutObserver>(service_, names_,
+                                                           [](const QString&, const AnalyticsProperties&) {});
+    keyUps_ = observer_->keyUpStream().sink([this](const HotKeyName& name) { received_ << name.text; });
+    observer_->startObserving();
+    EXPECT_EQ(service_->status(names_->joinEventShortcut()), HotKeyStatus::unset);
+    ASSERT_TRUE(xdotool({"key", "super+alt+j"}));
+    ASSERT_TRUE(xdotool({"key", "super+alt+b"}));
+    ASSERT_TRUE(receive(1));
+    // In order: a Super+Alt+J that arrived would come first.
+    EXPECT_EQ(received_, QStringList{"openMenuShortcut"});
+}
+
 TEST_F(HotKeysOnX11, LocksDoNotDisableTheHotKeys) {
     observer_->startObserving();
     const struct {

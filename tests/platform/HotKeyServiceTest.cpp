@@ -5,7 +5,9 @@
 #include "support/FakeKeyGrabber.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -105,6 +107,50 @@ TEST_F(HotKeyServiceTest, ChangingAndResettingMoveTheRegistration) {
     EXPECT_EQ(service.shortcut(withDefault), altB);
     EXPECT_FALSE(storedText("launchFocusMode").isValid());
     EXPECT_EQ(service.status(withoutDefault), HotKeyStatus::unset);
+}
+
+// The user's "no key" for a name with a default lives through a restart: the preferences read
+// again from their file, a new service, the default offered again as at every start.
+TEST_F(HotKeyServiceTest, AClearedNameKeepsNoKeyAtTheNextStartWhereOthersGetTheirDefault) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("kavri.conf");
+    Preferences::setStore(std::make_shared<SettingsPreferenceStore>(file));
+    {
+        HotKeyService service(makeGrabber());
+        const auto join = service.createName("joinEventShortcut", altJ);
+        service.onKeyUp(join, [] {});
+        ASSERT_EQ(grabber_->grabbed, QList<KeyCombination>{altJ});
+        service.setShortcut(join, std::nullopt);
+        EXPECT_TRUE(grabber_->grabbed.isEmpty());
+        // Nothing with a default: clearing leaves nothing stored, as before.
+        const auto focus = service.createName("launchFocusMode");
+        service.setShortcut(focus, ctrlShiftK);
+        service.setShortcut(focus, std::nullopt);
+    }
+
+    Preferences::setStore(std::make_shared<SettingsPreferenceStore>(file));
+    // Read as an earlier version reads it: no key, not a combination.
+    EXPECT_EQ(preferences::decodeElement<KeyCombination>(storedText("joinEventShortcut")), std::nullopt);
+    EXPECT_FALSE(storedText("launchFocusMode").isValid());
+    HotKeyService service(makeGrabber());
+    const auto join = service.createName("joinEventShortcut", altJ);
+    const auto openMenu = service.createName("openMenuShortcut", altB);
+    const auto focus = service.createName("launchFocusMode", ctrlShiftK);
+    service.enable({join, openMenu, focus});
+    EXPECT_EQ(service.shortcut(join), std::nullopt);
+    EXPECT_EQ(service.status(join), HotKeyStatus::unset);
+    EXPECT_EQ(service.displayText(join), "");
+    EXPECT_EQ(service.shortcut(openMenu), altB) << "never stored: the default";
+    EXPECT_EQ(service.shortcut(focus), ctrlShiftK) << "cleared while it had no default";
+    EXPECT_EQ(grabber_->grabbed, (QList<KeyCombination>{altB, ctrlShiftK}));
+
+    // Recording and resetting end the cleared state.
+    service.reset({join});
+    EXPECT_EQ(service.shortcut(join), altJ);
+    service.setShortcut(join, std::nullopt);
+    service.setShortcut(join, altB);
+    EXPECT_EQ(service.shortcut(service.createName("joinEventShortcut", altJ)), altB);
 }
 
 TEST_F(HotKeyServiceTest, ReportsACombinationThatCannotBeRegistered) {

@@ -79,7 +79,7 @@ protected:
 TEST_F(PortalHotKeysTest, BindsTheStoredCombinationsOnceAndShowsTheDesktopsTriggers) {
     // The user chose Meta+K for joining in the desktop's dialog.
     serve({.triggers = {{"joinEventShortcut", "Meta+K"}}});
-    HotKeyStorage::store(join.text, ctrlShiftK);
+    HotKeyStorage::store(join, ctrlShiftK);
     launch();
     ASSERT_TRUE(boundTimes(1));
 

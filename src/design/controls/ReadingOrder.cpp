@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <span>
 
 namespace kavri {
 
@@ -53,13 +54,30 @@ void collect(const QWidget* parent, std::vector<Item>& items, bool scrolling) {
     }
 }
 
+// Where another window's block reads: in the line of the first of the window's own stops that it
+// lies beside. A tip beside the menu is taller than the control it points at, and its own height
+// would take the rows below that control into its line, before the control.
+QRect partPlace(const QRect& part, std::span<const Item> own) {
+    const Item* beside = nullptr;
+    for (const Item& item : own)
+        if (item.place.top() <= part.bottom() && item.place.bottom() >= part.top() &&
+            (!beside || item.place.top() < beside->place.top()))
+            beside = &item;
+    return beside ? QRect(part.left(), beside->place.top(), part.width(), beside->place.height()) : part;
+}
+
 // Other windows' stops (`parts`) read as a block each, where the window lies.
 QList<QWidget*> inReadingOrder(const QWidget* root, bool scrolling, const QList<const QWidget*>& parts) {
     std::vector<Item> items;
     collect(root, items, scrolling);
-    for (const QWidget* part : parts)
-        if (QList<QWidget*> stops = inReadingOrder(part, false); !stops.isEmpty())
-            items.push_back({std::move(stops), part->geometry()});
+    const std::size_t own = items.size();
+    for (const QWidget* part : parts) {
+        QList<QWidget*> stops = inReadingOrder(part, false);
+        if (stops.isEmpty())
+            continue;
+        const QRect place = partPlace(part->geometry(), std::span(items.data(), own));
+        items.push_back({std::move(stops), place});
+    }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.place.top() < b.place.top(); });
     QList<QWidget*> ordered;

@@ -48,7 +48,7 @@ std::optional<KeyCombination> HotKeyService::shortcut(const HotKeyName& name) co
 }
 
 void HotKeyService::setShortcut(const HotKeyName& name, const std::optional<KeyCombination>& combination) {
-    HotKeyStorage::store(name.text, combination);
+    HotKeyStorage::store(name, combination);
     refresh(name.text);
 }
 

@@ -6,6 +6,16 @@
 
 namespace kavri::HotKeyStorage {
 
+namespace {
+// A cleared name: JSON's null, which every reader of a combination takes for no key.
+const QString clearedText = QStringLiteral("null");
+
+bool cleared(const QString& text) {
+    const QVariant value = Preferences::store().value(preferencePrefix + text);
+    return value.typeId() == QMetaType::QString && value.toString() == clearedText;
+}
+} // namespace
+
 std::optional<KeyCombination> stored(const QString& text) {
     const QVariant value = Preferences::store().value(preferencePrefix + text);
     if (!value.isValid())
@@ -21,17 +31,20 @@ std::optional<KeyCombination> stored(const QString& text) {
     return combination;
 }
 
-void store(const QString& text, const std::optional<KeyCombination>& combination) {
+void store(const HotKeyName& name, const std::optional<KeyCombination>& combination) {
+    const QString key = preferencePrefix + name.text;
     if (combination)
-        Preferences::store().setValue(preferencePrefix + text, preferences::encodeElement(*combination));
+        Preferences::store().setValue(key, preferences::encodeElement(*combination));
+    else if (name.defaultCombination)
+        Preferences::store().setValue(key, clearedText);
     else
-        Preferences::store().remove(preferencePrefix + text);
+        Preferences::store().remove(key);
 }
 
 bool storeDefault(const QString& text, const std::optional<KeyCombination>& defaultCombination) {
-    if (!defaultCombination || stored(text))
+    if (!defaultCombination || stored(text) || cleared(text))
         return false;
-    store(text, defaultCombination);
+    store({text, defaultCombination}, defaultCombination);
     return true;
 }
 

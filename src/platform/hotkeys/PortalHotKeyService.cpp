@@ -76,7 +76,7 @@ std::optional<KeyCombination> PortalHotKeyService::shortcut(const HotKeyName& na
 
 void PortalHotKeyService::setShortcut(const HotKeyName& name,
                                       const std::optional<KeyCombination>& combination) {
-    HotKeyStorage::store(name.text, combination);
+    HotKeyStorage::store(name, combination);
     scheduleSync();
 }
 

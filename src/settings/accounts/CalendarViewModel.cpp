@@ -14,6 +14,10 @@
 
 namespace kavri {
 
+namespace {
+const QString loadFailedKey = QStringLiteral("google_calendars_load_failed");
+} // namespace
+
 CalendarViewModel::CalendarViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , d_(std::move(dependencies))
@@ -65,18 +69,19 @@ void CalendarViewModel::loadCalendars() {
         bool listSettled = false;
     };
     auto pending = std::make_shared<Pending>();
+    const int load = ++loads_;
     QPointer<CalendarViewModel> weak(this);
     const auto finish = [weak, pending] {
         if (weak && !pending->failed && pending->accounts && pending->profile)
             weak->applyCalendars(*pending->accounts, *pending->profile);
     };
-    const auto fail = [weak, pending] {
+    const auto fail = [weak, pending, load] {
         if (pending->failed)
             return;
         pending->failed = true;
         const bool settled = std::exchange(pending->listSettled, true);
         if (weak)
-            weak->loadFailedWith(settled);
+            weak->loadFailedWith(settled, load);
     };
     ++listsInFlight_;
     d_.calendarService->calendars()
@@ -113,11 +118,15 @@ void CalendarViewModel::listArrived(bool alreadySettled) {
     emit changed();
 }
 
-void CalendarViewModel::loadFailedWith(bool listSettled) {
+void CalendarViewModel::loadFailedWith(bool listSettled, int load) {
     if (!listSettled && --listsInFlight_ == 0)
         requestQueue_.erase(CalendarViewRequestType::fullRefresh());
-    loadFailed_ = true;
-    errorMessage_ = localized(QStringLiteral("google_calendars_load_failed"));
+    // A load started since (the way back from the connect page while an offline start's first
+    // load still waited) says how things stand now.
+    if (load == loads_) {
+        loadFailed_ = true;
+        errorMessage_ = localized(loadFailedKey);
+    }
     emit changed();
 }
 
@@ -147,7 +156,9 @@ void CalendarViewModel::applyCalendars(std::vector<CalendarAccount> accounts, co
                 calendarColors_.emplace(calendar.color, colorFromHex(calendar.color));
     // Shown again at every load while an account stays unreadable.
     showingAlert_ = !inAccessibleAccounts_.empty();
-    loadFailed_ = false;
+    // The accounts are here: a failed load's word no longer holds, a failed change's still does.
+    if (std::exchange(loadFailed_, false) && errorMessage_ == localized(loadFailedKey))
+        errorMessage_.clear();
     emit changed();
 }
 

@@ -79,7 +79,7 @@ signals:
 private:
     void loadCalendars();
     void listArrived(bool alreadySettled);
-    void loadFailedWith(bool listSettled);
+    void loadFailedWith(bool listSettled, int load);
     void applyCalendars(std::vector<CalendarAccount> accounts, const UserProfile& profile);
     void changeDone(const QString& event, const AnalyticsProperties& properties);
     void changeFailed(const CalendarViewRequestType& entry, const QString& messageKey);
@@ -95,6 +95,8 @@ private:
     QString errorMessage_;
     bool loadFailed_ = false;
     int listsInFlight_ = 0;
+    // Counts the loads started: only the latest one's failure is told.
+    int loads_ = 0;
     Browser browser_;
     CancellableSet cancellables_;
 };

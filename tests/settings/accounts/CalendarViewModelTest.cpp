@@ -243,6 +243,44 @@ TEST_F(CalendarAccountsTest, AfterAFailedFirstLoadRefreshStaysAvailable) {
     }
 }
 
+// An offline start: the page's first load fails slowly while the way back from the connect page
+// loads again. Whichever answer comes last, once the accounts are loaded no load error shows.
+TEST_F(CalendarAccountsTest, AnEarlierLoadsFailureIsNotToldOnceALaterLoadBroughtTheAccounts) {
+    using std::chrono::milliseconds;
+    signIn();
+    const struct {
+        const char* order;
+        milliseconds firstFailsAfter;
+        milliseconds secondAnswersAfter;
+    } cases[] = {
+        {"the failure lands after the accounts", milliseconds(400), milliseconds(0)},
+        {"the failure lands before the accounts", milliseconds(150), milliseconds(500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        backend.addFault(
+            {backend::Fault::Kind::respond, 1, 503, "", "application/json", c.firstFailsAfter, "/calendars"});
+        if (c.secondAnswersAfter.count() > 0)
+            backend.addFault(
+                {backend::Fault::Kind::delay, 1, 200, "", "", c.secondAnswersAfter, "/calendars"});
+        const auto loads = requests("/calendars").size();
+        auto m = model();
+        int changes = 0;
+        QObject::connect(m.get(), &CalendarViewModel::changed, [&] { ++changes; });
+        ASSERT_TRUE(waitUntil([&] { return requests("/calendars").size() == loads + 1; }));
+        urlScheme->urlSchemePayload().send({URLSchemeAction::googleIntegrationSuccessful()});
+        ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 2; }));
+        // The slow failure's own change, where it comes last.
+        const int atAccounts = changes;
+        if (c.firstFailsAfter > c.secondAnswersAfter) {
+            ASSERT_TRUE(waitUntil([&] { return changes > atAccounts; }));
+        }
+        EXPECT_EQ(m->errorMessage(), "");
+        EXPECT_FALSE(m->loadFailed());
+        EXPECT_TRUE(settled(*m));
+    }
+}
+
 // A profile that fails before its list arrives counts the load as finished once: the next
 // load whose list fails still frees the refresh.
 TEST_F(CalendarAccountsTest, AProfileFailingBeforeItsListLeavesNoLoadPending) {

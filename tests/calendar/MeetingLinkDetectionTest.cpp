@@ -398,19 +398,19 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
         {"an image in a style's url(&#39;...&#39;)",
          {{},
           {},
-          "<div style=\"background:url(&#39;https://st1.zoom.us/static/logo.png&#39;) no-repeat\"></div>"
-          "Join: https://us02web.zoom.us/j/86420975310"},
-         M::zoom,
-         "https://us02web.zoom.us/j/86420975310"},
+          "<div style=\"background:url(&#39;https://static.webex.com/img/logo.png&#39;) no-repeat\"></div>"
+          "Join: https://acme.webex.com/meet/ada.lindqvist"},
+         M::webex,
+         "https://acme.webex.com/meet/ada.lindqvist"},
         // A service's bare home page is no room.
         {"a home page before the room",
          {{}, {}, "Sign in at https://www.whereby.com/ then join https://whereby.com/kavri-retro"},
          M::whereby,
          "https://whereby.com/kavri-retro"},
-        {"a home page without a slash before the room",
-         {{}, {}, "https://www.uberconference.com, room https://www.uberconference.com/ada-lindqvist"},
-         M::uberconference,
-         "https://www.uberconference.com/ada-lindqvist"},
+        {"a home page without a path before the invitation",
+         {{}, {}, "Community: https://discord.com, invite https://discord.gg/kavri-devs"},
+         M::discord,
+         "https://discord.gg/kavri-devs"},
         {"only a home page", {{}, {}, "Info: https://meet.jit.si/"}, std::nullopt, ""},
     };
     for (const auto& c : cases) {

@@ -62,8 +62,25 @@ qsizetype emphasisOpenedBefore(QStringView text, qsizetype at) {
     return before < 0 || !text.at(before).isLetterOrNumber() ? run : 0;
 }
 
+qsizetype markdownAddressEnd(QStringView text, qsizetype start, qsizetype end) {
+    const bool target = startsMarkdownLinkTarget(text, start);
+    qsizetype open = 0;
+    for (qsizetype at = start; at < end; ++at) {
+        const QChar c = text.at(at);
+        if (c == u']' && at + 1 < end && text.at(at + 1) == u'(')
+            return at;
+        if (!target)
+            continue;
+        if (c == u'(')
+            ++open;
+        else if (c == u')' && open-- == 0)
+            return at;
+    }
+    return end;
+}
+
 qsizetype addressLengthInText(QStringView text, qsizetype start, qsizetype length) {
-    QStringView address = text.mid(start, length);
+    QStringView address = text.mid(start, markdownAddressEnd(text, start, start + length) - start);
     if (start > 0 && text.at(start - 1) == u'\'') {
         if (const qsizetype quote = address.indexOf(u'\''); quote >= 0)
             address = address.left(quote);

@@ -18,9 +18,16 @@ qsizetype trimmedAddressLength(QStringView address);
 // "**", "_" and "~~" do in Markdown. 0 when none does.
 qsizetype emphasisOpenedBefore(QStringView text, qsizetype at);
 
+// Where an address starting at `start` ends in a Markdown link, "[text](target)", before `end`:
+// an address in the link's text ends at the "](" after it, its target at the ")" that balances
+// the "(" before it (an image inside a link, "[![alt](image)](target)", is such a target too),
+// whatever follows that ")" at once. `end` when neither comes first.
+qsizetype markdownAddressEnd(QStringView text, qsizetype start, qsizetype end);
+
 // The length of the address at text[start, start + length) as trimmedAddressLength gives it,
-// and moreover ending at the quote that closes a value the address starts ("url('…')",
-// "href='…'") and before the emphasis that closes the one opened right before it ("**…**",
+// ended first as markdownAddressEnd says, and moreover ending at the quote that closes a value the address
+// starts ("url('…')", "href='…'") and before the emphasis that closes the one opened right before it
+// ("**…**",
 // "_…_", "~~…~~", "`…`"). A "_" or "~" inside the address stays: only a closing run at its end
 // goes.
 qsizetype addressLengthInText(QStringView text, qsizetype start, qsizetype length);

@@ -24,10 +24,10 @@ std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
     return o.contains(QLatin1String(key)) ? std::optional(o[key].toString()) : std::nullopt;
 }
 
-// Detection without the marker shortcut: read escaped ampersands, unwrap, then run every
-// pattern in order over the whole text.
+// Detection without the marker shortcut: read HTML escapes, unwrap, then run every pattern in
+// order over the whole text.
 std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex& links) {
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text = withHtmlEscapesRead(text);
     const auto unwrapOne = [&text](const LinkWrapper& wrapper) {
         const auto m = wrapper.pattern->match(text);
         const auto target = m.hasMatch() ? wrapper.target(m) : std::nullopt;
@@ -120,6 +120,11 @@ TEST(InvitationCorpus, MarkerShortcutFindsWhatRunningEveryPatternFinds) {
           << "https://gotomeet.me/ada https://meet.goto.com/install"
           << "https://zoom.us/j/1 https://x.zoom.us/j/1?pwd=a"
           << "https://x.example/?u=https://zoom.us/j/1"
+          << "<img src=&quot;https://meet.jit.si/logo.png then https://meet.jit.si/x"
+          << "<img src=&quot;https://meet.jit.si/Room now"
+          << "a &#39;https://meet.jit.si/a'b'"
+          << "url(&#39;https://meet.jit.si/a&#39;) &amp;quot; https://meet.jit.si/b"
+          << "[https://meet.jit.si/a](https://meet.jit.si/b) [x](https://zoom.us/j/1)tonight"
           << "://"
           << "";
     for (const auto& text : texts) {

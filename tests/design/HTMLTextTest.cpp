@@ -183,6 +183,8 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
          {"https://a.test/m](https://a.test/m", "https://a.test/F_(b)"}},
         {"[![logo](https://a.test/logo.png)](https://a.test/home)",
          {"https://a.test/logo.png)](https://a.test/home"}},
+        {"_[Join](https://a.test/j/1)_ [the call](https://a.test/room)tonight",
+         {"https://a.test/j/1", "https://a.test/room"}},
         // A quote that closes a value the address starts ends it; so does the emphasis that
         // closes the one opened right before it. A "_" inside an address, or after one with no
         // emphasis opened, stays.
@@ -224,6 +226,9 @@ TEST(HTMLText, AMarkdownLinkWithAnAddressInItsTextIsOneLinkToItsTarget) {
         {"[![logo](https://a.test/logo.png)](https://a.test/home)",
          "https://a.test/logo.png)](https://a.test/home", "https://a.test/home"},
         {"[www.a.test](mailto:ada@a.test)", "www.a.test](mailto:ada@a.test", "mailto:ada@a.test"},
+        // An address as a linked image's alt text opens the link's target too.
+        {"[![https://a.test/j/0](https://a.test/logo.png)](https://a.test/home)",
+         "https://a.test/j/0](https://a.test/logo.png)](https://a.test/home", "https://a.test/home"},
         // A target that is no address leaves the text's address a link of its own.
         {"[https://a.test/m](#agenda)", "https://a.test/m", "https://a.test/m"},
     };

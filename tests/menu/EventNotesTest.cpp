@@ -2,6 +2,8 @@
 // reads nothing from disk, however hostile or large the notes are.
 
 #include "FileAccessWatch.h"
+#include "calendar/events/MeetingLink.h"
+#include "calendar/fakes/EventTestKit.h"
 #include "calendar/fakes/FlowDoubles.h"
 #include "design/bridges/HTMLText.h"
 #include "design/buttons/StyledButton.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,65 @@ TEST(EventNotes, AMarkdownLinkWithAnAddressInItsTextOpensItsTarget) {
         QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
         ASSERT_EQ(opener->opened.size(), 1u);
         EXPECT_EQ(opener->opened[0].first.toString(), click.opens);
+    }
+}
+
+// Notes in Markdown as authors write them: the Join opens what a click on the note's link over
+// the same text opens, a link's target ending at its own ")" and an address in its visible text
+// taken as the label of its target.
+TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
+    struct Row {
+        const char* what;
+        QString notes;
+        QString shown; // text the link lies over
+        QString opens;
+    };
+    const QString zoom = QStringLiteral("https://us06web.zoom.us/j/84127730956?pwd=Vb3e");
+    const QString teams = QStringLiteral(
+        "https://teams.microsoft.com/l/meetup-join/19%3ameeting_KvR4NdQx%40thread.v2/0?context=%7b%7d");
+    const Row rows[] = {
+        {"a word right after the target", "Board sync: [the call](https://meet.jit.si/KavriBoardSync)tonight",
+         "KavriBoard", "https://meet.jit.si/KavriBoardSync"},
+        {"a target in italics", "_[Join](" + zoom + ")_", "84127730956", zoom},
+        {"a struck-through target",
+         "~~[old](https://meet.jit.si/KavriOldRoom)~~ [new](https://meet.jit.si/KavriNewRoom)",
+         "KavriOldRoom", "https://meet.jit.si/KavriOldRoom"},
+        {"a placeholder Meet code",
+         "[https://meet.google.com/xxx-xxxx-xxx](https://meet.google.com/kvr-tbsq-wmn)", "xxx-xxxx",
+         "https://meet.google.com/kvr-tbsq-wmn"},
+        {"a personal room's placeholder",
+         "[https://acme.webex.com/meet/YOUR-NAME](https://acme.webex.com/meet/ada.lindqvist)", "YOUR-NAME",
+         "https://acme.webex.com/meet/ada.lindqvist"},
+        {"a room placeholder", "[https://meet.jit.si/ROOM-NAME-HERE](https://meet.jit.si/KavriDesignCrit).",
+         "ROOM-NAME", "https://meet.jit.si/KavriDesignCrit"},
+        {"a shortened address", "[https://teams.microsoft.com/l/meetup-join/...](" + teams + ")", "join/...",
+         teams},
+        {"a linked image's placeholder alt text",
+         "[![https://zoom.us/j/0000000000](https://st1.zoom.us/static/join-button.png)](" + zoom + ")",
+         "0000000000", zoom},
+        {"words before the address in the text",
+         "[Join at https://meet.jit.si/ROOM](https://whereby.com/kavri-retro)", "jit.si/ROOM",
+         "https://whereby.com/kavri-retro"},
+    };
+    EventWorld world;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto join = detectMeetingLink(std::nullopt, std::nullopt, row.notes,
+                                            QStringLiteral("ada@example.com"), *world.utility);
+        ASSERT_TRUE(join.has_value());
+        QUrl joined = join->url;
+        QUrlQuery query(joined);
+        query.removeQueryItem(QStringLiteral("authuser"));
+        joined.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+        EXPECT_EQ(joined, QUrl(row.opens, QUrl::StrictMode));
+
+        LinkTextView view(nullptr);
+        view.setLinkText(row.notes);
+        const QTextCursor found = view.document()->find(row.shown);
+        ASSERT_FALSE(found.isNull());
+        QTextCursor middle(view.document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        EXPECT_EQ(middle.charFormat().anchorHref(), row.opens);
     }
 }
 

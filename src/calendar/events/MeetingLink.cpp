@@ -3,6 +3,7 @@
 #include "calendar/events/EventInfoExtracting.h"
 #include "core/AddressTrimming.h"
 #include "core/Constants.h"
+#include "core/LinksInText.h"
 #include "platform/RawEnum.h"
 
 #include <QStringDecoder>
@@ -35,6 +36,14 @@ bool isAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+struct HtmlEscape {
+    QLatin1String written;
+    char16_t character;
+};
+// The escapes HTML writes in attributes and text that a link or the quotes around it hold.
+const HtmlEscape htmlEscapes[] = {
+    {QLatin1String("&amp;"), u'&'}, {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#39;"), u'\''}};
+
 // The parts of `text` that a link can lie in: from each "://", and from each schemeless join
 // host, up to the next ASCII white space, joined by spaces. A pattern whose marker is missing
 // here cannot match the text, so most patterns are skipped without running; the result is the
@@ -48,11 +57,12 @@ public:
         for (qsizetype i = text.indexOf(u':'); i >= 0 && i + 2 < size; i = text.indexOf(u':', i + 1)) {
             if (data[i + 1] != u'/' || data[i + 2] != u'/')
                 continue;
-            if (bytes_.empty()) {
-                searchFrom_ = i;
-                while (searchFrom_ > 0 && isAsciiLetter(data[searchFrom_ - 1]))
-                    --searchFrom_;
-            }
+            qsizetype scheme = i;
+            while (scheme > 0 && isAsciiLetter(data[scheme - 1]))
+                --scheme;
+            if (bytes_.empty())
+                searchFrom_ = scheme;
+            noteEscapedQuoteBefore(text, scheme);
             i = addRegion(data, size, i);
         }
         // A schemeless join host stands as if after a "://", where its pattern's marker looks.
@@ -60,6 +70,7 @@ public:
             for (qsizetype at = text.indexOf(host); at >= 0; at = text.indexOf(host, at + 1)) {
                 if (bytes_.empty() || at < searchFrom_)
                     searchFrom_ = at;
+                noteEscapedQuoteBefore(text, at);
                 bytes_ += "://";
                 at = addRegion(data, size, at);
             }
@@ -68,6 +79,13 @@ public:
     bool contains(QLatin1String marker) const {
         return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
     }
+    // Whether an HTML escape that withHtmlEscapesRead reads lies in a link's region or opens a
+    // link as its quote: elsewhere, reading it changes no link.
+    bool holdsHtmlEscape() const {
+        return escapedQuoteOpens_ ||
+               std::any_of(std::begin(htmlEscapes), std::end(htmlEscapes),
+                           [this](const HtmlEscape& escape) { return contains(escape.written); });
+    }
     // Where a search for a link can start: every pattern begins with a scheme of letters and
     // "://" or with a schemeless join host, so no match starts before the letters ahead of the
     // first "://" or before the first such host. Without its JIT the regular expression engine
@@ -75,6 +93,13 @@ public:
     qsizetype searchFrom() const { return searchFrom_; }
 
 private:
+    void noteEscapedQuoteBefore(const QString& text, qsizetype start) {
+        const QStringView before = QStringView(text).left(start);
+        for (const HtmlEscape& escape : htmlEscapes)
+            if (escape.character != u'&' && before.endsWith(escape.written))
+                escapedQuoteOpens_ = true;
+    }
+
     // Adds the region from `from` to the next ASCII white space; returns where it ends.
     qsizetype addRegion(const char16_t* data, qsizetype size, qsizetype from) {
         qsizetype end = from;
@@ -91,6 +116,7 @@ private:
 
     std::string bytes_;
     qsizetype searchFrom_ = 0;
+    bool escapedQuoteOpens_ = false;
 };
 
 // Replaces each wrapper of this kind whose address decodes by that address; false when none
@@ -240,6 +266,36 @@ bool isStaticAsset(const QUrl& url) {
                        [&path](QLatin1String suffix) { return path.endsWith(suffix, Qt::CaseInsensitive); });
 }
 
+// Whether the characters are a meeting id: digits, or groups of digits joined by "-".
+bool isDigitsInGroups(QStringView id) {
+    bool digitBefore = false;
+    for (const QChar c : id) {
+        if (c >= u'0' && c <= u'9')
+            digitBefore = true;
+        else if (c == u'-' && digitBefore)
+            digitBefore = false;
+        else
+            return false;
+    }
+    return digitBefore;
+}
+
+// Whether the address opens no meeting room: a service's bare home page (no path beyond "/" and
+// no fragment, where some services name their rooms), or a Zoom or ZoomGov meeting whose id
+// after "/j/" is more than digits in groups, an author's placeholder ("123-XXX-XXXX").
+bool opensNoRoom(MeetingServices service, const QUrl& url) {
+    const QString path = url.path();
+    if ((path.isEmpty() || path == u'/') && !url.hasFragment())
+        return true;
+    if (service != MeetingServices::zoom && service != MeetingServices::zoomgov)
+        return false;
+    const QLatin1String join("/j/");
+    if (!path.startsWith(join))
+        return false;
+    const QStringView id = QStringView(path).mid(join.size());
+    return !isDigitsInGroups(id.left(id.indexOf(u'/')));
+}
+
 // What tells two links to one Zoom meeting apart from links to two: the meeting's path, or
 // the conference number of a link in Zoom's own scheme. Empty for other services.
 QString zoomMeeting(MeetingServices service, const QUrl& url) {
@@ -294,11 +350,25 @@ QString unwrapRedirects(QString text) {
     return holdsRedirect(LinkRegions(text)) ? unwrapEveryRedirect(std::move(text)) : text;
 }
 
-QString withHtmlAmpersands(QString text) {
-    const QLatin1String escaped("&amp;");
-    if (text.contains(escaped))
-        text.replace(escaped, QLatin1String("&"));
-    return text;
+QString withHtmlEscapesRead(QString text) {
+    QString read;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at)) {
+        const QStringView rest = QStringView(text).mid(at);
+        const auto escape = std::find_if(std::begin(htmlEscapes), std::end(htmlEscapes),
+                                         [&rest](const HtmlEscape& e) { return rest.startsWith(e.written); });
+        if (escape == std::end(htmlEscapes)) {
+            ++at;
+            continue;
+        }
+        read += QStringView(text).mid(copied, at - copied);
+        read += QChar(escape->character);
+        copied = at += escape->written.size();
+    }
+    if (copied == 0)
+        return text;
+    read += QStringView(text).mid(copied);
+    return read;
 }
 
 QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length) {
@@ -319,8 +389,28 @@ const std::vector<LinkWrapper>& linkWrappers() {
     return wrappers;
 }
 
+MarkdownLabels::MarkdownLabels(const QString& text)
+    : text_(text) {}
+
+bool MarkdownLabels::holds(qsizetype at) {
+    if (!labels_) {
+        labels_.emplace();
+        if (text_.contains(QLatin1String("](")))
+            for (const DetectedLink& link : detectedLinks(text_))
+                if (link.isLabel())
+                    labels_->push_back({link.shown.start, link.target.start});
+    }
+    // The last label starting at or before `at`; labels do not overlap.
+    const auto after = std::upper_bound(labels_->begin(), labels_->end(), at,
+                                        [](qsizetype a, const Label& label) { return a < label.start; });
+    return after != labels_->begin() && at < std::prev(after)->targetStart;
+}
+
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
-                               const QString& text, qsizetype from) {
+                               const QString& text, qsizetype from, MarkdownLabels* labels) {
+    std::optional<MarkdownLabels> ownLabels;
+    if (!labels)
+        labels = &ownLabels.emplace(text);
     std::optional<QUrl> taken;
     QString meeting;
     // The iterator checks the text's encoding once; a match per call would check all of it
@@ -328,10 +418,10 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
     for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
         const auto match = matches.next();
         if (startsInsideAnotherAddress(text, match.capturedStart(0)) ||
-            isEmbeddedSource(text, match.capturedStart(0)))
+            isEmbeddedSource(text, match.capturedStart(0)) || labels->holds(match.capturedStart(0)))
             continue;
         const QUrl url = joinLinkURL(text, match.capturedStart(0), match.capturedLength(0));
-        if (url.isValid() && isStaticAsset(url))
+        if (url.isValid() && (isStaticAsset(url) || opensNoRoom(service, url)))
             continue;
         if (!taken) {
             taken = url;
@@ -350,18 +440,18 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
     LinkRegions regions(rawText);
     if (regions.isEmpty())
         return std::nullopt;
-    // A link holding an escaped ampersand lies in the regions like every other link.
-    const bool escapedAmpersands = regions.contains(QLatin1String("&amp;"));
+    const bool escapes = regions.holdsHtmlEscape();
     QString text = rawText;
-    if (escapedAmpersands || holdsRedirect(regions)) {
-        text = unwrapEveryRedirect(escapedAmpersands ? withHtmlAmpersands(rawText) : rawText);
+    if (escapes || holdsRedirect(regions)) {
+        text = unwrapEveryRedirect(escapes ? withHtmlEscapesRead(rawText) : rawText);
         regions = LinkRegions(text);
     }
+    MarkdownLabels labels(text);
     for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
         const QRegularExpression* pattern = patterns.regex(service);
         if (!pattern || !regions.contains(linkPatternMarker(service)))
             continue;
-        const auto url = joinLinkOf(service, *pattern, text, regions.searchFrom());
+        const auto url = joinLinkOf(service, *pattern, text, regions.searchFrom(), &labels);
         if (url && url->isValid())
             return MeetingLink{service, *url};
     }

@@ -41,8 +41,11 @@ NetworkingError NetworkingError::fromClientError(ClientError error) {
 }
 
 bool answerMayBeLost(const NetworkingError& error) {
-    return error.clientError && (error.clientError->kind == ClientError::Kind::transport ||
-                                 error.clientError->kind == ClientError::Kind::timeout);
+    return error.clientError && error.clientError->kind == ClientError::Kind::transport;
+}
+
+bool answerLate(const NetworkingError& error) {
+    return error.clientError && error.clientError->kind == ClientError::Kind::timeout;
 }
 
 } // namespace kavri

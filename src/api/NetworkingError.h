@@ -75,8 +75,12 @@ struct NetworkingError {
     bool operator==(const NetworkingError&) const = default;
 };
 
-// No answer came to a request that may have gone out (dropped connection, time-out): the back-end
-// may have carried it out all the same.
+// The connection ended before any answer came to a request that may have gone out: the back-end
+// carried it out or never will, which reading it back tells.
 bool answerMayBeLost(const NetworkingError& error);
+
+// No answer came in time: the back-end may still be carrying the request out, so reading it back
+// at once tells nothing.
+bool answerLate(const NetworkingError& error);
 
 } // namespace kavri

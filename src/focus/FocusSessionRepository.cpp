@@ -84,26 +84,32 @@ void FocusSessionRepository::keepSwitchForStoredSession() {
     if (d_.dndHelper)
         d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscriptions, members, end with
-    // this object, so they hold `this` plainly. A session that arrives ends the wait itself.
-    const auto letGo = [this](bool backEndHoldsNone) {
+    // this object, so they hold `this` plainly. A session that arrives, or an end or a pause the
+    // back-end answered, ends the wait itself. Unconfirmed at its planned end, the session is not
+    // ended at the back-end from here: a later profile that still holds it brings it back, ended
+    // then as any session past its end.
+    const auto letGo = [this] {
         // Ending the watch or the timer may destroy this closure: only the copy is used after.
         auto* const self = this;
         if (self->d_.dndHelper)
             self->d_.dndHelper->turnOff(DNDFeatureType::focus);
-        if (backEndHoldsNone && std::exchange(self->storedSessionUnconfirmed_, false)) {
-            self->resetCountdown();
-            self->currentFocusSession_.send(std::nullopt);
-        }
-        self->storedSessionEnd_.cancel();
-        self->storedProfileWatch_.cancel();
+        self->stopWaitingForStoredSession();
+        self->resetCountdown();
+        self->currentFocusSession_.send(std::nullopt);
     };
     auto first = std::make_shared<bool>(true);
     storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
                               .sink([letGo, first](const std::optional<UserProfile>& fresh) {
                                   if (!std::exchange(*first, false) && !(fresh && fresh->focusMode))
-                                      letGo(true);
+                                      letGo();
                               });
-    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), [letGo] { letGo(false); });
+    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), letGo);
+}
+
+void FocusSessionRepository::stopWaitingForStoredSession() {
+    storedSessionUnconfirmed_ = false;
+    storedSessionEnd_.cancel();
+    storedProfileWatch_.cancel();
 }
 
 // The back-end's answer to a start or a change made here.
@@ -124,11 +130,9 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     // shown from the stored profile) silences the desktop at once.
     const auto& previous = currentFocusSession_.value();
     const bool arrived = !previous || previous->id != session.id;
-    const bool confirmed = std::exchange(storedSessionUnconfirmed_, false);
-    if (arrived || confirmed) {
-        storedProfileWatch_.cancel();
-        storedSessionEnd_.cancel();
-    }
+    const bool confirmed = storedSessionUnconfirmed_;
+    if (arrived || confirmed)
+        stopWaitingForStoredSession();
     showSession(session, remainingSeconds, arrived);
     if ((arrived || confirmed) && d_.dndHelper)
         d_.dndHelper->turnOn(DNDFeatureType::focus);
@@ -470,6 +474,7 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             if (!repository)
                 return;
             ++repository->writesAnswered_;
+            repository->stopWaitingForStoredSession();
             repository->log("focusEventEnded");
             if (completed) {
                 if (repository->lastFocusSession_) {

@@ -73,6 +73,8 @@ public:
 
 private:
     void keepSwitchForStoredSession();
+    // The back-end's word came (or the planned end): the stored session is no longer waited for.
+    void stopWaitingForStoredSession();
     // Sets the countdown going for the session; `arrived`: it was not the one shown.
     void showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds, bool arrived);
     FocusStartOrigin startOrigin() const;

@@ -317,3 +317,59 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
         }
     }
 }
+
+// A profile asked for before a start or a pause and answered after it shows the session as it was
+// before: on the real switches it writes nothing, so the desktop stays as the write left it.
+TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitchAlone) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                GTEST_SKIP() << "needs " << program;
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        test::runInChildSession(
+            "DoNotDisturbRestart.AProfileAnswerOvertaken*",
+            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
+            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        SwitchMonitor monitor(desktop);
+        AppRun run(RunSetup{desktop, QString::fromStdString(backend.apiBaseUrl()),
+                            QString::fromStdString(pair.accessToken),
+                            QString::fromStdString(pair.refreshToken), dir.filePath("kavri.conf"),
+                            dir.filePath("dnd-switched")});
+        ASSERT_TRUE(run.fetchProfile());
+        // Long enough for the write on loopback to be answered first, also on a busy machine.
+        const auto overtaken = [&](const std::function<bool()>& write) {
+            backend.holdAnswerNext(1, 2s, "/auth/profile");
+            auto answered = std::make_shared<bool>(false);
+            auto fetch = run.users->fetchProfile(QStringLiteral("a test"))
+                             .sink([answered](const RequestResult<UserProfile>&) { *answered = true; });
+            ASSERT_TRUE(write());
+            ASSERT_TRUE(run.settle());
+            ASSERT_FALSE(*answered) << "the write must be answered first";
+            ASSERT_TRUE(monitor.mark());
+            ASSERT_TRUE(test::waitUntil([&] { return *answered; }));
+            ASSERT_TRUE(run.settle());
+            test::waitUntil([] { return false; }, 300ms);
+            EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>());
+        };
+        overtaken([&] { return run.startSession(); });
+        EXPECT_TRUE(silenced(desktop)) << "past a start";
+        overtaken([&] {
+            bool paused = false;
+            run.repository->endFocusSession(
+                false, [&] { paused = true; }, [] {});
+            return test::waitUntil([&] { return paused; });
+        });
+        EXPECT_FALSE(silenced(desktop)) << "past a pause";
+    }
+}

@@ -202,12 +202,6 @@ TEST_F(LateAnswersEndToEndTest, AStartAndAGoalAddAnsweredAfterTheTimeOutLeaveOne
 
     const auto goals = container->resolve<GoalsAggregating>();
     ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
-    const auto held = [&](const QString& text) {
-        int count = 0;
-        for (const auto& goal : backend.goals().goals())
-            count += goal.toObject().value("goal").toString() == text;
-        return count;
-    };
     const auto shown = [&](const QString& text) {
         const auto& list = goals->goalsPipeline().value();
         return std::count_if(list.begin(), list.end(), [&](const GoalResponse& g) { return g.goal == text; });
@@ -219,11 +213,12 @@ TEST_F(LateAnswersEndToEndTest, AStartAndAGoalAddAnsweredAfterTheTimeOutLeaveOne
     ASSERT_TRUE(waitUntil([&] { return sent("POST", "/me/goals") == addsBefore + 1; }));
     clock->advance(61s);
     ASSERT_TRUE(waitUntil([&] { return failed; })) << "told it may not have been saved";
-    ASSERT_TRUE(waitUntil([&] { return held(QStringLiteral("Ship the notes")) == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return backend.goals().countWithText(QStringLiteral("Ship the notes")) == 1; }));
     clock->advance(30s);
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("Ship the notes")) == 1; }));
     EXPECT_EQ(sent("POST", "/me/goals"), addsBefore + 1);
-    EXPECT_EQ(held(QStringLiteral("Ship the notes")), 1);
+    EXPECT_EQ(backend.goals().countWithText(QStringLiteral("Ship the notes")), 1);
     EXPECT_EQ(shown(QStringLiteral("Ship the notes")), 1);
 }
 

@@ -213,6 +213,24 @@ private:
     qsizetype marked_ = 0;
 };
 
+// The first program these tests need that is not installed; none when all are.
+const char* missingDesktopTool() {
+    for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return program;
+    return nullptr;
+}
+
+// Runs the tests `filter` names again in a child session whose bus activates dconf and xfconfd,
+// which keep their settings under a configuration folder of that run alone.
+void runOnDesktopBus(const char* filter) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    test::runInChildSession(
+        filter, {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
+        {"ca.desrt.dconf", "org.xfce.Xfconf"});
+}
+
 } // namespace
 
 // The first run, in a process of its own: signed in, a session started and the desktop silenced,
@@ -238,16 +256,9 @@ TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
 
 TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
     if (!qEnvironmentVariableIsSet(childVariable)) {
-        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << "needs " << program;
-        QTemporaryDir config;
-        ASSERT_TRUE(config.isValid());
-        // dconf and xfconfd keep their settings under a configuration folder of this run alone.
-        test::runInChildSession(
-            "DoNotDisturbRestart.ASigkill*",
-            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRestart.ASigkill*");
         return;
     }
     backend::LocalBackend backend;
@@ -322,15 +333,9 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
 // before: on the real switches it writes nothing, so the desktop stays as the write left it.
 TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitchAlone) {
     if (!qEnvironmentVariableIsSet(childVariable)) {
-        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << "needs " << program;
-        QTemporaryDir config;
-        ASSERT_TRUE(config.isValid());
-        test::runInChildSession(
-            "DoNotDisturbRestart.AProfileAnswerOvertaken*",
-            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRestart.AProfileAnswerOvertaken*");
         return;
     }
     backend::LocalBackend backend;

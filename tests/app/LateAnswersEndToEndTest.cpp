@@ -239,8 +239,9 @@ TEST_F(LateAnswersEndToEndTest, AStartReadBackWithAnotherDevicesSessionRunningIs
                                   .startFocusSession(iso8601::format(began), 25 * 60, "Report")
                                   .value("id")
                                   .toString();
-        if (c.fetchedBefore)
+        if (c.fetchedBefore) {
             ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+        }
         const std::size_t startsBefore = sent("POST", "/focus/start");
         backend.leaveUnservedNext(1, "/focus/start");
         ASSERT_TRUE(start());

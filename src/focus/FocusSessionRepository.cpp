@@ -34,6 +34,14 @@ void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
     : d_(std::move(dependencies)) {
+    // It lives and answers only as long as this repository, which it may therefore hold plainly.
+    owedEnd_ = std::make_shared<OwedFocusEnd>(
+        OwedFocusEnd::Dependencies{d_.clock, d_.focusService, [this](const char* event) { log(event); },
+                                   [this] {
+                                       keepInStoredProfile(std::nullopt);
+                                       if (endedAtBackEnd_)
+                                           endedAtBackEnd_();
+                                   }});
     // The subjects live as long as the repository, so the combination needs no weak hold.
     combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
                          timerPaused_.publisher(), focusRecentlyFinished_.publisher())
@@ -115,6 +123,8 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
         takeStoredPlan(session);
         storedProfileWatch_.cancel();
         storedSessionEnd_.cancel();
+        // The back-end holds another session now: an end sent for the old one would end this one.
+        owedEnd_->drop();
     }
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
@@ -250,28 +260,38 @@ void FocusSessionRepository::tick(qint64 seconds) {
         timePipeline_.send(timeRemaining_);
         return;
     }
-    // Ran out: announce once per session, then ask for the end until the back-end agrees.
-    const QString sessionId = currentFocusSession_.value() ? currentFocusSession_.value()->id : QString();
-    if (r >= -9 && finishAnnouncedFor_ != sessionId) {
-        finishAnnouncedFor_ = sessionId;
+    // Ran out. The planned end is the end, whether or not the back-end can be told now: the
+    // session ends here and the desktop speaks again; the back-end hears of it when it answers.
+    const auto session = currentFocusSession_.value();
+    if (!session) {
+        resetCountdown();
+        return;
+    }
+    // A session restored long after its end is not chimed for.
+    const bool announced = r >= -9;
+    if (announced) {
         markFocusRecentlyFinished();
         if (Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("success_chime"));
     }
-    if (endAtZeroInFlight_)
-        return;
-    endAtZeroInFlight_ = currentFocusSession_.value().has_value();
-    const auto self = weak();
-    endFocusSession(
-        true,
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        },
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        });
+    finishHere(session->id, announced);
+    owedEnd_->owe(session->id, true);
+}
+
+void FocusSessionRepository::finishHere(const QString& sessionId, bool announced) {
+    if (lastFocusSession_) {
+        lastFocusSession_->durationInSeconds = measuredLength();
+        timeFrames_.send({});
+    }
+    resetCountdown();
+    if (!announced)
+        markFocusRecentlyFinished();
+    endedSessions_.insert(sessionId);
+    forgetPlan();
+    currentFocusSession_.send(std::nullopt);
+    keepInStoredProfile(std::nullopt);
+    if (d_.dndHelper)
+        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::resetCountdown() {
@@ -333,12 +353,24 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
                                                std::function<void()> onSuccess) {
     if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
         Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
     const auto self = weak();
+    owedEnd_->beforeStart([self, goal, durationInMinutes, timeFrames, onSuccess] {
+        if (const auto repository = self.lock())
+            repository->sendStart(goal, durationInMinutes, timeFrames, onSuccess);
+    });
+}
+
+void FocusSessionRepository::sendStart(const QString& goal, qint64 durationInMinutes,
+                                       const std::vector<FocusTimeFrame>& timeFrames,
+                                       std::function<void()> onSuccess) {
+    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
+    const auto self = weak();
+    // A session the back-end may still hold is not this start's.
     const auto running = currentFocusSession_.value();
+    const auto runningBefore = running ? std::optional(running->id) : owedEnd_->sessionId();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, running ? std::optional(running->id) : std::nullopt),
+        d_.focusService->startFocus(request, runningBefore),
         [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
@@ -360,6 +392,7 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
             if (!repository || !completion.isFailure())
                 return;
             repository->log("focusEventStartFailed");
+            repository->owedEnd_->startFailed();
             repository->requestInProgress_.send(false);
         });
 }
@@ -383,39 +416,43 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 return;
             repository->log("focusEventEnded");
             if (completed) {
-                if (repository->lastFocusSession_) {
-                    repository->lastFocusSession_->durationInSeconds = repository->measuredLength();
-                    repository->timeFrames_.send({});
-                }
-                repository->resetCountdown();
-                // A run-out already opened the window and chimed for this session.
-                if (repository->finishAnnouncedFor_ != sessionId)
-                    repository->markFocusRecentlyFinished();
-                repository->finishAnnouncedFor_.reset();
-                repository->endedSessions_.insert(sessionId);
-                repository->forgetPlan();
-                repository->currentFocusSession_.send(std::nullopt);
+                // Unless its run-out finished it here meanwhile.
+                const auto& current = repository->currentFocusSession_.value();
+                if (current && current->id == sessionId)
+                    repository->finishHere(sessionId, false);
             } else {
                 repository->stopTimer();
                 repository->timerPaused_.send(true);
+                // The back-end holds no session while it is paused.
+                keepInStoredProfile(std::nullopt);
+                if (repository->d_.dndHelper)
+                    repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             }
-            // Paused too: the back-end holds no session then.
-            keepInStoredProfile(std::nullopt);
-            if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
                 repository->endedAtBackEnd_();
             if (onSuccess)
                 onSuccess();
             repository->requestInProgress_.send(false);
         },
-        [self, onFailure](const Completion<NetworkingError>& completion) {
+        [self, completed, onSuccess, onFailure, sessionId](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
             if (!repository || !completion.isFailure())
                 return;
             repository->log("focusEventEndFailed");
-            if (onFailure)
+            // A stop the back-end could not take now is the user's all the same: the session ends
+            // here and the back-end is told once it answers again. A pause needs the back-end.
+            const auto& current = repository->currentFocusSession_.value();
+            if (completed && current && current->id == sessionId && mayGoThroughLater(completion.error())) {
+                repository->finishHere(sessionId, false);
+                repository->owedEnd_->owe(sessionId, false);
+            }
+            // Ended here, by this stop or by its run-out meanwhile.
+            if (completed && repository->endedSessions_.contains(sessionId)) {
+                if (onSuccess)
+                    onSuccess();
+            } else if (onFailure) {
                 onFailure();
+            }
             repository->requestInProgress_.send(false);
         });
 }

@@ -275,7 +275,7 @@ void FocusSessionRepository::tick(qint64 seconds) {
             play(QStringLiteral("success_chime"));
     }
     finishHere(session->id, announced);
-    owedEnd_->owe(session->id, true);
+    owedEnd_->owe(session->id);
 }
 
 void FocusSessionRepository::finishHere(const QString& sessionId, bool announced) {
@@ -434,25 +434,13 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
                 onSuccess();
             repository->requestInProgress_.send(false);
         },
-        [self, completed, onSuccess, onFailure, sessionId](const Completion<NetworkingError>& completion) {
+        [self, onFailure](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
             if (!repository || !completion.isFailure())
                 return;
             repository->log("focusEventEndFailed");
-            // A stop the back-end could not take now is the user's all the same: the session ends
-            // here and the back-end is told once it answers again. A pause needs the back-end.
-            const auto& current = repository->currentFocusSession_.value();
-            if (completed && current && current->id == sessionId && mayGoThroughLater(completion.error())) {
-                repository->finishHere(sessionId, false);
-                repository->owedEnd_->owe(sessionId, false);
-            }
-            // Ended here, by this stop or by its run-out meanwhile.
-            if (completed && repository->endedSessions_.contains(sessionId)) {
-                if (onSuccess)
-                    onSuccess();
-            } else if (onFailure) {
+            if (onFailure)
                 onFailure();
-            }
             repository->requestInProgress_.send(false);
         });
 }

@@ -1,20 +1,14 @@
 #include "focus/OwedFocusEnd.h"
 
-#include "core/PreferenceKeys.h"
-#include "platform/Preferences.h"
-
 namespace kavri {
 
 OwedFocusEnd::OwedFocusEnd(Dependencies dependencies)
     : d_(std::move(dependencies)) {}
 
-void OwedFocusEnd::owe(const QString& sessionId, bool sendNow) {
+void OwedFocusEnd::owe(const QString& sessionId) {
     drop();
     sessionId_ = sessionId;
-    if (sendNow)
-        send();
-    else
-        retryLater();
+    send();
 }
 
 void OwedFocusEnd::drop() {
@@ -36,11 +30,6 @@ void OwedFocusEnd::send() {
     retry_.cancel();
     if (!sessionId_ || inFlight_)
         return;
-    // Signed out meanwhile: the back-end would not take it from us any more.
-    if (!Preferences::get(PreferenceKeys::loggedIn)) {
-        drop();
-        return;
-    }
     inFlight_ = true;
     const std::weak_ptr<OwedFocusEnd> weak = weak_from_this();
     const QString sessionId = *sessionId_;

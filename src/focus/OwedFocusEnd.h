@@ -10,11 +10,10 @@
 
 namespace kavri {
 
-// The end of a session that ended here while the back-end could not take it (its planned end
-// passed, or the user stopped it, with the back-end out of reach): sent until the back-end takes
-// it or refuses it, after the day fetches' waits, one at a time, never once signed out. The back-end
-// ends whatever session it holds, so nothing is sent while a start is on its way, and a start waits
-// for the end on its way.
+// The end of a session whose planned end passed, which ends here whether or not the back-end can
+// take it now: sent until the back-end takes it or refuses it (signed out, it refuses), after the
+// day fetches' waits, one at a time. The back-end ends whatever session it holds, so nothing is
+// sent while a start is on its way, and a start waits for the end on its way.
 class OwedFocusEnd final : public std::enable_shared_from_this<OwedFocusEnd> {
 public:
     struct Dependencies {
@@ -28,9 +27,8 @@ public:
 
     explicit OwedFocusEnd(Dependencies dependencies);
 
-    // Owes this session's end in place of any other: sent now, or after a wait when a try has
-    // just failed.
-    void owe(const QString& sessionId, bool sendNow);
+    // Owes this session's end in place of any other, and sends it.
+    void owe(const QString& sessionId);
     // Another session took the place of the one owed at the back-end.
     void drop();
     const std::optional<QString>& sessionId() const { return sessionId_; }

@@ -31,7 +31,6 @@ protected:
         test::PipelineTest::SetUp();
         clock->setWallClock(QDateTime::currentDateTimeUtc());
         signIn();
-        Preferences::set(PreferenceKeys::loggedIn, true);
         repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
             clock, std::make_shared<FocusService>(service), dnd, sound,
             [this](const QString& event) { analytics << event; }, QStringLiteral("kavri.example")});
@@ -193,53 +192,6 @@ TEST_F(FocusSessionRepositoryTest, ARunOutEndsTheSessionHereAtOnceAndTellsTheBac
     EXPECT_EQ(requestsTo("/focus/end").size(), 6u) << "taken: no more tries";
     EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
     EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
-}
-
-// A stop is the user's: one the back-end cannot take now ends the session here all the same, and
-// the end goes again until it is taken. A refusal, or a pause, leaves the session running.
-TEST_F(FocusSessionRepositoryTest, AStopTheBackEndCannotTakeNowEndsTheSessionHere) {
-    struct Case {
-        bool completed;
-        int status;
-        bool endedHere;
-        const char* why;
-    };
-    const Case cases[] = {
-        {true, 503, true, "the back-end away: ended here, told later"},
-        {true, 400, false, "refused: the stop failed"},
-        {false, 503, false, "a pause needs the back-end"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        start("Plan", 25);
-        clock->advance(100s);
-        backend.requests().clear();
-        dnd->switches.clear();
-        analytics.clear();
-        backend.respondNext(2, c.status, {}, "/focus/end");
-        std::optional<bool> succeeded;
-        repository->endFocusSession(
-            c.completed, [&] { succeeded = true; }, [&] { succeeded = false; });
-        ASSERT_TRUE(test::waitUntil([&] { return succeeded.has_value(); }));
-        EXPECT_EQ(*succeeded, c.endedHere);
-        EXPECT_EQ(!repository->currentFocusSessionSubject().value(), c.endedHere);
-        EXPECT_EQ(dnd->switches, c.endedHere ? QStringList{"off"} : QStringList{});
-        EXPECT_FALSE(repository->timerPausedSubject().value());
-
-        clock->advance(15s);
-        test::waitUntil([] { return false; }, 50ms);
-        EXPECT_EQ(requestsTo("/focus/end").size(), c.endedHere ? 2u : 1u);
-        clock->advance(30s);
-        test::waitUntil([] { return false; }, 50ms);
-        EXPECT_EQ(requestsTo("/focus/end").size(), c.endedHere ? 3u : 1u);
-        EXPECT_EQ(backend.state().focusSession().has_value(), !c.endedHere) << "the end came through";
-        if (!c.endedHere) {
-            bool stopped = false;
-            repository->endFocusSession(
-                true, [&] { stopped = true; }, [] {});
-            ASSERT_TRUE(test::waitUntil([&] { return stopped; }));
-        }
-    }
 }
 
 // The back-end still holds the session whose end it has not taken: a new session replaces it

@@ -41,6 +41,13 @@ protected:
     void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     std::size_t requestsTo(const std::string& path) const { return backend.requests().forPath(path).size(); }
+    // A run of the application, signed in, with nothing resolved yet.
+    void startApp(Container& container) {
+        backend.requests().clear();
+        registerAppOnLocalBackend(container, backend, clock, std::make_shared<MemoryKeychain>(),
+                                  QStringLiteral("offline-start-key"));
+        signInOnLocalBackend(container, backend);
+    }
 
     backend::LocalBackend backend;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
@@ -61,11 +68,8 @@ TEST_F(OfflineStartEndToEndTest, ADayWhoseFirstFetchFailedComesWithinHalfAMinute
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        backend.requests().clear();
         Container container;
-        registerAppOnLocalBackend(container, backend, clock, std::make_shared<MemoryKeychain>(),
-                                  QStringLiteral("offline-start-key"));
-        ASSERT_NO_FATAL_FAILURE(signInOnLocalBackend(container, backend));
+        ASSERT_NO_FATAL_FAILURE(startApp(container));
         c.fail(backend);
         const auto statusBar = container.resolve<StatusBarViewModel>();
         const auto dayFetches = container.resolve<DayFetchOutcomes>();
@@ -103,11 +107,8 @@ TEST_F(OfflineStartEndToEndTest, AStartsProfileRequestIsAskedAgainAfterAFailureN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        backend.requests().clear();
         Container container;
-        registerAppOnLocalBackend(container, backend, clock, std::make_shared<MemoryKeychain>(),
-                                  QStringLiteral("offline-start-key"));
-        ASSERT_NO_FATAL_FAILURE(signInOnLocalBackend(container, backend));
+        ASSERT_NO_FATAL_FAILURE(startApp(container));
         backend.respondNext(1, c.status, R"({"message": "No"})", "/auth/profile");
         container.resolve<ApplicationStateObserving>()->observe();
         ASSERT_TRUE(waitUntil([&] { return requestsTo("/auth/profile") == 1u; }));

@@ -215,6 +215,24 @@ private:
     qsizetype marked_ = 0;
 };
 
+// The programs the tests on the real switches need, the first one missing.
+const char* missingSwitchProgram() {
+    for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return program;
+    return nullptr;
+}
+
+// Runs the tests `filter` names again in a session of their own, where dconf and xfconfd keep
+// their settings under a configuration folder of this run alone.
+void runWithRealSwitches(const QString& filter) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    test::runInChildSession(
+        filter, {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
+        {"ca.desrt.dconf", "org.xfce.Xfconf"});
+}
+
 } // namespace
 
 // The first run, in a process of its own: signed in, a session started and the desktop silenced,
@@ -240,16 +258,9 @@ TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
 
 TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
     if (!qEnvironmentVariableIsSet(childVariable)) {
-        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << "needs " << program;
-        QTemporaryDir config;
-        ASSERT_TRUE(config.isValid());
-        // dconf and xfconfd keep their settings under a configuration folder of this run alone.
-        test::runInChildSession(
-            "DoNotDisturbRestart.ASigkill*",
-            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        if (const auto missing = missingSwitchProgram())
+            GTEST_SKIP() << "needs " << missing;
+        runWithRealSwitches("DoNotDisturbRestart.ASigkill*");
         return;
     }
     backend::LocalBackend backend;
@@ -324,15 +335,9 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
 // and the end is asked for a few times a minute until the back-end takes it.
 TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
     if (!qEnvironmentVariableIsSet(childVariable)) {
-        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << "needs " << program;
-        QTemporaryDir config;
-        ASSERT_TRUE(config.isValid());
-        test::runInChildSession(
-            "DoNotDisturbRunOut.*",
-            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        if (const auto missing = missingSwitchProgram())
+            GTEST_SKIP() << "needs " << missing;
+        runWithRealSwitches("DoNotDisturbRunOut.*");
         return;
     }
     backend::LocalBackend backend;

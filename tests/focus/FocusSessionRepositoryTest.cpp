@@ -170,7 +170,7 @@ TEST_F(FocusSessionRepositoryTest, ARunOutEndsTheSessionHereAtOnceAndTellsTheBac
     EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 61, 1) << "measured from the start";
     EXPECT_FALSE(repository->requestInProgressSubject().value()) << "the menu stays usable";
 
-    const auto answered = [&] { return analytics.size(); };
+    const auto answered = [&] { return std::size_t(analytics.size()); };
     ASSERT_TRUE(test::waitUntil([&] { return answered() == 1; }));
     std::size_t tries = 1;
     // 15 s, then 30 s apart: three tries in the first minute, never one a second.
@@ -179,7 +179,8 @@ TEST_F(FocusSessionRepositoryTest, ARunOutEndsTheSessionHereAtOnceAndTellsTheBac
         test::waitUntil([] { return false; }, 50ms);
         EXPECT_EQ(requestsTo("/focus/end").size(), tries) << "nothing before the wait is over";
         clock->advance(1s);
-        ASSERT_TRUE(test::waitUntil([&] { return answered() == ++tries; }));
+        ++tries;
+        ASSERT_TRUE(test::waitUntil([&] { return answered() == tries; }));
     }
     EXPECT_EQ(requestsTo("/focus/end").size(), 6u);
     EXPECT_EQ(analytics.back(), "focusEventEnded");
@@ -203,7 +204,7 @@ TEST_F(FocusSessionRepositoryTest, ANewSessionIsNotEndedByTheEndOwedForTheLastOn
     const QString first = repository->currentFocusSessionSubject().value()->id;
     backend.respondNext(1, 503, {}, "/focus/end");
     clock->advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return analytics.size() == 1u; }));
+    ASSERT_TRUE(test::waitUntil([&] { return analytics.size() == 1; }));
 
     start("Plan", 1);
     EXPECT_NE(repository->currentFocusSessionSubject().value()->id, first);

@@ -365,7 +365,8 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         ASSERT_TRUE(silenced(desktop));
 
         backend.respondNext(100, 503, {}, "/focus/end");
-        const auto ends = [&] { return backend.requests().forPath("/focus/end").size(); };
+        const auto endsBefore = backend.requests().forPath("/focus/end").size();
+        const auto ends = [&] { return backend.requests().forPath("/focus/end").size() - endsBefore; };
         run.clock->advance(60s);
         EXPECT_TRUE(silenced(desktop)) << "the session's last second";
         run.clock->advance(1s);
@@ -373,7 +374,7 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         letGo.start();
         ASSERT_TRUE(test::waitUntil([&] { return !silenced(desktop) && !run.switcher->isBusy(); }, 2s))
             << "the desktop speaks again within a second or two of the planned end";
-        RecordProperty("letGoMilliseconds", int(letGo.elapsed()));
+        RecordProperty("letGoMilliseconds" + desktop.toStdString(), int(letGo.elapsed()));
         EXPECT_EQ(monitor.switchWrites().size(), 2u) << "on at the start, off at the end";
 
         // A minute on the back-end's refusals: three tries (at once, 15 s and 45 s on).

@@ -206,6 +206,8 @@ TEST_F(FocusSessionRepositoryTest, ANewSessionIsNotEndedByTheEndOwedForTheLastOn
     clock->advance(1s);
     ASSERT_TRUE(test::waitUntil([&] { return analytics.size() == 1; }));
 
+    // The back-end stamps its sessions with its own time, which this clock left behind.
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
     start("Plan", 1);
     EXPECT_NE(repository->currentFocusSessionSubject().value()->id, first);
     clock->advance(50s);
@@ -214,15 +216,16 @@ TEST_F(FocusSessionRepositoryTest, ANewSessionIsNotEndedByTheEndOwedForTheLastOn
     ASSERT_TRUE(backend.state().focusSession().has_value());
 
     // A start asked for while an end is on its way goes after its answer.
-    clock->advance(10s);
     backend.delayNext(1, 300ms, "/focus/end");
-    clock->advance(1s);
+    clock->advance(11s);
     ASSERT_FALSE(repository->currentFocusSessionSubject().value());
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
     start("Next", 25);
     const auto session = repository->currentFocusSessionSubject().value();
     ASSERT_TRUE(session);
     ASSERT_TRUE(backend.state().focusSession().has_value()) << "the end came after the start";
     EXPECT_EQ(backend.state().focusSession()->value("id").toString(), session->id);
+    EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
 }
 
 TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSecondsLeft) {

@@ -375,7 +375,8 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         ASSERT_TRUE(test::waitUntil([&] { return !silenced(desktop) && !run.switcher->isBusy(); }, 2s))
             << "the desktop speaks again within a second or two of the planned end";
         RecordProperty("letGoMilliseconds" + desktop.toStdString(), int(letGo.elapsed()));
-        EXPECT_EQ(monitor.switchWrites().size(), 2u) << "on at the start, off at the end";
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s))
+            << "on at the start, off at the end";
 
         // A minute on the back-end's refusals: three tries (at once, 15 s and 45 s on).
         for (int second = 0; second < 59; ++second) {

@@ -37,6 +37,14 @@ void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
     : d_(std::move(dependencies)) {
+    // It lives and answers only as long as this repository, which it may therefore hold plainly.
+    owedEnd_ = std::make_shared<OwedFocusEnd>(
+        OwedFocusEnd::Dependencies{d_.clock, d_.focusService, [this](const char* event) { log(event); },
+                                   [this] {
+                                       keepInStoredProfile(std::nullopt);
+                                       if (endedAtBackEnd_)
+                                           endedAtBackEnd_();
+                                   }});
     // The subjects live as long as the repository, so the combination needs no weak hold.
     combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
                          timerPaused_.publisher(), focusRecentlyFinished_.publisher())
@@ -133,6 +141,9 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     const bool confirmed = storedSessionUnconfirmed_;
     if (arrived || confirmed)
         stopWaitingForStoredSession();
+    // The back-end holds another session now: an end sent for the old one would end this one.
+    if (arrived)
+        owedEnd_->drop();
     showSession(session, remainingSeconds, arrived);
     if ((arrived || confirmed) && d_.dndHelper)
         d_.dndHelper->turnOn(DNDFeatureType::focus);
@@ -284,28 +295,38 @@ void FocusSessionRepository::tick(qint64 seconds) {
         timePipeline_.send(timeRemaining_);
         return;
     }
-    // Ran out: announce once per session, then ask for the end until the back-end agrees.
-    const QString sessionId = currentFocusSession_.value() ? currentFocusSession_.value()->id : QString();
-    if (r >= -9 && finishAnnouncedFor_ != sessionId) {
-        finishAnnouncedFor_ = sessionId;
+    // Ran out. The planned end is the end, whether or not the back-end can be told now: the
+    // session ends here and the desktop speaks again; the back-end hears of it when it answers.
+    const auto session = currentFocusSession_.value();
+    if (!session) {
+        resetCountdown();
+        return;
+    }
+    // A session restored long after its end is not chimed for.
+    const bool announced = r >= -9;
+    if (announced) {
         markFocusRecentlyFinished();
         if (Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("success_chime"));
     }
-    if (endAtZeroInFlight_)
-        return;
-    endAtZeroInFlight_ = currentFocusSession_.value().has_value();
-    const auto self = weak();
-    endFocusSession(
-        true,
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        },
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        });
+    finishHere(session->id, announced);
+    owedEnd_->owe(session->id);
+}
+
+void FocusSessionRepository::finishHere(const QString& sessionId, bool announced) {
+    if (lastFocusSession_) {
+        lastFocusSession_->durationInSeconds = measuredLength();
+        timeFrames_.send({});
+    }
+    resetCountdown();
+    if (!announced)
+        markFocusRecentlyFinished();
+    endedSessions_.insert(sessionId);
+    forgetPlan();
+    currentFocusSession_.send(std::nullopt);
+    keepInStoredProfile(std::nullopt);
+    if (d_.dndHelper)
+        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::resetCountdown() {
@@ -367,10 +388,20 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
                                                std::function<void()> onSuccess) {
     if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
         Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
     lateStartRead_.cancel();
     lastStartLate_ = false;
+    const auto self = weak();
+    owedEnd_->beforeStart([self, goal, durationInMinutes, timeFrames, onSuccess] {
+        if (const auto repository = self.lock())
+            repository->sendStart(goal, durationInMinutes, timeFrames, onSuccess);
+    });
+}
+
+void FocusSessionRepository::sendStart(const QString& goal, qint64 durationInMinutes,
+                                       const std::vector<FocusTimeFrame>& timeFrames,
+                                       std::function<void()> onSuccess) {
+    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     const auto self = weak();
     const FocusStartOrigin origin = startOrigin();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
@@ -394,6 +425,7 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
             if (!repository || !completion.isFailure())
                 return;
             repository->log("focusEventStartFailed");
+            repository->owedEnd_->startFailed();
             repository->lastStartLate_ = answerLate(completion.error());
             if (repository->lastStartLate_)
                 repository->readLateStart(request, origin, timeFrames, lateStartFirstRead);
@@ -410,6 +442,9 @@ FocusStartOrigin FocusSessionRepository::startOrigin() const {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     if (profile && profile->focusMode && !origin.knownSessionIds.contains(profile->focusMode->id))
         origin.knownSessionIds << profile->focusMode->id;
+    // A session ended here whose end the back-end has not taken yet may still run there.
+    if (const auto& owed = owedEnd_->sessionId(); owed && !origin.knownSessionIds.contains(*owed))
+        origin.knownSessionIds << *owed;
     return origin;
 }
 
@@ -477,26 +512,18 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             repository->stopWaitingForStoredSession();
             repository->log("focusEventEnded");
             if (completed) {
-                if (repository->lastFocusSession_) {
-                    repository->lastFocusSession_->durationInSeconds = repository->measuredLength();
-                    repository->timeFrames_.send({});
-                }
-                repository->resetCountdown();
-                // A run-out already opened the window and chimed for this session.
-                if (repository->finishAnnouncedFor_ != sessionId)
-                    repository->markFocusRecentlyFinished();
-                repository->finishAnnouncedFor_.reset();
-                repository->endedSessions_.insert(sessionId);
-                repository->forgetPlan();
-                repository->currentFocusSession_.send(std::nullopt);
+                // Unless its run-out finished it here meanwhile.
+                const auto& current = repository->currentFocusSession_.value();
+                if (current && current->id == sessionId)
+                    repository->finishHere(sessionId, false);
             } else {
                 repository->stopTimer();
                 repository->timerPaused_.send(true);
+                // The back-end holds no session while it is paused.
+                keepInStoredProfile(std::nullopt);
+                if (repository->d_.dndHelper)
+                    repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             }
-            // Paused too: the back-end holds no session then.
-            keepInStoredProfile(std::nullopt);
-            if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
                 repository->endedAtBackEnd_();
             if (onSuccess)

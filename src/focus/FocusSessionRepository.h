@@ -3,6 +3,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusServicing.h"
+#include "focus/OwedFocusEnd.h"
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 
@@ -94,6 +95,11 @@ private:
     qint64 secondsToCount() const;
     qint64 secondsToNextWake() const;
     void tick(qint64 seconds);
+    // The session is over here: counted, shown ended, forgotten by the stored profile, and the
+    // desktop let go. Whether the back-end knows is another matter (OwedFocusEnd).
+    void finishHere(const QString& sessionId, bool announced);
+    void sendStart(const QString& goal, qint64 durationInMinutes,
+                   const std::vector<FocusTimeFrame>& timeFrames, std::function<void()> onSuccess);
     void resetCountdown();
     qint64 measuredLength() const;
     void markFocusRecentlyFinished();
@@ -132,10 +138,7 @@ private:
     AnyCancellable lateStartRead_;
     // Sessions ended here, never to be restored again.
     QSet<QString> endedSessions_;
-    // The countdown's own end request is in flight: the next tick waits for its answer.
-    bool endAtZeroInFlight_ = false;
-    // The session whose run-out was already marked and chimed: retries stay silent.
-    std::optional<QString> finishAnnouncedFor_;
+    std::shared_ptr<OwedFocusEnd> owedEnd_;
     // When the current session began, on this machine's clock: set when a session arrives here,
     // from the seconds it had already run by its own account. The back-end stamps its start on
     // its own clock, which need not agree with ours; a session measured against that stamp came

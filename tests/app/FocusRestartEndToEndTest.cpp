@@ -450,7 +450,7 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
             waitUntil([] { return false; }, 20ms);
         }
         ASSERT_TRUE(waitUntil([&] { return !second.focus->currentFocusSessionSubject().value(); }));
-        EXPECT_FALSE(sessionAtBackEnd());
+        EXPECT_TRUE(waitUntil([&] { return !sessionAtBackEnd(); }));
         EXPECT_TRUE(waitUntil([&] { return !silenced() && !doNotDisturb->isBusy(); }, 10s));
         EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
         clock->advance(1h);

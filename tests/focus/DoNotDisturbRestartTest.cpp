@@ -3,6 +3,7 @@
 // must switch nothing before the back-end's answer, whether the stored profile already named the
 // session or the session started after the profile was last fetched. `gsettings monitor` and
 // `xfconf-query -m` watch the switch, so a switch undone and done again within milliseconds counts.
+// Also on the real switches: a session's planned end while the back-end refuses to end it.
 
 #include "account/UserProfilePreference.h"
 #include "account/UserService.h"
@@ -25,6 +26,7 @@
 #include "support/XfconfReader.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -376,5 +378,68 @@ TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitch
             return test::waitUntil([&] { return paused; });
         });
         EXPECT_FALSE(silenced(desktop)) << "past a pause";
+    }
+}
+
+// The planned end passes while the back-end refuses every end: the desktop speaks again at once,
+// and the end is asked for a few times a minute until the back-end takes it.
+TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRunOut.*");
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        const RunSetup setup{desktop,
+                             QString::fromStdString(backend.apiBaseUrl()),
+                             QString::fromStdString(pair.accessToken),
+                             QString::fromStdString(pair.refreshToken),
+                             dir.filePath("kavri.conf"),
+                             dir.filePath("dnd-switched")};
+        SwitchMonitor monitor(desktop);
+        AppRun run(setup);
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(monitor.mark());
+        bool started = false;
+        run.repository->startFocusSession(QStringLiteral("Report"), 1, {}, [&] { started = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(silenced(desktop));
+
+        backend.respondNext(100, 503, {}, "/focus/end");
+        const auto endsBefore = backend.requests().forPath("/focus/end").size();
+        const auto ends = [&] { return backend.requests().forPath("/focus/end").size() - endsBefore; };
+        run.clock->advance(60s);
+        EXPECT_TRUE(silenced(desktop)) << "the session's last second";
+        run.clock->advance(1s);
+        QElapsedTimer letGo;
+        letGo.start();
+        ASSERT_TRUE(test::waitUntil([&] { return !silenced(desktop) && !run.switcher->isBusy(); }, 2s))
+            << "the desktop speaks again within a second or two of the planned end";
+        RecordProperty("letGoMilliseconds" + desktop.toStdString(), int(letGo.elapsed()));
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s))
+            << "on at the start, off at the end";
+
+        // A minute on the back-end's refusals: three tries (at once, 15 s and 45 s on).
+        for (int second = 0; second < 59; ++second) {
+            run.clock->advance(1s);
+            test::waitUntil([] { return false; }, 10ms);
+        }
+        EXPECT_EQ(ends(), 3u);
+        backend.clearFaults();
+        run.clock->advance(30s);
+        EXPECT_TRUE(test::waitUntil([&] { return !backend.state().focusSession().has_value(); }))
+            << "the back-end takes it once it answers";
+        EXPECT_EQ(ends(), 4u);
+        EXPECT_FALSE(silenced(desktop));
+        EXPECT_EQ(monitor.switchWrites().size(), 2u) << "the tries switch nothing";
     }
 }

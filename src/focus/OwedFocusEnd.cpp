@@ -59,8 +59,13 @@ void OwedFocusEnd::answered(const QString& sessionId, const std::optional<Networ
                 d_.taken();
         }
     }
-    if (const auto start = std::exchange(startAfterAnswer_, nullptr))
+    if (const auto start = std::exchange(startAfterAnswer_, nullptr)) {
         start();
+        return;
+    }
+    // An end owed meanwhile for a later session waited for this one.
+    if (sessionId_ && sessionId_ != sessionId)
+        send();
 }
 
 void OwedFocusEnd::retryLater() {

@@ -368,6 +368,8 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     session.startTime = iso8601::format(clock->now().addSecs(-1505));
     repository->setActiveFocusSession(session);
     EXPECT_EQ(repository->timeRemaining(), -5);
+    // Its end is still on its way when the next session runs out.
+    backend.delayNext(1, 300ms, "/focus/end");
     tick();
     EXPECT_TRUE(repository->focusRecentlyFinished().value());
     EXPECT_EQ(sound->played, QStringList{"success_chime"});

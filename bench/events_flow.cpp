@@ -66,6 +66,8 @@ struct Profiles final : UserProfileManagement {
         return just(std::optional<UserProfile>());
     }
     void setProfile(const UserProfile&) override {}
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override { return answer; }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override {
         return empty<RequestResult<UserProfile>>();
     }

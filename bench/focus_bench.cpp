@@ -74,13 +74,17 @@ double guiCpuPerToggle(int toggles) {
 class RunningSessionService final : public FocusServicing {
 public:
     Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
-                                                                     const std::optional<QString>&) override {
+                                                                     const FocusStartOrigin&) override {
         ProfileActiveFocusSession session;
         session.id = QStringLiteral("fs_bench");
         session.startTime = QStringLiteral("2026-03-10T09:00:00.000Z");
         session.durationInSeconds = request.durationInSeconds;
         session.goal = request.goal;
         return just<ProfileActiveFocusSession, NetworkingError>(session);
+    }
+    Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
+    startedSession(const FocusStartRequest&, const FocusStartOrigin&) override {
+        return empty<std::optional<ProfileActiveFocusSession>, NetworkingError>();
     }
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocus(const FocusUpdateRequest&) override {
         return empty<ProfileActiveFocusSession, NetworkingError>();

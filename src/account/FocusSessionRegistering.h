@@ -49,11 +49,18 @@ public:
     // one false). Without one the countdown wakes only when its whole minutes, a time frame or
     // its end come, and works out the seconds that passed from the clock.
     virtual void setSecondsShown(bool shown) = 0;
+    // Counts this process's focus writes (start, pause, resume, end, a goal change, a skipped
+    // break) as their answers are taken. A profile asked for before the latest of them was
+    // answered may show the session as it stood before that write.
+    virtual quint64 focusWritesAnswered() const = 0;
 
-    // A failed start is reported only through requestInProgressSubject.
+    // A failed start is reported only through requestInProgressSubject; lastStartLate tells
+    // whether it got no answer in time, so that it may have started all the same (it then shows
+    // here once the back-end holds it).
     virtual void startFocusSession(const QString& goal, qint64 durationInMinutes,
                                    const std::vector<FocusTimeFrame>& timeFrames,
                                    std::function<void()> onSuccess) = 0;
+    virtual bool lastStartLate() const = 0;
     // completed false pauses. Without a running session calls onSuccess at once; otherwise
     // after the back-end answered.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,

@@ -8,6 +8,11 @@
 
 namespace kavri {
 
+// How many focus writes of this process had been answered when a request for the profile left.
+struct ProfileRequestMark {
+    quint64 focusWritesAnswered = 0;
+};
+
 // The signed-in user's profile, mirrored from the cached preference.
 class UserProfileManagement {
 public:
@@ -16,7 +21,14 @@ public:
     // The current profile at subscription, then every change; never finishes.
     virtual Publisher<std::optional<UserProfile>> currentUserProfilePublisher() const = 0;
     virtual void setProfile(const UserProfile& profile) = 0;
-    // Fetches the profile and stores it on success; `caller` names who asked, for the report of
+    // Taken by a request whose answer is the profile as it leaves.
+    virtual ProfileRequestMark profileRequestLeaves() = 0;
+    // Stores the profile the back-end answered to a request that left at `sentAt`. A focus write
+    // answered since then is not undone by it: the stored profile keeps that write's session, and
+    // the session on screen and the desktop's switch stay as they are. Returns what was stored.
+    virtual UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark sentAt) = 0;
+    // Fetches the profile and stores it on success, as setProfileAnswer does (the value delivered
+    // is the one stored); `caller` names who asked, for the report of
     // fetches repeated within five seconds.
     virtual Publisher<RequestResult<UserProfile>> fetchProfile(const QString& caller) = 0;
 };

@@ -129,16 +129,40 @@ void UserService::restoreFocusSession(const ProfileActiveFocusSession& session) 
     focusRepository_->restoreFocusSession(session, session.durationInSeconds - elapsed);
 }
 
-void UserService::applySettingsResponse(const UserProfile& profile) {
-    const auto stored = Preferences::get(PreferenceKeys::userProfile);
-    if (stored && *stored == profile)
-        return;
-    setProfile(profile);
+ProfileRequestMark UserService::profileRequestLeaves() {
+    const auto* sessions = focusSessions();
+    return {sessions ? sessions->focusWritesAnswered() : 0};
 }
 
-void UserService::applyFetchedProfile(const RequestResult<UserProfile>& result) {
-    if (result.isSuccess())
-        applySettingsResponse(result.value());
+UserProfile UserService::answerToStore(const UserProfile& answer, ProfileRequestMark sentAt) {
+    if (profileRequestLeaves().focusWritesAnswered == sentAt.focusWritesAnswered)
+        return answer;
+    // The back-end may have answered before it carried out the write: the session is the one the
+    // write left, which the stored profile names.
+    UserProfile kept = answer;
+    const auto stored = Preferences::get(PreferenceKeys::userProfile);
+    kept.focusMode = stored ? stored->focusMode : std::nullopt;
+    return kept;
+}
+
+UserProfile UserService::setProfileAnswer(const UserProfile& answer, ProfileRequestMark sentAt) {
+    if (profileRequestLeaves().focusWritesAnswered == sentAt.focusWritesAnswered) {
+        setProfile(answer);
+        return answer;
+    }
+    // The session here already follows the newer write: nothing is handed to it.
+    const UserProfile kept = answerToStore(answer, sentAt);
+    Preferences::set(PreferenceKeys::userProfile, std::optional<UserProfile>(kept));
+    setAnalyticsUserProperty(QStringLiteral("emailAddress"), kept.email);
+    return kept;
+}
+
+UserProfile UserService::applySettingsResponse(const UserProfile& answer, ProfileRequestMark sentAt) {
+    const UserProfile kept = answerToStore(answer, sentAt);
+    const auto stored = Preferences::get(PreferenceKeys::userProfile);
+    if (stored && *stored == kept)
+        return kept;
+    return setProfileAnswer(answer, sentAt);
 }
 
 void UserService::setSlackIntegration(bool value) {
@@ -155,11 +179,13 @@ Publisher<RequestResult<UserProfile>> UserService::fetchProfile(const QString& c
         reportRepeatedFetch(caller);
     lastProfileFetchAt_ = now;
     std::weak_ptr<UserService> weak = weak_from_this();
+    const ProfileRequestMark sentAt = profileRequestLeaves();
     return httpService_->authorizedResultRequest<UserProfile>(Config::profile())
-        .handleEvents([weak](const RequestResult<UserProfile>& result) {
+        .map([weak, sentAt](const RequestResult<UserProfile>& result) {
             auto self = weak.lock();
-            if (self && result.isSuccess())
-                self->setProfile(result.value());
+            if (!self || result.isFailure())
+                return result;
+            return RequestResult<UserProfile>::success(self->setProfileAnswer(result.value(), sentAt));
         });
 }
 
@@ -199,18 +225,22 @@ Publisher<EmptyResponse, NetworkingError> UserService::logoutAll() {
 
 Publisher<RequestResult<UserProfile>> UserService::updateFocusEventCalendar(const QString& subscriptionId) {
     std::weak_ptr<UserService> weak = weak_from_this();
+    const ProfileRequestMark sentAt = profileRequestLeaves();
     return httpService_
         ->authorizedResultRequest<UserProfile>(Config::updateFocusEventCalendar(subscriptionId))
-        .handleEvents([weak](const RequestResult<UserProfile>& result) {
-            if (auto self = weak.lock())
-                self->applyFetchedProfile(result);
+        .map([weak, sentAt](const RequestResult<UserProfile>& result) {
+            auto self = weak.lock();
+            if (!self || result.isFailure())
+                return result;
+            return RequestResult<UserProfile>::success(self->applySettingsResponse(result.value(), sentAt));
         });
 }
 
 void UserService::sendSettingsUpdate(const Config& config) {
     // Failures are dropped: the stored profile keeps its value.
+    const ProfileRequestMark sentAt = profileRequestLeaves();
     httpService_->authorizedRequest<UserProfile>(config)
-        .sink([this](const UserProfile& profile) { applySettingsResponse(profile); },
+        .sink([this, sentAt](const UserProfile& profile) { applySettingsResponse(profile, sentAt); },
               [](const Completion<NetworkingError>&) {})
         .store(cancellables_);
 }

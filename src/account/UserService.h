@@ -5,8 +5,9 @@
 // The stored preference "userProfile" is the record of truth: the service writes only there,
 // and its subject mirrors every stored change (never repeating a value). Storing a profile also
 // sets the analytics user property "emailAddress" and hands a running focus session to the
-// focus-session owner. The service keeps no session flag of its own: the token pair, "loggedIn"
-// and the stored profile are the state. Create it with std::make_shared: the side effects of
+// focus-session owner, unless a focus write was answered after the request that brought the
+// profile left (the focus-session owner counts them). The service keeps no session flag of its own: the token
+// pair, "loggedIn" and the stored profile are the state. Create it with std::make_shared: the side effects of
 // the publishers it returns hold it weakly.
 
 #include "account/FocusSessionRegistering.h"
@@ -41,6 +42,8 @@ public:
     std::optional<UserProfile> currentUserProfile() const override;
     Publisher<std::optional<UserProfile>> currentUserProfilePublisher() const override;
     void setProfile(const UserProfile& profile) override;
+    ProfileRequestMark profileRequestLeaves() override;
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark sentAt) override;
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString& caller) override;
 
     // UserServiceHTTPHandling
@@ -68,9 +71,11 @@ public:
 
 private:
     void mirrorStoredProfile(const std::optional<UserProfile>& stored);
-    // Stores the profile unless it equals the stored one.
-    void applySettingsResponse(const UserProfile& profile);
-    void applyFetchedProfile(const RequestResult<UserProfile>& result);
+    // The answer as it is to be stored: with the stored session when a focus write was answered
+    // after its request left.
+    UserProfile answerToStore(const UserProfile& answer, ProfileRequestMark sentAt);
+    // Stores the answer unless it equals the stored profile.
+    UserProfile applySettingsResponse(const UserProfile& answer, ProfileRequestMark sentAt);
     void restoreFocusSession(const ProfileActiveFocusSession& session);
     void tellNoFocusSession();
     // Resolved on first use.

@@ -40,9 +40,31 @@ NetworkingError NetworkingError::fromClientError(ClientError error) {
     return NetworkingError(APIErrorCode::unspecified, std::move(error));
 }
 
+bool mayGoThroughLater(const NetworkingError& error) {
+    if (error.status != 0)
+        return error.status >= 500;
+    if (!error.clientError)
+        return false;
+    switch (error.clientError->kind) {
+    case ClientError::Kind::transport:
+    case ClientError::Kind::timeout:
+    case ClientError::Kind::responseSerialization:
+        return true;
+    case ClientError::Kind::requestCreation:
+    case ClientError::Kind::cancelled:
+    case ClientError::Kind::refreshFailed:
+    case ClientError::Kind::tokenStoreUnavailable:
+        return false;
+    }
+    return false;
+}
+
 bool answerMayBeLost(const NetworkingError& error) {
-    return error.clientError && (error.clientError->kind == ClientError::Kind::transport ||
-                                 error.clientError->kind == ClientError::Kind::timeout);
+    return error.clientError && error.clientError->kind == ClientError::Kind::transport;
+}
+
+bool answerLate(const NetworkingError& error) {
+    return error.clientError && error.clientError->kind == ClientError::Kind::timeout;
 }
 
 } // namespace kavri

@@ -75,8 +75,17 @@ struct NetworkingError {
     bool operator==(const NetworkingError&) const = default;
 };
 
-// No answer came to a request that may have gone out (dropped connection, time-out): the back-end
-// may have carried it out all the same.
+// Asked again later, the request may go through: the back-end was not reached, did not answer in
+// time, failed itself (5xx) or sent an answer that could not be read. A refusal (4xx) stays one,
+// and a sign-in that is gone is the sign-in's business.
+bool mayGoThroughLater(const NetworkingError& error);
+
+// The connection ended before any answer came to a request that may have gone out: the back-end
+// carried it out or never will, which reading it back tells.
 bool answerMayBeLost(const NetworkingError& error);
+
+// No answer came in time: the back-end may still be carrying the request out, so reading it back
+// at once tells nothing.
+bool answerLate(const NetworkingError& error);
 
 } // namespace kavri

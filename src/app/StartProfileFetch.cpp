@@ -5,31 +5,6 @@
 
 namespace kavri {
 
-namespace {
-
-// Failures another try may mend: the back-end was not reached or did not answer well. A session
-// that is gone or unreadable is the sign-in's business.
-bool worthAskingAgain(const NetworkingError& error) {
-    if (error.domainErrorCode == APIErrorCode::authorizationError)
-        return false;
-    if (!error.clientError)
-        return true;
-    switch (error.clientError->kind) {
-    case ClientError::Kind::transport:
-    case ClientError::Kind::timeout:
-    case ClientError::Kind::responseSerialization:
-        return true;
-    case ClientError::Kind::requestCreation:
-    case ClientError::Kind::cancelled:
-    case ClientError::Kind::refreshFailed:
-    case ClientError::Kind::tokenStoreUnavailable:
-        return false;
-    }
-    return false;
-}
-
-} // namespace
-
 StartProfileFetch::StartProfileFetch(std::shared_ptr<UserProfileManagement> users,
                                      std::shared_ptr<Clock> clock, Publisher<bool> dayFetched)
     : users_(std::move(users))
@@ -62,7 +37,7 @@ void StartProfileFetch::fetch() {
 void StartProfileFetch::ended(const RequestResult<UserProfile>& result) {
     --fetching_;
     owed_ =
-        result.isFailure() && worthAskingAgain(result.error()) && Preferences::get(PreferenceKeys::loggedIn);
+        result.isFailure() && mayGoThroughLater(result.error()) && Preferences::get(PreferenceKeys::loggedIn);
     if (!owed_ || !clock_) {
         waits_.reset();
         return;

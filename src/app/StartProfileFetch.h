@@ -12,8 +12,9 @@ namespace kavri {
 // The profile a signed-in start asks for. One that did not come (no network yet, the back-end
 // away) is asked for again until it comes: at once when a fetch of the day succeeds, else after
 // the day fetches' waits. Without it a session that runs at the back-end is never shown here and
-// the desktop's silence is never decided. Not asked again once signed out, nor when the stored
-// session cannot be read (the keyring is asked only when the user says so).
+// the desktop's silence is never decided. Not asked again once signed out, after a refusal (the
+// back-end answered that it will not serve it), nor when the stored session cannot be read (the
+// keyring is asked only when the user says so).
 class StartProfileFetch : public std::enable_shared_from_this<StartProfileFetch> {
 public:
     // `dayFetched`: how each fetch of the day ended (true: the day came).

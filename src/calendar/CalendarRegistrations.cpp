@@ -100,11 +100,12 @@ void registerCalendar(Container& container) {
         .lifetime(Lifetime::shared);
     container
         .add<PollingPushTransport>([](Container& c) {
+            const auto dayFetches = c.resolve<DayFetchOutcomes>();
             return std::make_shared<PollingPushTransport>(PollingPushTransport::Dependencies{
                 c.resolve<RemoteNotificationObserving>(), c.resolve<Clock>(),
                 c.resolve<SystemWakeMonitoring>(), c.resolve<NetworkReachability>(),
-                std::chrono::seconds(build::pushPollSeconds), c.resolve<DayFetchOutcomes>()->publisher(),
-                backendStates(c), c.resolve<DayFetchOutcomes>()->sentPublisher()});
+                std::chrono::seconds(build::pushPollSeconds), dayFetches->publisher(), backendStates(c),
+                dayFetches->sentPublisher(), dayFetches->lastFailed().value()});
         })
         .lifetime(Lifetime::process);
 

@@ -2,6 +2,7 @@
 
 #include "account/UserProfile.h"
 #include "account/UserServiceConfig.h"
+#include "core/Iso8601.h"
 #include "platform/Json.h"
 
 namespace kavri {
@@ -39,31 +40,51 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out) {
 namespace {
 
 using Started = Publisher<ProfileActiveFocusSession, NetworkingError>;
+using Found = Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>;
+
+// How far the back-end's clock, which stamps a session's start, may be behind ours.
+constexpr qint64 clockLeewaySeconds = 60;
 
 bool isThisStart(const ProfileActiveFocusSession& session, const FocusStartRequest& request,
-                 const std::optional<QString>& runningBefore) {
-    return session.id != runningBefore && session.durationInSeconds == request.durationInSeconds &&
+                 const FocusStartOrigin& origin) {
+    if (origin.knownSessionIds.contains(session.id))
+        return false;
+    const auto started = iso8601::parse(session.startTime);
+    if (started && origin.sentAt.isValid() && *started < origin.sentAt.addSecs(-clockLeewaySeconds))
+        return false;
+    return session.durationInSeconds == request.durationInSeconds &&
            (!request.goal || session.goal.value_or(QString()) == *request.goal);
 }
 
+Found readStartedSession(const std::shared_ptr<HTTPServicing>& http, const FocusStartRequest& request,
+                         const FocusStartOrigin& origin) {
+    return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
+        .map([request, origin](const UserProfile& profile) -> std::optional<ProfileActiveFocusSession> {
+            if (profile.focusMode && isThisStart(*profile.focusMode, request, origin))
+                return profile.focusMode;
+            return std::nullopt;
+        });
+}
+
 Started checkedStart(const std::shared_ptr<HTTPServicing>& http, const FocusStartRequest& request,
-                     const std::optional<QString>& runningBefore, bool mayResend) {
+                     const FocusStartOrigin& origin, bool mayResend) {
     return http->authorizedRequest<ProfileActiveFocusSession>(FocusService::Config::start(request))
-        .catchError([http, request, runningBefore, mayResend](const NetworkingError& lost) -> Started {
+        .catchError([http, request, origin, mayResend](const NetworkingError& lost) -> Started {
             if (!answerMayBeLost(lost))
                 return fail<ProfileActiveFocusSession, NetworkingError>(lost);
             // A read that fails tells nothing new: the start stays failed.
-            return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
-                .catchError(
-                    [lost](const NetworkingError&) { return fail<UserProfile, NetworkingError>(lost); })
-                .flatMap(
-                    [http, request, runningBefore, mayResend, lost](const UserProfile& profile) -> Started {
-                        if (profile.focusMode && isThisStart(*profile.focusMode, request, runningBefore))
-                            return just<ProfileActiveFocusSession, NetworkingError>(*profile.focusMode);
-                        if (!mayResend)
-                            return fail<ProfileActiveFocusSession, NetworkingError>(lost);
-                        return checkedStart(http, request, runningBefore, false);
-                    });
+            return readStartedSession(http, request, origin)
+                .catchError([lost](const NetworkingError&) {
+                    return fail<std::optional<ProfileActiveFocusSession>, NetworkingError>(lost);
+                })
+                .flatMap([http, request, origin, mayResend,
+                          lost](const std::optional<ProfileActiveFocusSession>& found) -> Started {
+                    if (found)
+                        return just<ProfileActiveFocusSession, NetworkingError>(*found);
+                    if (!mayResend)
+                        return fail<ProfileActiveFocusSession, NetworkingError>(lost);
+                    return checkedStart(http, request, origin, false);
+                });
         });
 }
 
@@ -112,8 +133,13 @@ FocusService::FocusService(std::shared_ptr<HTTPServicing> httpService)
     : httpService_(std::move(httpService)) {}
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
-FocusService::startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) {
-    return checkedStart(httpService_, request, runningBefore, true);
+FocusService::startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) {
+    return checkedStart(httpService_, request, origin, true);
+}
+
+Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
+FocusService::startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) {
+    return readStartedSession(httpService_, request, origin);
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>

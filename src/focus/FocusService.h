@@ -35,8 +35,10 @@ public:
 
     explicit FocusService(std::shared_ptr<HTTPServicing> httpService);
 
-    Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) override;
+    Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
+                                                                     const FocusStartOrigin& origin) override;
+    Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
+    startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) override;
     Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) override;
     Publisher<EmptyResponse, NetworkingError> endFocus() override;

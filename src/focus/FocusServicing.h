@@ -5,7 +5,9 @@
 #include "api/NetworkingError.h"
 #include "platform/Reactive.h"
 
+#include <QDateTime>
 #include <QJsonValue>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,15 +32,26 @@ struct FocusUpdateRequest {
 QJsonValue toJson(const FocusUpdateRequest& value);
 bool fromJson(const QJsonValue& json, FocusUpdateRequest& out);
 
+// What this machine knew as a start left. A session read back later that is one of these, or
+// that began before the start left, is not that start's: another device's, or the one replaced.
+struct FocusStartOrigin {
+    QStringList knownSessionIds;
+    QDateTime sentAt;
+};
+
 // The back-end's focus endpoints; every answer arrives on the main thread.
 class FocusServicing {
 public:
     virtual ~FocusServicing() = default;
-    // Sent once: each start also writes a blocker event into the user's calendar. When its answer
-    // is lost the profile is read: a running session of the request's length other than
-    // `runningBefore` is this start's; with none, the start is sent once more.
+    // Sent once: each start also writes a blocker event into the user's calendar. When the
+    // connection ended before its answer the profile is read: a running session of the request's
+    // length begun after the start left is this start's; with none, the start is sent once more.
+    // A start not answered in time fails at once: the back-end may still carry it out.
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request, const std::optional<QString>& runningBefore) = 0;
+    startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;
+    // Reads the profile: the session the back-end runs, when it is that start's.
+    virtual Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
+    startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) = 0;
     virtual Publisher<EmptyResponse, NetworkingError> endFocus() = 0;

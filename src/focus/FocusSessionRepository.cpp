@@ -13,6 +13,9 @@ namespace kavri {
 namespace {
 
 constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
+// A start not answered in time is looked for at these waits: 30 s, 1 min and 2 min later.
+constexpr std::chrono::milliseconds lateStartFirstRead{30000};
+constexpr std::chrono::milliseconds lateStartLastRead{120000};
 
 NetworkingError noSessionToUpdate() {
     return NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
@@ -34,6 +37,14 @@ void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
     : d_(std::move(dependencies)) {
+    // It lives and answers only as long as this repository, which it may therefore hold plainly.
+    owedEnd_ = std::make_shared<OwedFocusEnd>(
+        OwedFocusEnd::Dependencies{d_.clock, d_.focusService, [this](const char* event) { log(event); },
+                                   [this] {
+                                       keepInStoredProfile(std::nullopt);
+                                       if (endedAtBackEnd_)
+                                           endedAtBackEnd_();
+                                   }});
     // The subjects live as long as the repository, so the combination needs no weak hold.
     combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
                          timerPaused_.publisher(), focusRecentlyFinished_.publisher())
@@ -57,24 +68,42 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
 // is until the back-end answers or the session's planned end, whichever comes first: the restore
 // of a session the back-end still holds switches on; a fresh profile without one, or the planned
 // end reached with no answer (the back-end out of reach), undoes a silence left on. Nothing is
-// switched on the stored word alone.
+// switched on the stored word alone. Meanwhile the session shows as this machine knew it, with
+// its time left, so that a silence the user sees has its stop button; a fresh profile without it
+// takes it away.
 void FocusSessionRepository::keepSwitchForStoredSession() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
-    if (!d_.dndHelper || !profile || !profile->focusMode)
+    if (!profile || !profile->focusMode)
         return;
     const auto& session = *profile->focusMode;
     const qint64 remaining = session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0);
     if (remaining <= 0)
         return;
-    d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
+    showSession(session, remaining, true);
+    storedSessionUnconfirmed_ = true;
+    // The countdown's wakes hold this object weakly, which the constructor cannot give yet.
+    d_.clock
+        ->after(std::chrono::milliseconds(0),
+                [this] {
+                    if (countedAt_)
+                        scheduleTick();
+                })
+        .store(cancellables_);
+    if (d_.dndHelper)
+        d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
     // Made in the constructor, before any owner exists: the subscriptions, members, end with
-    // this object, so they hold `this` plainly. A session that arrives ends the wait itself.
+    // this object, so they hold `this` plainly. A session that arrives, or an end or a pause the
+    // back-end answered, ends the wait itself. Unconfirmed at its planned end, the session is not
+    // ended at the back-end from here: a later profile that still holds it brings it back, ended
+    // then as any session past its end.
     const auto letGo = [this] {
         // Ending the watch or the timer may destroy this closure: only the copy is used after.
         auto* const self = this;
-        self->d_.dndHelper->turnOff(DNDFeatureType::focus);
-        self->storedSessionEnd_.cancel();
-        self->storedProfileWatch_.cancel();
+        if (self->d_.dndHelper)
+            self->d_.dndHelper->turnOff(DNDFeatureType::focus);
+        self->stopWaitingForStoredSession();
+        self->resetCountdown();
+        self->currentFocusSession_.send(std::nullopt);
     };
     auto first = std::make_shared<bool>(true);
     storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
@@ -83,6 +112,12 @@ void FocusSessionRepository::keepSwitchForStoredSession() {
                                       letGo();
                               });
     storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), letGo);
+}
+
+void FocusSessionRepository::stopWaitingForStoredSession() {
+    storedSessionUnconfirmed_ = false;
+    storedSessionEnd_.cancel();
+    storedProfileWatch_.cancel();
 }
 
 // The back-end's answer to a start or a change made here.
@@ -99,11 +134,26 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
     // A copy of a profile fetched before the end still carries the session: it stays ended.
     if (endedSessions_.contains(session.id))
         return;
-    // A session new here (started, or restored after a restart) silences the desktop at once.
+    // A session new here (started, restored after a restart, or the back-end's word on the one
+    // shown from the stored profile) silences the desktop at once.
     const auto& previous = currentFocusSession_.value();
     const bool arrived = !previous || previous->id != session.id;
+    const bool confirmed = storedSessionUnconfirmed_;
+    if (arrived || confirmed)
+        stopWaitingForStoredSession();
+    // The back-end holds another session now: an end sent for the old one would end this one.
+    if (arrived)
+        owedEnd_->drop();
+    showSession(session, remainingSeconds, arrived);
+    if ((arrived || confirmed) && d_.dndHelper)
+        d_.dndHelper->turnOn(DNDFeatureType::focus);
+}
+
+void FocusSessionRepository::showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds,
+                                         bool arrived) {
     // A new copy of the same run (a goal change, a skipped break, a refreshed profile) keeps
     // the moment it began here. A start time that does not read measures nothing.
+    const auto& previous = currentFocusSession_.value();
     if (!session.elapsedSeconds(d_.clock->now()))
         startedHere_ = QDateTime();
     else if (arrived || previous->startTime != session.startTime)
@@ -111,18 +161,13 @@ void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
-    if (arrived) {
+    if (arrived)
         takeStoredPlan(session);
-        storedProfileWatch_.cancel();
-        storedSessionEnd_.cancel();
-    }
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
     currentFocusSession_.send(session);
     startTimer();
-    if (arrived && d_.dndHelper)
-        d_.dndHelper->turnOn(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::takeStoredPlan(const ProfileActiveFocusSession& session) {
@@ -250,28 +295,38 @@ void FocusSessionRepository::tick(qint64 seconds) {
         timePipeline_.send(timeRemaining_);
         return;
     }
-    // Ran out: announce once per session, then ask for the end until the back-end agrees.
-    const QString sessionId = currentFocusSession_.value() ? currentFocusSession_.value()->id : QString();
-    if (r >= -9 && finishAnnouncedFor_ != sessionId) {
-        finishAnnouncedFor_ = sessionId;
+    // Ran out. The planned end is the end, whether or not the back-end can be told now: the
+    // session ends here and the desktop speaks again; the back-end hears of it when it answers.
+    const auto session = currentFocusSession_.value();
+    if (!session) {
+        resetCountdown();
+        return;
+    }
+    // A session restored long after its end is not chimed for.
+    const bool announced = r >= -9;
+    if (announced) {
         markFocusRecentlyFinished();
         if (Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("success_chime"));
     }
-    if (endAtZeroInFlight_)
-        return;
-    endAtZeroInFlight_ = currentFocusSession_.value().has_value();
-    const auto self = weak();
-    endFocusSession(
-        true,
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        },
-        [self] {
-            if (const auto repository = self.lock())
-                repository->endAtZeroInFlight_ = false;
-        });
+    finishHere(session->id, announced);
+    owedEnd_->owe(session->id);
+}
+
+void FocusSessionRepository::finishHere(const QString& sessionId, bool announced) {
+    if (lastFocusSession_) {
+        lastFocusSession_->durationInSeconds = measuredLength();
+        timeFrames_.send({});
+    }
+    resetCountdown();
+    if (!announced)
+        markFocusRecentlyFinished();
+    endedSessions_.insert(sessionId);
+    forgetPlan();
+    currentFocusSession_.send(std::nullopt);
+    keepInStoredProfile(std::nullopt);
+    if (d_.dndHelper)
+        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::resetCountdown() {
@@ -333,35 +388,107 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
                                                std::function<void()> onSuccess) {
     if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
         Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
     requestInProgress_.send(true);
+    lateStartRead_.cancel();
+    lastStartLate_ = false;
     const auto self = weak();
-    const auto running = currentFocusSession_.value();
+    owedEnd_->beforeStart([self, goal, durationInMinutes, timeFrames, onSuccess] {
+        if (const auto repository = self.lock())
+            repository->sendStart(goal, durationInMinutes, timeFrames, onSuccess);
+    });
+}
+
+void FocusSessionRepository::sendStart(const QString& goal, qint64 durationInMinutes,
+                                       const std::vector<FocusTimeFrame>& timeFrames,
+                                       std::function<void()> onSuccess) {
+    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
+    const auto self = weak();
+    const FocusStartOrigin origin = startOrigin();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, running ? std::optional(running->id) : std::nullopt),
+        d_.focusService->startFocus(request, origin),
         [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
                 return;
             repository->requestInProgress_.send(false);
-            repository->setActiveFocusSession(session);
+            repository->takeStart(session, timeFrames);
             // Started at our request: it began now, whatever the two clocks make of its stamp.
             if (repository->startedHere_.isValid())
                 repository->startedHere_ = repository->d_.clock->now();
-            repository->timeFrames_.send(timeFrames);
-            repository->rememberPlan();
             if (Preferences::get(PreferenceKeys::playsound))
                 repository->play(QStringLiteral("startdong"));
             if (onSuccess)
                 onSuccess();
         },
-        [self](const Completion<NetworkingError>& completion) {
+        [self, request, origin, timeFrames](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
             if (!repository || !completion.isFailure())
                 return;
             repository->log("focusEventStartFailed");
+            repository->owedEnd_->startFailed();
+            repository->lastStartLate_ = answerLate(completion.error());
+            if (repository->lastStartLate_)
+                repository->readLateStart(request, origin, timeFrames, lateStartFirstRead);
             repository->requestInProgress_.send(false);
         });
+}
+
+FocusStartOrigin FocusSessionRepository::startOrigin() const {
+    FocusStartOrigin origin;
+    origin.sentAt = d_.clock->now();
+    if (const auto& running = currentFocusSession_.value())
+        origin.knownSessionIds << running->id;
+    // A session the last profile named, which may be another device's that this one never showed.
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    if (profile && profile->focusMode && !origin.knownSessionIds.contains(profile->focusMode->id))
+        origin.knownSessionIds << profile->focusMode->id;
+    // A session ended here whose end the back-end has not taken yet may still run there.
+    if (const auto& owed = owedEnd_->sessionId(); owed && !origin.knownSessionIds.contains(*owed))
+        origin.knownSessionIds << *owed;
+    return origin;
+}
+
+void FocusSessionRepository::takeStart(const ProfileActiveFocusSession& session,
+                                       const std::vector<FocusTimeFrame>& timeFrames) {
+    ++writesAnswered_;
+    setActiveFocusSession(session);
+    timeFrames_.send(timeFrames);
+    rememberPlan();
+}
+
+// A start not answered in time may yet be carried out: the profile is read a few times, later
+// and later, and the session shows once the back-end holds it. Sent again, it could make a
+// second session and a second calendar event.
+void FocusSessionRepository::readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
+                                           const std::vector<FocusTimeFrame>& timeFrames,
+                                           std::chrono::milliseconds wait) {
+    if (wait > lateStartLastRead)
+        return;
+    const auto self = weak();
+    const auto waits = wait * 2;
+    lateStartRead_ = d_.clock->after(wait, [self, request, origin, timeFrames, waits] {
+        const auto repository = self.lock();
+        // A session that runs here now (started again, or brought by a profile) ends the wait.
+        if (!repository || repository->currentFocusSession_.value())
+            return;
+        sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
+            repository->d_.focusService->startedSession(request, origin),
+            [self, request, origin, timeFrames,
+             waits](const std::optional<ProfileActiveFocusSession>& found) {
+                const auto repository = self.lock();
+                if (!repository || repository->currentFocusSession_.value())
+                    return;
+                if (found)
+                    repository->takeStart(*found, timeFrames);
+                else
+                    repository->readLateStart(request, origin, timeFrames, waits);
+            },
+            [self, request, origin, timeFrames, waits](const Completion<NetworkingError>& completion) {
+                const auto repository = self.lock();
+                if (repository && completion.isFailure())
+                    repository->readLateStart(request, origin, timeFrames, waits);
+            });
+    });
 }
 
 void FocusSessionRepository::endFocusSession(bool completed, std::function<void()> onSuccess,
@@ -381,28 +508,22 @@ void FocusSessionRepository::endFocusSession(bool completed, std::function<void(
             const auto repository = self.lock();
             if (!repository)
                 return;
+            ++repository->writesAnswered_;
+            repository->stopWaitingForStoredSession();
             repository->log("focusEventEnded");
             if (completed) {
-                if (repository->lastFocusSession_) {
-                    repository->lastFocusSession_->durationInSeconds = repository->measuredLength();
-                    repository->timeFrames_.send({});
-                }
-                repository->resetCountdown();
-                // A run-out already opened the window and chimed for this session.
-                if (repository->finishAnnouncedFor_ != sessionId)
-                    repository->markFocusRecentlyFinished();
-                repository->finishAnnouncedFor_.reset();
-                repository->endedSessions_.insert(sessionId);
-                repository->forgetPlan();
-                repository->currentFocusSession_.send(std::nullopt);
+                // Unless its run-out finished it here meanwhile.
+                const auto& current = repository->currentFocusSession_.value();
+                if (current && current->id == sessionId)
+                    repository->finishHere(sessionId, false);
             } else {
                 repository->stopTimer();
                 repository->timerPaused_.send(true);
+                // The back-end holds no session while it is paused.
+                keepInStoredProfile(std::nullopt);
+                if (repository->d_.dndHelper)
+                    repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             }
-            // Paused too: the back-end holds no session then.
-            keepInStoredProfile(std::nullopt);
-            if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
             if (repository->endedAtBackEnd_)
                 repository->endedAtBackEnd_();
             if (onSuccess)
@@ -428,13 +549,14 @@ void FocusSessionRepository::resumeFocusSession() {
     requestInProgress_.send(true);
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, session->id),
+        d_.focusService->startFocus(request, startOrigin()),
         // The answer is not applied: the countdown goes on against the plan of the first start.
         // It is what the back-end holds now, and what a restart waits for.
         [self](const ProfileActiveFocusSession& resumed) {
             const auto repository = self.lock();
             if (!repository)
                 return;
+            ++repository->writesAnswered_;
             keepInStoredProfile(resumed);
             repository->startTimer();
             repository->requestInProgress_.send(false);
@@ -466,6 +588,7 @@ FocusSessionRepository::updateFocusGoal(const QString& goal) {
             const auto repository = self.lock();
             if (!repository)
                 return;
+            ++repository->writesAnswered_;
             repository->log("focusEventUpdated");
             repository->setActiveFocusSession(session);
             repository->requestInProgress_.send(false);
@@ -504,6 +627,7 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             const auto repository = self.lock();
             if (!repository)
                 return;
+            ++repository->writesAnswered_;
             repository->log("focusEventUpdated");
             repository->setActiveFocusSession(session);
             auto frames = repository->timeFrames_.value();

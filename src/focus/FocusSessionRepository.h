@@ -3,6 +3,7 @@
 #include "account/FocusSessionRegistering.h"
 #include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusServicing.h"
+#include "focus/OwedFocusEnd.h"
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 
@@ -51,6 +52,7 @@ public:
     const PassthroughSubject<qint64>& timePipeline() const override { return timePipeline_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return timerPaused_; }
     void setSecondsShown(bool shown) override;
+    quint64 focusWritesAnswered() const override { return writesAnswered_; }
 
     void startFocusSession(const QString& goal, qint64 durationInMinutes,
                            const std::vector<FocusTimeFrame>& timeFrames,
@@ -67,8 +69,20 @@ public:
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
     void backEndHoldsNoSession() override;
 
+    // Whether the last start that failed got no answer in time (the back-end may carry it out).
+    bool lastStartLate() const override { return lastStartLate_; }
+
 private:
     void keepSwitchForStoredSession();
+    // The back-end's word came (or the planned end): the stored session is no longer waited for.
+    void stopWaitingForStoredSession();
+    // Sets the countdown going for the session; `arrived`: it was not the one shown.
+    void showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds, bool arrived);
+    FocusStartOrigin startOrigin() const;
+    // The session the back-end started at our request, with the frames it was asked with.
+    void takeStart(const ProfileActiveFocusSession& session, const std::vector<FocusTimeFrame>& timeFrames);
+    void readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
+                       const std::vector<FocusTimeFrame>& timeFrames, std::chrono::milliseconds wait);
     // The frames kept for the running session: taken by the session restored after a restart,
     // kept anew when they change, forgotten when the session is over.
     void takeStoredPlan(const ProfileActiveFocusSession& session);
@@ -81,6 +95,11 @@ private:
     qint64 secondsToCount() const;
     qint64 secondsToNextWake() const;
     void tick(qint64 seconds);
+    // The session is over here: counted, shown ended, forgotten by the stored profile, and the
+    // desktop let go. Whether the back-end knows is another matter (OwedFocusEnd).
+    void finishHere(const QString& sessionId, bool announced);
+    void sendStart(const QString& goal, qint64 durationInMinutes,
+                   const std::vector<FocusTimeFrame>& timeFrames, std::function<void()> onSuccess);
     void resetCountdown();
     qint64 measuredLength() const;
     void markFocusRecentlyFinished();
@@ -111,13 +130,15 @@ private:
     // profile's next write, and the session's planned end.
     AnyCancellable storedProfileWatch_;
     AnyCancellable storedSessionEnd_;
+    // The session shown is the stored profile's, which the back-end has not confirmed yet.
+    bool storedSessionUnconfirmed_ = false;
     std::function<void()> endedAtBackEnd_;
+    quint64 writesAnswered_ = 0;
+    bool lastStartLate_ = false;
+    AnyCancellable lateStartRead_;
     // Sessions ended here, never to be restored again.
     QSet<QString> endedSessions_;
-    // The countdown's own end request is in flight: the next tick waits for its answer.
-    bool endAtZeroInFlight_ = false;
-    // The session whose run-out was already marked and chimed: retries stay silent.
-    std::optional<QString> finishAnnouncedFor_;
+    std::shared_ptr<OwedFocusEnd> owedEnd_;
     // When the current session began, on this machine's clock: set when a session arrives here,
     // from the seconds it had already run by its own account. The back-end stamps its start on
     // its own clock, which need not agree with ours; a session measured against that stamp came

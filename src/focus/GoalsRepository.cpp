@@ -23,6 +23,10 @@ void removeStored() {
     Preferences::remove(PreferenceKeys::goalsOfTheDay);
 }
 
+// An add not answered in time is looked for at these waits: 30 s, 1 min and 2 min later.
+constexpr std::chrono::milliseconds lateAddFirstRead{30000};
+constexpr std::chrono::milliseconds lateAddLastRead{120000};
+
 } // namespace
 
 std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies) {
@@ -203,6 +207,8 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
                 if (failure)
                     failure();
             };
+            if (self && answerLate(completion.error()))
+                self->readAfterLateAdd(goal, heldBefore, lateAddFirstRead);
             if (!self || !answerMayBeLost(completion.error())) {
                 failed();
                 return;
@@ -213,11 +219,7 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
             // that fails tells nothing new, and the stored list stays.
             self->fetchToday(
                 [weak, goal, heldBefore, mayResend, logEvent, success, failure, failed](bool readFailed) {
-                    const auto goals = storedGoals();
-                    const bool created = std::any_of(goals.begin(), goals.end(), [&](const GoalResponse& g) {
-                        return g.goal == goal && !heldBefore.contains(g.id);
-                    });
-                    if (created) {
+                    if (addedSince(goal, heldBefore)) {
                         logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), goal}});
                         if (success)
                             success();
@@ -231,6 +233,31 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
                     self->sendGoal(goal, heldBefore, false, success, failure);
                 });
         });
+}
+
+bool GoalsRepository::addedSince(const QString& goal, const QStringList& heldBefore) {
+    const auto goals = storedGoals();
+    return std::any_of(goals.begin(), goals.end(),
+                       [&](const GoalResponse& g) { return g.goal == goal && !heldBefore.contains(g.id); });
+}
+
+// An add not answered in time may yet be carried out: sent again it could be stored twice, so
+// the list is read a few times, later and later, until it holds the goal.
+void GoalsRepository::readAfterLateAdd(const QString& goal, const QStringList& heldBefore,
+                                       std::chrono::milliseconds wait) {
+    if (wait > lateAddLastRead)
+        return;
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    lateAddRead_ = d_.clock->after(wait, [weak, goal, heldBefore, wait] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->fetchToday([weak, goal, heldBefore, wait](bool) {
+            const auto self = weak.lock();
+            if (self && !addedSince(goal, heldBefore))
+                self->readAfterLateAdd(goal, heldBefore, wait * 2);
+        });
+    });
 }
 
 void GoalsRepository::saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,

@@ -19,8 +19,10 @@ namespace kavri {
 // them in the stored "goalsOfTheDay" (the list a previous run stored is published at once) and
 // carries out the user's changes. Only the stored preference feeds goalsPipeline. Whoever asks
 // for the day's list while a fetch of it is on its way shares that fetch; a failed fetch is
-// tried again while someone is signed in, as the day's events are. An add whose answer was lost
-// reads the list again: the goal may exist all the same; absent there, it is sent once more.
+// tried again while someone is signed in, as the day's events are. An add whose connection ended
+// before its answer reads the list again: the goal may exist all the same; absent there, it is
+// sent once more. An add not answered in time fails and is never sent again; the list is read
+// later, so that it shows the goal if the back-end stored it after all.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -60,6 +62,9 @@ private:
     // `heldBefore`: the ids of the goals of that text held before the add.
     void sendGoal(const QString& goal, const QStringList& heldBefore, bool mayResend,
                   std::function<void()> success, std::function<void()> failure);
+    // Whether the stored list holds a goal of that text other than those held before the add.
+    static bool addedSince(const QString& goal, const QStringList& heldBefore);
+    void readAfterLateAdd(const QString& goal, const QStringList& heldBefore, std::chrono::milliseconds wait);
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
                     std::function<QString(const NetworkingError&)> failureValue,
                     std::function<void()> success, std::function<void()> failure);
@@ -76,6 +81,7 @@ private:
     PassthroughSubject<QString> fetched_;
     RetryWaits retryWaits_;
     AnyCancellable retry_;
+    AnyCancellable lateAddRead_;
 };
 
 } // namespace kavri

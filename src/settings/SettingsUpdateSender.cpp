@@ -72,20 +72,21 @@ void SettingsUpdateSender::sendNext() {
     sending_ = true;
     auto answer = std::make_shared<std::optional<UserProfile>>();
     auto done = std::make_shared<bool>(false);
+    const ProfileRequestMark sentAt = users_->profileRequestLeaves();
     auto request = http_->authorizedRequest<UserProfile>(changes_.front().request)
                        .sink([answer](const UserProfile& profile) { *answer = profile; },
-                             [this, answer, done](const Completion<NetworkingError>&) {
+                             [this, answer, done, sentAt](const Completion<NetworkingError>&) {
                                  // A failure leaves the stored profile as it is. The copy
                                  // outlives this subscription, which the next one replaces.
                                  *done = true;
                                  const std::optional<UserProfile> value = *answer;
-                                 finished(value);
+                                 finished(value, sentAt);
                              });
     if (!*done)
         request_ = std::move(request);
 }
 
-void SettingsUpdateSender::finished(const std::optional<UserProfile>& answer) {
+void SettingsUpdateSender::finished(const std::optional<UserProfile>& answer, ProfileRequestMark sentAt) {
     const Setting setting = changes_.front().setting;
     changes_.pop_front();
     sending_ = false;
@@ -94,7 +95,7 @@ void SettingsUpdateSender::finished(const std::optional<UserProfile>& answer) {
     if (!answer)
         failed(setting);
     else if (users_->currentUserProfile() != *answer)
-        users_->setProfile(*answer);
+        users_->setProfileAnswer(*answer, sentAt);
 }
 
 void SettingsUpdateSender::failed(Setting setting) {

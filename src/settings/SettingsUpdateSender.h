@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/UserProfile.h"
+#include "account/UserProfileManagement.h"
 #include "account/UserServiceConfig.h"
 #include "platform/Reactive.h"
 #include "settings/SettingsUpdateSending.h"
@@ -12,7 +13,6 @@
 namespace kavri {
 
 class HTTPServicing;
-class UserProfileManagement;
 
 // The server-side list of shown event kinds that the six flags stand for.
 std::vector<EventStatus> shownEventKinds(const EventDisplayPreferences& flags);
@@ -37,7 +37,7 @@ private:
     };
     void enqueue(Change change);
     void sendNext();
-    void finished(const std::optional<UserProfile>& answer);
+    void finished(const std::optional<UserProfile>& answer, ProfileRequestMark sentAt);
     void failed(Setting setting);
 
     std::shared_ptr<HTTPServicing> http_;

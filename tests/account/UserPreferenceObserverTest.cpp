@@ -17,6 +17,11 @@ public:
         return subject.publisher();
     }
     void setProfile(const UserProfile& profile) override { subject.send(profile); }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override {
         return empty<RequestResult<UserProfile>>();
     }

@@ -388,13 +388,19 @@ TEST_F(ApplicationStateObserverTest, SettingsThatCannotBeSavedAreSaidOnce) {
 }
 
 // The start's profile that did not come is asked for again until it comes: at once when the day's
-// fetch succeeds, else after the day fetches' waits. A session that is gone or unreadable is not.
+// fetch succeeds, else after the day fetches' waits. A refusal, or a session that is gone or
+// unreadable, is not.
 TEST_F(ApplicationStateObserverTest, AStartsProfileThatDidNotComeIsAskedForAgainUntilItComes) {
     using namespace std::chrono_literals;
     const auto failure = [](std::optional<ClientError::Kind> kind,
                             APIErrorCode code = APIErrorCode::unspecified) {
         return RequestResult<UserProfile>::failure(kind ? NetworkingError::fromClientError({*kind, "no"})
                                                         : NetworkingError(code));
+    };
+    const auto refusal = [](int status, APIErrorCode code = APIErrorCode::unspecified) {
+        NetworkingError error(code);
+        error.status = status;
+        return RequestResult<UserProfile>::failure(error);
     };
     struct Case {
         RequestResult<UserProfile> first;
@@ -405,7 +411,14 @@ TEST_F(ApplicationStateObserverTest, AStartsProfileThatDidNotComeIsAskedForAgain
     const Case cases[] = {
         {failure(ClientError::Kind::transport), true, true, "no network"},
         {failure(ClientError::Kind::timeout), true, true, "no answer in time"},
-        {failure(std::nullopt), true, true, "the back-end failed (a status of 500)"},
+        {refusal(500), true, true, "the back-end failed"},
+        {refusal(503, APIErrorCode::invalidErrorBody), true, true,
+         "the back-end is away, its body no error body"},
+        {failure(ClientError::Kind::responseSerialization), true, true, "an answer that could not be read"},
+        {refusal(400), true, false, "refused"},
+        {refusal(401, APIErrorCode::authorizationError), true, false, "refused: not signed in"},
+        {refusal(403), true, false, "refused: not allowed"},
+        {refusal(404, APIErrorCode::userNotFound), true, false, "refused: no such user"},
         {failure(ClientError::Kind::transport), false, false, "signed out meanwhile"},
         {failure(std::nullopt, APIErrorCode::authorizationError), true, false, "no session"},
         {failure(ClientError::Kind::refreshFailed), true, false, "the session expired"},

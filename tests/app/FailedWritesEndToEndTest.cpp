@@ -202,12 +202,6 @@ TEST_F(FailedWritesEndToEndTest, AStartWhoseAnswerWasLostIsToldAsStartedWithOneC
 TEST_F(FailedWritesEndToEndTest, AGoalAddOnADeadKeptConnectionIsStoredOnceAndShownAsAdded) {
     const auto goals = container.resolve<GoalsAggregating>();
     ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
-    const auto held = [&](const QString& text) {
-        int count = 0;
-        for (const auto& goal : backend.goals().goals())
-            count += goal.toObject().value("goal").toString() == text;
-        return count;
-    };
     int hidden = 0;
     NewGoalView entry(container.resolve<NewGoalViewModel>(), clock, [&] { ++hidden; });
     entry.show();
@@ -219,7 +213,7 @@ TEST_F(FailedWritesEndToEndTest, AGoalAddOnADeadKeptConnectionIsStoredOnceAndSho
     QTest::keyClick(entry.textField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return hidden == 1; }));
     EXPECT_EQ(entry.viewState(), GoalViewState::success);
-    EXPECT_EQ(held(QStringLiteral("Ship the notes")), 1);
+    EXPECT_EQ(backend.goals().countWithText(QStringLiteral("Ship the notes")), 1);
     const auto& shown = goals->goalsPipeline().value();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const GoalResponse& g) { return g.goal == QLatin1String("Ship the notes"); }),

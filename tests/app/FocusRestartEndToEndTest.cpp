@@ -421,7 +421,8 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
         second.container.resolve<ApplicationStateObserving>()->observe();
         ASSERT_TRUE(waitUntil([&] { return profileRequests() == before + 1 && !doNotDisturb->isBusy(); }));
         waitUntil([] { return false; }, 200ms);
-        EXPECT_FALSE(second.focus->currentFocusSessionSubject().value().has_value());
+        EXPECT_TRUE(second.focus->currentFocusSessionSubject().value().has_value())
+            << "the stored session shows, with its stop, while the silence is kept for it";
         EXPECT_TRUE(silenced()) << "kept until the back-end says";
 
         if (c.dayFetched) {
@@ -430,9 +431,10 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
             clock->advance(15s);
             ASSERT_TRUE(waitUntil([&] { return profileRequests() == before + 2; }));
             waitUntil([] { return false; }, 200ms);
-            EXPECT_FALSE(second.focus->currentFocusSessionSubject().value().has_value());
+            EXPECT_TRUE(second.focus->currentFocusSessionSubject().value().has_value());
             clock->advance(30s);
         }
+        ASSERT_TRUE(waitUntil([&] { return profileRequests() == before + (c.dayFetched ? 2u : 3u); }));
         ASSERT_TRUE(waitUntil([&] { return second.cardShowsARunningSession(); }))
             << "the running session shows: " << second.title().toStdString();
         EXPECT_TRUE(second.title().startsWith(QStringLiteral("☂️ Report")))
@@ -448,7 +450,7 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
             waitUntil([] { return false; }, 20ms);
         }
         ASSERT_TRUE(waitUntil([&] { return !second.focus->currentFocusSessionSubject().value(); }));
-        EXPECT_FALSE(sessionAtBackEnd());
+        EXPECT_TRUE(waitUntil([&] { return !sessionAtBackEnd(); }));
         EXPECT_TRUE(waitUntil([&] { return !silenced() && !doNotDisturb->isBusy(); }, 10s));
         EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
         clock->advance(1h);

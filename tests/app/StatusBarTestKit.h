@@ -93,6 +93,11 @@ public:
         return profile.publisher();
     }
     void setProfile(const UserProfile& value) override { profile.send(value); }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override {
         return empty<RequestResult<UserProfile>>(false);
     }

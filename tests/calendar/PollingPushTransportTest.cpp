@@ -185,3 +185,44 @@ TEST_F(RetryingTransport, SigningOutDropsTheRetry) {
     clock->advance(600s);
     EXPECT_TRUE(deliveries.empty());
 }
+
+// A start without network fails its first fetch before the transport is made: that failure starts
+// the retries as one heard would, and the back-end working again sends the retry at once.
+TEST_F(RetryingTransport, AFetchThatFailedBeforeTheTransportWasMadeIsRetried) {
+    struct Case {
+        bool failedBefore;
+        bool backendWorksAgain;
+        std::vector<qint64> calendarTimes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, false, {15}, "after the first wait"},
+        {true, true, {0}, "at once when a request finds the back-end working"},
+        {false, true, {}, "nothing failed: the poll is enough"},
+    };
+    signIn();
+    failing = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        transport.reset();
+        deliveries.clear();
+        const QDateTime made = clock->now();
+        transport =
+            std::make_unique<PollingPushTransport>(PollingPushTransport::Dependencies{observer,
+                                                                                      clock,
+                                                                                      wakes,
+                                                                                      network,
+                                                                                      300s,
+                                                                                      outcomes.publisher(),
+                                                                                      backend.publisher(),
+                                                                                      {},
+                                                                                      c.failedBefore});
+        if (c.backendWorksAgain)
+            backend.send(true);
+        clock->advance(60s);
+        std::vector<qint64> times;
+        for (const qint64 at : calendarTimes())
+            times.push_back(at - start.secsTo(made));
+        EXPECT_EQ(times, c.calendarTimes);
+    }
+}

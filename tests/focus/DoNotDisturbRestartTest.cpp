@@ -3,6 +3,7 @@
 // must switch nothing before the back-end's answer, whether the stored profile already named the
 // session or the session started after the profile was last fetched. `gsettings monitor` and
 // `xfconf-query -m` watch the switch, so a switch undone and done again within milliseconds counts.
+// Also on the real switches: a session's planned end while the back-end refuses to end it.
 
 #include "account/UserProfilePreference.h"
 #include "account/UserService.h"
@@ -25,6 +26,7 @@
 #include "support/XfconfReader.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -213,6 +215,24 @@ private:
     qsizetype marked_ = 0;
 };
 
+// The first program these tests need that is not installed; none when all are.
+const char* missingDesktopTool() {
+    for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return program;
+    return nullptr;
+}
+
+// Runs the tests `filter` names again in a child session whose bus activates dconf and xfconfd,
+// which keep their settings under a configuration folder of that run alone.
+void runOnDesktopBus(const char* filter) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    test::runInChildSession(
+        filter, {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
+        {"ca.desrt.dconf", "org.xfce.Xfconf"});
+}
+
 } // namespace
 
 // The first run, in a process of its own: signed in, a session started and the desktop silenced,
@@ -238,16 +258,9 @@ TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
 
 TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
     if (!qEnvironmentVariableIsSet(childVariable)) {
-        for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << "needs " << program;
-        QTemporaryDir config;
-        ASSERT_TRUE(config.isValid());
-        // dconf and xfconfd keep their settings under a configuration folder of this run alone.
-        test::runInChildSession(
-            "DoNotDisturbRestart.ASigkill*",
-            {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-            {"ca.desrt.dconf", "org.xfce.Xfconf"});
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRestart.ASigkill*");
         return;
     }
     backend::LocalBackend backend;
@@ -315,5 +328,118 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
                 EXPECT_FALSE(QFile::exists(setup.marker));
             }
         }
+    }
+}
+
+// A profile asked for before a start or a pause and answered after it shows the session as it was
+// before: on the real switches it writes nothing, so the desktop stays as the write left it.
+TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitchAlone) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRestart.AProfileAnswerOvertaken*");
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        SwitchMonitor monitor(desktop);
+        AppRun run(RunSetup{desktop, QString::fromStdString(backend.apiBaseUrl()),
+                            QString::fromStdString(pair.accessToken),
+                            QString::fromStdString(pair.refreshToken), dir.filePath("kavri.conf"),
+                            dir.filePath("dnd-switched")});
+        ASSERT_TRUE(run.fetchProfile());
+        // Long enough for the write on loopback to be answered first, also on a busy machine.
+        const auto overtaken = [&](const std::function<bool()>& write) {
+            backend.holdAnswerNext(1, 2s, "/auth/profile");
+            auto answered = std::make_shared<bool>(false);
+            auto fetch = run.users->fetchProfile(QStringLiteral("a test"))
+                             .sink([answered](const RequestResult<UserProfile>&) { *answered = true; });
+            ASSERT_TRUE(write());
+            ASSERT_TRUE(run.settle());
+            ASSERT_FALSE(*answered) << "the write must be answered first";
+            ASSERT_TRUE(monitor.mark());
+            ASSERT_TRUE(test::waitUntil([&] { return *answered; }));
+            ASSERT_TRUE(run.settle());
+            test::waitUntil([] { return false; }, 300ms);
+            EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>());
+        };
+        overtaken([&] { return run.startSession(); });
+        EXPECT_TRUE(silenced(desktop)) << "past a start";
+        overtaken([&] {
+            bool paused = false;
+            run.repository->endFocusSession(
+                false, [&] { paused = true; }, [] {});
+            return test::waitUntil([&] { return paused; });
+        });
+        EXPECT_FALSE(silenced(desktop)) << "past a pause";
+    }
+}
+
+// The planned end passes while the back-end refuses every end: the desktop speaks again at once,
+// and the end is asked for a few times a minute until the back-end takes it.
+TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRunOut.*");
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        const RunSetup setup{desktop,
+                             QString::fromStdString(backend.apiBaseUrl()),
+                             QString::fromStdString(pair.accessToken),
+                             QString::fromStdString(pair.refreshToken),
+                             dir.filePath("kavri.conf"),
+                             dir.filePath("dnd-switched")};
+        SwitchMonitor monitor(desktop);
+        AppRun run(setup);
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(monitor.mark());
+        bool started = false;
+        run.repository->startFocusSession(QStringLiteral("Report"), 1, {}, [&] { started = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(silenced(desktop));
+
+        backend.respondNext(100, 503, {}, "/focus/end");
+        const auto endsBefore = backend.requests().forPath("/focus/end").size();
+        const auto ends = [&] { return backend.requests().forPath("/focus/end").size() - endsBefore; };
+        run.clock->advance(60s);
+        EXPECT_TRUE(silenced(desktop)) << "the session's last second";
+        run.clock->advance(1s);
+        QElapsedTimer letGo;
+        letGo.start();
+        ASSERT_TRUE(test::waitUntil([&] { return !silenced(desktop) && !run.switcher->isBusy(); }, 2s))
+            << "the desktop speaks again within a second or two of the planned end";
+        RecordProperty("letGoMilliseconds" + desktop.toStdString(), int(letGo.elapsed()));
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s))
+            << "on at the start, off at the end";
+
+        // A minute on the back-end's refusals: three tries (at once, 15 s and 45 s on).
+        for (int second = 0; second < 59; ++second) {
+            run.clock->advance(1s);
+            test::waitUntil([] { return false; }, 10ms);
+        }
+        EXPECT_EQ(ends(), 3u);
+        backend.clearFaults();
+        run.clock->advance(30s);
+        EXPECT_TRUE(test::waitUntil([&] { return !backend.state().focusSession().has_value(); }))
+            << "the back-end takes it once it answers";
+        EXPECT_EQ(ends(), 4u);
+        EXPECT_FALSE(silenced(desktop));
+        EXPECT_EQ(monitor.switchWrites().size(), 2u) << "the tries switch nothing";
     }
 }

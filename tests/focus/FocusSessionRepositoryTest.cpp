@@ -145,7 +145,11 @@ TEST_F(FocusSessionRepositoryTest, FailedStartOnlyClearsTheInFlightFlag) {
     EXPECT_EQ(analytics, QStringList{"focusEventStartFailed"});
 }
 
-TEST_F(FocusSessionRepositoryTest, CountdownEndsOnceWithOneChimeHoweverOftenTheEndIsRetried) {
+// The planned end is the end: the session ends here and the desktop speaks again at once, and the
+// end is sent until the back-end takes it, with growing waits between the tries.
+TEST_F(FocusSessionRepositoryTest, ARunOutEndsTheSessionHereAtOnceAndTellsTheBackEndUntilItTakesIt) {
+    int endedAtBackEnd = 0;
+    repository->setEndedAtBackEnd([&] { ++endedAtBackEnd; });
     start("Plan", 1);
     published.clear();
     for (int i = 0; i < 60; ++i)
@@ -155,27 +159,73 @@ TEST_F(FocusSessionRepositoryTest, CountdownEndsOnceWithOneChimeHoweverOftenTheE
     EXPECT_EQ(published.back(), 0);
     EXPECT_TRUE(requestsTo("/focus/end").empty());
 
-    // The back-end cannot end the session three times in a row.
-    backend.respondNext(3, 503, {}, "/focus/end");
-    tick();
-    EXPECT_TRUE(repository->focusRecentlyFinished().value());
-    tick();
-    tick();
-    EXPECT_TRUE(repository->currentFocusSessionSubject().value()) << "still running while the end fails";
-    tick();
-    EXPECT_EQ(requestsTo("/focus/end").size(), 4u) << "one end request per tick until one succeeds";
-    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
-    EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
-    EXPECT_EQ(analytics, (QStringList{"focusEventEndFailed", "focusEventEndFailed", "focusEventEndFailed",
-                                      "focusEventEnded"}));
+    // The back-end refuses the end for the next two minutes.
+    backend.respondNext(5, 503, {}, "/focus/end");
+    clock->advance(1s);
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value()) << "ended here without waiting";
     EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
-    EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 64, 1) << "measured from the start";
+    EXPECT_TRUE(repository->focusRecentlyFinished().value());
+    EXPECT_EQ(repository->timeRemaining(), 0);
     EXPECT_TRUE(repository->focusTimeFramesSubject().value().empty());
+    EXPECT_NEAR(repository->lastFocusSession()->durationInSeconds, 61, 1) << "measured from the start";
+    EXPECT_FALSE(repository->requestInProgressSubject().value()) << "the menu stays usable";
 
-    // The window closes 7 s after it opened; the countdown stopped for good.
-    clock->advance(4s);
-    EXPECT_FALSE(repository->focusRecentlyFinished().value());
-    EXPECT_EQ(requestsTo("/focus/end").size(), 4u);
+    const auto answered = [&] { return std::size_t(analytics.size()); };
+    ASSERT_TRUE(test::waitUntil([&] { return answered() == 1; }));
+    std::size_t tries = 1;
+    // 15 s, then 30 s apart: three tries in the first minute, never one a second.
+    for (const auto wait : {15s, 30s, 30s, 30s, 30s}) {
+        clock->advance(wait - 1s);
+        test::waitUntil([] { return false; }, 50ms);
+        EXPECT_EQ(requestsTo("/focus/end").size(), tries) << "nothing before the wait is over";
+        clock->advance(1s);
+        ++tries;
+        ASSERT_TRUE(test::waitUntil([&] { return answered() == tries; }));
+    }
+    EXPECT_EQ(requestsTo("/focus/end").size(), 6u);
+    EXPECT_EQ(analytics.back(), "focusEventEnded");
+    EXPECT_EQ(analytics.count("focusEventEndFailed"), 5);
+    EXPECT_FALSE(backend.state().focusSession().has_value());
+    EXPECT_EQ(endedAtBackEnd, 1) << "the day's list learns the blocker's end once the back-end has it";
+
+    clock->advance(10min);
+    test::waitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(requestsTo("/focus/end").size(), 6u) << "taken: no more tries";
+    EXPECT_EQ(sound->played, (QStringList{"startdong", "success_chime"}));
+    EXPECT_EQ(dnd->switches, (QStringList{"on", "off"}));
+}
+
+// The back-end still holds the session whose end it has not taken: a new session replaces it
+// there, and no end sent for the old one may end the new one.
+TEST_F(FocusSessionRepositoryTest, ANewSessionIsNotEndedByTheEndOwedForTheLastOne) {
+    start("Plan", 1);
+    for (int i = 0; i < 60; ++i)
+        clock->advance(1s);
+    const QString first = repository->currentFocusSessionSubject().value()->id;
+    backend.respondNext(1, 503, {}, "/focus/end");
+    clock->advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return analytics.size() == 1; }));
+
+    // The back-end stamps its sessions with its own time, which this clock left behind.
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    start("Plan", 1);
+    EXPECT_NE(repository->currentFocusSessionSubject().value()->id, first);
+    clock->advance(50s);
+    test::waitUntil([] { return false; }, 50ms);
+    EXPECT_EQ(requestsTo("/focus/end").size(), 1u) << "the end owed went with the old session";
+    ASSERT_TRUE(backend.state().focusSession().has_value());
+
+    // A start asked for while an end is on its way goes after its answer.
+    backend.delayNext(1, 300ms, "/focus/end");
+    clock->advance(11s);
+    ASSERT_FALSE(repository->currentFocusSessionSubject().value());
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    start("Next", 25);
+    const auto session = repository->currentFocusSessionSubject().value();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(backend.state().focusSession().has_value()) << "the end came after the start";
+    EXPECT_EQ(backend.state().focusSession()->value("id").toString(), session->id);
+    EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
 }
 
 TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSecondsLeft) {
@@ -318,12 +368,14 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     session.startTime = iso8601::format(clock->now().addSecs(-1505));
     repository->setActiveFocusSession(session);
     EXPECT_EQ(repository->timeRemaining(), -5);
+    // Its end is still on its way when the next session runs out.
+    backend.delayNext(1, 300ms, "/focus/end");
     tick();
     EXPECT_TRUE(repository->focusRecentlyFinished().value());
     EXPECT_EQ(sound->played, QStringList{"success_chime"});
-    EXPECT_EQ(requestsTo("/focus/end").size(), 1u);
+    EXPECT_TRUE(test::waitUntil([&] { return requestsTo("/focus/end").size() == 1u; }));
 
-    // Long past the end: only the end request, but the window still opens at its success.
+    // Long past the end: no chime, but the window still opens.
     clock->advance(7s);
     sound->played.clear();
     session.id = "fs_2";
@@ -332,7 +384,7 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     tick();
     EXPECT_TRUE(sound->played.isEmpty());
     EXPECT_TRUE(repository->focusRecentlyFinished().value());
-    EXPECT_EQ(requestsTo("/focus/end").size(), 2u);
+    EXPECT_TRUE(test::waitUntil([&] { return requestsTo("/focus/end").size() == 2u; }));
 
     // A start time that does not parse runs the full length.
     session.id = "fs_3";

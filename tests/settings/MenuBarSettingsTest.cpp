@@ -43,6 +43,11 @@ public:
         return profile.publisher();
     }
     void setProfile(const UserProfile& value) override { profile.send(value); }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override { return {}; }
     Publisher<EmptyResponse, NetworkingError> sendMagicLink(const QString&) override { return {}; }
     Publisher<RequestResult<AuthenticationResponse>> authenticate(const QString&) override { return {}; }

@@ -161,6 +161,11 @@ public:
         return just<std::optional<UserProfile>>(profile);
     }
     void setProfile(const UserProfile& value) override { profile = value; }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override { return {}; }
     Publisher<EmptyResponse, NetworkingError> sendMagicLink(const QString&) override { return {}; }
     Publisher<RequestResult<AuthenticationResponse>> authenticate(const QString&) override { return {}; }

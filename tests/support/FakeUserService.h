@@ -46,6 +46,11 @@ public:
         return profile_.publisher();
     }
     void setProfile(const UserProfile& profile) override { profile_.send(profile); }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString& caller) override {
         return profileFetches.add(caller);
     }

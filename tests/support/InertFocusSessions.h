@@ -27,8 +27,10 @@ public:
     const PassthroughSubject<qint64>& timePipeline() const override { return time_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return paused_; }
     void setSecondsShown(bool) override {}
+    quint64 focusWritesAnswered() const override { return 0; }
     void startFocusSession(const QString&, qint64, const std::vector<FocusTimeFrame>&,
                            std::function<void()>) override {}
+    bool lastStartLate() const override { return false; }
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         if (onSuccess)
             onSuccess();

@@ -30,6 +30,11 @@ public:
         return just<std::optional<UserProfile>>(std::nullopt);
     }
     void setProfile(const UserProfile&) override {}
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override {
         return empty<RequestResult<UserProfile>>();
     }

@@ -131,6 +131,7 @@ bool applyFault(const Fault& fault, const httplib::Request& request, httplib::Re
         sendError(response, 401, request.path, "Unauthorized");
         return true;
     case Fault::Kind::answerLost:
+    case Fault::Kind::holdAnswer:
         return false;
     case Fault::Kind::unserved:
         resetConnection(request);
@@ -232,6 +233,8 @@ void BackendRouter::add(const std::string& method, const std::string& pattern, A
         serve(access, handler, request, response);
         if (fault && fault->kind == Fault::Kind::answerLost)
             resetConnection(request);
+        if (fault && fault->kind == Fault::Kind::holdAnswer)
+            faults_.sleep(fault->delay);
     };
     if (method == "GET")
         server_.Get(pattern, wrapped);

@@ -2,7 +2,8 @@
 
 // Scheduled misbehaviour for tests: the next N requests (optionally only those whose path
 // starts with a prefix) get a chosen status and body, a delay, a malformed body, a dropped
-// connection, a body cut short, a 401 or an answer lost after the request was carried out. Faults are
+// connection, a body cut short, a 401, an answer lost after the request was carried out or an
+// answer held after it. Faults are
 // consumed in the order they were added.
 
 #include <chrono>
@@ -34,7 +35,10 @@ struct Fault {
         answerLost,
         // Reset the connection before any byte of the answer without carrying the request out, as
         // a kept connection the server no longer serves answers the next request.
-        unserved
+        unserved,
+        // Serve the endpoint at once, then hold its answer for `delay`: a slow answer that shows
+        // the data as it was when the request came.
+        holdAnswer
     };
     Kind kind = Kind::respond;
     int remaining = 1;

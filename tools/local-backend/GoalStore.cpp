@@ -72,6 +72,13 @@ QJsonArray GoalStore::goals() const {
     return goals_;
 }
 
+int GoalStore::countWithText(const QString& text) const {
+    std::lock_guard lock(mutex_);
+    return int(std::count_if(goals_.begin(), goals_.end(), [&text](const QJsonValue& g) {
+        return g.toObject().value("goal").toString() == text;
+    }));
+}
+
 QJsonArray GoalStore::goalsOf(const QString& day) const {
     std::lock_guard lock(mutex_);
     QJsonArray result;

@@ -22,6 +22,8 @@ public:
     // Replaces every goal; objects with "id", "day", "goal" and optional "isCompleted", "completedAt".
     void setGoals(const QJsonArray& goals);
     QJsonArray goals() const;
+    // How many goals of any day read `text`.
+    int countWithText(const QString& text) const;
     // The goals of one day ("yyyy-MM-dd"), in the order they were created.
     QJsonArray goalsOf(const QString& day) const;
     // A new goal with a server id that no goal held has.

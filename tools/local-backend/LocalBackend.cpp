@@ -185,6 +185,12 @@ void LocalBackend::leaveUnservedNext(int count, std::string pathPrefix) {
     addFault(nextRequests(Fault::Kind::unserved, count, std::move(pathPrefix)));
 }
 
+void LocalBackend::holdAnswerNext(int count, std::chrono::milliseconds delay, std::string pathPrefix) {
+    Fault f = nextRequests(Fault::Kind::holdAnswer, count, std::move(pathPrefix));
+    f.delay = delay;
+    addFault(std::move(f));
+}
+
 void LocalBackend::clearFaults() {
     faults_.clear();
 }

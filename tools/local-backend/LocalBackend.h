@@ -90,6 +90,9 @@ public:
     // Reset their connections before any byte of the answers without carrying them out, as a
     // kept connection the server no longer serves does.
     void leaveUnservedNext(int count, std::string pathPrefix = {});
+    // Carry the requests out at once and hold their answers for `delay` (a later change on the
+    // server does not show in them).
+    void holdAnswerNext(int count, std::chrono::milliseconds delay, std::string pathPrefix = {});
     void clearFaults();
 
 private:

@@ -36,6 +36,10 @@ PollingPushTransport::PollingPushTransport(Dependencies dependencies)
         .store(cancellables_);
     dependencies.backendStates.sink([this](bool working) { backendStateSeen(working); }).store(cancellables_);
     dependencies.dayFetchesSent.sink([this](const std::monostate&) { dayFetchSent(); }).store(cancellables_);
+    if (dependencies.dayFetchFailedBefore) {
+        backendWorking_ = false;
+        dayFetched(false);
+    }
 }
 
 void PollingPushTransport::signedInChanged(bool signedIn) {

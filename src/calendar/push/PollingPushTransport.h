@@ -27,7 +27,9 @@ namespace kavri {
 // would otherwise be asked after each of its other answers). Any calendar refresh replaces the
 // pending retry, and so does any fetch of the day sent meanwhile (the day list's refresh): its
 // outcome decides the next retry; a fetched day ends the series. Retries keep the five-second spacing, so the
-// events repository never takes them for repeated pushes.
+// events repository never takes them for repeated pushes. A fetch that failed before the
+// transport was made (an offline start fails its first fetch while the tray item is being shown)
+// starts the series as if it had been heard.
 class PollingPushTransport {
 public:
     struct Dependencies {
@@ -42,6 +44,8 @@ public:
         Publisher<bool> backendStates;
         // Each fetch of the day that went out, whoever asked for it.
         Publisher<std::monostate> dayFetchesSent = {};
+        // The last fetch of the day, before this transport listened, failed.
+        bool dayFetchFailedBefore = false;
     };
 
     explicit PollingPushTransport(Dependencies dependencies);

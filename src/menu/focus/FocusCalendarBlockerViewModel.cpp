@@ -67,8 +67,8 @@ void FocusCalendarBlockerViewModel::load() {
 
 void FocusCalendarBlockerViewModel::applyLoad(const std::vector<CalendarAccount>& accounts,
                                               const UserProfile& profile) {
-    if (d_.userProfiles->currentUserProfile() != profile)
-        d_.userProfiles->setProfile(profile);
+    // The fetch stored the profile as it came; storing it again here, once the list came too,
+    // would undo whatever changed in between.
     calendars_.clear();
     for (const auto& account : accounts)
         for (const auto& calendar : account.calendars)

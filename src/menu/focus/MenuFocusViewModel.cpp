@@ -280,7 +280,10 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
 
 void MenuFocusViewModel::requestFinished() {
     doingAPICall_ = false;
-    startError_ = localized(QStringLiteral("menu_focus_view_start_failed"));
+    // Not answered in time, the start may have been carried out: trying again could start twice.
+    startError_ =
+        localized(d_.focusRepository->lastStartLate() ? QStringLiteral("menu_focus_view_start_unconfirmed")
+                                                      : QStringLiteral("menu_focus_view_start_failed"));
     emit changed();
 }
 

@@ -131,8 +131,8 @@ void CalendarViewModel::loadFailedWith(bool listSettled, int load) {
 }
 
 void CalendarViewModel::applyCalendars(std::vector<CalendarAccount> accounts, const UserProfile& profile) {
-    if (d_.userService->currentUserProfile() != profile)
-        d_.userService->setProfile(profile);
+    // The fetch stored the profile as it came; storing it again here, once the list came too,
+    // would undo whatever changed in between.
     const auto& profileAccounts = profile.calendarAccounts;
     hasSubscribedCalendars_ = profileAccounts && std::any_of(profileAccounts->begin(), profileAccounts->end(),
                                                              [](const ProfileCalendarAccount& a) {

@@ -43,6 +43,11 @@ public:
         return profile.publisher();
     }
     void setProfile(const UserProfile& p) override { profile.send(p); }
+    ProfileRequestMark profileRequestLeaves() override { return {}; }
+    UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark) override {
+        setProfile(answer);
+        return answer;
+    }
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString&) override {
         return empty<RequestResult<UserProfile>>();
     }

@@ -1,0 +1,294 @@
+// Answers that come late, against the local back-end: a profile answer overtaken by a focus write
+// undoes nothing, a write answered after the client gave up is never sent again, another device's
+// session is not taken for ours, and a restart while the back-end is out of reach shows the stored
+// session with its stop.
+
+#include "account/FocusSessionRegistering.h"
+#include "account/UserProfileManagement.h"
+#include "account/UserProfilePreference.h"
+#include "core/Iso8601.h"
+#include "core/Localization.h"
+#include "core/PreferenceKeys.h"
+#include "focus/FocusActionViewModel.h"
+#include "focus/GoalsAggregating.h"
+#include "local-backend/LocalBackend.h"
+#include "menu/focus/MenuFocusViewModel.h"
+#include "platform/PreferenceStore.h"
+#include "platform/dnd/DoNotDisturbSwitching.h"
+#include "support/AppOnLocalBackend.h"
+#include "support/Await.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kavri;
+using namespace kavri::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The desktop's switch, as the focus session last left it.
+class RecordingSwitch final : public DoNotDisturbSwitching {
+public:
+    void detect(std::function<void(bool)> done) override { done(true); }
+    void redetect(std::function<void(bool)> done) override { done(true); }
+    QString desktop() const override { return QStringLiteral("xfce"); }
+    bool showsCriticalWhileSilenced() const override { return false; }
+    void setSilenced(bool value) override { silenced = value; }
+    void keepAsItIs() override {}
+    bool isBusy() const override { return false; }
+    void whenIdle(std::function<void()> done) override { done(); }
+    bool silenced = false;
+};
+
+// A request on its way whose answer the test waits for.
+struct Pending {
+    AnyCancellable subscription;
+    std::shared_ptr<bool> answered = std::make_shared<bool>(false);
+};
+
+// Long enough for a write on loopback to be answered first, also on a busy machine.
+constexpr auto held = 2s;
+
+class LateAnswersEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        ASSERT_GT(backend.start(), 0);
+        startApp();
+        ASSERT_NO_FATAL_FAILURE(signInOnLocalBackend(*container, backend));
+        const auto fetched = await(users->fetchProfile(QStringLiteral("a test")));
+        ASSERT_EQ(fetched.values.size(), 1u);
+        ASSERT_TRUE(fetched.values[0].isSuccess());
+    }
+    void TearDown() override {
+        focus.reset();
+        users.reset();
+        container.reset();
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+
+    // The application's services, as a process starting now makes them (the stored preferences
+    // and the keyring stay).
+    void startApp() {
+        focus.reset();
+        users.reset();
+        container = std::make_unique<Container>();
+        registerAppOnLocalBackend(*container, backend, clock, keychain, QStringLiteral("late-answers-key"));
+        container->add<RecordingSwitch>([this](Container&) { return desktopSwitch; })
+            .as<DoNotDisturbSwitching>()
+            .lifetime(Lifetime::process);
+        users = container->resolve<UserProfileManagement>();
+        focus = container->resolve<FocusSessionRegistering>();
+    }
+
+    Pending fetchProfile() {
+        Pending pending;
+        pending.subscription =
+            users->fetchProfile(QStringLiteral("a test"))
+                .sink([answered = pending.answered](const RequestResult<UserProfile>&) { *answered = true; });
+        return pending;
+    }
+    bool start(const QString& goal = QStringLiteral("Report")) {
+        bool started = false;
+        focus->startFocusSession(goal, 25, {}, [&] { started = true; });
+        return waitUntil([&] { return started; });
+    }
+    bool endSession(bool completed) {
+        bool ended = false;
+        focus->endFocusSession(
+            completed, [&] { ended = true; }, nullptr);
+        return waitUntil([&] { return ended; });
+    }
+    std::optional<ProfileActiveFocusSession> storedSession() const {
+        const auto profile = Preferences::get(PreferenceKeys::userProfile);
+        return profile ? profile->focusMode : std::nullopt;
+    }
+    QString backEndSessionId() {
+        return backend.state().focusSession().value_or(QJsonObject{}).value("id").toString();
+    }
+    QString shownSessionId() const {
+        const auto& session = focus->currentFocusSessionSubject().value();
+        return session ? session->id : QString();
+    }
+    std::size_t sent(const std::string& method, const std::string& path) {
+        std::size_t count = 0;
+        for (const auto& request : backend.requests().forPath(path))
+            count += request.method == method;
+        return count;
+    }
+    int blockers(const QString& goal) {
+        int count = 0;
+        for (const auto& event : backend.calendar().events())
+            count += event.toObject().value("title").toString() == QStringLiteral("Focus: ") + goal;
+        return count;
+    }
+
+    // The back-end stamps sessions with the real time: the clock starts there.
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
+    std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
+    std::shared_ptr<RecordingSwitch> desktopSwitch = std::make_shared<RecordingSwitch>();
+    backend::LocalBackend backend;
+    std::unique_ptr<Container> container;
+    std::shared_ptr<UserProfileManagement> users;
+    std::shared_ptr<FocusSessionRegistering> focus;
+};
+
+} // namespace
+
+// The profile asked for before a write and answered after it shows the session as it was before
+// the write: neither the screen, nor the switch, nor the stored profile go back to it.
+TEST_F(LateAnswersEndToEndTest, AProfileAnswerOvertakenByAStartOrAPauseUndoesNeither) {
+    // Past a start: the answer carries no session.
+    backend.holdAnswerNext(1, held, "/auth/profile");
+    auto beforeStart = fetchProfile();
+    ASSERT_TRUE(start());
+    ASSERT_FALSE(*beforeStart.answered) << "the start must be answered first";
+    ASSERT_TRUE(waitUntil([&] { return *beforeStart.answered; }));
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    ASSERT_TRUE(storedSession().has_value()) << "a restart would let the silence go";
+    EXPECT_EQ(storedSession()->id, backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+
+    // Past a pause: the answer carries the running session.
+    backend.holdAnswerNext(1, held, "/auth/profile");
+    auto beforePause = fetchProfile();
+    ASSERT_TRUE(endSession(false));
+    ASSERT_FALSE(*beforePause.answered) << "the pause must be answered first";
+    ASSERT_TRUE(waitUntil([&] { return *beforePause.answered; }));
+    EXPECT_TRUE(focus->timerPausedSubject().value()) << "shown running again";
+    const qint64 left = focus->timeRemaining();
+    clock->advance(5s);
+    EXPECT_EQ(focus->timeRemaining(), left) << "counting again";
+    EXPECT_FALSE(storedSession().has_value());
+    EXPECT_FALSE(desktopSwitch->silenced);
+
+    // Asked after the last write, a profile with another device's session still applies.
+    backend.state().startFocusSession(iso8601::format(QDateTime::currentDateTimeUtc()), 1800, "Elsewhere");
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_FALSE(focus->timerPausedSubject().value());
+    EXPECT_TRUE(desktopSwitch->silenced);
+}
+
+// The back-end carries the write out after the client gave up waiting: sent again, it would make
+// a second session with a second calendar event, or a second goal. The list and the profile are
+// read later, and show what the back-end holds.
+TEST_F(LateAnswersEndToEndTest, AStartAndAGoalAddAnsweredAfterTheTimeOutLeaveOneEventAndOneGoal) {
+    const auto panel = container->resolve<MenuFocusViewModel>();
+    panel->setFocusDurationInMin(25);
+    panel->currentGoal = QStringLiteral("Report");
+    backend.delayNext(1, 500ms, "/focus/start");
+    panel->startFocus(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sent("POST", "/focus/start") == 1; }));
+    clock->advance(61s);
+    // The panel hears of the failure a turn of the loop later.
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return !panel->startError().isEmpty();
+    }));
+    EXPECT_EQ(panel->startError(), localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
+    ASSERT_TRUE(waitUntil([&] { return backend.state().focusSession().has_value(); }));
+    clock->advance(30s);
+    ASSERT_TRUE(waitUntil([&] { return !shownSessionId().isEmpty(); }));
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_EQ(sent("POST", "/focus/start"), 1u);
+    EXPECT_EQ(blockers(QStringLiteral("Report")), 1);
+
+    const auto goals = container->resolve<GoalsAggregating>();
+    ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
+    const auto shown = [&](const QString& text) {
+        const auto& list = goals->goalsPipeline().value();
+        return std::count_if(list.begin(), list.end(), [&](const GoalResponse& g) { return g.goal == text; });
+    };
+    const std::size_t addsBefore = sent("POST", "/me/goals");
+    backend.delayNext(1, 500ms, "/me/goals");
+    bool failed = false;
+    goals->addGoal(QStringLiteral("Ship the notes"), nullptr, [&] { failed = true; });
+    ASSERT_TRUE(waitUntil([&] { return sent("POST", "/me/goals") == addsBefore + 1; }));
+    clock->advance(61s);
+    ASSERT_TRUE(waitUntil([&] { return failed; })) << "told it may not have been saved";
+    ASSERT_TRUE(
+        waitUntil([&] { return backend.goals().countWithText(QStringLiteral("Ship the notes")) == 1; }));
+    clock->advance(30s);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("Ship the notes")) == 1; }));
+    EXPECT_EQ(sent("POST", "/me/goals"), addsBefore + 1);
+    EXPECT_EQ(backend.goals().countWithText(QStringLiteral("Ship the notes")), 1);
+    EXPECT_EQ(shown(QStringLiteral("Ship the notes")), 1);
+}
+
+// A start that never reached the back-end reads the profile back: a session that ran before the
+// start left, whether this machine knew of it or not, is another device's. The start is sent
+// once more and the session shown is the new one, of its full length.
+TEST_F(LateAnswersEndToEndTest, AStartReadBackWithAnotherDevicesSessionRunningIsNotToldStarted) {
+    struct Case {
+        const char* name;
+        qint64 startedSecondsAgo;
+        bool fetchedBefore;
+    };
+    for (const Case& c : {Case{"unknown here, begun ten minutes before", 600, false},
+                          Case{"known from the last profile, begun just before", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        const QDateTime began = QDateTime::currentDateTimeUtc().addSecs(-c.startedSecondsAgo);
+        const QString other = backend.state()
+                                  .startFocusSession(iso8601::format(began), 25 * 60, "Report")
+                                  .value("id")
+                                  .toString();
+        if (c.fetchedBefore) {
+            ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+        }
+        const std::size_t startsBefore = sent("POST", "/focus/start");
+        backend.leaveUnservedNext(1, "/focus/start");
+        ASSERT_TRUE(start());
+        EXPECT_EQ(sent("POST", "/focus/start"), startsBefore + 2);
+        EXPECT_NE(shownSessionId(), other);
+        EXPECT_EQ(shownSessionId(), backEndSessionId());
+        EXPECT_GT(focus->timeRemaining(), 24 * 60);
+        ASSERT_TRUE(endSession(true));
+    }
+}
+
+// The process ends during a session and starts again while the back-end is out of reach: the
+// stored session shows with its time left, so that the silence kept for it has its stop; the stop
+// works once the back-end answers. A back-end that holds no session any more takes it away.
+TEST_F(LateAnswersEndToEndTest, AnOfflineRestartDuringASessionShowsItAndItsStopWorksOnceTheBackEndAnswers) {
+    ASSERT_TRUE(start());
+    const QString running = shownSessionId();
+    clock->advance(5min);
+    backend.respondNext(1000, 503);
+    startApp();
+    EXPECT_EQ(shownSessionId(), running);
+    EXPECT_NEAR(focus->timeRemaining(), 20 * 60, 2);
+    const auto card = container->resolve<FocusActionViewModel>();
+    ASSERT_TRUE(card->focusSession().has_value());
+
+    card->endSession(true);
+    ASSERT_TRUE(waitUntil([&] { return !card->actionError().isEmpty(); }));
+    EXPECT_EQ(shownSessionId(), running);
+    EXPECT_TRUE(backend.state().focusSession().has_value());
+
+    backend.clearFaults();
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_EQ(shownSessionId(), running);
+    EXPECT_TRUE(desktopSwitch->silenced);
+    card->endSession(true);
+    ASSERT_TRUE(waitUntil([&] { return shownSessionId().isEmpty(); }));
+    EXPECT_FALSE(backend.state().focusSession().has_value());
+    EXPECT_FALSE(desktopSwitch->silenced);
+
+    // Ended elsewhere while this process did not run.
+    ASSERT_TRUE(start());
+    backend.respondNext(1000, 503);
+    startApp();
+    ASSERT_FALSE(shownSessionId().isEmpty());
+    backend.clearFaults();
+    backend.state().endFocusSession();
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_FALSE(desktopSwitch->silenced);
+}

@@ -47,6 +47,9 @@ protected:
 
     // The process's parts as the container wires them: one switch, one owner, a helper each.
     void wire(const QString& desktopNames) {
+        // The back-end stamps its sessions with its own time, which this clock left behind in the
+        // rounds before: a session measured against that stamp would run out early.
+        clock->setWallClock(QDateTime::currentDateTimeUtc());
         DesktopDoNotDisturb::Options options;
         options.currentDesktop = desktopNames;
         options.markerPath = dir.filePath("dnd-switched");

@@ -24,8 +24,12 @@ public:
     // the fetch on its way (or the retry of a failed one) brings it. Cancelling the returned
     // subscription gives up the wait.
     virtual AnyCancellable whenTodayFetched(std::function<void()> then) = 0;
+    // An add whose answer did not come in time fails, and succeeds later if a read of the list
+    // finds its goal; meanwhile the same text is not sent again and fails at once.
     virtual void addGoal(const QString& goal, std::function<void()> success,
                          std::function<void()> failure) = 0;
+    // Whether an add of this text failed for want of an answer and may yet have been stored.
+    virtual bool addUnconfirmed(const QString&) const { return false; }
     virtual void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
                             std::function<void()> failure) = 0;
     // Checks the goal, or un-checks a completed one. Dropped (no closure) for an unknown id or

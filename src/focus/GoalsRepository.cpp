@@ -99,6 +99,7 @@ void GoalsRepository::fetchToday(std::function<void(bool failed)> ended) {
                 removeStored();
             else
                 store(goals);
+            self->settleLateAdd();
             self->fetched_.send(day);
         },
         [ended = std::move(ended)](const Completion<NetworkingError>& completion) {
@@ -162,6 +163,13 @@ void GoalsRepository::storeReplacing(const GoalResponse& answer) {
 
 void GoalsRepository::addGoal(const QString& goal, std::function<void()> success,
                               std::function<void()> failure) {
+    // The same text again while the last add of it may still be carried out: sending it could
+    // store it twice. The user hears the same as for that add.
+    if (addUnconfirmed(goal)) {
+        if (failure)
+            failure();
+        return;
+    }
     // The goals of that text already held: one more after a lost answer is this one.
     QStringList heldBefore;
     for (const auto& held : storedGoals())
@@ -207,8 +215,10 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
                 if (failure)
                     failure();
             };
-            if (self && answerLate(completion.error()))
-                self->readAfterLateAdd(goal, heldBefore, lateAddFirstRead);
+            if (self && answerLate(completion.error())) {
+                self->lateAdd_ = LateAdd{goal, heldBefore, success};
+                self->readAfterLateAdd(lateAddFirstRead);
+            }
             if (!self || !answerMayBeLost(completion.error())) {
                 failed();
                 return;
@@ -241,23 +251,41 @@ bool GoalsRepository::addedSince(const QString& goal, const QStringList& heldBef
                        [&](const GoalResponse& g) { return g.goal == goal && !heldBefore.contains(g.id); });
 }
 
+bool GoalsRepository::addUnconfirmed(const QString& goal) const {
+    return lateAdd_ && lateAdd_->goal == goal;
+}
+
 // An add not answered in time may yet be carried out: sent again it could be stored twice, so
-// the list is read a few times, later and later, until it holds the goal.
-void GoalsRepository::readAfterLateAdd(const QString& goal, const QStringList& heldBefore,
-                                       std::chrono::milliseconds wait) {
-    if (wait > lateAddLastRead)
+// the list is read a few times, later and later, until it holds the goal. By the last read the
+// back-end has carried the add out or never will: the same text may then be sent again.
+void GoalsRepository::readAfterLateAdd(std::chrono::milliseconds wait) {
+    if (wait > lateAddLastRead) {
+        lateAdd_.reset();
         return;
+    }
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
-    lateAddRead_ = d_.clock->after(wait, [weak, goal, heldBefore, wait] {
+    lateAddRead_ = d_.clock->after(wait, [weak, wait] {
         const auto self = weak.lock();
         if (!self)
             return;
-        self->fetchToday([weak, goal, heldBefore, wait](bool) {
+        self->fetchToday([weak, wait](bool) {
             const auto self = weak.lock();
-            if (self && !addedSince(goal, heldBefore))
-                self->readAfterLateAdd(goal, heldBefore, wait * 2);
+            if (self && self->lateAdd_)
+                self->readAfterLateAdd(wait * 2);
         });
     });
+}
+
+// A list that holds the goal of a late add, whoever fetched it, ends the wait: the add succeeded.
+void GoalsRepository::settleLateAdd() {
+    if (!lateAdd_ || !addedSince(lateAdd_->goal, lateAdd_->heldBefore))
+        return;
+    const LateAdd added = *std::exchange(lateAdd_, std::nullopt);
+    lateAddRead_.cancel();
+    if (d_.logEvent)
+        d_.logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), added.goal}});
+    if (added.found)
+        added.found();
 }
 
 void GoalsRepository::saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,

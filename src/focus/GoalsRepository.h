@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kavri {
 
@@ -43,6 +44,7 @@ public:
     void resetGoalsIfDayChanged() override;
     AnyCancellable whenTodayFetched(std::function<void()> then) override;
     void addGoal(const QString& goal, std::function<void()> success, std::function<void()> failure) override;
+    bool addUnconfirmed(const QString& goal) const override;
     void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
                     std::function<void()> failure) override;
     void checkOffGoal(const QString& goalId, std::function<void()> success,
@@ -64,7 +66,8 @@ private:
                   std::function<void()> success, std::function<void()> failure);
     // Whether the stored list holds a goal of that text other than those held before the add.
     static bool addedSince(const QString& goal, const QStringList& heldBefore);
-    void readAfterLateAdd(const QString& goal, const QStringList& heldBefore, std::chrono::milliseconds wait);
+    void readAfterLateAdd(std::chrono::milliseconds wait);
+    void settleLateAdd();
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
                     std::function<QString(const NetworkingError&)> failureValue,
                     std::function<void()> success, std::function<void()> failure);
@@ -81,6 +84,13 @@ private:
     PassthroughSubject<QString> fetched_;
     RetryWaits retryWaits_;
     AnyCancellable retry_;
+    // An add whose answer did not come in time, until a list holds its goal or the reads end.
+    struct LateAdd {
+        QString goal;
+        QStringList heldBefore;
+        std::function<void()> found;
+    };
+    std::optional<LateAdd> lateAdd_;
     AnyCancellable lateAddRead_;
 };
 

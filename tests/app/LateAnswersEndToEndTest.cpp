@@ -13,13 +13,18 @@
 #include "focus/GoalsAggregating.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/NewGoalView.h"
+#include "menu/goals/NewGoalViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -178,7 +183,7 @@ TEST_F(LateAnswersEndToEndTest, AProfileAnswerOvertakenByAStartOrAPauseUndoesNei
 // The back-end carries the write out after the client gave up waiting: sent again, it would make
 // a second session with a second calendar event, or a second goal. The list and the profile are
 // read later, and show what the back-end holds.
-TEST_F(LateAnswersEndToEndTest, AStartAndAGoalAddAnsweredAfterTheTimeOutLeaveOneEventAndOneGoal) {
+TEST_F(LateAnswersEndToEndTest, AStartAnsweredAfterTheTimeOutLeavesOneEventAndShowsTheSession) {
     const auto panel = container->resolve<MenuFocusViewModel>();
     panel->setFocusDurationInMin(25);
     panel->currentGoal = QStringLiteral("Report");
@@ -199,27 +204,54 @@ TEST_F(LateAnswersEndToEndTest, AStartAndAGoalAddAnsweredAfterTheTimeOutLeaveOne
     EXPECT_TRUE(desktopSwitch->silenced);
     EXPECT_EQ(sent("POST", "/focus/start"), 1u);
     EXPECT_EQ(blockers(QStringLiteral("Report")), 1);
+}
 
+// The goal typed in the menu: told it may have been saved, not sent again when the user presses
+// Return once more, and shown added, with the entry cleared, once a read finds it.
+TEST_F(LateAnswersEndToEndTest, AGoalAddAnsweredAfterTheTimeOutIsStoredOnceAndShownAdded) {
     const auto goals = container->resolve<GoalsAggregating>();
     ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
-    const auto shown = [&](const QString& text) {
+    const QString text = QStringLiteral("Ship the notes");
+    const auto shown = [&] {
         const auto& list = goals->goalsPipeline().value();
         return std::count_if(list.begin(), list.end(), [&](const GoalResponse& g) { return g.goal == text; });
     };
+    int hidden = 0;
+    NewGoalView entry(container->resolve<NewGoalViewModel>(), clock, [&] { ++hidden; });
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    entry.textField()->setFocus();
+    QTest::keyClicks(entry.textField(), text);
+
     const std::size_t addsBefore = sent("POST", "/me/goals");
     backend.delayNext(1, 500ms, "/me/goals");
-    bool failed = false;
-    goals->addGoal(QStringLiteral("Ship the notes"), nullptr, [&] { failed = true; });
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return sent("POST", "/me/goals") == addsBefore + 1; }));
     clock->advance(61s);
-    ASSERT_TRUE(waitUntil([&] { return failed; })) << "told it may not have been saved";
-    ASSERT_TRUE(
-        waitUntil([&] { return backend.goals().countWithText(QStringLiteral("Ship the notes")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return entry.viewState() == GoalViewState::failure;
+    }));
+    const auto unconfirmed = localized(QStringLiteral("goal_view_add_unconfirmed"));
+    EXPECT_TRUE(entry.goalText()->text().startsWith(unconfirmed.left(20)))
+        << entry.goalText()->text().toStdString();
+    EXPECT_FALSE(entry.errorIcon()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return backend.goals().countWithText(text) == 1; }));
+
+    // Back in the field, the same text again before the list was read.
+    clock->advance(NewGoalView::outcomeShown);
+    ASSERT_EQ(entry.viewState(), GoalViewState::editing);
+    ASSERT_EQ(entry.textField()->text(), text);
+    QTest::keyClick(entry.textField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return entry.viewState() == GoalViewState::failure; }));
+    EXPECT_EQ(shown(), 0) << "not read yet";
+
     clock->advance(30s);
-    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("Ship the notes")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown() == 1; }));
+    EXPECT_EQ(hidden, 1) << "the entry closes as for an add answered in time";
+    EXPECT_TRUE(entry.textField()->text().isEmpty());
     EXPECT_EQ(sent("POST", "/me/goals"), addsBefore + 1);
-    EXPECT_EQ(backend.goals().countWithText(QStringLiteral("Ship the notes")), 1);
-    EXPECT_EQ(shown(QStringLiteral("Ship the notes")), 1);
+    EXPECT_EQ(backend.goals().countWithText(text), 1);
 }
 
 // A start that never reached the back-end reads the profile back: a session that ran before the

@@ -345,6 +345,9 @@ TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMo
     focus->startFocusSession(QStringLiteral("Wrap up"), 25, makeFocusTimeFrames(1, 25, 0, false),
                              [&] { started = true; });
     ASSERT_TRUE(waitUntil([&] { return started; }));
+    // The back-end stamps the start by the real clock while the test's stands at 15:00: the
+    // countdown is set on the test's, or the session would have run out or not begun.
+    focus->restoreFocusSession(*focus->currentFocusSessionSubject().value(), 25 * 60);
     clock->advance(1min);
     root = open();
     EXPECT_EQ(settled(1), 1u) << "a running session moved nothing yet";

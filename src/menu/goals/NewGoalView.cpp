@@ -1,5 +1,7 @@
 #include "menu/goals/NewGoalView.h"
 
+#include "core/Localization.h"
+
 #include "design/buttons/StyledButton.h"
 #include "design/controls/KeyButton.h"
 #include "design/tokens/TextStyling.h"
@@ -166,7 +168,9 @@ void NewGoalView::refresh() {
     stack_->setCurrentWidget(editing ? static_cast<QWidget*>(field_) : display_);
     field_->setEnabled(!model_->requestInProgress());
     const QString goal = model_->goal();
-    const QString shown = goal.isEmpty() ? goalPlaceholder() : goal;
+    QString shown = goal.isEmpty() ? goalPlaceholder() : goal;
+    if (viewState_ == GoalViewState::failure && model_->saveUnconfirmed())
+        shown = localized(QStringLiteral("goal_view_add_unconfirmed"));
     text_->setText(text_->fontMetrics().elidedText(shown, Qt::ElideRight, 302));
     error_->setVisible(viewState_ == GoalViewState::failure);
     setOutlined(viewState_ == GoalViewState::failure);

@@ -91,10 +91,12 @@ void NewGoalViewModel::saveNewGoal(const QString& text, std::function<void()> su
     QPointer<NewGoalViewModel> self(this);
     goalsRepository_->addGoal(
         text,
-        [self, success] {
+        [self, success, text] {
             if (!self)
                 return;
-            self->setGoal(QString());
+            // An add confirmed late finds the field free again: only its own text is cleared.
+            if (self->goal_ == text)
+                self->setGoal(QString());
             if (success)
                 success();
             self->setRequestInProgress(false);
@@ -108,6 +110,10 @@ void NewGoalViewModel::saveNewGoal(const QString& text, std::function<void()> su
             self->setRequestInProgress(false);
             self->clearSavedAlready(outcomeWindow);
         });
+}
+
+bool NewGoalViewModel::saveUnconfirmed() const {
+    return goalsRepository_->addUnconfirmed(goal_);
 }
 
 } // namespace kavri

@@ -32,6 +32,8 @@ public:
     bool requestInProgress() const { return requestInProgress_; }
     bool savedAlready() const { return savedAlready_; }
     QLineEdit* goalTextField() const { return goalTextField_; }
+    // The text shown failed for want of an answer and may have been stored all the same.
+    bool saveUnconfirmed() const;
 
     // Follows the user's edits of `field`; `autoSaved` runs after a successful auto-save.
     void listenTextFieldChangesForNew(QLineEdit* field, std::function<void()> autoSaved = nullptr);

@@ -93,8 +93,7 @@ class FocusRestartEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        putOffTheMenusOwnCards();
         // A day without meetings: only the sessions' blockers come and go.
         const auto error = backend.calendar().loadFixture(
             QJsonDocument::fromJson(R"({"events": []})").object(), clock->now());

@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
         // The set-up cards were postponed: only the day decides.
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        putOffTheMenusOwnCards();
         ASSERT_GT(backend.start(), 0);
 
         registerAppOnLocalBackend(container, backend, clock, keychain,

@@ -25,8 +25,7 @@ class OfflineStartEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        putOffTheMenusOwnCards();
         const auto error = backend.calendar().loadFixture(QJsonDocument::fromJson(R"({"events": [
             {"id": "review", "title": "Review", "startDate": "-10m", "endDate": "+20m",
              "response": "accepted", "others": 2, "location": "https://meet.google.com/abc-defg-hij"}

@@ -28,8 +28,7 @@ class WakeEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        putOffTheMenusOwnCards();
         // 08:45 now: the standup runs until 09:00, the review starts at 09:30; the back-end's
         // reminder lead is a minute.
         const auto error = backend.calendar().loadFixture(QJsonDocument::fromJson(R"({"events": [

@@ -67,6 +67,18 @@ struct RunSetup {
         e.insert("KAVRI_DND_FETCHED_AFTER_START", fetchedAfterStart ? "1" : "0");
         return e;
     }
+    // A run against `backend` signed in with `pair`, its files in `dir`.
+    static RunSetup on(const QString& desktop, const backend::LocalBackend& backend,
+                       const backend::TokenPair& pair, const QTemporaryDir& dir,
+                       bool fetchedAfterStart = false) {
+        return {desktop,
+                QString::fromStdString(backend.apiBaseUrl()),
+                QString::fromStdString(pair.accessToken),
+                QString::fromStdString(pair.refreshToken),
+                dir.filePath("kavri.conf"),
+                dir.filePath("dnd-switched"),
+                fetchedAfterStart};
+    }
     static RunSetup fromEnvironment() {
         return {qEnvironmentVariable("KAVRI_DND_DESKTOP"),
                 qEnvironmentVariable("KAVRI_DND_API"),
@@ -283,13 +295,7 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
             QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
             setSilenced(desktop, false);
-            RunSetup setup{desktop,
-                           QString::fromStdString(backend.apiBaseUrl()),
-                           QString::fromStdString(pair.accessToken),
-                           QString::fromStdString(pair.refreshToken),
-                           dir.filePath("kavri.conf"),
-                           dir.filePath("dnd-switched"),
-                           c.fetchedAfterStart};
+            const RunSetup setup = RunSetup::on(desktop, backend, pair, dir, c.fetchedAfterStart);
             // Watching from before the first run: what it switched may be reported late.
             SwitchMonitor monitor(desktop);
             QProcess first;
@@ -349,10 +355,7 @@ TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitch
         ASSERT_TRUE(dir.isValid());
         setSilenced(desktop, false);
         SwitchMonitor monitor(desktop);
-        AppRun run(RunSetup{desktop, QString::fromStdString(backend.apiBaseUrl()),
-                            QString::fromStdString(pair.accessToken),
-                            QString::fromStdString(pair.refreshToken), dir.filePath("kavri.conf"),
-                            dir.filePath("dnd-switched")});
+        AppRun run(RunSetup::on(desktop, backend, pair, dir));
         ASSERT_TRUE(run.fetchProfile());
         // Long enough for the write on loopback to be answered first, also on a busy machine.
         const auto overtaken = [&](const std::function<bool()>& write) {
@@ -398,12 +401,7 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         setSilenced(desktop, false);
-        const RunSetup setup{desktop,
-                             QString::fromStdString(backend.apiBaseUrl()),
-                             QString::fromStdString(pair.accessToken),
-                             QString::fromStdString(pair.refreshToken),
-                             dir.filePath("kavri.conf"),
-                             dir.filePath("dnd-switched")};
+        const RunSetup setup = RunSetup::on(desktop, backend, pair, dir);
         SwitchMonitor monitor(desktop);
         AppRun run(setup);
         ASSERT_TRUE(run.settle());

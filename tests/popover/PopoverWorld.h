@@ -59,8 +59,7 @@ class PopoverWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
-        Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+        putOffTheMenusOwnCards();
         Preferences::set(PreferenceKeys::demoEvent, false);
         Preferences::set(PreferenceKeys::timeFormat, TimeFormat::military);
         setAnalyticsClients({analytics, nullptr, nullptr, nullptr});

@@ -41,6 +41,12 @@ inline void registerAppOnLocalBackend(Container& container, const backend::Local
     container.add<MemoryKeychain>([keychain](Container&) { return keychain; }).as<KeychainOperating>();
 }
 
+// The feature set-up card and the invitation ask, due only in a far year: the menu shows the day.
+inline void putOffTheMenusOwnCards() {
+    Preferences::set(PreferenceKeys::featureSetup, 4102444800.0);
+    Preferences::set(PreferenceKeys::askInviteFriend, 4102444800.0);
+}
+
 // Signs in as the back-end's user: the tokens stored once the storage has loaded, then the
 // signed-in flag set.
 inline void signInOnLocalBackend(Container& container, backend::LocalBackend& backend) {

@@ -62,12 +62,12 @@ public:
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return body_.size() - read_; }
     bool reset() override {
-        if (!resends_)
-            return false;
-        // Nothing of it was read since: this send is not repeated.
-        if (read_ == 0)
+        // Nothing of it was read since: this send is not repeated. Qt also asks on a connection
+        // it had to give up before this request went out; a body none of which left means the
+        // server cannot have carried the request out (an empty body proves nothing).
+        if (read_ == 0 && (resends_ || !body_.isEmpty()))
             return true;
-        if (*resends_ == 0)
+        if (!resends_ || *resends_ == 0)
             return false;
         --*resends_;
         read_ = 0;

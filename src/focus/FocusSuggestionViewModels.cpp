@@ -74,6 +74,10 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
         });
 }
 
+bool FocusSuggestionCardModel::startUnconfirmed() const {
+    return startFailed_ && b_.focusRepository->lastStartLate();
+}
+
 void FocusSuggestionViewModel::startFocus(const QString& goal, const std::optional<QDateTime>& end) {
     const double seconds = end ? double(base().clock->utcNow().msecsTo(*end)) / 1000.0 : 0;
     start(goal, seconds, QStringLiteral("focusSuggestionFocusStarted"), nullptr, nullptr);

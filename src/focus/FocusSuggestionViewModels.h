@@ -30,6 +30,8 @@ public:
 
     bool requestInProgress() const { return requestInProgress_; }
     bool startFailed() const { return startFailed_; }
+    // The failed start got no answer in time: the session may have started all the same.
+    bool startUnconfirmed() const;
 
 signals:
     void changed();

@@ -37,7 +37,12 @@ public:
         session_.send(ProfileActiveFocusSession{});
         starts.back().onSuccess();
     }
-    void fail() { inProgress_.send(false); }
+    void fail(bool late = false) {
+        lateStart = late;
+        inProgress_.send(false);
+    }
+    bool lastStartLate() const override { return lateStart; }
+    bool lateStart = false;
     void run() { session_.send(ProfileActiveFocusSession{}); }
     void session_reset() { session_.send(std::nullopt); }
     std::vector<Start> starts;
@@ -166,9 +171,17 @@ TEST_F(FocusSuggestionCardsTest, FailedStartGivesTheButtonsBack) {
     world.clock->runPending();
     EXPECT_FALSE(card.requestInProgress());
     EXPECT_TRUE(card.startFailed());
+    EXPECT_FALSE(card.startUnconfirmed()) << "refused: nothing started";
     card.startFocus("Write", world.now().addSecs(1800));
     EXPECT_EQ(sessions->starts.size(), 2u);
     EXPECT_FALSE(card.startFailed());
+
+    // No answer in time: the card says the session may have started, until the next try.
+    sessions->fail(true);
+    world.clock->runPending();
+    EXPECT_TRUE(card.startUnconfirmed());
+    card.startFocus("Write", world.now().addSecs(1800));
+    EXPECT_FALSE(card.startUnconfirmed());
 }
 
 TEST_F(FocusSuggestionCardsTest, DismissalsStoreTheirMomentsAndCounts) {

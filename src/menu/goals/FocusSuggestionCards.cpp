@@ -34,6 +34,7 @@ FocusSuggestionCard::FocusSuggestionCard(FocusSuggestionCardModel* model, const 
     : QWidget(parent)
     , model_(model)
     , title_(new QLabel(title))
+    , titleText_(title)
     , focus_(new StyledButton(focusText, std::make_shared<CustomCornerButtonStyle>(false, 0)))
     , dismiss_(new StyledButton(dismissText, std::make_shared<SmallGrayButtonStyle>(false)))
     , column_(new QWidget) {
@@ -85,6 +86,11 @@ void FocusSuggestionCard::refresh() {
         column_->setGraphicsEffect(nullptr);
     }
     failureShown_ = model_->startFailed();
+    // The start's answer did not come in time: the card says so, in its title's place.
+    const bool unconfirmed = model_->startUnconfirmed();
+    title_->setWordWrap(unconfirmed);
+    title_->setText(unconfirmed ? localized(QStringLiteral("focus_suggestion_start_unconfirmed"))
+                                : titleText_);
     update();
 }
 

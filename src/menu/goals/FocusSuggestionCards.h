@@ -39,6 +39,7 @@ private:
 
     FocusSuggestionCardModel* model_;
     QLabel* title_;
+    const QString titleText_;
     StyledButton* focus_;
     StyledButton* dismiss_;
     QWidget* column_;

@@ -15,6 +15,10 @@ public:
     static constexpr std::chrono::milliseconds dayFetchFirst{15000};
     static constexpr std::chrono::milliseconds dayFetchLongest{30000};
 
+    // A write that got no answer in time is read back after 30 s, 1 min and 2 min, then no more.
+    static constexpr std::chrono::milliseconds lateAnswerFirst{30000};
+    static constexpr std::chrono::milliseconds lateAnswerLast{120000};
+
     explicit RetryWaits(std::chrono::milliseconds first = dayFetchFirst,
                         std::chrono::milliseconds longest = dayFetchLongest)
         : first_(std::min(first, longest))
@@ -26,6 +30,8 @@ public:
         return *last_;
     }
     void reset() { last_.reset(); }
+    // Whether the last wait given was the longest.
+    bool reachedLongest() const { return last_ == longest_; }
 
 private:
     std::chrono::milliseconds first_;

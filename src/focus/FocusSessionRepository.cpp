@@ -13,9 +13,6 @@ namespace kavri {
 namespace {
 
 constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
-// A start not answered in time is looked for at these waits: 30 s, 1 min and 2 min later.
-constexpr std::chrono::milliseconds lateStartFirstRead{30000};
-constexpr std::chrono::milliseconds lateStartLastRead{120000};
 
 NetworkingError noSessionToUpdate() {
     return NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
@@ -427,8 +424,10 @@ void FocusSessionRepository::sendStart(const QString& goal, qint64 durationInMin
             repository->log("focusEventStartFailed");
             repository->owedEnd_->startFailed();
             repository->lastStartLate_ = answerLate(completion.error());
-            if (repository->lastStartLate_)
-                repository->readLateStart(request, origin, timeFrames, lateStartFirstRead);
+            if (repository->lastStartLate_) {
+                repository->lateStartWaits_.reset();
+                repository->readLateStart(request, origin, timeFrames);
+            }
             repository->requestInProgress_.send(false);
         });
 }
@@ -460,33 +459,30 @@ void FocusSessionRepository::takeStart(const ProfileActiveFocusSession& session,
 // and later, and the session shows once the back-end holds it. Sent again, it could make a
 // second session and a second calendar event.
 void FocusSessionRepository::readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
-                                           const std::vector<FocusTimeFrame>& timeFrames,
-                                           std::chrono::milliseconds wait) {
-    if (wait > lateStartLastRead)
+                                           const std::vector<FocusTimeFrame>& timeFrames) {
+    if (lateStartWaits_.reachedLongest())
         return;
     const auto self = weak();
-    const auto waits = wait * 2;
-    lateStartRead_ = d_.clock->after(wait, [self, request, origin, timeFrames, waits] {
+    lateStartRead_ = d_.clock->after(lateStartWaits_.next(), [self, request, origin, timeFrames] {
         const auto repository = self.lock();
         // A session that runs here now (started again, or brought by a profile) ends the wait.
         if (!repository || repository->currentFocusSession_.value())
             return;
         sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
             repository->d_.focusService->startedSession(request, origin),
-            [self, request, origin, timeFrames,
-             waits](const std::optional<ProfileActiveFocusSession>& found) {
+            [self, request, origin, timeFrames](const std::optional<ProfileActiveFocusSession>& found) {
                 const auto repository = self.lock();
                 if (!repository || repository->currentFocusSession_.value())
                     return;
                 if (found)
                     repository->takeStart(*found, timeFrames);
                 else
-                    repository->readLateStart(request, origin, timeFrames, waits);
+                    repository->readLateStart(request, origin, timeFrames);
             },
-            [self, request, origin, timeFrames, waits](const Completion<NetworkingError>& completion) {
+            [self, request, origin, timeFrames](const Completion<NetworkingError>& completion) {
                 const auto repository = self.lock();
                 if (repository && completion.isFailure())
-                    repository->readLateStart(request, origin, timeFrames, waits);
+                    repository->readLateStart(request, origin, timeFrames);
             });
     });
 }

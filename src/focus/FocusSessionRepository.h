@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/FocusSessionRegistering.h"
+#include "core/RetryWaits.h"
 #include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusServicing.h"
 #include "focus/OwedFocusEnd.h"
@@ -82,7 +83,7 @@ private:
     // The session the back-end started at our request, with the frames it was asked with.
     void takeStart(const ProfileActiveFocusSession& session, const std::vector<FocusTimeFrame>& timeFrames);
     void readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
-                       const std::vector<FocusTimeFrame>& timeFrames, std::chrono::milliseconds wait);
+                       const std::vector<FocusTimeFrame>& timeFrames);
     // The frames kept for the running session: taken by the session restored after a restart,
     // kept anew when they change, forgotten when the session is over.
     void takeStoredPlan(const ProfileActiveFocusSession& session);
@@ -136,6 +137,7 @@ private:
     quint64 writesAnswered_ = 0;
     bool lastStartLate_ = false;
     AnyCancellable lateStartRead_;
+    RetryWaits lateStartWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
     // Sessions ended here, never to be restored again.
     QSet<QString> endedSessions_;
     std::shared_ptr<OwedFocusEnd> owedEnd_;

@@ -23,10 +23,6 @@ void removeStored() {
     Preferences::remove(PreferenceKeys::goalsOfTheDay);
 }
 
-// An add not answered in time is looked for at these waits: 30 s, 1 min and 2 min later.
-constexpr std::chrono::milliseconds lateAddFirstRead{30000};
-constexpr std::chrono::milliseconds lateAddLastRead{120000};
-
 } // namespace
 
 std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies) {
@@ -217,7 +213,8 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
             };
             if (self && answerLate(completion.error())) {
                 self->lateAdd_ = LateAdd{goal, heldBefore, success};
-                self->readAfterLateAdd(lateAddFirstRead);
+                self->lateAddWaits_.reset();
+                self->readAfterLateAdd();
             }
             if (!self || !answerMayBeLost(completion.error())) {
                 failed();
@@ -258,20 +255,20 @@ bool GoalsRepository::addUnconfirmed(const QString& goal) const {
 // An add not answered in time may yet be carried out: sent again it could be stored twice, so
 // the list is read a few times, later and later, until it holds the goal. By the last read the
 // back-end has carried the add out or never will: the same text may then be sent again.
-void GoalsRepository::readAfterLateAdd(std::chrono::milliseconds wait) {
-    if (wait > lateAddLastRead) {
+void GoalsRepository::readAfterLateAdd() {
+    if (lateAddWaits_.reachedLongest()) {
         lateAdd_.reset();
         return;
     }
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
-    lateAddRead_ = d_.clock->after(wait, [weak, wait] {
+    lateAddRead_ = d_.clock->after(lateAddWaits_.next(), [weak] {
         const auto self = weak.lock();
         if (!self)
             return;
-        self->fetchToday([weak, wait](bool) {
+        self->fetchToday([weak](bool) {
             const auto self = weak.lock();
             if (self && self->lateAdd_)
-                self->readAfterLateAdd(wait * 2);
+                self->readAfterLateAdd();
         });
     });
 }

@@ -66,7 +66,7 @@ private:
                   std::function<void()> success, std::function<void()> failure);
     // Whether the stored list holds a goal of that text other than those held before the add.
     static bool addedSince(const QString& goal, const QStringList& heldBefore);
-    void readAfterLateAdd(std::chrono::milliseconds wait);
+    void readAfterLateAdd();
     void settleLateAdd();
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
                     std::function<QString(const NetworkingError&)> failureValue,
@@ -92,6 +92,7 @@ private:
     };
     std::optional<LateAdd> lateAdd_;
     AnyCancellable lateAddRead_;
+    RetryWaits lateAddWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
 };
 
 } // namespace kavri

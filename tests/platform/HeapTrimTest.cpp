@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace kavri;
@@ -67,25 +69,53 @@ TEST(HeapTrimmer, TrimsOnceTheWorkSinceTheLastTrimHasSettled) {
 }
 
 // Against the real main loop: nothing is trimmed until the loop goes to sleep, and then once,
-// when the work has settled.
+// when the work has settled; each sleep is read anew. The CPU time is the test's: the process's
+// own grows while the loop runs too, the more so under load or a sanitizer, and would pass for
+// work that has not settled.
 TEST(HeapTrimmer, FollowsTheMainLoop) {
     auto clock = std::make_shared<test::ManualClock>();
+    std::chrono::nanoseconds cpu = 5s;
     int trims = 0;
-    HeapTrimmer trimmer(clock, nullptr, {.work = 1ms, .settle = 2s}, processCpuTime, [&] { ++trims; });
-    // Work enough to trim for.
-    for (const auto start = processCpuTime(); processCpuTime() - start < 2ms;) {
-    }
+    HeapTrimmer trimmer(
+        clock, nullptr, {.work = 10ms, .settle = 2s}, [&] { return cpu; }, [&] { ++trims; });
+    const auto goToSleep = [] {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    cpu += 10ms; // work enough to trim for
     trimmer.follow(QAbstractEventDispatcher::instance());
     clock->advance(5s);
     EXPECT_EQ(trims, 0) << "the loop has not gone to sleep yet";
 
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
+    goToSleep();
     clock->advance(1999ms);
     EXPECT_EQ(trims, 0);
     clock->advance(1ms);
     EXPECT_EQ(trims, 1);
+
+    cpu += 10ms;
+    clock->advance(5s);
+    EXPECT_EQ(trims, 1) << "the loop has not gone to sleep since the work";
+    goToSleep();
+    clock->advance(2s);
+    EXPECT_EQ(trims, 2);
+}
+
+// What the trimmer reads by default: the work of every thread, including ones that have ended.
+TEST(HeapTrimmer, ReadsTheCpuTimeOfEveryThread) {
+    constexpr auto work = 5ms;
+    const auto before = processCpuTime();
+    std::thread([work] {
+        const auto threadCpuTime = [] {
+            timespec used{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+            return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+        };
+        for (const auto start = threadCpuTime(); threadCpuTime() - start < work;) {
+        }
+    }).join();
+    EXPECT_GE(processCpuTime() - before, work);
 }
 
 // Resident anonymous memory of this process, in bytes.

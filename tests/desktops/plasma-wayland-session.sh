@@ -59,6 +59,8 @@ for attempt in 1 2 3; do
   stop_kwin
 done
 pids+=("$kwin")
+# What the session's bus activates from now on (the desktop portal, System Settings) finds KWin.
+dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY || fail "the bus took no activation environment"
 coproc mouse { python3 "$TOOLS/wlpointer.py" "$width" "$height" serve 2>"$out/pointer.log"; }
 pids+=("$mouse_PID")
 pointer() {
@@ -79,6 +81,43 @@ pids+=($!)
 # The terminal's shell makes the file at once.
 wait_for 15 test -e "$out/typed" || fail "no native terminal"
 
+# The processes of this session (the machine's other processes share its process ids): those that
+# carry its runtime folder.
+session_processes() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)"); do
+    if grep -qzx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "/proc/$pid/environ" 2>/dev/null; then
+      echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    fi
+  done
+}
+# The desktop's shortcut settings: its portal runs plasma-open-settings, which starts System
+# Settings on its Shortcuts page (kcmshell5 where there is no System Settings).
+shortcut_settings() { session_processes | grep -E "^[0-9]+ (/usr/bin/)?(plasma-open-settings|systemsettings|kcmshell5) "; }
+no_shortcut_settings() { ! shortcut_settings; }
+# The app's hot keys took their road: the portal bound them, or the X11 grabs serve.
+hot_keys_settled() { grep -q -e "X11 key grabs instead" -e "Global hot keys: through the desktop portal" "$1"; }
+# After a start of the app (its log, the start's name): the portal's answer came, and nothing
+# opened the desktop's shortcut settings for a few seconds more. The session's processes and the
+# screen are kept.
+no_shortcut_settings_at_start() {
+  wait_for 60 hot_keys_settled "$1" || fail "the app's hot keys took no road at its $2 start"
+  session_processes | grep "/xdg-desktop-portal-kde" >/dev/null || fail "the desktop portal's KDE backend does not run"
+  if wait_for 5 shortcut_settings; then
+    keep_processes "$2-start"
+    shot "shortcut-settings-at-$2-start"
+    fail "the $2 start opened the desktop's shortcut settings: $(shortcut_settings | tr '\n' ' ')"
+  fi
+  keep_processes "$2-start"
+  shot "$2-start"
+  grep -h "Global hot keys" "$1" | sed "s/^/  $2 start: /"
+  echo "the $2 start opened no shortcut settings (System Settings, kcmshell5 or plasma-open-settings)"
+}
+keep_processes() {
+  session_processes >"$out/processes-$1.log"
+  [ -z "$SHOTS" ] || cp "$out/processes-$1.log" "$SHOTS/plasma-processes-$1.txt"
+}
+
 # A returning user: onboarding is behind them.
 mkdir -p "$XDG_CONFIG_HOME/kavri"
 printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
@@ -94,6 +133,19 @@ items() {
 }
 wait_for 20 items || fail "the item is not in Plasma's tray"
 
+# The first start asks the desktop portal to bind the hot keys. Plasma 5.27's answers with no key
+# and opens System Settings on its Shortcuts page instead, which takes the keyboard; the user
+# closes it. That it is seen here shows that the later starts' checks would see it.
+wait_for 60 hot_keys_settled "$out/kavri.log" || fail "the app's hot keys took no road at its first start"
+wait_for 30 shortcut_settings || fail "the first start did not open the desktop's shortcut settings"
+# It draws its page.
+sleep 3
+keep_processes first-start
+shot first-start-shortcut-settings
+for pid in $(shortcut_settings | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
+wait_for 10 no_shortcut_settings || fail "System Settings did not close"
+grep -h "Global hot keys" "$out/kavri.log" | sed "s/^/  first start: /"
+echo "the first start asked the desktop to bind the hot keys: its portal opened System Settings' Shortcuts page"
 
 # Signing in opens the menu by itself, above the panel at the bottom right, where Plasma's
 # notification pop-ups show: one of Kavri's own comes while it is open.
@@ -199,6 +251,8 @@ wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app di
 menu=""
 wait_for 20 find_menu && wait_for 10 menu_shown || fail "the app's start opened no menu by itself"
 shot self-opened-without-goals
+# The goal typed below goes to the terminal or the menu, never into the desktop's settings.
+no_shortcut_settings_at_start "$out/kavri-again.log" second
 # The goal reminder takes the place of the meeting's, which comes first; it is the low one.
 goal_toast() {
   for toast in $(xdotool search --onlyvisible --name "^Kavri toast$"); do
@@ -234,3 +288,19 @@ if [ "$said" = note ]; then
 else
   [ "$saved" = 1 ] && [ "$terminal" = nothing ] || fail "Add goals on the self-opened menu left no note, and then: $seen"
 fi
+
+# A third start, as the user starts the app again: nothing opens, and what is typed into the
+# terminal reaches it.
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+"$BUILD/src/app/kavri" >"$out/kavri-third.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start a third time"
+wait_for 20 items || fail "the item is not in Plasma's tray after the third start"
+no_shortcut_settings_at_start "$out/kavri-third.log" third
+click 500 400
+pointer type "typed_after_the_third_start" enter
+wait_for 5 grep -q "typed after the third start" "$out/typed" || fail "the text typed after the third start did not reach the terminal"
+shot typed-after-third-start
+echo "after the third start the text typed reached the terminal"

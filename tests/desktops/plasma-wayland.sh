@@ -5,7 +5,10 @@
 #  - a click into a native Wayland window (foot) closes the menu, and the text typed next reaches
 #    that window;
 #  - a menu that opened by itself does not cover Plasma's notification pop-ups; an event card opened
-#    in it stays open as the first click on the item makes it the user's.
+#    in it stays open as the first click on the item makes it the user's;
+#  - the desktop portal (xdg-desktop-portal with its KDE backend) opens its shortcut settings at the
+#    first start only, when Kavri asks it to bind the hot keys; later starts open nothing, and what
+#    is typed reaches the window the user types into.
 # The app signs in on the local back-end with a private keyring, in private mount and network
 # namespaces (so this runs as root; the session itself runs as "nobody"). KWin offers its fake
 # input and its screenshots to the harness only with its permission checks off.
@@ -19,7 +22,10 @@ build="${KAVRI_BUILD_DIR:-$root/build}"
 . "$root/tests/desktops/harness-common.sh" "$@"
 
 require_programs "KAVRI_SETUP_PLASMA=1 scripts/setup" kwin_wayland plasmashell Xwayland foot gjs \
-  dbus-run-session python3 gnome-keyring-daemon xdotool xwininfo convert curl unshare setpriv ip
+  dbus-run-session python3 gnome-keyring-daemon xdotool xwininfo convert curl unshare setpriv ip \
+  systemsettings dbus-update-activation-environment
+[ -x /usr/libexec/xdg-desktop-portal ] && [ -x /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde ] ||
+  skip "needs xdg-desktop-portal and xdg-desktop-portal-kde (KAVRI_SETUP_PLASMA=1 scripts/setup)"
 [ -e /usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so ] ||
   skip "needs qtwayland5 (plasmashell on Wayland)"
 [ "$(id -u)" = 0 ] || skip "needs root for private namespaces"
@@ -34,9 +40,11 @@ write_morning_fixture "$scratch/day.json"
 install -m 755 "$(command -v kwin_wayland)" "$scratch/kwin_wayland"
 
 # The session's bus activates only what plasmashell needs: its activities daemon and kded (whose
-# module is the tray's StatusNotifierWatcher); plasmashell serves the notifications itself.
+# module is the tray's StatusNotifierWatcher); plasmashell serves the notifications itself. And the
+# desktop portal with its KDE backend and permission store, as a Plasma session activates them.
 . "$root/scripts/lib/private-session.sh"
-private_bus_config "$scratch" org.kde.ActivityManager org.kde.kded5
+private_bus_config "$scratch" org.kde.ActivityManager org.kde.kded5 org.freedesktop.portal.Desktop \
+  org.freedesktop.impl.portal.desktop.kde org.freedesktop.impl.portal.PermissionStore
 
 status=0
 SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unshare -m -n -- bash -c '

@@ -103,16 +103,19 @@ TEST_F(HotKeyRoadTest, APortalThatComesLateTakesTheKeysOverAndTheGrabsServeWhile
     ASSERT_TRUE(test::waitUntil([&] { return !keyUps.isEmpty(); }));
     EXPECT_EQ(keyUps, QStringList{"openMenuShortcut"});
 
-    // The portal leaves: the grabs take the keys back until it returns, then it binds anew.
+    // The portal leaves: the grabs take the keys back until it returns, then it takes again the
+    // keys the desktop kept, without asking for them again.
     portal.reset();
     ASSERT_TRUE(onRoute(HotKeyRoute::x11));
     EXPECT_EQ(service->status(openMenu), HotKeyStatus::registered);
     grabs->pressAndRelease(altB);
     EXPECT_EQ(keyUps.size(), 2);
-    serve();
+    serve({.held = {{"openMenuShortcut", "Alt+B"}, {"createMeetingShortcut", ""}}});
     ASSERT_TRUE(onRoute(HotKeyRoute::portal));
     ASSERT_TRUE(registered());
-    EXPECT_EQ(portal->binds().size(), 1);
+    EXPECT_TRUE(portal->binds().isEmpty());
+    portal->press("openMenuShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return keyUps.size() == 3; }));
 }
 
 TEST_F(HotKeyRoadTest, ASlowPortalSessionLeavesTheKeysToTheGrabsUntilItIsBound) {
@@ -159,9 +162,9 @@ TEST_F(HotKeyRoadTest, ADesktopThatKeepsClosingThePortalSessionLeavesTheKeysToTh
     ASSERT_TRUE(registered());
     const auto closeAndRebind = [&](int times) {
         for (int i = 0; i < times; ++i) {
-            const auto binds = portal->binds().size();
+            const auto sessions = portal->sessionTokens().size();
             portal->closeLastSession();
-            ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == binds + 1; }));
+            ASSERT_TRUE(test::waitUntil([&] { return portal->sessionTokens().size() == sessions + 1; }));
             ASSERT_TRUE(registered());
         }
     };
@@ -183,7 +186,8 @@ TEST_F(HotKeyRoadTest, ADesktopThatKeepsClosingThePortalSessionLeavesTheKeysToTh
         << logged.constLast().toStdString();
     EXPECT_TRUE(logged.constLast().contains("X11 key grabs instead")) << logged.constLast().toStdString();
     settle();
-    EXPECT_EQ(portal->binds().size(), 7) << "no binding after giving up";
+    EXPECT_EQ(portal->sessionTokens().size(), 7) << "no session after giving up";
+    EXPECT_EQ(portal->binds().size(), 1) << "the desktop kept what it was given";
 }
 
 TEST_F(HotKeyRoadTest, WithoutAnX11DisplayAFailedPortalLeavesTheKeysUnavailable) {

@@ -27,6 +27,8 @@ const KeyCombination ctrlShiftK{40, CarbonModifiers::control | CarbonModifiers::
 const HotKeyName openMenu{"openMenuShortcut", altB};
 const HotKeyName join{"joinEventShortcut", altJ};
 const HotKeyName createMeeting{"createMeetingShortcut", std::nullopt};
+const HotKeyName launchFocus{"launchFocusMode", KeyCombination{3, CarbonModifiers::option}};
+const std::vector<HotKeyName> threeNames{openMenu, join, createMeeting};
 
 bool onPrivateBus() {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
@@ -39,7 +41,7 @@ protected:
     void SetUp() override {
         if (!onPrivateBus())
             GTEST_SKIP() << "needs a private D-Bus session (scripts/test)";
-        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        newUser();
     }
 
     void serve(Options options = {}) {
@@ -47,14 +49,26 @@ protected:
         ASSERT_TRUE(portal->start());
     }
 
-    void launch() {
+    // A start on that desktop, which asks for these names.
+    void launch(const std::vector<HotKeyName>& names = threeNames, const QString& desktop = "KDE") {
         service = std::make_unique<PortalHotKeyService>(
-            QDBusConnection::sessionBus(), [](const QString& name) { return "Title of " + name; });
-        for (const auto& name : {openMenu, join, createMeeting}) {
+            QDBusConnection::sessionBus(), [](const QString& name) { return "Title of " + name; }, nullptr,
+            false, desktop);
+        failures.clear();
+        QObject::connect(service.get(), &PortalHotKeyService::failed,
+                         [this](const QString& why) { failures << why; });
+        for (const auto& name : names) {
             service->createName(name.text, name.defaultCombination);
             service->onKeyUp(name, [this, text = name.text] { keyUps << text; });
         }
     }
+    // The start has listed what the desktop holds and has bound or failed.
+    bool settled() {
+        return test::waitUntil(
+            [&] { return !failures.isEmpty() || service->status(openMenu) == HotKeyStatus::registered; });
+    }
+    // A user's machine the first time: nothing stored, nothing asked.
+    static void newUser() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
     bool boundTimes(qsizetype count) {
         return test::waitUntil([&] { return portal->binds().size() >= count; }) &&
@@ -74,6 +88,7 @@ protected:
     std::unique_ptr<test::PortalShortcutsStandIn> portal;
     std::unique_ptr<PortalHotKeyService> service;
     QStringList keyUps;
+    QStringList failures;
 };
 
 TEST_F(PortalHotKeysTest, BindsTheStoredCombinationsOnceAndShowsTheDesktopsTriggers) {
@@ -199,6 +214,7 @@ TEST_F(PortalHotKeysTest, ShortcutsTheDesktopDidNotBindAreReportedNotBound) {
         {"the user cancelled the dialog", {.bindResponse = 1}, HotKeyStatus::notBound},
     };
     for (const auto& c : cases) {
+        newUser();
         serve(c.options);
         launch();
         ASSERT_TRUE(test::waitUntil([&] { return portal->binds().size() == 1; })) << c.why;
@@ -212,32 +228,108 @@ TEST_F(PortalHotKeysTest, ShortcutsTheDesktopDidNotBindAreReportedNotBound) {
     }
 }
 
-TEST_F(PortalHotKeysTest, TheFirstSessionHasTheSameTokenAtEveryStart) {
-    serve();
-    for (int start = 0; start < 2; ++start) {
-        launch();
-        ASSERT_TRUE(boundTimes(start + 1));
-        service.reset();
-        roundTrip();
-    }
+// Binding opens the desktop's dialog or settings: a start binds only what the desktop does not
+// hold yet or what changed here since it was asked.
+TEST_F(PortalHotKeysTest, ALaterStartBindsOnlyANewNameOrAChangedKey) {
+    // The user gave joining Meta+K in the desktop's dialog at the first start.
+    serve({.triggers = {{"joinEventShortcut", "Meta+K"}}});
     launch();
-    service->setShortcut(join, ctrlShiftK);
-    ASSERT_TRUE(test::waitUntil([&] { return service->status(join) == HotKeyStatus::registered; }));
-    EXPECT_EQ(portal->sessionTokens(), (QStringList{"kavri_hotkeys", "kavri_hotkeys", "kavri_hotkeys"}));
+    ASSERT_TRUE(boundTimes(1));
+    service.reset();
+
+    // The second start finds the names with the desktop and takes its keys as they are.
+    launch();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(service->displayText(join), "Meta+K");
+    EXPECT_EQ(service->status(join), HotKeyStatus::registered);
+    portal->press("joinEventShortcut");
+    ASSERT_TRUE(test::waitUntil([&] { return !keyUps.isEmpty(); }));
+    EXPECT_EQ(keyUps, QStringList{"joinEventShortcut"});
+    service.reset();
+
+    // A name offered for the first time is bound once, with all the others.
+    launch({openMenu, join, createMeeting, launchFocus});
+    ASSERT_TRUE(boundTimes(2));
+    EXPECT_EQ(portal->binds().constLast().ids().size(), 4);
+    EXPECT_EQ(portal->binds().constLast().preferredTrigger("launchFocusMode"), "ALT+f");
+    service.reset();
+
+    // A key changed here (on X11, or where the desktop failed) is bound once.
+    HotKeyStorage::store(openMenu, ctrlShiftK);
+    launch({openMenu, join, createMeeting, launchFocus});
+    ASSERT_TRUE(boundTimes(3));
+    EXPECT_EQ(portal->binds().constLast().preferredTrigger("openMenuShortcut"), "CTRL+SHIFT+k");
+    service.reset();
+
+    for (int start = 0; start < 2; ++start) {
+        launch({openMenu, join, createMeeting, launchFocus});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(service->status(openMenu), HotKeyStatus::registered);
+        service.reset();
+    }
+    roundTrip();
+    EXPECT_EQ(portal->binds().size(), 3);
+    EXPECT_EQ(portal->lists(), 6);
+    EXPECT_EQ(portal->sessionTokens(), QStringList(6, QStringLiteral("kavri_hotkeys")));
     EXPECT_EQ(portal->refusedBinds(), 0);
 }
 
-TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionTheKeysAreBoundAgain) {
+// Plasma 5.27's portal answers every binding with no key and opens its shortcut settings, which
+// take the keyboard: at every start they came up again until asked no more.
+TEST_F(PortalHotKeysTest, ADesktopThatBoundNoKeyIsNotAskedAgainAtTheNextStarts) {
+    const struct {
+        const char* why;
+        Options options;
+    } cases[] = {
+        {"the desktop answered with no key", {.answerEmpty = true}},
+        {"the user cancelled the desktop's dialog", {.bindResponse = 1}},
+    };
+    // A start that has listed what the desktop holds and had the answer to a binding if it made one.
+    const auto start = [&](const QString& desktop) {
+        const int lists = portal->lists();
+        launch(threeNames, desktop);
+        const bool listed = test::waitUntil([&] { return portal->lists() > lists; });
+        roundTrip();
+        roundTrip();
+        return listed;
+    };
+    for (const auto& c : cases) {
+        newUser();
+        serve(c.options);
+        ASSERT_TRUE(start("KDE")) << c.why;
+        ASSERT_EQ(portal->binds().size(), 1) << c.why;
+        for (int later = 0; later < 2; ++later) {
+            ASSERT_TRUE(start("KDE")) << c.why;
+            // Reported, so that the X11 grabs take the keys.
+            ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); })) << c.why;
+            EXPECT_EQ(service->status(openMenu), HotKeyStatus::unavailable) << c.why;
+        }
+        EXPECT_EQ(portal->binds().size(), 1) << c.why;
+        EXPECT_EQ(portal->lists(), 3) << c.why;
+
+        // A key changed here is offered once more, and another desktop is asked for itself.
+        HotKeyStorage::store(join, ctrlShiftK);
+        for (const QString desktop : {"KDE", "KDE", "GNOME"})
+            ASSERT_TRUE(start(desktop)) << c.why;
+        service.reset();
+        ASSERT_EQ(portal->binds().size(), 3) << c.why;
+        EXPECT_EQ(portal->binds()[1].preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k") << c.why;
+        portal.reset();
+    }
+}
+
+TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionANewOneTakesTheKeysWithoutAskingAgain) {
     serve();
     launch();
     ASSERT_TRUE(boundTimes(1));
     portal->closeLastSession();
-    ASSERT_TRUE(boundTimes(2));
-    EXPECT_NE(portal->binds().constLast().session, portal->binds().constFirst().session);
+    ASSERT_TRUE(test::waitUntil([&] { return portal->sessionTokens().size() == 2; }));
     ASSERT_TRUE(test::waitUntil([&] { return service->status(openMenu) == HotKeyStatus::registered; }));
     portal->press("openMenuShortcut");
     ASSERT_TRUE(test::waitUntil([&] { return !keyUps.isEmpty(); }));
     EXPECT_EQ(keyUps, QStringList{"openMenuShortcut"});
+    EXPECT_EQ(portal->binds().size(), 1);
+    EXPECT_EQ(portal->lists(), 2);
 }
 
 TEST_F(PortalHotKeysTest, ASessionRefusedOrABindingWithoutKeysIsAFailureThatIsReported) {
@@ -249,11 +341,9 @@ TEST_F(PortalHotKeysTest, ASessionRefusedOrABindingWithoutKeysIsAFailureThatIsRe
         {"the desktop answered an empty list", {.answerEmpty = true}},
     };
     for (const auto& c : cases) {
+        newUser();
         serve(c.options);
         launch();
-        QStringList failures;
-        QObject::connect(service.get(), &PortalHotKeyService::failed,
-                         [&](const QString& why) { failures << why; });
         ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); })) << c.why;
         EXPECT_EQ(service->status(openMenu), HotKeyStatus::unavailable) << c.why;
         service.reset();

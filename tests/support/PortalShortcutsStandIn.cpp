@@ -75,7 +75,8 @@ class StandInPortal : public QObject {
 
 public:
     explicit StandInPortal(PortalShortcutsStandIn::Options options)
-        : options_(std::move(options)) {}
+        : options_(std::move(options))
+        , holds_(options_.held) {}
 
     uint version() const { return 1; }
 
@@ -119,9 +120,9 @@ public:
         QString session;
         {
             QMutexLocker lock(&mutex_);
-            if (binds_.isEmpty())
+            if (lastSession_.isEmpty())
                 return;
-            session = binds_.last().session;
+            session = lastSession_;
         }
         closeSession(session);
         bus_->send(QDBusMessage::createSignal(session, portal::sessionInterface, QStringLiteral("Closed"))
@@ -131,6 +132,10 @@ public:
     QStringList tokens() const {
         QMutexLocker lock(&mutex_);
         return tokens_;
+    }
+    int lists() const {
+        QMutexLocker lock(&mutex_);
+        return lists_;
     }
 
     // Thread-safe.
@@ -173,10 +178,10 @@ public:
         QString client, session;
         {
             QMutexLocker lock(&mutex_);
-            if (binds_.isEmpty())
+            if (lastSession_.isEmpty())
                 return;
-            client = boundBy_;
-            session = binds_.last().session;
+            client = lastClient_;
+            session = lastSession_;
         }
         QDBusMessage signal =
             QDBusMessage::createTargetedSignal(client, portal::path, portal::globalShortcuts, member);
@@ -202,7 +207,12 @@ public Q_SLOTS:
         }
         auto* object = new StandInSession(this, session);
         object->setProperty("open", true);
-        sessions_ << object;
+        {
+            QMutexLocker lock(&mutex_);
+            sessions_ << object;
+            lastSession_ = session;
+            lastClient_ = client;
+        }
         bus_->registerObject(session, object, QDBusConnection::ExportAllSlots);
         const QVariant handle = options_.sessionHandleAsObjectPath
                                     ? QVariant::fromValue(QDBusObjectPath(session))
@@ -224,13 +234,8 @@ public Q_SLOTS:
         const QString client = message.service();
         {
             QMutexLocker lock(&mutex_);
-            const bool ours = session.path().contains(QStringLiteral("/session/") + senderElement(client) +
-                                                      QLatin1Char('/'));
-            StandInSession* open = nullptr;
-            for (auto* s : sessions_)
-                if (s->objectName() == session.path() && s->property("open").toBool())
-                    open = s;
-            if (!ours || !open || open->property("bound").toBool()) {
+            StandInSession* open = openSessionOf(client, session.path());
+            if (!open || open->property("bound").toBool()) {
                 ++refused_;
                 lock.unlock();
                 bus_->send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
@@ -239,7 +244,6 @@ public Q_SLOTS:
             }
             open->setProperty("bound", true);
             binds_.append({session.path(), shortcuts});
-            boundBy_ = client;
         }
         portal::Shortcuts answer;
         for (const auto& shortcut : shortcuts) {
@@ -256,6 +260,12 @@ public Q_SLOTS:
                  {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
                   {QStringLiteral("trigger_description"), trigger}}});
         }
+        if (options_.bindResponse == 0) {
+            QMutexLocker lock(&mutex_);
+            for (const auto& shortcut : answer)
+                holds_.insert(shortcut.id,
+                              shortcut.properties.value(QStringLiteral("trigger_description")).toString());
+        }
         const QString request = requestPath(client, options.value(QStringLiteral("handle_token")).toString());
         replyThenAnswer(message, request, options_.bindResponse,
                         {{QStringLiteral("shortcuts"), QVariant::fromValue(answer)}},
@@ -263,7 +273,39 @@ public Q_SLOTS:
         return {};
     }
 
+    QDBusObjectPath ListShortcuts(const QDBusObjectPath& session, const QVariantMap& options,
+                                  const QDBusMessage& message) {
+        const QString client = message.service();
+        portal::Shortcuts shortcuts;
+        {
+            QMutexLocker lock(&mutex_);
+            ++lists_;
+            if (!openSessionOf(client, session.path())) {
+                lock.unlock();
+                bus_->send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                                    QStringLiteral("no such session")));
+                return {};
+            }
+            for (auto held = holds_.cbegin(); held != holds_.cend(); ++held)
+                shortcuts.append({held.key(), {{QStringLiteral("trigger_description"), held.value()}}});
+        }
+        replyThenAnswer(message,
+                        requestPath(client, options.value(QStringLiteral("handle_token")).toString()), 0,
+                        {{QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}}, false);
+        return {};
+    }
+
 private:
+    // The caller's own session at that path while it is open; the mutex is held.
+    StandInSession* openSessionOf(const QString& client, const QString& path) const {
+        if (!path.contains(QStringLiteral("/session/") + senderElement(client) + QLatin1Char('/')))
+            return nullptr;
+        for (auto* session : sessions_)
+            if (session->objectName() == path && session->property("open").toBool())
+                return session;
+        return nullptr;
+    }
+
     QString requestPath(const QString& client, const QString& token) const {
         return portal::path + QStringLiteral("/request/") + senderElement(client) + QLatin1Char('/') + token;
     }
@@ -299,8 +341,13 @@ private:
     QStringList closed_;
     QStringList tokens_;
     QList<QDBusMessage> held_;
-    QString boundBy_;
+    // The session made last, and its client: where Activated and Closed go.
+    QString lastSession_;
+    QString lastClient_;
     int refused_ = 0;
+    int lists_ = 0;
+    // What the desktop holds: each id with its trigger_description.
+    QMap<QString, QString> holds_;
 };
 
 void StandInSession::Close() {
@@ -362,6 +409,10 @@ void PortalShortcutsStandIn::closeLastSession() {
     if (portal_)
         QMetaObject::invokeMethod(
             portal_, [this] { portal_->closeLastSession(); }, Qt::BlockingQueuedConnection);
+}
+
+int PortalShortcutsStandIn::lists() const {
+    return portal_ ? portal_->lists() : 0;
 }
 
 int PortalShortcutsStandIn::refusedBinds() const {

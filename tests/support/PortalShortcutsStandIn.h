@@ -18,7 +18,8 @@ class StandInPortal;
 
 // The desktop portal's global shortcuts, version 1, as its documentation describes them: one
 // BindShortcuts per session, answers that carry only a trigger_description, Response signals on
-// the request path made from the caller's handle_token. Served from a thread and a bus connection
+// the request path made from the caller's handle_token; ListShortcuts lists what the desktop
+// holds, as a desktop that keeps its shortcuts across starts does. Served from a thread and a bus connection
 // of its own, so the code under test sees another process and may call it blockingly.
 class PortalShortcutsStandIn {
 public:
@@ -45,6 +46,9 @@ public:
         uint createSessionResponse = 0;
         // The desktop answers a binding with an empty list (and binds nothing).
         bool answerEmpty = false;
+        // What the desktop holds from earlier starts: each id with its trigger_description.
+        // ListShortcuts lists them, and what a binding binds is held from then on.
+        QMap<QString, QString> held = {};
     };
 
     struct Bind {
@@ -68,6 +72,8 @@ public:
     QStringList closedSessions() const;
     // The session_handle_token of each CreateSession, in order.
     QStringList sessionTokens() const;
+    // How many times ListShortcuts was called.
+    int lists() const;
     int refusedBinds() const;
     int heldAnswers() const;
 
@@ -75,9 +81,9 @@ public:
     void answerBinds();
     // Sends the held CreateSession replies and answers.
     void answerSessions();
-    // The desktop ends the last bound session: its Closed signal.
+    // The desktop ends the session made last: its Closed signal.
     void closeLastSession();
-    // A key-down and key-up of the shortcut in the last bound session.
+    // A key-down and key-up of the shortcut in the session made last.
     void activate(const QString& id);
     void deactivate(const QString& id);
     void press(const QString& id) {

@@ -46,9 +46,10 @@ std::shared_ptr<RoutedHotKeyService> makeSystemHotKeyService(PortalHotKeyService
                                                            : makeUnavailableKeyGrabber());
         },
         [bus, describe = std::move(describe)] {
-            const bool canOpen =
-                shortcutSettingsCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).has_value();
-            return std::make_shared<PortalHotKeyService>(bus, describe, openDesktopShortcutSettings, canOpen);
+            const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+            const bool canOpen = shortcutSettingsCommand(desktop).has_value();
+            return std::make_shared<PortalHotKeyService>(bus, describe, openDesktopShortcutSettings, canOpen,
+                                                         desktop);
         });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/hotkeys/PortalHotKeyService.h"
 
+#include "platform/hotkeys/AskedShortcuts.h"
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/PortalRequest.h"
 #include "platform/hotkeys/PortalShortcuts.h"
@@ -24,11 +25,12 @@ constexpr int closesBeforeGivingUp = 3;
 } // namespace
 
 PortalHotKeyService::PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings,
-                                         bool canOpenSettings)
+                                         bool canOpenSettings, QString desktop)
     : bus_(std::move(bus))
     , describe_(std::move(describe))
     , openSettings_(std::move(openSettings))
-    , canOpenSettings_(canOpenSettings) {
+    , canOpenSettings_(canOpenSettings)
+    , desktop_(std::move(desktop)) {
     portal::registerTypes();
     // Message slots: the argument types need no registration before the first connection.
     const bool listening = bus_.connect(portal::service, portal::path, portal::globalShortcuts, activated,
@@ -113,6 +115,13 @@ PortalHotKeyService::Combinations PortalHotKeyService::wanted() const {
     return result;
 }
 
+AskedShortcuts::Triggers PortalHotKeyService::triggersOf(const Combinations& combinations) {
+    AskedShortcuts::Triggers result;
+    for (const auto& [text, combination] : combinations)
+        result.emplace(text, combination ? portalTrigger(*combination).value_or(QString()) : QString());
+    return result;
+}
+
 void PortalHotKeyService::scheduleSync() {
     // Start-up enables and handles the names one by one: bind them together.
     if (syncQueued_)
@@ -124,9 +133,9 @@ void PortalHotKeyService::scheduleSync() {
 
 void PortalHotKeyService::sync() {
     syncQueued_ = false;
-    // A session being made binds what is wanted once it exists; a bind waits for the user to
+    // A session being made takes what is wanted once it exists; a bind waits for the user to
     // answer the desktop's dialog rather than closing it, and is followed by another sync.
-    if (stage_ == Stage::creating || stage_ == Stage::binding)
+    if (stage_ == Stage::creating || stage_ == Stage::listing || stage_ == Stage::binding)
         return;
     const Combinations want = wanted();
     if (stage_ == Stage::idle ? want.empty() : want == requested_)
@@ -137,63 +146,111 @@ void PortalHotKeyService::sync() {
         createSession();
 }
 
-void PortalHotKeyService::createSession() {
-    stage_ = Stage::creating;
+void PortalHotKeyService::ask(const QString& method, const QVariantList& arguments, QVariantMap options,
+                              PortalRequest::Answered answered, PortalRequest::Failed failed) {
     const int generation = generation_;
     const QString token = portal::newToken();
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts,
-                                                       QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), sessionToken(sessionsMade_++)}};
+    options.insert(QStringLiteral("handle_token"), token);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts, method);
+    call.setArguments(arguments + QVariantList{options});
     PortalRequest::start(
         bus_, call, token, this,
-        [this, generation](uint response, const QVariantMap& results) {
-            if (generation != generation_)
-                return;
+        [this, generation, answered = std::move(answered)](uint response, const QVariantMap& results) {
+            if (generation == generation_)
+                answered(response, results);
+        },
+        [this, generation, failed = std::move(failed)](const QString& why) {
+            if (generation == generation_)
+                failed(why);
+        });
+}
+
+void PortalHotKeyService::createSession() {
+    stage_ = Stage::creating;
+    ask(
+        QStringLiteral("CreateSession"), {},
+        {{QStringLiteral("session_handle_token"), sessionToken(sessionsMade_++)}},
+        [this](uint response, const QVariantMap& results) {
             session_ = portal::objectPathText(results.value(QStringLiteral("session_handle")));
             if (response != 0 || session_.isEmpty())
                 return fail(QStringLiteral("no session (answer %1)").arg(response));
             watchSession(true);
-            bind();
+            list();
         },
-        [this, generation](const QString& why) {
-            if (generation == generation_)
-                fail(QStringLiteral("no session: ") + why);
+        [this](const QString& why) { fail(QStringLiteral("no session: ") + why); });
+}
+
+void PortalHotKeyService::list() {
+    stage_ = Stage::listing;
+    ask(
+        QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_))}, {},
+        [this](uint response, const QVariantMap& results) {
+            if (response != 0)
+                qInfo().noquote() << QStringLiteral("Global hot keys: the desktop did not list what it holds "
+                                                    "(answer %1)")
+                                         .arg(response);
+            onListed(portal::shortcutsFrom(results.value(QStringLiteral("shortcuts"))));
+        },
+        [this](const QString& why) {
+            // What was asked before is still known: nothing is bound twice for want of the list.
+            qInfo().noquote() << "Global hot keys: the desktop did not list what it holds:" << why;
+            onListed({});
         });
 }
 
-void PortalHotKeyService::bind() {
+void PortalHotKeyService::onListed(const portal::Shortcuts& held) {
     requested_ = wanted();
     if (requested_.empty()) {
         closeSession();
         return;
     }
+    QSet<QString> heldIds;
+    for (const auto& shortcut : held)
+        heldIds.insert(shortcut.id);
+    const AskedShortcuts::Triggers triggers = triggersOf(requested_);
+    const QStringList toAsk = AskedShortcuts::toAsk(triggers, heldIds, AskedShortcuts::asked(desktop_));
+    if (!toAsk.isEmpty()) {
+        qInfo().noquote() << "Global hot keys: asking the desktop to bind them, new or changed:"
+                          << toAsk.join(QStringLiteral(", "));
+        bind();
+        return;
+    }
+    // Those it holds without having been asked here are its own: a later change is told to it.
+    AskedShortcuts::remember(desktop_, triggers);
+    stage_ = Stage::bound;
+    takeTriggers(held);
+    logBound();
+    if (triggers_.empty())
+        return fail(QStringLiteral("the desktop holds none of them, and asking again would only open its "
+                                   "settings (it was asked before)"));
+    Q_EMIT bound();
+    scheduleSync();
+}
+
+void PortalHotKeyService::bind() {
     stage_ = Stage::binding;
     portal::Shortcuts shortcuts;
-    for (const auto& [text, combination] : requested_) {
+    for (const auto& [text, trigger] : triggersOf(requested_)) {
         QVariantMap properties{{QStringLiteral("description"), describe_ ? describe_(text) : text}};
-        if (const auto trigger = combination ? portalTrigger(*combination) : std::nullopt)
-            properties.insert(QStringLiteral("preferred_trigger"), *trigger);
+        if (!trigger.isEmpty())
+            properties.insert(QStringLiteral("preferred_trigger"), trigger);
         shortcuts.append({text, properties});
     }
-    const int generation = generation_;
-    const QString token = portal::newToken();
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::globalShortcuts,
-                                                       QStringLiteral("BindShortcuts"));
-    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts) << QString()
-         << QVariantMap{{QStringLiteral("handle_token"), token}};
-    PortalRequest::start(
-        bus_, call, token, this,
-        [this, generation](uint response, const QVariantMap& results) {
-            if (generation != generation_)
-                return;
+    ask(
+        QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {},
+        [this](uint response, const QVariantMap& results) {
             stage_ = Stage::bound;
+            // Answered, with keys or not, or cancelled by the user: not asked the same again.
+            if (response == 0 || response == 1)
+                AskedShortcuts::remember(desktop_, triggersOf(requested_));
             if (response != 0) {
                 qInfo().noquote() << QStringLiteral(
                                          "Global hot keys: the desktop bound none of them (answer %1)")
                                          .arg(response);
             } else {
-                takeTriggers(results.value(QStringLiteral("shortcuts")));
+                takeTriggers(portal::shortcutsFrom(results.value(QStringLiteral("shortcuts"))));
                 logBound();
                 // Success with an empty list: the keys would be silently absent.
                 if (triggers_.empty())
@@ -203,15 +260,12 @@ void PortalHotKeyService::bind() {
             // What is wanted may have changed while the desktop asked the user.
             scheduleSync();
         },
-        [this, generation](const QString& why) {
-            if (generation == generation_)
-                fail(QStringLiteral("binding failed: ") + why);
-        });
+        [this](const QString& why) { fail(QStringLiteral("binding failed: ") + why); });
 }
 
-void PortalHotKeyService::takeTriggers(const QVariant& shortcuts) {
+void PortalHotKeyService::takeTriggers(const portal::Shortcuts& shortcuts) {
     triggers_.clear();
-    for (const auto& shortcut : portal::shortcutsFrom(shortcuts))
+    for (const auto& shortcut : shortcuts)
         if (requested_.count(shortcut.id))
             triggers_[shortcut.id] =
                 shortcut.properties.value(QStringLiteral("trigger_description")).toString();
@@ -293,7 +347,7 @@ void PortalHotKeyService::onShortcutsChanged(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || stage_ != Stage::bound || portal::objectPathText(arguments[0]) != session_)
         return;
-    takeTriggers(arguments[1]);
+    takeTriggers(portal::shortcutsFrom(arguments[1]));
 }
 
 void PortalHotKeyService::onSessionClosed(const QDBusMessage& message) {

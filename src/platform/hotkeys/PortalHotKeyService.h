@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/hotkeys/AskedShortcuts.h"
 #include "platform/hotkeys/HotKeyServicing.h"
+#include "platform/hotkeys/PortalRequest.h"
+#include "platform/hotkeys/PortalShortcuts.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,13 +15,17 @@
 namespace kavri {
 
 // Global hot keys through the desktop portal's global shortcuts (version 1), for Wayland
-// sessions. The combinations are stored as on X11, but the desktop keeps the keys: a portal
-// session binds its shortcuts once, every active name by its text, with its stored combination
-// as the preferred trigger where one is stored, and the desktop may let the user choose another
-// one. The session's token is the same at every start, so the desktop meets the same session
-// again. A change of what is offered closes the session and binds again in a new one, and so
-// does the desktop closing it. Activated and Deactivated are a name's key-down and key-up.
-// Everything runs on the main thread; nothing blocks.
+// sessions. The combinations are stored as on X11, but the desktop keeps the keys. A portal
+// session first lists what the desktop already holds, and binds only when there is something
+// new to bind: an active name the desktop neither holds nor was asked for, or a stored
+// combination that changed since it was asked (what each desktop was asked is remembered).
+// Binding opens the desktop's own dialog or settings, so it is not repeated at every start, also
+// not where the desktop answered with no key. A binding offers every active name by its text,
+// with its stored combination as the preferred trigger where one is stored, and the desktop may
+// let the user choose another one. The session's token is the same at every start, so the
+// desktop meets the same session again. A change of what is offered closes the session and
+// brings a new one in line, and so does the desktop closing it. Activated and Deactivated are a
+// name's key-down and key-up. Everything runs on the main thread; nothing blocks.
 class PortalHotKeyService final : public QObject, public HotKeyServicing {
     Q_OBJECT
 public:
@@ -27,9 +34,9 @@ public:
     using Opening = std::function<bool()>;
 
     // `openSettings` opens the desktop's shortcut settings, where `canOpenSettings` says there
-    // are any.
+    // are any. `desktop` names the desktop whose portal this is (XDG_CURRENT_DESKTOP).
     PortalHotKeyService(QDBusConnection bus, Describing describe, Opening openSettings = {},
-                        bool canOpenSettings = false);
+                        bool canOpenSettings = false, QString desktop = {});
     ~PortalHotKeyService() override;
 
     HotKeyName createName(const QString& text,
@@ -46,9 +53,10 @@ public:
     bool canOpenSystemShortcutSettings() const override { return canOpenSettings_; }
 
 Q_SIGNALS:
-    // The desktop bound at least one of the names.
+    // The desktop bound or holds at least one of the names.
     void bound();
-    // The desktop gave no session or bound none of the names: another road may serve them.
+    // The desktop gave no session, or neither bound nor holds any of the names: another road
+    // may serve them.
     void failed(const QString& why);
 
 private Q_SLOTS:
@@ -58,7 +66,7 @@ private Q_SLOTS:
     void onSessionClosed(const QDBusMessage& message);
 
 private:
-    enum class Stage { idle, creating, binding, bound, failed };
+    enum class Stage { idle, creating, listing, binding, bound, failed };
     // Each offered name with its stored combination, if any.
     using Combinations = std::map<QString, std::optional<KeyCombination>>;
 
@@ -70,12 +78,22 @@ private:
 
     // The active names with their stored combinations.
     Combinations wanted() const;
+    // Each name's combination as the portal's preferred trigger; "" where there is none.
+    static AskedShortcuts::Triggers triggersOf(const Combinations& combinations);
     void scheduleSync();
+    // Calls a portal method that answers through a request; `options` gets the request's token.
+    // The answers of an earlier session are dropped.
+    void ask(const QString& method, const QVariantList& arguments, QVariantMap options,
+             PortalRequest::Answered answered, PortalRequest::Failed failed);
     // Brings the portal in line with what is wanted.
     void sync();
     void createSession();
+    // Asks what the desktop holds, then binds or takes what it holds.
+    void list();
+    void onListed(const portal::Shortcuts& held);
+    // Offers every name of requested_.
     void bind();
-    void takeTriggers(const QVariant& shortcuts);
+    void takeTriggers(const portal::Shortcuts& shortcuts);
     void logBound() const;
     void fail(const QString& why);
     void closeSession();
@@ -87,6 +105,7 @@ private:
     Describing describe_;
     Opening openSettings_;
     bool canOpenSettings_;
+    QString desktop_;
     std::map<QString, Entry> entries_;
 
     Stage stage_ = Stage::idle;

@@ -140,6 +140,23 @@ FocusStep runOut(const FocusLifeState& state) {
     return {next, actions};
 }
 
+// The session a start was to replace ran out while the start's outcome is unknown: it ends here,
+// and its end is owed but not sent, as it would end the new session too.
+FocusStep runOutBeforeStart(const FocusLifeState& state) {
+    if (state.sessionId.isEmpty())
+        return cannotHappen(state);
+    FocusLifeState next = state;
+    next.owedEndId = state.sessionId;
+    next.sessionId.clear();
+    return {next, {A::finish, A::switchOff, A::storeNone}};
+}
+
+// A stop or pause while a start is pending: with no session shown there is nothing to end; the
+// session the start is to replace is not ended meanwhile, as the end would end the new one too.
+FocusStep endAskedBeforeStart(const FocusLifeState& state, FocusAction done, FocusAction failed) {
+    return stay(state, {state.sessionId.isEmpty() ? done : failed});
+}
+
 FocusStep fromNone(const FocusLifeState& state, const FocusEvent& event) {
     switch (event.kind) {
     case E::restarted: {
@@ -185,10 +202,15 @@ FocusStep fromStarting(const FocusLifeState& state, const FocusEvent& event) {
     case E::startRefused: {
         if (state.inFlight != W::start)
             return cannotHappen(state);
+        // The session it was to replace runs on.
+        if (!state.sessionId.isEmpty())
+            return {with(state, P::running, W::none), {}};
         if (state.owedEndId.isEmpty())
             return {with(state, P::none, W::none), {}};
         return {with(state, P::endOwed, W::none), {A::retryEndLater}};
     }
+    case E::plannedEndPassed:
+        return runOutBeforeStart(state);
     case E::startLate:
         if (state.inFlight != W::start)
             return cannotHappen(state);
@@ -211,9 +233,9 @@ FocusStep fromStarting(const FocusLifeState& state, const FocusEvent& event) {
         return {next, actions};
     }
     case E::stopAsked:
-        return stay(state, {A::stopDone});
+        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
     case E::pauseAsked:
-        return stay(state, {A::pauseDone});
+        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
     case E::resumeAsked:
         return stay(state);
     default:
@@ -228,11 +250,20 @@ FocusStep fromStartUnknown(const FocusLifeState& state, const FocusEvent& event)
     case E::readBackFound:
         return arrive(state, event, {A::cancelReadBack});
     case E::readBacksOver:
+        // Not carried out: the session it was to replace runs on.
+        if (!state.sessionId.isEmpty())
+            return {with(state, P::running, W::none), {}};
         if (state.owedEndId.isEmpty())
             return {with(state, P::none, W::none), {}};
         return {with(state, P::endOwed, W::end), {A::sendEnd}};
     case E::profileAnswered:
-        if (event.sessionId.isEmpty())
+        if (event.sessionId.isEmpty() && !state.sessionId.isEmpty()) {
+            // The session shown ended elsewhere; the start may still be carried out.
+            FocusLifeState next = state;
+            next.sessionId.clear();
+            return {next, {A::clear, A::switchOff, A::storeNone}};
+        }
+        if (event.sessionId.isEmpty() || event.sessionId == state.sessionId)
             return stay(state); // the start may still be carried out
         if (event.pastEnd) {
             // Its end goes once the start's outcome is known.
@@ -241,10 +272,12 @@ FocusStep fromStartUnknown(const FocusLifeState& state, const FocusEvent& event)
             return {next, {A::markPastEnd}};
         }
         return arrive(state, event, {A::cancelReadBack});
+    case E::plannedEndPassed:
+        return runOutBeforeStart(state);
     case E::stopAsked:
-        return stay(state, {A::stopDone});
+        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
     case E::pauseAsked:
-        return stay(state, {A::pauseDone});
+        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
     case E::resumeAsked:
         return stay(state);
     default:
@@ -255,7 +288,11 @@ FocusStep fromStartUnknown(const FocusLifeState& state, const FocusEvent& event)
 FocusStep fromShown(const FocusLifeState& state, const FocusEvent& event) {
     switch (event.kind) {
     case E::startAsked:
-        return stay(state); // a session runs: the callers show it instead
+        // A new session replaces the running one at the back-end, which shows until the answer.
+        // A restored one is not confirmed yet, and a write on its way goes first.
+        if (state.phase != P::running || state.inFlight != W::none)
+            return stay(state);
+        return {with(state, P::starting, W::start), {A::sendStart}};
     case E::profileAnswered:
         // The restored session confirmed, or the back-end's copy of the running one.
         return shownMeetsProfile(state, event);

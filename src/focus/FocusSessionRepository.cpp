@@ -202,7 +202,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     case A::stopFailed:
     case A::pauseFailed:
         endDone_ = nullptr;
-        if (const auto failed = std::exchange(endFailed_, nullptr))
+        if (const auto failed = context.failed ? context.failed : std::exchange(endFailed_, nullptr))
             failed();
         return;
     case A::startDone:

@@ -37,8 +37,9 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
                                                std::function<void()> onSuccess) {
     if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
         Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    // One start at a time: a second one asked meanwhile is not taken.
-    if (life_.phase == FocusPhase::starting || life_.phase == FocusPhase::startUnknown)
+    // One start at a time: a start the life does not take leaves the pending one's request and
+    // callback as they are.
+    if (FocusSessionLife::next(life_, {E::startAsked}).state == life_)
         return;
     start_ = PendingStart{FocusStartRequest{goal, durationInMinutes * 60, slackSettings(goal)},
                           timeFrames,

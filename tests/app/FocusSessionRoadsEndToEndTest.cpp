@@ -54,7 +54,7 @@ TEST_F(FocusSessionRoadsEndToEndTest, ASessionEndedOnAnotherDeviceEndsHereAtTheN
     EXPECT_FALSE(desktopSwitch->silenced);
     EXPECT_EQ(focus->timeRemaining(), 0);
     EXPECT_FALSE(storedSession().has_value());
-    EXPECT_EQ(ends(), 0u) << "this machine sent no end of its own";
+    EXPECT_EQ(ends(), 1u) << "the other device's end alone: this machine sent none";
 
     // Started and ended elsewhere: shown, silenced, then let go.
     backend.state().startFocusSession(iso8601::format(QDateTime::currentDateTimeUtc()), 1800, "Elsewhere");
@@ -110,12 +110,17 @@ TEST_F(FocusSessionRoadsEndToEndTest, AStartWhileAnEndIsOwedIsNotEndedByIt) {
 
         alignClock();
         backend.holdAnswerNext(1, held, "/focus/start");
-        focus->startFocusSession(QStringLiteral("Second"), 25, {}, nullptr);
-        ASSERT_TRUE(waitUntil(
-            [&] { return backEndSessionId() != QString() && blockers(QStringLiteral("Second")) == 1; }));
+        const QString goal = answeredInTime ? QStringLiteral("Second") : QStringLiteral("Third");
+        focus->startFocusSession(goal, 25, {}, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return blockers(goal) == 1; })) << "carried out at once";
         clock->advance(answeredInTime ? 20s : 61s);
-        if (!answeredInTime)
+        if (!answeredInTime) {
+            ASSERT_TRUE(waitUntil([&] {
+                clock->runPending();
+                return focus->startStateSubject().value() == FocusStartState::unanswered;
+            }));
             clock->advance(30s); // the read-back
+        }
         ASSERT_TRUE(waitUntil([&] {
             clock->runPending();
             return shownSessionId() == backEndSessionId();

@@ -51,7 +51,7 @@ enum class FocusEventKind {
     endAnswered,
     // Refused for good (a status the back-end will give again).
     endRefused,
-    // No answer in time, the connection lost, or a failure that may go through later: an end is
+    // No answer in time (or, for an end owed, any failure that may go through later): an end is
     // repeatable, so it is neither taken nor refused.
     endUnanswered,
     resumeAnswered,

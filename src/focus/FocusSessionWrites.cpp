@@ -19,11 +19,12 @@ NetworkingError noSessionToUpdate() {
                            QStringLiteral("No active focus session to update."));
 }
 
-// An end is repeatable: one the back-end did not answer is sent again. The user's stop or pause that
-// the back-end answered with a failure is refused (the session runs on, and says so); an end owed
-// for a run-out is sent again while the failure may go through later.
+// An end is repeatable: one the back-end did not answer in time is sent again (a connection lost
+// before the answer the transport already sent again). The user's stop or pause that failed
+// otherwise is refused: the session runs on, and says so. An end owed for a run-out is sent again
+// while the failure may go through later.
 FocusEventKind endFailure(const NetworkingError& error, FocusWrite write) {
-    if (answerLate(error) || answerMayBeLost(error))
+    if (answerLate(error))
         return E::endUnanswered;
     if (write == W::end && mayGoThroughLater(error))
         return E::endUnanswered;

@@ -24,6 +24,10 @@ struct FocusSessionStatus {
     bool operator==(const FocusSessionStatus&) const = default;
 };
 
+// Where this machine's latest start stands: on its way to the back-end, or sent with no answer in
+// time (the back-end may carry it out still, and it shows here once it holds it).
+enum class FocusStartState { none, onItsWay, unanswered };
+
 // The owner of the running focus session. Everything is called and published on the main thread.
 class FocusSessionRegistering {
 public:
@@ -50,19 +54,21 @@ public:
     // its end come, and works out the seconds that passed from the clock.
     virtual void setSecondsShown(bool shown) = 0;
     // Counts this process's focus writes (start, pause, resume, end, a goal change, a skipped
-    // break) as their answers are taken. A profile asked for before the latest of them was
-    // answered may show the session as it stood before that write.
-    virtual quint64 focusWritesAnswered() const = 0;
+    // break) as they leave and as their answers are taken, and tells whether one is on its way. A
+    // profile asked for while one was on its way, or before the latest of them, may show the
+    // session as it stood before that write; one asked for after them is the back-end's word.
+    virtual quint64 focusWrites() const = 0;
+    virtual bool focusWriteOnItsWay() const = 0;
 
-    // A failed start is reported only through requestInProgressSubject; lastStartLate tells
-    // whether it got no answer in time, so that it may have started all the same (it then shows
-    // here once the back-end holds it).
+    // One start at a time, whoever asks: while one is on its way or unanswered, another is not
+    // sent. A failed start is reported only through requestInProgressSubject; startStateSubject
+    // tells whether it got no answer in time, so that it may have started all the same.
     virtual void startFocusSession(const QString& goal, qint64 durationInMinutes,
                                    const std::vector<FocusTimeFrame>& timeFrames,
                                    std::function<void()> onSuccess) = 0;
-    virtual bool lastStartLate() const = 0;
+    virtual const CurrentValueSubject<FocusStartState>& startStateSubject() const = 0;
     // completed false pauses. Without a running session calls onSuccess at once; otherwise
-    // after the back-end answered.
+    // after the back-end answered. An end that got no answer is sent again until it gets one.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
     virtual void resumeFocusSession() = 0;
@@ -72,13 +78,16 @@ public:
     virtual void updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
                                  std::function<void()> onSuccess,
                                  std::function<void(const NetworkingError&)> onFailure) = 0;
-    // Takes over a session the back-end holds, re-basing the countdown on its start time.
+    // The back-end's word, from a profile asked for after the last focus write: it holds this
+    // session. A new one runs here, a copy of the one here re-bases the countdown on its start
+    // time; one past its planned end ends here without silencing anything. A session whose length
+    // is not positive is none.
     virtual void setActiveFocusSession(const ProfileActiveFocusSession& session) = 0;
     // As setActiveFocusSession, with the remaining seconds already worked out by the caller.
     // The session's time frames stay as they are.
     virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
-    // A profile fetched from the back-end carries no session: one that ended while this process did
-    // not run (or elsewhere) leaves nothing of it here.
+    // The back-end's word that it holds no session: one shown here that ended elsewhere (or while
+    // no process ran) ends here and lets the desktop go.
     virtual void backEndHoldsNoSession() = 0;
     // A session turns do-not-disturb on, none turns it off.
     virtual void

@@ -51,6 +51,11 @@ struct ProfileActiveFocusSession {
     // Whole seconds from `startTime` (an internet date-time with fractional seconds) to `now`,
     // 0 when the start is not in the past; nothing when the text does not parse.
     std::optional<qint64> elapsedSeconds(const QDateTime& now) const;
+    // The length less the seconds elapsed by `now` (the full length when the start does not parse);
+    // not positive once the planned end has passed.
+    qint64 secondsLeft(const QDateTime& now) const {
+        return durationInSeconds - elapsedSeconds(now).value_or(0);
+    }
 
     bool operator==(const ProfileActiveFocusSession&) const = default;
 };

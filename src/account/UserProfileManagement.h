@@ -8,9 +8,10 @@
 
 namespace kavri {
 
-// How many focus writes of this process had been answered when a request for the profile left.
+// The focus writes of this process as a request for the profile left.
 struct ProfileRequestMark {
-    quint64 focusWritesAnswered = 0;
+    quint64 focusWrites = 0;
+    bool focusWriteOnItsWay = false;
 };
 
 // The signed-in user's profile, mirrored from the cached preference.

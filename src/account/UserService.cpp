@@ -125,20 +125,24 @@ void UserService::tellNoFocusSession() {
 void UserService::restoreFocusSession(const ProfileActiveFocusSession& session) {
     if (!focusSessions())
         return;
-    const qint64 elapsed = session.elapsedSeconds(clock_->now()).value_or(0);
-    focusRepository_->restoreFocusSession(session, session.durationInSeconds - elapsed);
+    focusRepository_->restoreFocusSession(session, session.secondsLeft(clock_->now()));
 }
 
 ProfileRequestMark UserService::profileRequestLeaves() {
     const auto* sessions = focusSessions();
-    return {sessions ? sessions->focusWritesAnswered() : 0};
+    return sessions ? ProfileRequestMark{sessions->focusWrites(), sessions->focusWriteOnItsWay()}
+                    : ProfileRequestMark{};
+}
+
+bool UserService::isBackEndsWord(ProfileRequestMark sentAt) {
+    return !sentAt.focusWriteOnItsWay && profileRequestLeaves().focusWrites == sentAt.focusWrites;
 }
 
 UserProfile UserService::answerToStore(const UserProfile& answer, ProfileRequestMark sentAt) {
-    if (profileRequestLeaves().focusWritesAnswered == sentAt.focusWritesAnswered)
+    if (isBackEndsWord(sentAt))
         return answer;
-    // The back-end may have answered before it carried out the write: the session is the one the
-    // write left, which the stored profile names.
+    // The back-end may have answered before it carried out a write: the session is the one the
+    // writes left, which the stored profile names.
     UserProfile kept = answer;
     const auto stored = Preferences::get(PreferenceKeys::userProfile);
     kept.focusMode = stored ? stored->focusMode : std::nullopt;
@@ -146,7 +150,7 @@ UserProfile UserService::answerToStore(const UserProfile& answer, ProfileRequest
 }
 
 UserProfile UserService::setProfileAnswer(const UserProfile& answer, ProfileRequestMark sentAt) {
-    if (profileRequestLeaves().focusWritesAnswered == sentAt.focusWritesAnswered) {
+    if (isBackEndsWord(sentAt)) {
         setProfile(answer);
         return answer;
     }

@@ -73,6 +73,8 @@ private:
     void mirrorStoredProfile(const std::optional<UserProfile>& stored);
     // The answer as it is to be stored: with the stored session when a focus write was answered
     // after its request left.
+    // No focus write was on its way as the request left, and none left since.
+    bool isBackEndsWord(ProfileRequestMark sentAt);
     UserProfile answerToStore(const UserProfile& answer, ProfileRequestMark sentAt);
     // Stores the answer unless it equals the stored profile.
     UserProfile applySettingsResponse(const UserProfile& answer, ProfileRequestMark sentAt);

@@ -248,7 +248,9 @@ void AppDelegate::startInstantFocusSession() {
                            {"focusCycle", QString::number(plan.focusCycle)}});
     const auto frames =
         makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
-    if (focus->currentFocusSessionSubject().value()) {
+    // A session that runs, or a start still pending, shows in the menu: one start at a time.
+    if (focus->currentFocusSessionSubject().value() ||
+        focus->startStateSubject().value() != FocusStartState::none) {
         openMenuForUser();
         return;
     }

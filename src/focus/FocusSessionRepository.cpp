@@ -12,12 +12,11 @@ namespace kavri {
 
 namespace {
 
-constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
+using A = FocusAction;
+using E = FocusEventKind;
+using W = FocusWrite;
 
-NetworkingError noSessionToUpdate() {
-    return NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
-                           QStringLiteral("No active focus session to update."));
-}
+constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
 
 // The stored profile names the session the back-end holds as far as this process knows: a run
 // that follows a crash finds there a session started here after the last fetch of the profile,
@@ -34,14 +33,6 @@ void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
     : d_(std::move(dependencies)) {
-    // It lives and answers only as long as this repository, which it may therefore hold plainly.
-    owedEnd_ = std::make_shared<OwedFocusEnd>(
-        OwedFocusEnd::Dependencies{d_.clock, d_.focusService, [this](const char* event) { log(event); },
-                                   [this] {
-                                       keepInStoredProfile(std::nullopt);
-                                       if (endedAtBackEnd_)
-                                           endedAtBackEnd_();
-                                   }});
     // The subjects live as long as the repository, so the combination needs no weak hold.
     combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
                          timerPaused_.publisher(), focusRecentlyFinished_.publisher())
@@ -57,93 +48,202 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
                 scheduleTick();
         })
         .store(cancellables_);
-    keepSwitchForStoredSession();
+    restartWithStoredSession();
 }
 
 // A process that ended during a session (a crash, a new log-in, a quit) may have left the desktop
-// silenced or not. While the stored profile says the session still runs, the switch stays as it
-// is until the back-end answers or the session's planned end, whichever comes first: the restore
-// of a session the back-end still holds switches on; a fresh profile without one, or the planned
-// end reached with no answer (the back-end out of reach), undoes a silence left on. Nothing is
-// switched on the stored word alone. Meanwhile the session shows as this machine knew it, with
-// its time left, so that a silence the user sees has its stop button; a fresh profile without it
-// takes it away.
-void FocusSessionRepository::keepSwitchForStoredSession() {
+// silenced or not. While the stored profile says the session still runs, it shows as this machine
+// knew it, with its time left and its stop button, and the switch stays as it is until the
+// back-end's word or the session's planned end: nothing is switched on the stored word alone.
+void FocusSessionRepository::restartWithStoredSession() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
-    if (!profile || !profile->focusMode)
+    if (!profile || !profile->focusMode || profile->focusMode->durationInSeconds <= 0)
         return;
     const auto& session = *profile->focusMode;
-    const qint64 remaining = session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0);
-    if (remaining <= 0)
-        return;
-    showSession(session, remaining, true);
-    storedSessionUnconfirmed_ = true;
+    const qint64 remaining = session.secondsLeft(d_.clock->now());
+    handle({E::restarted, session.id, remaining <= 0}, {session, remaining});
     // The countdown's wakes hold this object weakly, which the constructor cannot give yet.
-    d_.clock
-        ->after(std::chrono::milliseconds(0),
-                [this] {
-                    if (countedAt_)
-                        scheduleTick();
-                })
-        .store(cancellables_);
-    if (d_.dndHelper)
-        d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
-    // Made in the constructor, before any owner exists: the subscriptions, members, end with
-    // this object, so they hold `this` plainly. A session that arrives, or an end or a pause the
-    // back-end answered, ends the wait itself. Unconfirmed at its planned end, the session is not
-    // ended at the back-end from here: a later profile that still holds it brings it back, ended
-    // then as any session past its end.
-    const auto letGo = [this] {
-        // Ending the watch or the timer may destroy this closure: only the copy is used after.
-        auto* const self = this;
-        if (self->d_.dndHelper)
-            self->d_.dndHelper->turnOff(DNDFeatureType::focus);
-        self->stopWaitingForStoredSession();
-        self->resetCountdown();
-        self->currentFocusSession_.send(std::nullopt);
-    };
-    auto first = std::make_shared<bool>(true);
-    storedProfileWatch_ = Preferences::publisher(PreferenceKeys::userProfile)
-                              .sink([letGo, first](const std::optional<UserProfile>& fresh) {
-                                  if (!std::exchange(*first, false) && !(fresh && fresh->focusMode))
-                                      letGo();
-                              });
-    storedSessionEnd_ = d_.clock->at(d_.clock->now().addSecs(remaining), letGo);
+    if (countedAt_)
+        d_.clock
+            ->after(std::chrono::milliseconds(0),
+                    [this] {
+                        if (countedAt_)
+                            scheduleTick();
+                    })
+            .store(cancellables_);
 }
 
-void FocusSessionRepository::stopWaitingForStoredSession() {
-    storedSessionUnconfirmed_ = false;
-    storedSessionEnd_.cancel();
-    storedProfileWatch_.cancel();
+void FocusSessionRepository::handle(const FocusEvent& event) {
+    handle(event, Context());
 }
 
-// The back-end's answer to a start or a change made here.
-void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
-    if (endedSessions_.contains(session.id))
+void FocusSessionRepository::handle(const FocusEvent& event, const Context& context) {
+    // An action may complete a request at once (a failure before anything was sent): its event
+    // waits for the step under way.
+    queued_.push_back({event, context});
+    if (handling_)
         return;
-    restoreFocusSession(session,
-                        session.durationInSeconds - session.elapsedSeconds(d_.clock->now()).value_or(0));
-    keepInStoredProfile(session);
+    handling_ = true;
+    while (!queued_.empty()) {
+        const auto [next, nextContext] = queued_.front();
+        queued_.pop_front();
+        const FocusStep step = FocusSessionLife::next(life_, next);
+        life_ = step.state;
+        for (const auto action : step.actions)
+            carryOut(action, nextContext);
+        publishRequestState();
+    }
+    handling_ = false;
+}
+
+void FocusSessionRepository::publishRequestState() {
+    const auto phase = life_.phase;
+    const FocusStartState start = phase == FocusPhase::starting       ? FocusStartState::onItsWay
+                                  : phase == FocusPhase::startUnknown ? FocusStartState::unanswered
+                                                                      : FocusStartState::none;
+    if (startState_.value() != start)
+        startState_.send(start);
+    // An end owed for a run-out goes on its own: the menu stays usable meanwhile.
+    const bool userWrite = life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end);
+    const bool inProgress = userWrite || updatesOnTheirWay_ > 0;
+    if (requestInProgress_.value() != inProgress)
+        requestInProgress_.send(inProgress);
+}
+
+void FocusSessionRepository::carryOut(FocusAction action, const Context& context) {
+    switch (action) {
+    case A::showArrived:
+    case A::showCopy:
+        showSession(*context.session, context.remainingSeconds, action == A::showArrived);
+        if (context.timeFrames) {
+            timeFrames_.send(*context.timeFrames);
+            rememberPlan();
+        }
+        return;
+    case A::clear:
+        resetCountdown();
+        forgetPlan();
+        currentFocusSession_.send(std::nullopt);
+        return;
+    case A::finish:
+        finishHere(context.onTime);
+        return;
+    case A::markPastEnd:
+        lastFocusSession_ = context.session;
+        endedSessions_.insert(context.session->id);
+        markFocusRecentlyFinished();
+        // A session restored long after its end is not chimed for.
+        if (context.remainingSeconds >= -9 && Preferences::get(PreferenceKeys::playsound))
+            play(QStringLiteral("success_chime"));
+        return;
+    case A::pauseCountdown:
+        stopTimer();
+        timerPaused_.send(true);
+        return;
+    case A::resumeCountdown:
+        startTimer();
+        return;
+    case A::switchOn:
+        if (d_.dndHelper)
+            d_.dndHelper->turnOn(DNDFeatureType::focus);
+        return;
+    case A::switchOff:
+        if (d_.dndHelper)
+            d_.dndHelper->turnOff(DNDFeatureType::focus);
+        return;
+    case A::keepSwitch:
+        if (d_.dndHelper)
+            d_.dndHelper->keepUntilDecided(DNDFeatureType::focus);
+        return;
+    case A::storeSession:
+        keepInStoredProfile(context.session);
+        return;
+    case A::storeNone:
+        keepInStoredProfile(std::nullopt);
+        return;
+    case A::sendStart:
+        sendStart();
+        return;
+    case A::sendEnd:
+        // The stop or pause asked now: its callbacks wait for the answer.
+        if (context.done || context.failed) {
+            endDone_ = context.done;
+            endFailed_ = context.failed;
+        }
+        sendEnd();
+        return;
+    case A::sendResume:
+        sendResume();
+        return;
+    case A::retryEndLater:
+        retryEndLater();
+        return;
+    case A::endedAtBackEnd:
+        if (endedAtBackEnd_)
+            endedAtBackEnd_();
+        return;
+    case A::cancelEndRetry:
+        endRetry_.cancel();
+        endWaits_.reset();
+        return;
+    case A::readBackLater:
+        readBackWaits_.reset();
+        readBackLater();
+        return;
+    case A::cancelReadBack:
+        readBack_.cancel();
+        return;
+    case A::stopDone:
+    case A::pauseDone:
+        endFailed_ = nullptr;
+        if (const auto done = context.done ? context.done : std::exchange(endDone_, nullptr))
+            done();
+        return;
+    case A::stopFailed:
+    case A::pauseFailed:
+        endDone_ = nullptr;
+        if (const auto failed = context.failed ? context.failed : std::exchange(endFailed_, nullptr))
+            failed();
+        return;
+    case A::startDone:
+        // Started at our request: it began now, whatever the two clocks make of its stamp.
+        if (startedHere_.isValid())
+            startedHere_ = d_.clock->now();
+        if (Preferences::get(PreferenceKeys::playsound))
+            play(QStringLiteral("startdong"));
+        if (start_ && start_->onSuccess)
+            std::exchange(start_->onSuccess, nullptr)();
+        return;
+    }
+}
+
+void FocusSessionRepository::backEndHolds(const std::optional<ProfileActiveFocusSession>& session,
+                                          qint64 remainingSeconds) {
+    // A session ended here stays ended, whatever copy of the profile still names it.
+    if (session && endedSessions_.contains(session->id))
+        return;
+    const bool held = session && session->durationInSeconds > 0;
+    handle({E::profileAnswered, held ? session->id : QString(), held && remainingSeconds <= 0},
+           {held ? session : std::nullopt, remainingSeconds});
+}
+
+void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
+    backEndHolds(session, session.secondsLeft(d_.clock->now()));
 }
 
 void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
                                                  qint64 remainingSeconds) {
-    // A copy of a profile fetched before the end still carries the session: it stays ended.
-    if (endedSessions_.contains(session.id))
-        return;
-    // A session new here (started, restored after a restart, or the back-end's word on the one
-    // shown from the stored profile) silences the desktop at once.
-    const auto& previous = currentFocusSession_.value();
-    const bool arrived = !previous || previous->id != session.id;
-    const bool confirmed = storedSessionUnconfirmed_;
-    if (arrived || confirmed)
-        stopWaitingForStoredSession();
-    // The back-end holds another session now: an end sent for the old one would end this one.
-    if (arrived)
-        owedEnd_->drop();
-    showSession(session, remainingSeconds, arrived);
-    if ((arrived || confirmed) && d_.dndHelper)
-        d_.dndHelper->turnOn(DNDFeatureType::focus);
+    backEndHolds(session, remainingSeconds);
+}
+
+void FocusSessionRepository::backEndHoldsNoSession() {
+    // A paused session lives on here only; any other kept plan belongs to a session that ended
+    // while nobody watched it.
+    const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
+    const auto& current = currentFocusSession_.value();
+    if (plan && !(current && current->id == plan->sessionId))
+        forgetPlan();
+    backEndHolds(std::nullopt, 0);
 }
 
 void FocusSessionRepository::showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds,
@@ -153,13 +253,15 @@ void FocusSessionRepository::showSession(const ProfileActiveFocusSession& sessio
     const auto& previous = currentFocusSession_.value();
     if (!session.elapsedSeconds(d_.clock->now()))
         startedHere_ = QDateTime();
-    else if (arrived || previous->startTime != session.startTime)
+    else if (arrived || !previous || previous->startTime != session.startTime)
         startedHere_ =
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
-    if (arrived)
+    if (arrived) {
+        timeFrames_.send({});
         takeStoredPlan(session);
+    }
     timeRemaining_ = remainingSeconds;
     timePipeline_.send(timeRemaining_);
     lastFocusSession_ = session;
@@ -197,15 +299,6 @@ void FocusSessionRepository::rememberPlan() {
 void FocusSessionRepository::forgetPlan() {
     if (Preferences::get(PreferenceKeys::focusSessionPlan))
         Preferences::remove(PreferenceKeys::focusSessionPlan);
-}
-
-void FocusSessionRepository::backEndHoldsNoSession() {
-    // A paused session lives on here only; any other kept plan belongs to a session that ended
-    // while nobody watched it.
-    const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
-    const auto& current = currentFocusSession_.value();
-    if (plan && !(current && current->id == plan->sessionId))
-        forgetPlan();
 }
 
 qint64 FocusSessionRepository::timeRemaining() const {
@@ -299,31 +392,25 @@ void FocusSessionRepository::tick(qint64 seconds) {
         resetCountdown();
         return;
     }
+    Context context{session, r};
     // A session restored long after its end is not chimed for.
-    const bool announced = r >= -9;
-    if (announced) {
-        markFocusRecentlyFinished();
-        if (Preferences::get(PreferenceKeys::playsound))
-            play(QStringLiteral("success_chime"));
-    }
-    finishHere(session->id, announced);
-    owedEnd_->owe(session->id);
+    context.onTime = r >= -9;
+    handle({E::plannedEndPassed, session->id}, context);
 }
 
-void FocusSessionRepository::finishHere(const QString& sessionId, bool announced) {
+void FocusSessionRepository::finishHere(bool onTime) {
     if (lastFocusSession_) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});
     }
     resetCountdown();
-    if (!announced)
-        markFocusRecentlyFinished();
-    endedSessions_.insert(sessionId);
+    markFocusRecentlyFinished();
+    if (onTime && Preferences::get(PreferenceKeys::playsound))
+        play(QStringLiteral("success_chime"));
+    if (const auto& session = currentFocusSession_.value())
+        endedSessions_.insert(session->id);
     forgetPlan();
     currentFocusSession_.send(std::nullopt);
-    keepInStoredProfile(std::nullopt);
-    if (d_.dndHelper)
-        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 void FocusSessionRepository::resetCountdown() {
@@ -380,284 +467,27 @@ FocusModeSlackStatusSettings FocusSessionRepository::slackSettings(const std::op
     return slack;
 }
 
-void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durationInMinutes,
-                                               const std::vector<FocusTimeFrame>& timeFrames,
-                                               std::function<void()> onSuccess) {
-    if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
-        Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    requestInProgress_.send(true);
-    lateStartRead_.cancel();
-    lastStartLate_ = false;
-    const auto self = weak();
-    owedEnd_->beforeStart([self, goal, durationInMinutes, timeFrames, onSuccess] {
-        if (const auto repository = self.lock())
-            repository->sendStart(goal, durationInMinutes, timeFrames, onSuccess);
-    });
-}
-
-void FocusSessionRepository::sendStart(const QString& goal, qint64 durationInMinutes,
-                                       const std::vector<FocusTimeFrame>& timeFrames,
-                                       std::function<void()> onSuccess) {
-    FocusStartRequest request{goal, durationInMinutes * 60, slackSettings(goal)};
-    const auto self = weak();
-    const FocusStartOrigin origin = startOrigin();
-    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, origin),
-        [self, timeFrames, onSuccess](const ProfileActiveFocusSession& session) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            repository->requestInProgress_.send(false);
-            repository->takeStart(session, timeFrames);
-            // Started at our request: it began now, whatever the two clocks make of its stamp.
-            if (repository->startedHere_.isValid())
-                repository->startedHere_ = repository->d_.clock->now();
-            if (Preferences::get(PreferenceKeys::playsound))
-                repository->play(QStringLiteral("startdong"));
-            if (onSuccess)
-                onSuccess();
-        },
-        [self, request, origin, timeFrames](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->log("focusEventStartFailed");
-            repository->owedEnd_->startFailed();
-            repository->lastStartLate_ = answerLate(completion.error());
-            if (repository->lastStartLate_) {
-                repository->lateStartWaits_.reset();
-                repository->readLateStart(request, origin, timeFrames);
-            }
-            repository->requestInProgress_.send(false);
-        });
-}
-
-FocusStartOrigin FocusSessionRepository::startOrigin() const {
-    FocusStartOrigin origin;
-    origin.sentAt = d_.clock->now();
-    if (const auto& running = currentFocusSession_.value())
-        origin.knownSessionIds << running->id;
-    // A session the last profile named, which may be another device's that this one never showed.
-    const auto profile = Preferences::get(PreferenceKeys::userProfile);
-    if (profile && profile->focusMode && !origin.knownSessionIds.contains(profile->focusMode->id))
-        origin.knownSessionIds << profile->focusMode->id;
-    // A session ended here whose end the back-end has not taken yet may still run there.
-    if (const auto& owed = owedEnd_->sessionId(); owed && !origin.knownSessionIds.contains(*owed))
-        origin.knownSessionIds << *owed;
-    return origin;
-}
-
-void FocusSessionRepository::takeStart(const ProfileActiveFocusSession& session,
-                                       const std::vector<FocusTimeFrame>& timeFrames) {
-    ++writesAnswered_;
-    setActiveFocusSession(session);
-    timeFrames_.send(timeFrames);
-    rememberPlan();
-}
-
-// A start not answered in time may yet be carried out: the profile is read a few times, later
-// and later, and the session shows once the back-end holds it. Sent again, it could make a
-// second session and a second calendar event.
-void FocusSessionRepository::readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
-                                           const std::vector<FocusTimeFrame>& timeFrames) {
-    if (lateStartWaits_.reachedLongest())
-        return;
-    const auto self = weak();
-    lateStartRead_ = d_.clock->after(lateStartWaits_.next(), [self, request, origin, timeFrames] {
-        const auto repository = self.lock();
-        // A session that runs here now (started again, or brought by a profile) ends the wait.
-        if (!repository || repository->currentFocusSession_.value())
-            return;
-        sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
-            repository->d_.focusService->startedSession(request, origin),
-            [self, request, origin, timeFrames](const std::optional<ProfileActiveFocusSession>& found) {
-                const auto repository = self.lock();
-                if (!repository || repository->currentFocusSession_.value())
-                    return;
-                if (found)
-                    repository->takeStart(*found, timeFrames);
-                else
-                    repository->readLateStart(request, origin, timeFrames);
-            },
-            [self, request, origin, timeFrames](const Completion<NetworkingError>& completion) {
-                const auto repository = self.lock();
-                if (repository && completion.isFailure())
-                    repository->readLateStart(request, origin, timeFrames);
-            });
-    });
-}
-
-void FocusSessionRepository::endFocusSession(bool completed, std::function<void()> onSuccess,
-                                             std::function<void()> onFailure) {
-    if (!currentFocusSession_.value()) {
-        resetCountdown();
-        if (onSuccess)
-            onSuccess();
-        return;
-    }
-    requestInProgress_.send(true);
-    const auto self = weak();
-    const QString sessionId = currentFocusSession_.value()->id;
-    sinkUntilDone<EmptyResponse, NetworkingError>(
-        d_.focusService->endFocus(),
-        [self, completed, onSuccess, sessionId](const EmptyResponse&) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            ++repository->writesAnswered_;
-            repository->stopWaitingForStoredSession();
-            repository->log("focusEventEnded");
-            if (completed) {
-                // Unless its run-out finished it here meanwhile.
-                const auto& current = repository->currentFocusSession_.value();
-                if (current && current->id == sessionId)
-                    repository->finishHere(sessionId, false);
-            } else {
-                repository->stopTimer();
-                repository->timerPaused_.send(true);
-                // The back-end holds no session while it is paused.
-                keepInStoredProfile(std::nullopt);
-                if (repository->d_.dndHelper)
-                    repository->d_.dndHelper->turnOff(DNDFeatureType::focus);
-            }
-            if (repository->endedAtBackEnd_)
-                repository->endedAtBackEnd_();
-            if (onSuccess)
-                onSuccess();
-            repository->requestInProgress_.send(false);
-        },
-        [self, onFailure](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->log("focusEventEndFailed");
-            if (onFailure)
-                onFailure();
-            repository->requestInProgress_.send(false);
-        });
-}
-
-void FocusSessionRepository::resumeFocusSession() {
-    const auto session = currentFocusSession_.value();
-    if (!session)
-        return;
-    FocusStartRequest request{session->goal, timeRemaining_, slackSettings(session->goal)};
-    requestInProgress_.send(true);
-    const auto self = weak();
-    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, startOrigin()),
-        // The answer is not applied: the countdown goes on against the plan of the first start.
-        // It is what the back-end holds now, and what a restart waits for.
-        [self](const ProfileActiveFocusSession& resumed) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            ++repository->writesAnswered_;
-            keepInStoredProfile(resumed);
-            repository->startTimer();
-            repository->requestInProgress_.send(false);
-            if (repository->d_.dndHelper)
-                repository->d_.dndHelper->turnOn(DNDFeatureType::focus);
-        },
-        [self](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->log("focusEventStartFailed");
-            repository->requestInProgress_.send(false);
-        });
-}
-
-Publisher<ProfileActiveFocusSession, NetworkingError>
-FocusSessionRepository::updateFocusGoal(const QString& goal) {
-    if (!currentFocusSession_.value()) {
-        resetCountdown();
-        return fail<ProfileActiveFocusSession, NetworkingError>(noSessionToUpdate());
-    }
-    requestInProgress_.send(true);
+// A goal change or a skipped break: a new copy of the session shown, which the back-end answers.
+void FocusSessionRepository::updateLeaves() {
+    writeLeaves();
+    ++updatesOnTheirWay_;
     stopTimer();
-    const auto self = weak();
-    FocusUpdateRequest request;
-    request.goal = goal;
-    return d_.focusService->updateFocus(request).handleEvents(
-        [self](const ProfileActiveFocusSession& session) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            ++repository->writesAnswered_;
-            repository->log("focusEventUpdated");
-            repository->setActiveFocusSession(session);
-            repository->requestInProgress_.send(false);
-        },
-        [self](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            if (completion.isFailure()) {
-                repository->log("focusEventUpdateFailed");
-                // The countdown goes on from the seconds it kept.
-                if (repository->currentFocusSession_.value())
-                    repository->startTimer();
-            }
-            repository->requestInProgress_.send(false);
-        });
+    publishRequestState();
 }
 
-void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
-                                             std::function<void()> onSuccess,
-                                             std::function<void(const NetworkingError&)> onFailure) {
-    if (!currentFocusSession_.value()) {
-        resetCountdown();
-        if (onSuccess)
-            onSuccess();
-        return;
+void FocusSessionRepository::updateAnswered(const std::optional<ProfileActiveFocusSession>& session) {
+    writeAnswered();
+    --updatesOnTheirWay_;
+    const bool shown =
+        session && currentFocusSession_.value() && currentFocusSession_.value()->id == session->id;
+    if (shown) {
+        showSession(*session, session->secondsLeft(d_.clock->now()), false);
+        keepInStoredProfile(session);
+    } else if (currentFocusSession_.value() && !timerPaused_.value()) {
+        // The countdown goes on from the seconds it kept.
+        startTimer();
     }
-    requestInProgress_.send(true);
-    stopTimer();
-    FocusUpdateRequest request;
-    request.extensionInSeconds = -skippedSeconds;
-    const auto self = weak();
-    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->updateFocus(request),
-        [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession& session) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            ++repository->writesAnswered_;
-            repository->log("focusEventUpdated");
-            repository->setActiveFocusSession(session);
-            auto frames = repository->timeFrames_.value();
-            if (index >= 0 && index < int(frames.size())) {
-                frames[std::size_t(index)].duration = elapsedSeconds;
-                repository->timeFrames_.send(frames);
-                // What the user skipped stays skipped, also after a restart.
-                repository->rememberPlan();
-            }
-            if (onSuccess)
-                onSuccess();
-            repository->requestInProgress_.send(false);
-        },
-        [self, onFailure](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->log("focusEventUpdateFailed");
-            if (repository->currentFocusSession_.value())
-                repository->startTimer();
-            if (onFailure)
-                onFailure(completion.error());
-            repository->requestInProgress_.send(false);
-        });
-}
-
-void FocusSessionRepository::toggleDoNotDisturbForFocusSession(
-    const std::optional<ProfileActiveFocusSession>& session) {
-    if (!d_.dndHelper)
-        return;
-    if (session)
-        d_.dndHelper->turnOn(DNDFeatureType::focus);
-    else
-        d_.dndHelper->turnOff(DNDFeatureType::focus);
+    publishRequestState();
 }
 
 } // namespace kavri

@@ -4,12 +4,13 @@
 #include "core/RetryWaits.h"
 #include "core/contracts/FocusDNDHandling.h"
 #include "focus/FocusServicing.h"
-#include "focus/OwedFocusEnd.h"
+#include "focus/FocusSessionLife.h"
 #include "platform/Clock.h"
 #include "platform/sound/SoundPlaying.h"
 
 #include <QSet>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,8 @@ namespace kavri {
 
 // The one owner of the user's focus session on this machine: starts, pauses, resumes, changes
 // and ends it at the back-end, counts the seconds down on the injected clock and publishes it all.
+// What the back-end holds as far as this machine knows is one value (FocusSessionLife): every
+// answer, request and run-out goes through it, and this class carries out the actions it gives.
 class FocusSessionRepository final : public FocusSessionRegistering,
                                      public std::enable_shared_from_this<FocusSessionRepository> {
 public:
@@ -53,11 +56,13 @@ public:
     const PassthroughSubject<qint64>& timePipeline() const override { return timePipeline_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return timerPaused_; }
     void setSecondsShown(bool shown) override;
-    quint64 focusWritesAnswered() const override { return writesAnswered_; }
+    quint64 focusWrites() const override { return focusWrites_; }
+    bool focusWriteOnItsWay() const override { return writesOnTheirWay_ > 0; }
 
     void startFocusSession(const QString& goal, qint64 durationInMinutes,
                            const std::vector<FocusTimeFrame>& timeFrames,
                            std::function<void()> onSuccess) override;
+    const CurrentValueSubject<FocusStartState>& startStateSubject() const override { return startState_; }
     void endFocusSession(bool completed, std::function<void()> onSuccess,
                          std::function<void()> onFailure) override;
     void resumeFocusSession() override;
@@ -70,20 +75,46 @@ public:
     void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override;
     void backEndHoldsNoSession() override;
 
-    // Whether the last start that failed got no answer in time (the back-end may carry it out).
-    bool lastStartLate() const override { return lastStartLate_; }
+    const FocusLifeState& life() const { return life_; }
 
 private:
-    void keepSwitchForStoredSession();
-    // The back-end's word came (or the planned end): the stored session is no longer waited for.
-    void stopWaitingForStoredSession();
+    // What an event brings along for the actions: the session, its seconds left, the caller's
+    // callbacks.
+    struct Context {
+        Context() = default;
+        Context(std::optional<ProfileActiveFocusSession> session, qint64 remainingSeconds)
+            : session(std::move(session))
+            , remainingSeconds(remainingSeconds) {}
+        std::optional<ProfileActiveFocusSession> session;
+        qint64 remainingSeconds = 0;
+        // A start's frames, for the session that start brought.
+        std::optional<std::vector<FocusTimeFrame>> timeFrames;
+        // The run-out came on time: chimed for.
+        bool onTime = false;
+        std::function<void()> done;
+        std::function<void()> failed;
+    };
+    void handle(const FocusEvent& event, const Context& context);
+    void handle(const FocusEvent& event);
+    void carryOut(FocusAction action, const Context& context);
+    // The back-end's word on the session it holds.
+    void backEndHolds(const std::optional<ProfileActiveFocusSession>& session, qint64 remainingSeconds);
+    void restartWithStoredSession();
     // Sets the countdown going for the session; `arrived`: it was not the one shown.
     void showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds, bool arrived);
+    void publishRequestState();
     FocusStartOrigin startOrigin() const;
-    // The session the back-end started at our request, with the frames it was asked with.
-    void takeStart(const ProfileActiveFocusSession& session, const std::vector<FocusTimeFrame>& timeFrames);
-    void readLateStart(const FocusStartRequest& request, const FocusStartOrigin& origin,
-                       const std::vector<FocusTimeFrame>& timeFrames);
+    void sendStart();
+    void sendEnd();
+    void sendResume();
+    void retryEndLater();
+    void readBackLater();
+    void readBackAgain();
+    void updateLeaves();
+    void updateAnswered(const std::optional<ProfileActiveFocusSession>& session);
+    // A write leaves, and its answer (or failure) comes.
+    void writeLeaves();
+    void writeAnswered();
     // The frames kept for the running session: taken by the session restored after a restart,
     // kept anew when they change, forgotten when the session is over.
     void takeStoredPlan(const ProfileActiveFocusSession& session);
@@ -96,11 +127,8 @@ private:
     qint64 secondsToCount() const;
     qint64 secondsToNextWake() const;
     void tick(qint64 seconds);
-    // The session is over here: counted, shown ended, forgotten by the stored profile, and the
-    // desktop let go. Whether the back-end knows is another matter (OwedFocusEnd).
-    void finishHere(const QString& sessionId, bool announced);
-    void sendStart(const QString& goal, qint64 durationInMinutes,
-                   const std::vector<FocusTimeFrame>& timeFrames, std::function<void()> onSuccess);
+    // The session is over here: counted, shown ended and marked. `announced`: it ended on time.
+    void finishHere(bool announced);
     void resetCountdown();
     qint64 measuredLength() const;
     void markFocusRecentlyFinished();
@@ -110,6 +138,9 @@ private:
     std::weak_ptr<FocusSessionRepository> weak() { return weak_from_this(); }
 
     Dependencies d_;
+    FocusLifeState life_;
+    std::deque<std::pair<FocusEvent, Context>> queued_;
+    bool handling_ = false;
     qint64 timeRemaining_ = 0;
     std::optional<ProfileActiveFocusSession> lastFocusSession_;
     CurrentValueSubject<bool> isBreakActive_{false};
@@ -121,26 +152,34 @@ private:
     CurrentValueSubject<bool> timerPaused_{false};
     CurrentValueSubject<std::optional<ProfileActiveFocusSession>> currentFocusSession_{
         std::optional<ProfileActiveFocusSession>{}};
+    CurrentValueSubject<FocusStartState> startState_{FocusStartState::none};
     CancellableSet cancellables_;
     AnyCancellable timer_;
     // While the countdown runs: when it last counted, and how many views show its seconds.
     std::optional<QDateTime> countedAt_;
     int secondsShown_ = 0;
     quint64 timerGeneration_ = 0;
-    // While a session stored by the last process waits for the back-end's word: the stored
-    // profile's next write, and the session's planned end.
-    AnyCancellable storedProfileWatch_;
-    AnyCancellable storedSessionEnd_;
-    // The session shown is the stored profile's, which the back-end has not confirmed yet.
-    bool storedSessionUnconfirmed_ = false;
     std::function<void()> endedAtBackEnd_;
-    quint64 writesAnswered_ = 0;
-    bool lastStartLate_ = false;
-    AnyCancellable lateStartRead_;
-    RetryWaits lateStartWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
+    quint64 focusWrites_ = 0;
+    int writesOnTheirWay_ = 0;
+    int updatesOnTheirWay_ = 0;
+    // The start asked for, sent when the life says so and read back when it got no answer.
+    struct PendingStart {
+        FocusStartRequest request;
+        std::vector<FocusTimeFrame> timeFrames;
+        std::function<void()> onSuccess;
+        FocusStartOrigin origin;
+    };
+    std::optional<PendingStart> start_;
+    AnyCancellable readBack_;
+    RetryWaits readBackWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
+    // The caller's callbacks of the stop or pause on its way.
+    std::function<void()> endDone_;
+    std::function<void()> endFailed_;
+    AnyCancellable endRetry_;
+    RetryWaits endWaits_;
     // Sessions ended here, never to be restored again.
     QSet<QString> endedSessions_;
-    std::shared_ptr<OwedFocusEnd> owedEnd_;
     // When the current session began, on this machine's clock: set when a session arrives here,
     // from the seconds it had already run by its own account. The back-end stamps its start on
     // its own clock, which need not agree with ours; a session measured against that stamp came

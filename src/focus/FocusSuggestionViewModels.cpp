@@ -58,6 +58,15 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
             alreadyRunning();
         return;
     }
+    // Another start is pending (the hot key's, the panel's): this one is not taken; a start with
+    // no answer yet says so here too.
+    if (const auto pending = b_.focusRepository->startStateSubject().value();
+        pending != FocusStartState::none) {
+        setRequestInProgress(false);
+        startFailed_ = pending == FocusStartState::unanswered;
+        emit changed();
+        return;
+    }
     QPointer<FocusSuggestionCardModel> self(this);
     startWatch_.start(
         goal, minutes, frames,
@@ -75,7 +84,7 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
 }
 
 bool FocusSuggestionCardModel::startUnconfirmed() const {
-    return startFailed_ && b_.focusRepository->lastStartLate();
+    return startFailed_ && b_.focusRepository->startStateSubject().value() == FocusStartState::unanswered;
 }
 
 void FocusSuggestionViewModel::startFocus(const QString& goal, const std::optional<QDateTime>& end) {

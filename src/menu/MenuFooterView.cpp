@@ -163,6 +163,7 @@ MenuFooterView::MenuFooterView(Container& container, QWidget* parent)
 
     connect(actionWrapperViewModel_.get(), &ActionWrapperViewModel::actionViewTypeChanged, this,
             &MenuFooterView::renderStartFocus);
+    connect(menuFocusViewModel_.get(), &MenuFocusViewModel::changed, this, &MenuFooterView::renderStartFocus);
     connect(viewModel_.get(), &FooterViewModel::showStatsTooltipChanged, this,
             &MenuFooterView::renderStatsToolTip);
     renderStartFocus();
@@ -191,6 +192,12 @@ void MenuFooterView::showEvent(QShowEvent* event) {
 
 void MenuFooterView::renderStartFocus() {
     focusButton_->setVisible(actionWrapperViewModel_->actionViewType().kind() != ActionViewType::Case::focus);
+    // A start on its way, or one that got no answer yet, whoever asked for it: the panel says more.
+    const bool pending = menuFocusViewModel_->startState() != FocusStartState::none;
+    const QString text =
+        localized(pending ? QStringLiteral("start_focus_pending") : QStringLiteral("start_focus"));
+    if (focusButton_->text() != text)
+        focusButton_->setText(text);
 }
 
 void MenuFooterView::renderStatsToolTip() {

@@ -3,7 +3,8 @@
 // must switch nothing before the back-end's answer, whether the stored profile already named the
 // session or the session started after the profile was last fetched. `gsettings monitor` and
 // `xfconf-query -m` watch the switch, so a switch undone and done again within milliseconds counts.
-// Also on the real switches: a session's planned end while the back-end refuses to end it.
+// Also on the real switches: a session's planned end while the back-end refuses to end it, and the
+// roads where its answers come late or from another device.
 
 #include "account/UserProfilePreference.h"
 #include "account/UserService.h"
@@ -30,6 +31,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -439,5 +442,94 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         EXPECT_EQ(ends(), 4u);
         EXPECT_FALSE(silenced(desktop));
         EXPECT_EQ(monitor.switchWrites().size(), 2u) << "the tries switch nothing";
+    }
+}
+
+// The roads where the back-end's answer comes late or from elsewhere, on the real switches: the
+// session ended on another device lets the desktop go at the next profile; a pause answered after
+// the time-out lets it go once the pause, sent again, is answered; a start after a quit with an end
+// owed writes nothing to the switch for the session past its end.
+TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        if (const char* missing = missingDesktopTool())
+            GTEST_SKIP() << "needs " << missing;
+        runOnDesktopBus("DoNotDisturbRoads.*");
+        return;
+    }
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    const auto otherDevice = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        const RunSetup setup = RunSetup::on(desktop, backend, pair, dir);
+        SwitchMonitor monitor(desktop);
+        auto run = std::make_unique<AppRun>(setup);
+        ASSERT_TRUE(run->fetchProfile());
+        ASSERT_TRUE(run->settle());
+
+        // Ended on another device.
+        ASSERT_TRUE(monitor.mark());
+        ASSERT_TRUE(run->startSession());
+        ASSERT_TRUE(run->settle());
+        ASSERT_TRUE(silenced(desktop));
+        httplib::Client other(backend.origin());
+        const auto ended = other.Post("/focus/end", {{"Authorization", "Bearer " + otherDevice.accessToken}},
+                                      "", "application/json");
+        ASSERT_TRUE(ended && ended->status == 204);
+        ASSERT_TRUE(run->fetchProfile());
+        ASSERT_TRUE(run->settle());
+        EXPECT_FALSE(silenced(desktop)) << "ended elsewhere: the desktop speaks again";
+        EXPECT_FALSE(run->repository->currentFocusSessionSubject().value());
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s));
+
+        // A pause carried out at once and answered after the client's time-out.
+        ASSERT_TRUE(monitor.mark());
+        run->clock->setWallClock(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(run->startSession());
+        ASSERT_TRUE(run->settle());
+        backend.holdAnswerNext(1, 2s, "/focus/end");
+        bool paused = false, refused = false;
+        run->repository->endFocusSession(
+            false, [&] { paused = true; }, [&] { refused = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return !backend.state().focusSession().has_value(); }));
+        run->clock->advance(61s);
+        test::waitUntil([] { return false; }, 100ms);
+        EXPECT_FALSE(refused) << "a time-out is no refusal";
+        run->clock->advance(15s);
+        ASSERT_TRUE(test::waitUntil([&] { return paused; }));
+        ASSERT_TRUE(run->settle());
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(run->repository->timerPausedSubject().value());
+        EXPECT_FALSE(silenced(desktop)) << "paused here: the desktop speaks again";
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s));
+        ASSERT_TRUE(run->stopSession());
+
+        // A planned end the back-end refuses, then Quit, then a start of the application.
+        run->clock->setWallClock(QDateTime::currentDateTimeUtc());
+        bool started = false;
+        run->repository->startFocusSession(QStringLiteral("Short"), 1, {}, [&] { started = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+        backend.respondNext(100, 503, {}, "/focus/end");
+        run->clock->advance(60s);
+        run->clock->advance(1s);
+        ASSERT_TRUE(test::waitUntil([&] { return !silenced(desktop) && !run->switcher->isBusy(); }, 2s));
+        run.reset();
+        ASSERT_TRUE(backend.state().focusSession().has_value()) << "its end never reached the back-end";
+        backend.clearFaults();
+        ASSERT_TRUE(monitor.mark());
+        run = std::make_unique<AppRun>(setup);
+        // The application starts again after the session's planned end.
+        run->clock->setWallClock(QDateTime::currentDateTimeUtc().addSecs(61));
+        ASSERT_TRUE(run->fetchProfile());
+        ASSERT_TRUE(run->settle());
+        EXPECT_TRUE(test::waitUntil([&] { return !backend.state().focusSession().has_value(); }))
+            << "its end is sent now";
+        test::waitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>()) << "nothing silenced for it";
+        EXPECT_FALSE(silenced(desktop));
     }
 }

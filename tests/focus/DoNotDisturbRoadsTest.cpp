@@ -348,6 +348,8 @@ TEST_F(DoNotDisturbRoadsTest, ARestartDuringASessionSwitchesNothingBeforeTheBack
         storeProfile(c.stillRunning ? std::optional(running) : std::nullopt);
         if (c.stillRunning)
             repository->setActiveFocusSession(running);
+        else
+            repository->backEndHoldsNoSession();
         ASSERT_TRUE(settle(switcher));
         EXPECT_EQ(showBanners(), c.banners);
         EXPECT_EQ(calls("set").size(), qsizetype(c.leftOn == c.stillRunning ? 0 : 1)) << "one switch at most";

@@ -129,6 +129,11 @@ TEST_F(FocusSessionRepositoryTest, ChatStatusFollowsTheProfileSettings) {
         EXPECT_EQ(slack.value("status").toString(), c.status) << c.goal.toStdString();
         EXPECT_EQ(slack.value("snoozeNotifications").toBool(), c.snooze) << c.goal.toStdString();
         EXPECT_EQ(bodyOf(requestsTo("/focus/start").at(0)).value("goal").toString(), c.goal);
+        // A session shows: no start is taken until it ends.
+        bool stopped = false;
+        repository->endFocusSession(
+            true, [&] { stopped = true; }, [] {});
+        ASSERT_TRUE(test::waitUntil([&] { return stopped; }));
     }
 }
 
@@ -360,20 +365,23 @@ TEST_F(FocusSessionRepositoryTest, WithoutASessionOperationsResetTheCountdownAnd
     EXPECT_TRUE(backend.requests().all().empty());
 }
 
-TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
+// The back-end holds a session whose planned end passed (its end never reached it): it ends here
+// at once without silencing the desktop, and its end is sent.
+TEST_F(FocusSessionRepositoryTest, SessionsThatArrivePastTheirEnd) {
     ProfileActiveFocusSession session;
     session.id = "fs_1";
     session.durationInSeconds = 1500;
     // Five seconds past the end: marked, chimed and ended.
     session.startTime = iso8601::format(clock->now().addSecs(-1505));
     repository->setActiveFocusSession(session);
-    EXPECT_EQ(repository->timeRemaining(), -5);
-    // Its end is still on its way when the next session runs out.
-    backend.delayNext(1, 300ms, "/focus/end");
-    tick();
+    clock->runPending();
+    EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    EXPECT_EQ(repository->timeRemaining(), 0);
     EXPECT_TRUE(repository->focusRecentlyFinished().value());
     EXPECT_EQ(sound->played, QStringList{"success_chime"});
-    EXPECT_TRUE(test::waitUntil([&] { return requestsTo("/focus/end").size() == 1u; }));
+    EXPECT_TRUE(dnd->switches.isEmpty()) << "nothing silenced for it";
+    EXPECT_TRUE(test::waitUntil([&] { return analytics.contains("focusEventEnded"); }));
+    EXPECT_EQ(requestsTo("/focus/end").size(), 1u);
 
     // Long past the end: no chime, but the window still opens.
     clock->advance(7s);
@@ -381,16 +389,32 @@ TEST_F(FocusSessionRepositoryTest, RestoredSessionsPastTheirEnd) {
     session.id = "fs_2";
     session.startTime = iso8601::format(clock->now().addSecs(-1600));
     repository->setActiveFocusSession(session);
-    tick();
+    clock->runPending();
     EXPECT_TRUE(sound->played.isEmpty());
     EXPECT_TRUE(repository->focusRecentlyFinished().value());
     EXPECT_TRUE(test::waitUntil([&] { return requestsTo("/focus/end").size() == 2u; }));
+    EXPECT_TRUE(test::waitUntil([&] { return analytics.count("focusEventEnded") == 2; }));
 
     // A start time that does not parse runs the full length.
     session.id = "fs_3";
     session.startTime = "yesterday";
     repository->setActiveFocusSession(session);
     EXPECT_EQ(repository->timeRemaining(), 1500);
+
+    // A length that is not positive is no session.
+    dnd->switches.clear();
+    repository->endFocusSession(
+        true, [] {}, [] {});
+    ASSERT_TRUE(test::waitUntil([&] { return !repository->currentFocusSessionSubject().value(); }));
+    dnd->switches.clear();
+    for (const qint64 length : {0, -300}) {
+        session.id = QStringLiteral("fs_len_%1").arg(length);
+        session.durationInSeconds = length;
+        session.startTime = iso8601::format(clock->now());
+        repository->setActiveFocusSession(session);
+        EXPECT_FALSE(repository->currentFocusSessionSubject().value());
+    }
+    EXPECT_TRUE(dnd->switches.isEmpty());
 }
 
 TEST_F(FocusSessionRepositoryTest, StopWithinTheFirstMinuteOpensNoWindow) {
@@ -470,15 +494,22 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
         if (!c.answered) {
             // A write that is no answer (the chat-workspace flag) keeps the stored session.
             stored(storedSession);
-            clock->advance(899s);
+            // The countdown ends a second after it reaches zero, as for any session.
+            clock->advance(900s);
             EXPECT_EQ(dnd->switches, QStringList{"keep"}) << "kept while the session may still run";
             clock->advance(1s);
             EXPECT_EQ(dnd->switches, c.switches);
         }
-        stored(c.fetchedSession);
-        if (c.fetchedSession)
-            restarted->restoreFocusSession(*c.fetchedSession, 900);
-        stored(c.fetchedSession); // later fetches change nothing more
+        // The back-end's word, as the user service passes it on.
+        const auto answer = [&] {
+            stored(c.fetchedSession);
+            if (c.fetchedSession)
+                restarted->restoreFocusSession(*c.fetchedSession, 900);
+            else
+                restarted->backEndHoldsNoSession();
+        };
+        answer();
+        answer(); // later fetches change nothing more
         if (!c.fetchedSession)
             clock->advance(901s); // nor does the planned end
         EXPECT_EQ(dnd->switches, c.switches);

@@ -38,11 +38,10 @@ public:
         starts.back().onSuccess();
     }
     void fail(bool late = false) {
-        lateStart = late;
+        startState_.send(late ? FocusStartState::unanswered : FocusStartState::none);
         inProgress_.send(false);
     }
-    bool lastStartLate() const override { return lateStart; }
-    bool lateStart = false;
+    void readBacksOver() { startState_.send(FocusStartState::none); }
     void run() { session_.send(ProfileActiveFocusSession{}); }
     void session_reset() { session_.send(std::nullopt); }
     std::vector<Start> starts;
@@ -176,11 +175,18 @@ TEST_F(FocusSuggestionCardsTest, FailedStartGivesTheButtonsBack) {
     EXPECT_EQ(sessions->starts.size(), 2u);
     EXPECT_FALSE(card.startFailed());
 
-    // No answer in time: the card says the session may have started, until the next try.
+    // No answer in time: the card says the session may have started; a new try is not taken while
+    // the back-end is read for it, and goes once it is no longer.
     sessions->fail(true);
     world.clock->runPending();
     EXPECT_TRUE(card.startUnconfirmed());
     card.startFocus("Write", world.now().addSecs(1800));
+    EXPECT_EQ(sessions->starts.size(), 2u);
+    EXPECT_TRUE(card.startUnconfirmed());
+    EXPECT_FALSE(card.requestInProgress());
+    sessions->readBacksOver();
+    card.startFocus("Write", world.now().addSecs(1800));
+    EXPECT_EQ(sessions->starts.size(), 3u);
     EXPECT_FALSE(card.startUnconfirmed());
 }
 

@@ -6,8 +6,10 @@
 
 #include "account/FocusSessionRegistering.h"
 #include "app/FocusPopupRouting.h"
+#include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/FocusRing.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
 #include "focus/GoalsAggregating.h"
 #include "menu/focus/FocusActionView.h"
@@ -353,4 +355,50 @@ TEST_F(PopoverFocus, AGoalRowsFocusButtonOpensThePanelWithTheGoal) {
     row.focusButton()->click();
     ASSERT_TRUE(panelSettled(root, true));
     EXPECT_EQ(panel(root)->goalField()->text(), "Review the launch plan");
+}
+
+// The hot key's start waits for its answer: the menu's start button says so, and the panel takes
+// no second start; with no answer in time the panel says the session may have started, and the
+// line goes once the session shows. One start reaches the back-end.
+TEST_F(PopoverFocus, AStartPendingFromAnywhereShowsInTheMenuAndThePanel) {
+    SKIP_WITHOUT_TEST_DISPLAY();
+    clock->setWallClock(QDateTime::currentDateTimeUtc());
+    serve("popover-day.json");
+    signIn();
+    backend.holdAnswerNext(1, 2s, "/focus/start");
+    sessions()->startFocusSession(QStringLiteral("From the key"), 25, {}, [] {});
+    ASSERT_TRUE(waitUntil([&] { return starts().size() == 1u; }));
+
+    MenuWrapperView* root = openSettled();
+    auto* footerButton = root->findChild<StyledButton*>(QStringLiteral("startFocusButton"));
+    ASSERT_TRUE(footerButton);
+    EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
+    const auto model = container.resolve<MenuFocusViewModel>();
+    model->setFocusViewState(FocusMenuViewState::show());
+    ASSERT_TRUE(panelSettled(root, true));
+    EXPECT_FALSE(panel(root)->startButton()->isEnabled());
+    model->startFocus({});
+
+    clock->advance(61s);
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return panel(root)->errorLine()->isVisible();
+    }));
+    EXPECT_EQ(panel(root)->errorLine()->text(),
+              localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
+    EXPECT_LE(panel(root)->errorLine()->sizeHint().width(), panel(root)->errorLine()->width())
+        << "the line is read whole";
+    EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
+    model->startFocus({});
+
+    clock->advance(30s);
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return running();
+    }));
+    EXPECT_FALSE(panel(root)->errorLine()->isVisible()) << "gone once the session shows";
+    EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus")));
+    EXPECT_EQ(starts().size(), 1u);
+    endSession(true);
+    close();
 }

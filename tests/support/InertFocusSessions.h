@@ -27,10 +27,11 @@ public:
     const PassthroughSubject<qint64>& timePipeline() const override { return time_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return paused_; }
     void setSecondsShown(bool) override {}
-    quint64 focusWritesAnswered() const override { return 0; }
+    quint64 focusWrites() const override { return 0; }
+    bool focusWriteOnItsWay() const override { return false; }
     void startFocusSession(const QString&, qint64, const std::vector<FocusTimeFrame>&,
                            std::function<void()>) override {}
-    bool lastStartLate() const override { return false; }
+    const CurrentValueSubject<FocusStartState>& startStateSubject() const override { return startState_; }
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         if (onSuccess)
             onSuccess();
@@ -58,6 +59,7 @@ protected:
     CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
     CurrentValueSubject<std::vector<FocusTimeFrame>> frames_{std::vector<FocusTimeFrame>{}};
     CurrentValueSubject<bool> inProgress_{false};
+    CurrentValueSubject<FocusStartState> startState_{FocusStartState::none};
     PassthroughSubject<qint64> time_;
     CurrentValueSubject<bool> paused_{false};
 };

@@ -32,6 +32,17 @@ MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* paren
     focusCycle_ = stored.focusCycle;
 
     QPointer<MenuFocusViewModel> weak(this);
+    d_.focusRepository->startStateSubject()
+        .publisher()
+        .sink([weak](FocusStartState state) {
+            if (!weak || weak->startState_ == state)
+                return;
+            weak->startState_ = state;
+            if (state != FocusStartState::none)
+                weak->startError_.clear();
+            emit weak->changed();
+        })
+        .store(cancellables_);
     d_.focusDurationObserver->focusDurationPublisher()
         .sink([weak](const FocusDurationPreferences& p) {
             if (weak)
@@ -241,7 +252,8 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
         closeScreen = false;
         return;
     }
-    if (doingAPICall_ || focusDurationInMin_ <= 0)
+    // One start at a time, whoever asked for it.
+    if (doingAPICall_ || startState_ != FocusStartState::none || focusDurationInMin_ <= 0)
         return;
     // The session runs the plan the break row shows.
     if (!choiceCoversLength())
@@ -280,11 +292,18 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
 
 void MenuFocusViewModel::requestFinished() {
     doingAPICall_ = false;
-    // Not answered in time, the start may have been carried out: trying again could start twice.
-    startError_ =
-        localized(d_.focusRepository->lastStartLate() ? QStringLiteral("menu_focus_view_start_unconfirmed")
-                                                      : QStringLiteral("menu_focus_view_start_failed"));
+    // Not answered in time, the start may have been carried out: its own line says so meanwhile.
+    if (startState_ == FocusStartState::none)
+        startError_ = localized(QStringLiteral("menu_focus_view_start_failed"));
     emit changed();
+}
+
+QString MenuFocusViewModel::startError() const {
+    // Trying again could start twice: the start is not taken until the back-end shows the session
+    // or is no longer read for it.
+    if (startState_ == FocusStartState::unanswered)
+        return localized(QStringLiteral("menu_focus_view_start_unconfirmed"));
+    return startError_;
 }
 
 } // namespace kavri

@@ -68,10 +68,14 @@ public:
     qint64 fullBreakTimeVM() const { return fullBreakTimeVM_; }
     qint64 focusCycle() const { return focusCycle_; }
     const AnyEventPtr& nextEvent() const { return nextEvent_; }
-    bool doingAPICall() const { return doingAPICall_; }
+    // A start of this panel's, or anyone's (the hot key, a suggestion), is on its way.
+    bool doingAPICall() const { return doingAPICall_ || startState_ == FocusStartState::onItsWay; }
+    // Where the latest start stands, whoever asked for it: none while no start is pending.
+    FocusStartState startState() const { return startState_; }
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
-    // A short text after a start the back-end refused; empty otherwise.
-    QString startError() const { return startError_; }
+    // A short text after a start the back-end refused, or while one got no answer in time (until
+    // its session shows or the back-end is no longer read for it); empty otherwise.
+    QString startError() const;
 
     QString singleCycleLabel() const;
     QString doubleCycleLabel() const;
@@ -120,6 +124,7 @@ private:
     AnyEventPtr nextEvent_;
     AnyEventPtr ongoingEvent_;
     bool doingAPICall_ = false;
+    FocusStartState startState_ = FocusStartState::none;
     FocusStartWatch startWatch_;
     QString startError_;
     std::pair<QString, QString> meetingConflict_;

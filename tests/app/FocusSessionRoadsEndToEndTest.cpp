@@ -1,0 +1,202 @@
+// The focus session's roads between this machine and the back-end where answers come late, never,
+// or from another device: what shows, what the desktop's switch does, and what reached the back-end.
+
+#include "LateAnswersFixture.h"
+#include "core/Iso8601.h"
+#include "core/Localization.h"
+#include "focus/FocusActionViewModel.h"
+#include "menu/focus/MenuFocusViewModel.h"
+
+#include <httplib.h>
+
+using namespace kavri;
+using namespace kavri::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FocusSessionRoadsEndToEndTest : public LateAnswersEndToEndTest {
+protected:
+    // Another device signed in as the same user ends the session there, as its stop button does.
+    void endOnAnotherDevice() {
+        if (otherDeviceToken.empty())
+            otherDeviceToken = backend.state().signIn().accessToken;
+        httplib::Client other(backend.origin());
+        const auto answer = other.Post("/focus/end", {{"Authorization", "Bearer " + otherDeviceToken}}, "",
+                                       "application/json");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 204);
+    }
+    std::size_t ends() { return sent("POST", "/focus/end"); }
+    std::string otherDeviceToken;
+    // The client's clock follows the back-end's, which stamps the sessions it starts.
+    void alignClock() { clock->setWallClock(QDateTime::currentDateTimeUtc()); }
+    // Runs the clock past a run-out, the countdown counting the seconds shown.
+    void runOut(qint64 seconds) {
+        for (qint64 i = 0; i <= seconds; ++i)
+            clock->advance(1s);
+    }
+};
+
+} // namespace
+
+// Another device ends the session: at the next profile it ends here, and the desktop speaks again.
+TEST_F(FocusSessionRoadsEndToEndTest, ASessionEndedOnAnotherDeviceEndsHereAtTheNextProfile) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(desktopSwitch->silenced);
+    const auto card = container->resolve<FocusActionViewModel>();
+    ASSERT_TRUE(card->focusSession().has_value());
+
+    endOnAnotherDevice();
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_FALSE(card->focusSession().has_value());
+    EXPECT_FALSE(desktopSwitch->silenced);
+    EXPECT_EQ(focus->timeRemaining(), 0);
+    EXPECT_FALSE(storedSession().has_value());
+    EXPECT_EQ(ends(), 1u) << "the other device's end alone: this machine sent none";
+
+    // Started and ended elsewhere: shown, silenced, then let go.
+    backend.state().startFocusSession(iso8601::format(QDateTime::currentDateTimeUtc()), 1800, "Elsewhere");
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+    endOnAnotherDevice();
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_FALSE(desktopSwitch->silenced);
+}
+
+// A pause the back-end carried out but answered after the time-out: sent again (an end is
+// repeatable), never called refused; paused here once answered, the switch off.
+TEST_F(FocusSessionRoadsEndToEndTest, APauseAnsweredAfterTheTimeOutPausesHere) {
+    ASSERT_TRUE(start());
+    const auto card = container->resolve<FocusActionViewModel>();
+    backend.holdAnswerNext(1, held, "/focus/end");
+    card->endSession(false);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    ASSERT_FALSE(backend.state().focusSession().has_value()) << "carried out at once";
+    clock->advance(61s);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(card->actionError().isEmpty()) << "a time-out is no refusal";
+    EXPECT_TRUE(focus->requestInProgressSubject().value()) << "still on its way";
+
+    clock->advance(15s);
+    ASSERT_TRUE(waitUntil([&] { return focus->timerPausedSubject().value(); }));
+    EXPECT_EQ(ends(), 2u);
+    EXPECT_TRUE(card->actionError().isEmpty());
+    EXPECT_FALSE(desktopSwitch->silenced);
+    EXPECT_FALSE(focus->requestInProgressSubject().value());
+    const qint64 left = focus->timeRemaining();
+    clock->advance(10s);
+    EXPECT_EQ(focus->timeRemaining(), left) << "the countdown stands still";
+}
+
+// The end owed for a run-out is refused; a new start goes while its retry waits. Answered late or
+// never in time, the start is the back-end's session and no end follows it.
+TEST_F(FocusSessionRoadsEndToEndTest, AStartWhileAnEndIsOwedIsNotEndedByIt) {
+    for (const bool answeredInTime : {true, false}) {
+        SCOPED_TRACE(answeredInTime ? "answered after 20 s" : "answered after the time-out");
+        alignClock();
+        bool started = false;
+        focus->startFocusSession(QStringLiteral("First"), 1, {}, [&] { started = true; });
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        const std::size_t endsBefore = ends();
+        backend.respondNext(1, 503, {}, "/focus/end");
+        runOut(60);
+        ASSERT_TRUE(waitUntil([&] { return ends() == endsBefore + 1; }));
+        ASSERT_TRUE(shownSessionId().isEmpty());
+        waitUntil([] { return false; }, 100ms);
+
+        alignClock();
+        backend.holdAnswerNext(1, held, "/focus/start");
+        const QString goal = answeredInTime ? QStringLiteral("Second") : QStringLiteral("Third");
+        focus->startFocusSession(goal, 25, {}, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return blockers(goal) == 1; })) << "carried out at once";
+        clock->advance(answeredInTime ? 20s : 61s);
+        if (!answeredInTime) {
+            ASSERT_TRUE(waitUntil([&] {
+                clock->runPending();
+                return focus->startStateSubject().value() == FocusStartState::unanswered;
+            }));
+            clock->advance(30s); // the read-back
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            clock->runPending();
+            return shownSessionId() == backEndSessionId();
+        }));
+        clock->advance(2min);
+        waitUntil([] { return false; }, 100ms);
+        EXPECT_EQ(ends(), endsBefore + 1) << "no end after the start";
+        EXPECT_EQ(shownSessionId(), backEndSessionId());
+        EXPECT_TRUE(desktopSwitch->silenced);
+        EXPECT_EQ(sent("POST", "/focus/start"), answeredInTime ? 2u : 4u);
+
+        ASSERT_TRUE(endSession(true));
+    }
+}
+
+// The hot key's start waits for an answer held past the time-out; the panel's ▶ meanwhile starts
+// nothing: one session, one blocker, and the pending start shows in the menu and the panel.
+TEST_F(FocusSessionRoadsEndToEndTest, OneStartAtATimeWhoeverAsks) {
+    const auto panel = container->resolve<MenuFocusViewModel>();
+    panel->setFocusDurationInMin(25);
+    backend.holdAnswerNext(1, held, "/focus/start");
+    focus->startFocusSession(QStringLiteral("From the key"), 25, {}, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sent("POST", "/focus/start") == 1; }));
+    EXPECT_EQ(panel->startState(), FocusStartState::onItsWay);
+    EXPECT_TRUE(panel->doingAPICall());
+    panel->startFocus(nullptr);
+    clock->advance(40s);
+    panel->startFocus(nullptr);
+
+    clock->advance(21s); // past the time-out
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return panel->startState() == FocusStartState::unanswered;
+    }));
+    EXPECT_EQ(panel->startError(), localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
+    panel->startFocus(nullptr);
+    focus->startFocusSession(QStringLiteral("From the key"), 25, {}, nullptr);
+
+    clock->advance(30s); // the read-back finds it
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return !shownSessionId().isEmpty();
+    }));
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_EQ(sent("POST", "/focus/start"), 1u);
+    EXPECT_EQ(blockers(QStringLiteral("From the key")), 1);
+    EXPECT_EQ(panel->startState(), FocusStartState::none);
+    EXPECT_TRUE(panel->startError().isEmpty()) << "the line goes when the session shows";
+}
+
+// Quit with an end owed: the next process finds the session past its end at the back-end, ends it
+// there, and never silences the desktop for it.
+TEST_F(FocusSessionRoadsEndToEndTest, AQuitWithAnEndOwedSilencesNothingAtTheNextStart) {
+    alignClock();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Short"), 1, {}, [&] { started = true; });
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    backend.respondNext(1000, 503, {}, "/focus/end");
+    runOut(60);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    ASSERT_FALSE(desktopSwitch->silenced);
+    ASSERT_TRUE(backend.state().focusSession().has_value()) << "the back-end never took the end";
+
+    startApp();
+    backend.clearFaults();
+    const int writes = desktopSwitch->writes;
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !backend.state().focusSession().has_value(); }));
+    EXPECT_EQ(desktopSwitch->writes, writes) << "no write to the switch";
+    EXPECT_FALSE(desktopSwitch->silenced);
+
+    // A start then is the only session, silenced once.
+    alignClock();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(desktopSwitch->writes, writes + 1);
+    clock->advance(5s);
+    EXPECT_TRUE(desktopSwitch->silenced);
+}

@@ -195,8 +195,8 @@ struct Flow {
         tokens->saveTokens(access, refresh);
         runUntil([this] { return tokens->accessToken().has_value(); });
         session = std::make_shared<HttpSession>(clock);
-        auto http = std::make_shared<HTTPService>(
-            session, tokens, std::make_shared<TokenRefresher>(session, tokens, c), clock, c);
+        auto http = std::make_shared<HTTPService>(session, tokens,
+                                                  std::make_shared<TokenRefresher>(session, tokens, c), c);
 
         auto i18n = std::make_shared<I18N>(clock, std::make_shared<SystemTimeZoneSource>());
         auto utility = std::make_shared<EventUtility>(clock);

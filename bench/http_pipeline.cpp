@@ -120,8 +120,8 @@ struct Pipeline {
         tokens->saveTokens(QString::fromStdString(pair.accessToken),
                            QString::fromStdString(pair.refreshToken));
         session = std::make_shared<HttpSession>(clock);
-        service = std::make_shared<HTTPService>(
-            session, tokens, std::make_shared<TokenRefresher>(session, tokens, c), clock, c);
+        service = std::make_shared<HTTPService>(session, tokens,
+                                                std::make_shared<TokenRefresher>(session, tokens, c), c);
     }
     ~Pipeline() {
         service.reset();
@@ -262,8 +262,8 @@ struct Client {
         c.deviceIdentifier = [] { return QStringLiteral("BENCH0001"); };
         auto clock = std::make_shared<SystemClock>();
         session = std::make_shared<HttpSession>(clock);
-        service = std::make_shared<HTTPService>(
-            session, p.tokens, std::make_shared<TokenRefresher>(session, p.tokens, c), clock, c);
+        service = std::make_shared<HTTPService>(session, p.tokens,
+                                                std::make_shared<TokenRefresher>(session, p.tokens, c), c);
     }
     ~Client() {
         service.reset();

@@ -31,7 +31,7 @@ void registerNetworking(Container& container, ApiConfiguration configuration) {
     container
         .add<HTTPService>([configuration](Container& c) {
             return std::make_shared<HTTPService>(c.resolve<HttpSession>(), c.resolve<TokenStoring>(),
-                                                 c.resolve<TokenRefreshing>(), clockFrom(c), configuration);
+                                                 c.resolve<TokenRefreshing>(), configuration);
         })
         .as<HTTPServicing>()
         .lifetime(Lifetime::process);

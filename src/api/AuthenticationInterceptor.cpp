@@ -3,22 +3,12 @@
 namespace kavri {
 
 AuthenticationInterceptor::AuthenticationInterceptor(std::shared_ptr<OAuthAuthenticator> authenticator,
-                                                     SessionCredential credential,
-                                                     std::shared_ptr<Clock> clock, RefreshWindow window)
+                                                     SessionCredential credential)
     : authenticator_(std::move(authenticator))
-    , credential_(std::move(credential))
-    , clock_(std::move(clock))
-    , window_(window) {}
+    , credential_(std::move(credential)) {}
 
 void AuthenticationInterceptor::adapt(URLRequest& request) const {
     authenticator_->applyCredential(credential_, request);
-}
-
-bool AuthenticationInterceptor::isRefreshExcessive() {
-    const QDateTime now = clock_->now();
-    while (!refreshes_.empty() && refreshes_.front().msecsTo(now) >= window_.interval.count())
-        refreshes_.pop_front();
-    return static_cast<int>(refreshes_.size()) >= window_.maximumRefreshes;
 }
 
 Publisher<Unit, NetworkingError> AuthenticationInterceptor::retry(const URLRequest& sent) {
@@ -29,13 +19,13 @@ Publisher<Unit, NetworkingError> AuthenticationInterceptor::retry(const URLReque
         credential_ = stored;
         return just<Unit, NetworkingError>(Unit{});
     }
-    if (isRefreshExcessive())
+    // A token refused just after its refresh will not do better at once: each refusal gets one
+    // refresh, not a loop of them.
+    if (refreshed_)
         return fail<Unit, NetworkingError>(NetworkingError::fromClientError(
             {ClientError::Kind::refreshFailed,
-             QStringLiteral("The access token was refused again after %1 refreshes within %2 seconds")
-                 .arg(window_.maximumRefreshes)
-                 .arg(window_.interval.count() / 1000)}));
-    refreshes_.push_back(clock_->now());
+             QStringLiteral("The access token was refused again after its refresh")}));
+    refreshed_ = true;
     return authenticator_->refreshCredential()
         .mapError([](const NetworkingError& error) {
             return NetworkingError::fromClientError(

@@ -16,7 +16,6 @@ public:
         std::shared_ptr<HttpSession> session;
         std::shared_ptr<TokenStoring> tokenStorage;
         std::shared_ptr<OAuthAuthenticator> authenticator;
-        std::shared_ptr<Clock> clock;
     };
 
     Run(Dependencies dependencies, Result<URLRequest, ClientError> built, TokenCheck check,
@@ -78,7 +77,7 @@ private:
         // A plain request goes out even when the store cannot be read, with empty tokens.
         const SessionCredential credential =
             storeError ? SessionCredential{} : deps_.authenticator->storedCredential();
-        interceptor_.emplace(deps_.authenticator, credential, deps_.clock);
+        interceptor_.emplace(deps_.authenticator, credential);
         send();
     }
 
@@ -171,19 +170,17 @@ private:
 };
 
 HTTPService::HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_ptr<TokenStoring> tokenStorage,
-                         std::shared_ptr<TokenRefreshing> tokenRefresher, std::shared_ptr<Clock> clock,
-                         ApiConfiguration configuration)
+                         std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration)
     : httpHandler_(std::move(httpHandler))
     , tokenStorage_(std::move(tokenStorage))
     , authenticator_(
           std::make_shared<OAuthAuthenticator>(std::move(tokenRefresher), tokenStorage_, configuration))
-    , clock_(std::move(clock))
     , configuration_(std::move(configuration)) {}
 
 Publisher<std::any, NetworkingError> HTTPService::perform(const ConfigRequestConvertible& config,
                                                           TokenCheck check, BodyDecoder decode) {
     auto built = buildURLRequest(config, configuration_);
-    Run::Dependencies deps{httpHandler_, tokenStorage_, authenticator_, clock_};
+    Run::Dependencies deps{httpHandler_, tokenStorage_, authenticator_};
     return Publisher<std::any, NetworkingError>(
         [deps, built, check, decode](Subscriber<std::any, NetworkingError> down) {
             auto run = std::make_shared<Run>(deps, built, check, decode, std::move(down));

@@ -5,7 +5,6 @@
 #include "api/OAuthAuthenticator.h"
 #include "api/TokenRefreshing.h"
 #include "api/TokenStoring.h"
-#include "platform/Clock.h"
 #include "platform/HttpSession.h"
 
 #include <memory>
@@ -15,8 +14,7 @@ namespace kavri {
 class HTTPService final : public HTTPServicing {
 public:
     HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_ptr<TokenStoring> tokenStorage,
-                std::shared_ptr<TokenRefreshing> tokenRefresher, std::shared_ptr<Clock> clock,
-                ApiConfiguration configuration);
+                std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration);
 
     Publisher<std::any, NetworkingError> perform(const ConfigRequestConvertible& config, TokenCheck check,
                                                  BodyDecoder decode) override;
@@ -30,7 +28,6 @@ private:
     std::shared_ptr<HttpSession> httpHandler_;
     std::shared_ptr<TokenStoring> tokenStorage_;
     std::shared_ptr<OAuthAuthenticator> authenticator_;
-    std::shared_ptr<Clock> clock_;
     ApiConfiguration configuration_;
 };
 

@@ -33,7 +33,8 @@ public:
     virtual void updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
                             std::function<void()> failure) = 0;
     // Checks the goal, or un-checks a completed one. Dropped (no closure) for an unknown id or
-    // while another check is outstanding.
+    // while another check is outstanding. One not answered in time shows as asked and is sent
+    // again; its closure follows the back-end's word, and the goal takes no other check meanwhile.
     virtual void checkOffGoal(const QString& goalId, std::function<void()> success,
                               std::function<void()> failure) = 0;
 };

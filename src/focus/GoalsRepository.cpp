@@ -23,6 +23,22 @@ void removeStored() {
     Preferences::remove(PreferenceKeys::goalsOfTheDay);
 }
 
+// The first stored goal of that id with that check.
+void storeCheck(const QString& goalId, std::optional<bool> isCompleted, std::optional<QString> completedAt) {
+    auto goals = storedGoals();
+    const auto match =
+        std::find_if(goals.begin(), goals.end(), [&](const GoalResponse& g) { return g.id == goalId; });
+    if (match == goals.end())
+        return;
+    match->isCompleted = isCompleted;
+    match->completedAt = std::move(completedAt);
+    store(goals);
+}
+
+QString checkFailedValue(const NetworkingError& error) {
+    return QStringLiteral("check off error: ") + error.message;
+}
+
 } // namespace
 
 std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies) {
@@ -90,11 +106,15 @@ void GoalsRepository::fetchToday(std::function<void(bool failed)> ended) {
                 return;
             self->fetchedDay_ = day;
             self->retryWaits_.reset();
+            auto shown = goals;
+            const auto endedChecks = self->settleLateChecks(shown);
             // Only the first goal's day counts: the back-end answers one day at a time.
-            if (goals.empty() || goals.front().day != self->today())
+            if (shown.empty() || shown.front().day != self->today())
                 removeStored();
             else
-                store(goals);
+                store(shown);
+            for (const auto& [goalId, held] : endedChecks)
+                self->endLateCheck(goalId, held, false);
             self->settleLateAdd();
             self->fetched_.send(day);
         },
@@ -286,8 +306,8 @@ void GoalsRepository::settleLateAdd() {
 }
 
 void GoalsRepository::saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
-                                 std::function<QString(const NetworkingError&)> failureValue,
-                                 std::function<void()> success, std::function<void()> failure) {
+                                 std::function<void()> success,
+                                 std::function<void(const NetworkingError&)> failed) {
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
     const auto logEvent = d_.logEvent;
     sinkUntilDone<GoalResponse, NetworkingError>(
@@ -299,23 +319,31 @@ void GoalsRepository::saveChange(Publisher<GoalResponse, NetworkingError> reques
             if (success)
                 success();
         },
-        [weak, logEvent, failureValue, failure](const Completion<NetworkingError>& completion) {
-            if (const auto self = weak.lock())
-                self->requestInProgress_.send(false);
-            if (!completion.isFailure())
-                return;
-            logEvent(QStringLiteral("dailyGoalUpdatedFailed"),
-                     {{QStringLiteral("value"), failureValue(completion.error())}});
-            if (failure)
-                failure();
+        [failed](const Completion<NetworkingError>& completion) {
+            if (completion.isFailure())
+                failed(completion.error());
         });
 }
 
 void GoalsRepository::updateGoal(const QString& goalId, const QString& goal, std::function<void()> success,
                                  std::function<void()> failure) {
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const auto logEvent = d_.logEvent;
     saveChange(
         d_.goalSettingService->updateGoal(goalId, goal), QStringLiteral("dailyGoalUpdated"),
-        [](const NetworkingError& error) { return error.message; }, std::move(success), std::move(failure));
+        [weak, success] {
+            if (const auto self = weak.lock())
+                self->requestInProgress_.send(false);
+            if (success)
+                success();
+        },
+        [weak, logEvent, failure](const NetworkingError& error) {
+            if (const auto self = weak.lock())
+                self->requestInProgress_.send(false);
+            logEvent(QStringLiteral("dailyGoalUpdatedFailed"), {{QStringLiteral("value"), error.message}});
+            if (failure)
+                failure();
+        });
 }
 
 void GoalsRepository::checkOffGoal(const QString& goalId, std::function<void()> success,
@@ -323,14 +351,133 @@ void GoalsRepository::checkOffGoal(const QString& goalId, std::function<void()> 
     const auto& goals = goals_.value();
     const auto match =
         std::find_if(goals.begin(), goals.end(), [&](const auto& g) { return g.id == goalId; });
-    if (match == goals.end() || requestInProgress_.value())
+    if (match == goals.end() || requestInProgress_.value() || lateChecks_.count(goalId))
         return;
-    const bool isCompleted = !match->isCompleted.value_or(false);
+    auto check = std::make_shared<LateCheck>();
+    check->wanted = !match->isCompleted.value_or(false);
+    check->isCompletedBefore = match->isCompleted;
+    check->completedAtBefore = match->completedAt;
+    check->success = success;
+    check->failure = failure;
     requestInProgress_.send(true);
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    const auto logEvent = d_.logEvent;
     saveChange(
-        d_.goalSettingService->completeGoal(goalId, isCompleted), QStringLiteral("dailyGoalCheckedOff"),
-        [](const NetworkingError& error) { return QStringLiteral("check off error: ") + error.message; },
-        std::move(success), std::move(failure));
+        d_.goalSettingService->completeGoal(goalId, check->wanted), QStringLiteral("dailyGoalCheckedOff"),
+        [weak, success] {
+            if (const auto self = weak.lock())
+                self->requestInProgress_.send(false);
+            if (success)
+                success();
+        },
+        [weak, logEvent, goalId, check](const NetworkingError& error) {
+            const auto self = weak.lock();
+            if (self)
+                self->requestInProgress_.send(false);
+            if (self && answerLate(error)) {
+                self->checkLate(goalId, std::move(*check));
+                return;
+            }
+            logEvent(QStringLiteral("dailyGoalUpdatedFailed"),
+                     {{QStringLiteral("value"), checkFailedValue(error)}});
+            if (check->failure)
+                check->failure();
+        });
+}
+
+// The back-end may still carry the check out, or may never have had it: it shows as asked and is
+// sent again, as a second one sets the same. Meanwhile the goal takes no other check.
+void GoalsRepository::checkLate(const QString& goalId, LateCheck check) {
+    storeCheck(goalId, check.wanted, std::nullopt);
+    lateChecks_.insert_or_assign(goalId, std::move(check));
+    sendCheckAgain(goalId);
+}
+
+void GoalsRepository::sendCheckAgain(const QString& goalId) {
+    const auto late = lateChecks_.find(goalId);
+    if (late == lateChecks_.end())
+        return;
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    saveChange(
+        d_.goalSettingService->completeGoal(goalId, late->second.wanted),
+        QStringLiteral("dailyGoalCheckedOff"),
+        [weak, goalId] {
+            if (const auto self = weak.lock())
+                self->endLateCheck(goalId, true, false);
+        },
+        [weak, goalId](const NetworkingError& error) {
+            if (const auto self = weak.lock())
+                self->lateCheckFailed(goalId, error);
+        });
+}
+
+// A refusal shows the check as the back-end last told it, and is told as a failure. No answer
+// again: sent again later, and after the last try the next read of the list has the last word.
+void GoalsRepository::lateCheckFailed(const QString& goalId, const NetworkingError& error) {
+    const auto found = lateChecks_.find(goalId);
+    if (found == lateChecks_.end() || found->second.triesEnded)
+        return;
+    LateCheck& late = found->second;
+    late.lastError = checkFailedValue(error);
+    if (!mayGoThroughLater(error)) {
+        endLateCheck(goalId, false, true);
+        return;
+    }
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    if (late.waits.reachedLongest()) {
+        late.triesEnded = true;
+        fetchToday([weak, goalId](bool readFailed) {
+            // Not read: shown as the back-end last told it.
+            if (const auto self = weak.lock(); self && readFailed)
+                self->endLateCheck(goalId, false, true);
+        });
+        return;
+    }
+    late.wait = d_.clock->after(late.waits.next(), [weak, goalId] {
+        if (const auto self = weak.lock())
+            self->sendCheckAgain(goalId);
+    });
+}
+
+// A list read while checks wait for their answer: a goal held as asked ends its check; one held
+// otherwise still shows as asked, unless its tries ended, when the list has the last word.
+std::vector<std::pair<QString, bool>> GoalsRepository::settleLateChecks(std::vector<GoalResponse>& goals) {
+    std::vector<std::pair<QString, bool>> ended;
+    for (auto& entry : lateChecks_) {
+        const QString& goalId = entry.first;
+        const LateCheck& late = entry.second;
+        const auto goal =
+            std::find_if(goals.begin(), goals.end(), [&](const GoalResponse& g) { return g.id == goalId; });
+        const bool held = goal != goals.end() && goal->isCompleted.value_or(false) == late.wanted;
+        if (held || late.triesEnded) {
+            if (held && d_.logEvent)
+                d_.logEvent(QStringLiteral("dailyGoalCheckedOff"),
+                            {{QStringLiteral("dailyGoal"), goal->goal}});
+            ended.emplace_back(goalId, held);
+        } else if (goal != goals.end()) {
+            goal->isCompleted = late.wanted;
+            goal->completedAt.reset();
+        }
+    }
+    return ended;
+}
+
+void GoalsRepository::endLateCheck(const QString& goalId, bool held, bool showAsBefore) {
+    auto node = lateChecks_.extract(goalId);
+    if (node.empty())
+        return;
+    const LateCheck& late = node.mapped();
+    if (held) {
+        if (late.success)
+            late.success();
+        return;
+    }
+    if (showAsBefore)
+        storeCheck(goalId, late.isCompletedBefore, late.completedAtBefore);
+    if (d_.logEvent)
+        d_.logEvent(QStringLiteral("dailyGoalUpdatedFailed"), {{QStringLiteral("value"), late.lastError}});
+    if (late.failure)
+        late.failure();
 }
 
 } // namespace kavri

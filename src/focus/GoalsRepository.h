@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -23,7 +24,9 @@ namespace kavri {
 // tried again while someone is signed in, as the day's events are. An add whose connection ended
 // before its answer reads the list again: the goal may exist all the same; absent there, it is
 // sent once more. An add not answered in time fails and is never sent again; the list is read
-// later, so that it shows the goal if the back-end stored it after all.
+// later, so that it shows the goal if the back-end stored it after all. A check not answered in
+// time shows as asked and is sent again until the back-end answers it (a second check sets the
+// same); a list read meanwhile that holds it as asked ends it.
 class GoalsRepository final : public GoalsAggregating, public std::enable_shared_from_this<GoalsRepository> {
 public:
     struct Dependencies {
@@ -68,9 +71,33 @@ private:
     static bool addedSince(const QString& goal, const QStringList& heldBefore);
     void readAfterLateAdd();
     void settleLateAdd();
+    // Sends a change of one goal; its answer replaces the goal in the stored list.
     void saveChange(Publisher<GoalResponse, NetworkingError> request, const QString& succeeded,
-                    std::function<QString(const NetworkingError&)> failureValue,
-                    std::function<void()> success, std::function<void()> failure);
+                    std::function<void()> success, std::function<void(const NetworkingError&)> failed);
+
+    // A check whose answer did not come in time, until the back-end's word on it.
+    struct LateCheck {
+        bool wanted = false;
+        // The goal's check as the back-end last told it: shown again when the check fails.
+        std::optional<bool> isCompletedBefore;
+        std::optional<QString> completedAtBefore;
+        std::function<void()> success;
+        std::function<void()> failure;
+        QString lastError;
+        RetryWaits waits{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
+        AnyCancellable wait;
+        // No try was answered: the next read of the list has the last word.
+        bool triesEnded = false;
+    };
+    void checkLate(const QString& goalId, LateCheck check);
+    void sendCheckAgain(const QString& goalId);
+    void lateCheckFailed(const QString& goalId, const NetworkingError& error);
+    // Shows the late checks as asked in a list just read; returns those it ended, each with
+    // whether the list holds it as asked.
+    std::vector<std::pair<QString, bool>> settleLateChecks(std::vector<GoalResponse>& goals);
+    // `held`: the back-end holds the check as asked. Else told as failed, and with `showAsBefore`
+    // shown as the back-end last told it.
+    void endLateCheck(const QString& goalId, bool held, bool showAsBefore);
 
     Dependencies d_;
     CurrentValueSubject<bool> requestInProgress_{false};
@@ -93,6 +120,7 @@ private:
     std::optional<LateAdd> lateAdd_;
     AnyCancellable lateAddRead_;
     RetryWaits lateAddWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
+    std::map<QString, LateCheck> lateChecks_;
 };
 
 } // namespace kavri

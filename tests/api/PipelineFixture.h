@@ -1,7 +1,7 @@
 #pragma once
 
 // An HTTPService wired to an in-process local back-end, a secret store in memory and a
-// manual clock (so time-outs and refresh windows move only when a test says so).
+// manual clock (so time-outs move only when a test says so).
 
 #include "TestRequests.h"
 #include "api/HTTPService.h"
@@ -44,7 +44,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, configuration());
-        service = std::make_shared<HTTPService>(session, tokens, refresher, clock, configuration());
+        service = std::make_shared<HTTPService>(session, tokens, refresher, configuration());
         refreshFailures = 0;
         failureSubscription =
             refresher->tokenRefreshFailurePublisher().sink([this](const Unit&) { ++refreshFailures; });

@@ -246,22 +246,26 @@ TEST_F(PipelineTest, RefreshThatTimesOutOrMeetsAServerErrorKeepsTheSession) {
     }
 }
 
-TEST_F(PipelineTest, SixthRefreshWithinThirtySecondsFailsTheRequest) {
+// Each refusal gets one refresh: a request refused again with the token it just refreshed fails,
+// and is not refreshed and sent again in a loop. The next request refused starts afresh.
+TEST_F(PipelineTest, ARequestRefusedAgainAfterItsRefreshFailsAfterOneRefresh) {
     signIn();
     backend.rejectNext(7, "/auth/profile");
     const auto outcome = await(service->authorizedRequest<ProfileStub>(TestConfig::get("auth/profile")));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->clientError->kind, ClientError::Kind::refreshFailed);
-    EXPECT_EQ(requestsTo("/auth/refresh").size(), 5u);
-    EXPECT_EQ(requestsTo("/auth/profile").size(), 6u);
+    EXPECT_FALSE(mayGoThroughLater(*outcome.error));
+    EXPECT_EQ(requestsTo("/auth/refresh").size(), 1u);
+    EXPECT_EQ(requestsTo("/auth/profile").size(), 2u);
+    EXPECT_EQ(refreshFailures, 0) << "the refresh itself was granted: the session stays";
 
-    // Outside the window refreshing starts afresh.
     backend.clearFaults();
     backend.requests().clear();
     backend.rejectNext(1, "/auth/profile");
-    clock->advance(std::chrono::seconds(31));
     EXPECT_EQ(await(service->authorizedRequest<ProfileStub>(TestConfig::get("auth/profile"))).values.size(),
               1u);
+    EXPECT_EQ(requestsTo("/auth/refresh").size(), 1u);
+    EXPECT_EQ(requestsTo("/auth/profile").size(), 2u);
 }
 
 TEST_F(PipelineTest, DroppedConnectionAndMalformedBodyFailCleanly) {

@@ -1,7 +1,7 @@
 // Answers that come late, against the local back-end: a profile answer overtaken by a focus write
-// undoes nothing, a write answered after the client gave up is never sent again, another device's
-// session is not taken for ours, and a restart while the back-end is out of reach shows the stored
-// session with its stop.
+// undoes nothing, a write answered after the client gave up is never sent again unless a second
+// one sets the same, another device's session is not taken for ours, and a restart while the
+// back-end is out of reach shows the stored session with its stop.
 
 #include "LateAnswersFixture.h"
 #include "account/FocusSessionRegistering.h"
@@ -14,12 +14,15 @@
 #include "focus/GoalsAggregating.h"
 #include "local-backend/LocalBackend.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "menu/goals/GoalListView.h"
+#include "menu/goals/GoalView.h"
 #include "menu/goals/NewGoalView.h"
 #include "menu/goals/NewGoalViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "platform/dnd/DoNotDisturbSwitching.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/ColorContrast.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -142,6 +145,54 @@ TEST_F(LateAnswersEndToEndTest, AGoalAddAnsweredAfterTheTimeOutIsStoredOnceAndSh
     EXPECT_TRUE(entry.textField()->text().isEmpty());
     EXPECT_EQ(sent("POST", "/me/goals"), addsBefore + 1);
     EXPECT_EQ(backend.goals().countWithText(text), 1);
+}
+
+// The goal ticked in the menu's list, carried out by the back-end and answered after the client
+// gave up: it shows ticked, not failed, is sent once more (a second tick sets the same) and shows
+// as the back-end answered, which holds it ticked.
+TEST_F(LateAnswersEndToEndTest, AGoalTickAnsweredAfterTheTimeOutShowsTickedAsTheBackEndHoldsIt) {
+    const auto goals = container->resolve<GoalsAggregating>();
+    ASSERT_TRUE(waitUntil([&] { return !goals->goalsPipeline().value().empty(); }));
+    GoalListView list(*container);
+    list.resize(360, 200);
+    list.show();
+    ASSERT_TRUE(waitUntil([&] { return !list.rows().isEmpty(); }));
+    const GoalResponse goal = list.rows().front()->viewModel().goalData();
+    ASSERT_FALSE(goal.isCompleted.value_or(false));
+    const auto row = [&]() -> GoalView* {
+        for (auto* r : list.rows())
+            if (r->viewModel().goalData().id == goal.id)
+                return r;
+        return nullptr;
+    };
+    const auto heldTicked = [&] {
+        for (const auto& held : backend.goals().goalsOf(goal.day))
+            if (held.toObject().value("id").toString() == goal.id)
+                return held.toObject().value("isCompleted").toBool();
+        return false;
+    };
+    const std::string path = "/me/goals/" + goal.id.toStdString();
+
+    backend.holdAnswerNext(1, 5s, path);
+    QTest::mouseClick(row()->checkBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sent("PUT", path) == 1; }));
+    ASSERT_TRUE(heldTicked()) << "carried out at once, answered late";
+    // The back-end stamps the next completion on this clock, so that the ticked row lingers as usual.
+    backend.goals().setCompletionTime(clock->now().addSecs(61));
+    clock->advance(61s);
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        const auto& shown = goals->goalsPipeline().value();
+        return sent("PUT", path) == 2 && std::any_of(shown.begin(), shown.end(), [&](const GoalResponse& g) {
+                   return g.id == goal.id && g.completedAt.has_value();
+               });
+    }));
+    QApplication::processEvents();
+    ASSERT_TRUE(row());
+    EXPECT_TRUE(row()->viewModel().goalData().isCompleted.value_or(false)) << "shown ticked";
+    EXPECT_NE(row()->viewModel().viewState(), GoalViewState::failure);
+    EXPECT_TRUE(heldTicked());
+    saveWindowPicture(&list, QStringLiteral("late-goal-tick"));
 }
 
 // A start that never reached the back-end reads the profile back: a session that ran before the

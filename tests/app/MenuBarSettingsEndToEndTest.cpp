@@ -46,7 +46,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
-        http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        http = std::make_shared<HTTPService>(session, tokens, refresher, api);
         users = std::make_shared<UserService>(
             http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
         ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));

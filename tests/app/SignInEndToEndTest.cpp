@@ -62,12 +62,17 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychainForTest());
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
-        http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        http = std::make_shared<HTTPService>(session, tokens, refresher, api);
         users = std::make_shared<UserService>(
             http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
         // A store that cannot be read answers too.
         await(tokens->load());
 
+        makeObserver();
+    }
+
+    // The observer a start makes.
+    void makeObserver() {
         ApplicationStateObserver::Services s;
         s.eventsAggregator = events;
         s.urlSchemeObserver = urlScheme;
@@ -295,6 +300,55 @@ TEST_F(SignInEndToEndTest, ARefreshTheBackEndRefusesEndsTheSessionWithTheExpired
     alerts->choose(0);
     EXPECT_EQ(windows->calls.back(), "openLoginWindow");
     ASSERT_TRUE(settleUntil([] { return !Preferences::get(PreferenceKeys::loggedIn); }));
+}
+
+// The start's profile request meets a 401: one refresh and one more profile request, whether the
+// refreshed token is taken (the profile comes) or refused too (the start's fetch ends refused and
+// is not asked for again in a loop, nor later).
+TEST_F(SignInEndToEndTest, AStartsProfileRefusedWith401RefreshesOnceAndAsksOnceMore) {
+    struct Case {
+        const char* name;
+        bool refusedAfterRefresh;
+    };
+    for (const Case& c :
+         {Case{"the access token expired", false}, Case{"refused whatever the token", true}}) {
+        SCOPED_TRACE(c.name);
+        backend.clearFaults();
+        backend.requests().clear();
+        Preferences::remove(PreferenceKeys::userProfile);
+        const auto pair = backend.state().signIn();
+        ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),
+                                             QString::fromStdString(pair.refreshToken)))
+                        .finished);
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        makeObserver();
+        if (c.refusedAfterRefresh)
+            backend.rejectNext(100, "/auth/profile");
+        else
+            backend.state().expireAccessTokens();
+        const auto asked = [&](const std::string& path) { return backend.requests().forPath(path).size(); };
+
+        // Whatever else would follow has time to reach the back-end.
+        const auto settle = [&] {
+            waitUntil(
+                [&] {
+                    clock->runPending();
+                    return false;
+                },
+                std::chrono::milliseconds(300));
+        };
+
+        observer->observe();
+        ASSERT_TRUE(settleUntil([&] { return asked("/auth/profile") >= 2; }));
+        settle();
+        clock->advance(std::chrono::hours(1));
+        settle();
+        EXPECT_EQ(asked("/auth/refresh"), 1u);
+        EXPECT_EQ(asked("/auth/profile"), 2u);
+        EXPECT_EQ(Preferences::get(PreferenceKeys::userProfile).has_value(), !c.refusedAfterRefresh);
+        EXPECT_TRUE(Preferences::get(PreferenceKeys::loggedIn));
+        EXPECT_TRUE(alerts->alerts.empty());
+    }
 }
 
 // 500 links with tokens the back-end never issued, handed over as fast as a script can, and

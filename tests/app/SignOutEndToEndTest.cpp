@@ -49,7 +49,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, api);
-        http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        http = std::make_shared<HTTPService>(session, tokens, refresher, api);
         users = std::make_shared<UserService>(
             http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });
         ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
@@ -242,8 +242,8 @@ TEST_F(SignOutKeyringTest, ASignOutTheKeyringDidNotCarryOutHoldsAtTheNextStart) 
     tokens = std::make_shared<TokenStorage>(keychain);
     ApplicationStateObserver::Services s;
     s.userService = std::make_shared<UserService>(
-        std::make_shared<HTTPService>(session, tokens, refresher, clock, apiConfigurationFor(backend)),
-        tokens, clock, [] { return nullptr; }, [] { return nullptr; });
+        std::make_shared<HTTPService>(session, tokens, refresher, apiConfigurationFor(backend)), tokens,
+        clock, [] { return nullptr; }, [] { return nullptr; });
     s.tokenStorage = tokens;
     s.loginRouter = windows;
     s.alerts = alerts;

@@ -43,7 +43,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(std::make_shared<MemoryKeychain>());
         session = std::make_shared<HttpSession>(world.clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, configuration);
-        http = std::make_shared<HTTPService>(session, tokens, refresher, world.clock, configuration);
+        http = std::make_shared<HTTPService>(session, tokens, refresher, configuration);
         ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
         const auto pair = backend.state().signIn();
         ASSERT_TRUE(await(tokens->saveTokens(QString::fromStdString(pair.accessToken),

@@ -104,7 +104,7 @@ struct AppRun {
         tokens = std::make_shared<TokenStorage>(std::make_shared<test::MemoryKeychain>());
         session = std::make_shared<HttpSession>(clock);
         const auto refresher = std::make_shared<TokenRefresher>(session, tokens, api);
-        const auto http = std::make_shared<HTTPService>(session, tokens, refresher, clock, api);
+        const auto http = std::make_shared<HTTPService>(session, tokens, refresher, api);
         DesktopDoNotDisturb::Options options;
         options.currentDesktop = setup.desktop;
         options.markerPath = setup.marker;

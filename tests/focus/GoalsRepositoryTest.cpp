@@ -337,6 +337,110 @@ TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndToldAsDoneOnce
     EXPECT_EQ(logged.back().first, "dailyGoalAdded");
 }
 
+// A check answered after the time-out: the back-end may hold it, or may yet. It shows as asked and
+// is sent again (a second check sets the same) until the back-end's word: the answer to a try, or
+// a list read that holds it. A refusal, or a back-end whose list does not hold it once the tries
+// ended, shows the goal as the back-end holds it, and the check is told as failed.
+TEST_F(GoalsRepositoryTest, ACheckAnsweredAfterTheTimeOutShowsAsAskedUntilTheBackEndsWord) {
+    using namespace std::chrono_literals;
+    const std::string path = "/me/goals/g1";
+    const auto fault = [&](backend::Fault::Kind kind, int count, int status,
+                           std::chrono::milliseconds delay) {
+        backend.addFault({kind, count, status, {}, "application/json", delay, path});
+    };
+    const auto settle = [] { test::waitUntil([] { return false; }, 100ms); };
+    // Each wait before the next try, once the one before failed.
+    const auto tryAfter = [&](std::chrono::milliseconds wait) {
+        const std::size_t sent = requestsTo(path).size();
+        ASSERT_TRUE(test::waitUntil([&] { return session->requestsInFlight() == 0; }));
+        settle();
+        clock->advance(wait);
+        ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == sent + 1; }));
+    };
+    struct Case {
+        const char* name;
+        // The first check is carried out and its answer held past the time-out; else it is
+        // answered 503 once the client gave up.
+        bool firstCarriedOut;
+        // How the tries after the first are answered.
+        int laterStatus;
+        int laterFaults;
+        // After the time-out.
+        std::function<void()> then;
+        std::size_t puts;
+        bool told;
+    };
+    const std::vector<Case> cases{
+        {"the next try is answered", true, 0, 0, [] {}, 2, true},
+        {"the next try is refused", false, 404, 1, [] {}, 2, false},
+        {"no try is answered, a list read holds it", true, 503, 2,
+         [&] {
+             ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
+             tryAfter(30s);
+             settle();
+             repository->fetchGoals();
+         },
+         3, true},
+        {"no try is answered and the back-end never held it", false, 503, 4,
+         [&] {
+             ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
+             for (const auto wait : {30s, 60s, 120s})
+                 tryAfter(wait);
+         },
+         5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearFaults();
+        backend.requests().clear();
+        logged.clear();
+        Preferences::remove(PreferenceKeys::goalsOfTheDay);
+        backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
+        make(1);
+        const auto shownChecked = [&] {
+            const auto& goals = repository->goalsPipeline().value();
+            return !goals.empty() && goals.front().isCompleted.value_or(false);
+        };
+        const auto heldChecked = [&] {
+            return backend.goals().goalsOf("2024-03-08").at(0).toObject().value("isCompleted").toBool();
+        };
+        if (c.firstCarriedOut)
+            fault(backend::Fault::Kind::holdAnswer, 1, 0, 5s);
+        else
+            fault(backend::Fault::Kind::respond, 1, 503, 5s);
+        if (c.laterFaults > 0)
+            fault(backend::Fault::Kind::respond, c.laterFaults, c.laterStatus, 0ms);
+        std::optional<bool> told;
+        repository->checkOffGoal(
+            "g1", [&] { told = true; }, [&] { told = false; });
+        ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 1; }));
+        EXPECT_FALSE(shownChecked()) << "shown as the back-end holds it until the answer";
+        clock->advance(61s);
+        ASSERT_TRUE(test::waitUntil([&] { return shownChecked() || told.has_value(); }));
+        EXPECT_FALSE(repository->requestInProgressSubject().value()) << "other goals take checks";
+        if (c.puts > 2) {
+            // The tries go on: not told yet, shown as asked, and no other check of the goal.
+            EXPECT_FALSE(told.has_value());
+            EXPECT_TRUE(shownChecked());
+            repository->checkOffGoal(
+                "g1", [&] { told = true; }, [&] { told = false; });
+        }
+        ASSERT_NO_FATAL_FAILURE(c.then());
+        ASSERT_TRUE(test::waitUntil([&] { return told.has_value(); }));
+        settle();
+        EXPECT_EQ(*told, c.told);
+        EXPECT_EQ(requestsTo(path).size(), c.puts);
+        EXPECT_EQ(heldChecked(), c.firstCarriedOut && c.told);
+        EXPECT_EQ(shownChecked(), heldChecked()) << "the back-end's word";
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back().first, c.told ? "dailyGoalCheckedOff" : "dailyGoalUpdatedFailed");
+        // The goal takes checks again.
+        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->checkOffGoal("g1", ok, fail); }));
+        EXPECT_NE(shownChecked(), c.told);
+        repository.reset();
+    }
+}
+
 TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {
     const auto pathFor = [](const QString& id) {
         return GoalSettingService::Config::updateGoal({id, true, std::nullopt}).path();

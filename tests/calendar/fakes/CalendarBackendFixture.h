@@ -31,7 +31,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(world.clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, configuration());
-        http = std::make_shared<HTTPService>(session, tokens, refresher, world.clock, configuration());
+        http = std::make_shared<HTTPService>(session, tokens, refresher, configuration());
         calendarService = std::make_shared<CalendarService>(http, tokens, configuration());
         ASSERT_TRUE(waitUntil([this] { return tokens->isLoaded(); }));
     }

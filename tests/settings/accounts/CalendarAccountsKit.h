@@ -80,7 +80,7 @@ protected:
         tokens = std::make_shared<TokenStorage>(keychain);
         session = std::make_shared<HttpSession>(clock);
         refresher = std::make_shared<TokenRefresher>(session, tokens, configuration());
-        http = std::make_shared<HTTPService>(session, tokens, refresher, clock, configuration());
+        http = std::make_shared<HTTPService>(session, tokens, refresher, configuration());
         calendars = std::make_shared<CalendarService>(http, tokens, configuration());
         users = std::make_shared<UserService>(
             http, tokens, clock, [] { return nullptr; }, [] { return nullptr; });

@@ -157,6 +157,21 @@ FocusStep endAskedBeforeStart(const FocusLifeState& state, FocusAction done, Foc
     return stay(state, {state.sessionId.isEmpty() ? done : failed});
 }
 
+// Stop, pause and resume where no session of its own shows: nothing to end but what a pending start is
+// to replace; anything else cannot happen here.
+FocusStep withoutSessionShown(const FocusLifeState& state, const FocusEvent& event) {
+    switch (event.kind) {
+    case E::stopAsked:
+        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
+    case E::pauseAsked:
+        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
+    case E::resumeAsked:
+        return stay(state);
+    default:
+        return cannotHappen(state);
+    }
+}
+
 FocusStep fromNone(const FocusLifeState& state, const FocusEvent& event) {
     switch (event.kind) {
     case E::restarted: {
@@ -176,14 +191,8 @@ FocusStep fromNone(const FocusLifeState& state, const FocusEvent& event) {
         if (event.pastEnd)
             return arrivePastEnd(state, event, false, false);
         return arrive(state, event);
-    case E::stopAsked:
-        return stay(state, {A::stopDone});
-    case E::pauseAsked:
-        return stay(state, {A::pauseDone});
-    case E::resumeAsked:
-        return stay(state);
     default:
-        return cannotHappen(state);
+        return withoutSessionShown(state, event);
     }
 }
 
@@ -232,14 +241,8 @@ FocusStep fromStarting(const FocusLifeState& state, const FocusEvent& event) {
         actions.push_back(A::sendStart);
         return {next, actions};
     }
-    case E::stopAsked:
-        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
-    case E::pauseAsked:
-        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
-    case E::resumeAsked:
-        return stay(state);
     default:
-        return cannotHappen(state);
+        return withoutSessionShown(state, event);
     }
 }
 
@@ -274,14 +277,8 @@ FocusStep fromStartUnknown(const FocusLifeState& state, const FocusEvent& event)
         return arrive(state, event, {A::cancelReadBack});
     case E::plannedEndPassed:
         return runOutBeforeStart(state);
-    case E::stopAsked:
-        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
-    case E::pauseAsked:
-        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
-    case E::resumeAsked:
-        return stay(state);
     default:
-        return cannotHappen(state);
+        return withoutSessionShown(state, event);
     }
 }
 
@@ -416,14 +413,8 @@ FocusStep fromEndOwed(const FocusLifeState& state, const FocusEvent& event) {
         }
         return arrive(state, event);
     }
-    case E::stopAsked:
-        return stay(state, {A::stopDone});
-    case E::pauseAsked:
-        return stay(state, {A::pauseDone});
-    case E::resumeAsked:
-        return stay(state);
     default:
-        return cannotHappen(state);
+        return withoutSessionShown(state, event);
     }
 }
 

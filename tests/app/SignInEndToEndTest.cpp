@@ -3,6 +3,7 @@
 // one signs in. Also the session ending when the back-end refuses to refresh it.
 
 #include "SessionDoubles.h"
+#include "account/UserProfilePreference.h"
 #include "account/UserService.h"
 #include "api/HTTPService.h"
 #include "api/TokenRefresher.h"

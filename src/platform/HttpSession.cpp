@@ -141,6 +141,19 @@ bool HttpSession::isAllowedAddress(const QUrl& url) {
     return !address.isNull() && address.isLoopback();
 }
 
+std::optional<QDateTime> HttpSession::dateOf(const QByteArray& header) {
+    // Qt's RFC 2822 reading refuses the zone name "GMT" of the form servers send: it is read as
+    // the zone +0000. (Qt's HTTP-date reading, kept for Last-Modified, takes any zone for GMT and
+    // an hour past 23 for midnight.)
+    QByteArray text = header.trimmed();
+    if (text.endsWith(" GMT"))
+        text = text.chopped(3) + "+0000";
+    const QDateTime date = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
 AnyCancellable HttpSession::send(const HttpRequest& request, std::function<void(HttpResponse)> done) {
     auto flight = std::make_shared<InFlight>();
     flight->done = std::move(done);
@@ -288,6 +301,7 @@ void HttpSession::finish(const std::shared_ptr<InFlight>& flight, std::optional<
         if ((error == QNetworkReply::NoError || isHttpStatusError(error)) && status.isValid()) {
             response.status = status.toInt();
             response.body = reply->readAll();
+            response.date = dateOf(reply->rawHeader("Date"));
             if (flight->method != "HEAD" && cutShort(*reply, response.body))
                 response.error = HttpTransportError{HttpTransportError::Kind::connection,
                                                     QStringLiteral("The answer was cut short")};

@@ -1,13 +1,15 @@
 #pragma once
 
 // The process's HTTP transport: one QNetworkAccessManager on the main thread. It sends raw
-// requests and hands back the status and body, or a transport error; it knows nothing of the
-// back-end's headers, statuses or JSON. Every callback runs on the main thread.
+// requests and hands back the status, the body and the answer's Date, or a transport error; it
+// knows nothing of the back-end's other headers, statuses or JSON. Every callback runs on the
+// main thread.
 
 #include "platform/Clock.h"
 #include "platform/Reactive.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -51,6 +53,9 @@ struct HttpTransportError {
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    // When the server sent the answer, by the server's clock (its Date header, in UTC); nothing
+    // when the header was missing or could not be read.
+    std::optional<QDateTime> date;
     // Set when no complete HTTP response arrived (also a body cut short before its announced
     // length, or one too large); status and body are then meaningless.
     std::optional<HttpTransportError> error;
@@ -86,6 +91,9 @@ public:
 
     // True for https, and for http to a loopback address.
     static bool isAllowedAddress(const QUrl& url);
+    // A Date header's time in UTC: the form servers send ("Sun, 06 Nov 1994 08:49:37 GMT"), the
+    // older asctime form, or an RFC 2822 date with a numeric zone; nothing for anything else.
+    static std::optional<QDateTime> dateOf(const QByteArray& header);
 
     // The largest body taken. The largest real answer is a day's events, which stays well below
     // this even for a long day of heavy meetings. Anything far beyond is a fault: refused as soon

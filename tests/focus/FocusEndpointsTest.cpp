@@ -2,6 +2,7 @@
 // profile's session and the blocker event they keep in the day.
 
 #include "local-backend/LocalBackend.h"
+#include "platform/HttpSession.h"
 
 #include <httplib.h>
 
@@ -116,6 +117,33 @@ TEST_F(FocusEndpointsTest, EndingASessionThatRanOutKeepsItsBlockersEnd) {
     ASSERT_TRUE(this->event(blocker));
     EXPECT_EQ(QDateTime::fromString(this->event(blocker)->value("endDate").toString(), Qt::ISODateWithMs),
               end);
+}
+
+// Every answer carries a Date, as a real server's does, read by the back-end's clock: the clock that
+// stamps the sessions it starts. Set behind the real time, it is the road of a client machine whose
+// clock is ahead.
+TEST_F(FocusEndpointsTest, TheSessionsStartAndEveryAnswersDateFollowTheBackEndsClock) {
+    backend.state().setClockOffset(std::chrono::seconds(-90));
+    const QDateTime behind = QDateTime::currentDateTimeUtc().addSecs(-90);
+    const auto dateOf = [](const httplib::Result& result) {
+        return result && result->has_header("Date")
+                   ? kavri::HttpSession::dateOf(QByteArray::fromStdString(result->get_header_value("Date")))
+                   : std::nullopt;
+    };
+
+    const auto started = post("/focus/start", R"({"durationInSeconds": 1500})");
+    ASSERT_TRUE(dateOf(started));
+    EXPECT_LE(std::abs(dateOf(started)->secsTo(behind)), 2);
+    const auto startTime =
+        QDateTime::fromString(json(started).value("startTime").toString(), Qt::ISODateWithMs);
+    EXPECT_LE(std::abs(startTime.secsTo(behind)), 2);
+
+    backend.respondNext(1, 503, {}, "/auth/profile");
+    for (const auto& answer : {client->Get("/auth/profile", headers), client->Get("/no/such/path", headers),
+                               client->Post("/focus/end", "{}", "application/json")}) {
+        ASSERT_TRUE(dateOf(answer)) << (answer ? answer->status : 0);
+        EXPECT_LE(std::abs(dateOf(answer)->secsTo(behind)), 2);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "local-backend/BackendRouter.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <algorithm>
 #include <cctype>
@@ -194,7 +195,16 @@ BackendRouter::BackendRouter(httplib::Server& server, BackendState& state, Fault
     , state_(state)
     , faults_(faults)
     , log_(log)
-    , origin_(std::move(origin)) {}
+    , origin_(std::move(origin)) {
+    // httplib sends no Date of its own; every real server does. Set as the answer goes out, so a
+    // held answer carries the time it left.
+    server_.set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Date",
+                            QLocale::c()
+                                .toString(state_.now(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                .toStdString());
+    });
+}
 
 void BackendRouter::api(const std::string& method, const std::string& path, Access access,
                         EndpointHandler handler) {

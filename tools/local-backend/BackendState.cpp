@@ -263,4 +263,14 @@ void BackendState::setAppVersion(const QJsonObject& version) {
     appVersion_ = version;
 }
 
+QDateTime BackendState::now() const {
+    std::lock_guard lock(mutex_);
+    return QDateTime::currentDateTimeUtc().addSecs(clockOffset_.count());
+}
+
+void BackendState::setClockOffset(std::chrono::seconds offset) {
+    std::lock_guard lock(mutex_);
+    clockOffset_ = offset;
+}
+
 } // namespace kavri::backend

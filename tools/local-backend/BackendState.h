@@ -4,9 +4,11 @@
 // issued, and the published version file. Every member locks, so handlers on the server's
 // threads and the test thread may call them at once.
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -75,6 +77,12 @@ public:
     QJsonObject appVersion() const;
     void setAppVersion(const QJsonObject& version);
 
+    // The back-end's clock, which stamps the focus sessions it starts and ends and the Date of
+    // its answers: the real time moved by `offset` (negative: behind, as when a client machine's
+    // clock is ahead).
+    QDateTime now() const;
+    void setClockOffset(std::chrono::seconds offset);
+
 private:
     std::string issue(const char* prefix);
 
@@ -89,6 +97,7 @@ private:
     std::optional<QString> pushToken_;
     int refreshCount_ = 0;
     std::uint64_t counter_ = 0;
+    std::chrono::seconds clockOffset_{0};
 };
 
 } // namespace kavri::backend

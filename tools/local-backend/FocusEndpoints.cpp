@@ -101,7 +101,7 @@ void registerFocusEndpoints(BackendRouter& router, CalendarStore& store, const s
             call.error(400, *error);
             return;
         }
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = call.state.now();
         // A second start replaces the running session; its blocker ends now.
         if (const auto running = call.state.focusSession())
             endBlockerAt(store, *running, now);
@@ -160,7 +160,7 @@ void registerFocusEndpoints(BackendRouter& router, CalendarStore& store, const s
 
     router.api("POST", "focus/end", Access::signedIn, [&store](Call& call) {
         if (const auto session = call.state.focusSession())
-            endBlockerAt(store, *session, QDateTime::currentDateTimeUtc());
+            endBlockerAt(store, *session, call.state.now());
         call.state.endFocusSession();
         call.noContent(204);
     });

@@ -1,8 +1,10 @@
-// kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]
+// kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N] [--clock-offset SECONDS]
 // Serves the back-end on 127.0.0.1 until interrupted; sign-in links are printed here instead
-// of being e-mailed. SIGHUP reads the fixture's calendar day again, its times now relative to
-// that moment, so a running client can be given a new day without losing its session. SIGUSR1
-// prints how many requests each path has received ("requests: N PATH"), for benches.
+// of being e-mailed. --clock-offset moves the clock the back-end stamps focus sessions and its
+// answers' Date with (negative: behind, as a client whose clock is ahead sees it). SIGHUP reads
+// the fixture's calendar day again, its times now relative to that moment, so a running client
+// can be given a new day without losing its session. SIGUSR1 prints how many requests each path
+// has received ("requests: N PATH"), for benches.
 
 #include "local-backend/LocalBackend.h"
 #include "local-backend/WorkingHoursFixture.h"
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,7 @@ void printRequestCounts(const kavri::backend::RequestLog& log) {
 int main(int argc, char** argv) {
     int port = 8787;
     std::string fixture;
+    int clockOffset = 0;
     kavri::backend::LocalBackendOptions options;
     options.onSignInLink = [](const std::string& link) {
         std::cout << "Sign-in link: " << link << std::endl;
@@ -81,14 +85,18 @@ int main(int argc, char** argv) {
             fixture = argv[++i];
         } else if (arg == "--keep-alive-requests" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             options.keepAliveMaxRequests = std::size_t(std::atoi(argv[++i]));
+        } else if (arg == "--clock-offset" && i + 1 < argc) {
+            clockOffset = std::atoi(argv[++i]);
         } else {
-            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N]\n";
+            std::cerr << "usage: kavri-local-backend [--port N] [--fixture FILE] [--keep-alive-requests N] "
+                         "[--clock-offset SECONDS]\n";
             return 2;
         }
     }
     // Fixture times are relative to this moment, the server's start.
     const QDateTime started = QDateTime::currentDateTimeUtc();
     kavri::backend::LocalBackend backend(options);
+    backend.state().setClockOffset(std::chrono::seconds(clockOffset));
     if (!fixture.empty()) {
         const auto document = readFixture(fixture);
         if (!document)

@@ -1,5 +1,6 @@
 #include "api/ApiRegistrations.h"
 
+#include "api/BackendClockOffset.h"
 #include "api/HTTPService.h"
 #include "api/TokenRefresher.h"
 #include "api/TokenStorage.h"
@@ -29,9 +30,14 @@ void registerNetworking(Container& container, ApiConfiguration configuration) {
     container.add<HttpSession>([](Container& c) { return std::make_shared<HttpSession>(clockFrom(c)); })
         .lifetime(Lifetime::process);
     container
+        .add<BackendClockOffset>(
+            [](Container& c) { return std::make_shared<BackendClockOffset>(clockFrom(c)); })
+        .lifetime(Lifetime::process);
+    container
         .add<HTTPService>([configuration](Container& c) {
             return std::make_shared<HTTPService>(c.resolve<HttpSession>(), c.resolve<TokenStoring>(),
-                                                 c.resolve<TokenRefreshing>(), configuration);
+                                                 c.resolve<TokenRefreshing>(), configuration,
+                                                 c.resolve<BackendClockOffset>());
         })
         .as<HTTPServicing>()
         .lifetime(Lifetime::process);

@@ -16,6 +16,7 @@ public:
         std::shared_ptr<HttpSession> session;
         std::shared_ptr<TokenStoring> tokenStorage;
         std::shared_ptr<OAuthAuthenticator> authenticator;
+        std::shared_ptr<BackendClockOffset> backendClock;
     };
 
     Run(Dependencies dependencies, Result<URLRequest, ClientError> built, TokenCheck check,
@@ -99,6 +100,8 @@ private:
             fail(NetworkingError::fromClientError(clientErrorOf(*response.error)));
             return;
         }
+        if (deps_.backendClock && sent_.base == BaseAddress::api)
+            deps_.backendClock->answered(response.date);
         if (interceptor_ && OAuthAuthenticator::isAuthenticationFailure(response.status)) {
             std::weak_ptr<Run> weak = weak_from_this();
             retryWork_ =
@@ -170,17 +173,19 @@ private:
 };
 
 HTTPService::HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_ptr<TokenStoring> tokenStorage,
-                         std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration)
+                         std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration,
+                         std::shared_ptr<BackendClockOffset> backendClock)
     : httpHandler_(std::move(httpHandler))
     , tokenStorage_(std::move(tokenStorage))
     , authenticator_(
           std::make_shared<OAuthAuthenticator>(std::move(tokenRefresher), tokenStorage_, configuration))
-    , configuration_(std::move(configuration)) {}
+    , configuration_(std::move(configuration))
+    , backendClock_(std::move(backendClock)) {}
 
 Publisher<std::any, NetworkingError> HTTPService::perform(const ConfigRequestConvertible& config,
                                                           TokenCheck check, BodyDecoder decode) {
     auto built = buildURLRequest(config, configuration_);
-    Run::Dependencies deps{httpHandler_, tokenStorage_, authenticator_};
+    Run::Dependencies deps{httpHandler_, tokenStorage_, authenticator_, backendClock_};
     return Publisher<std::any, NetworkingError>(
         [deps, built, check, decode](Subscriber<std::any, NetworkingError> down) {
             auto run = std::make_shared<Run>(deps, built, check, decode, std::move(down));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ApiConfiguration.h"
+#include "api/BackendClockOffset.h"
 #include "api/HTTPServicing.h"
 #include "api/OAuthAuthenticator.h"
 #include "api/TokenRefreshing.h"
@@ -13,8 +14,10 @@ namespace kavri {
 
 class HTTPService final : public HTTPServicing {
 public:
+    // Each answer of the back-end's API tells `backendClock` its Date before it is decoded.
     HTTPService(std::shared_ptr<HttpSession> httpHandler, std::shared_ptr<TokenStoring> tokenStorage,
-                std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration);
+                std::shared_ptr<TokenRefreshing> tokenRefresher, ApiConfiguration configuration,
+                std::shared_ptr<BackendClockOffset> backendClock = nullptr);
 
     Publisher<std::any, NetworkingError> perform(const ConfigRequestConvertible& config, TokenCheck check,
                                                  BodyDecoder decode) override;
@@ -29,6 +32,7 @@ private:
     std::shared_ptr<TokenStoring> tokenStorage_;
     std::shared_ptr<OAuthAuthenticator> authenticator_;
     ApiConfiguration configuration_;
+    std::shared_ptr<BackendClockOffset> backendClock_;
 };
 
 } // namespace kavri

@@ -1,6 +1,7 @@
 #include "focus/FocusRegistrations.h"
 
 #include "api/ApiConfiguration.h"
+#include "api/BackendClockOffset.h"
 #include "api/HTTPServicing.h"
 #include "core/Analytics.h"
 #include "focus/FocusActionViewModel.h"
@@ -16,8 +17,10 @@ namespace {} // namespace
 
 void registerFocus(Container& container, std::function<void(Container&)> showMenu) {
     container
-        .add<FocusService>(
-            [](Container& c) { return std::make_shared<FocusService>(c.resolve<HTTPServicing>()); })
+        .add<FocusService>([](Container& c) {
+            return std::make_shared<FocusService>(c.resolve<HTTPServicing>(),
+                                                  resolveIfRegistered<BackendClockOffset>(c));
+        })
         .as<FocusServicing>()
         .lifetime(Lifetime::perResolution);
     container.add<FocusDurationObserver>([](Container&) { return std::make_shared<FocusDurationObserver>(); })

@@ -42,48 +42,58 @@ namespace {
 using Started = Publisher<ProfileActiveFocusSession, NetworkingError>;
 using Found = Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>;
 
-// How far the back-end's clock, which stamps a session's start, may be behind ours.
+// A session begun up to this long before the start left is still taken as the start's: another
+// start would leave a second blocker in the calendar. It also covers a back-end whose clock is
+// behind this machine's when no answer told its time.
 constexpr qint64 clockLeewaySeconds = 60;
 
 bool isThisStart(const ProfileActiveFocusSession& session, const FocusStartRequest& request,
-                 const FocusStartOrigin& origin) {
+                 const FocusStartOrigin& origin, const QDateTime& sentAt) {
     if (origin.knownSessionIds.contains(session.id))
         return false;
     const auto started = iso8601::parse(session.startTime);
-    if (started && origin.sentAt.isValid() && *started < origin.sentAt.addSecs(-clockLeewaySeconds))
+    if (started && sentAt.isValid() && *started < sentAt.addSecs(-clockLeewaySeconds))
         return false;
     return session.durationInSeconds == request.durationInSeconds &&
            (!request.goal || session.goal.value_or(QString()) == *request.goal);
 }
 
-Found readStartedSession(const std::shared_ptr<HTTPServicing>& http, const FocusStartRequest& request,
-                         const FocusStartOrigin& origin) {
+// The session's start is stamped by the back-end's clock: the moment the start left is put on that
+// clock by the Date of the answer read back, which has just been told.
+Found readStartedSession(const std::shared_ptr<HTTPServicing>& http,
+                         const std::shared_ptr<const BackendClockOffset>& backendClock,
+                         const FocusStartRequest& request, const FocusStartOrigin& origin) {
     return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
-        .map([request, origin](const UserProfile& profile) -> std::optional<ProfileActiveFocusSession> {
-            if (profile.focusMode && isThisStart(*profile.focusMode, request, origin))
+        .map([backendClock, request,
+              origin](const UserProfile& profile) -> std::optional<ProfileActiveFocusSession> {
+            const QDateTime sentAt =
+                (backendClock ? backendClock->onBackendClock(origin.sentAt) : std::nullopt)
+                    .value_or(origin.sentAt);
+            if (profile.focusMode && isThisStart(*profile.focusMode, request, origin, sentAt))
                 return profile.focusMode;
             return std::nullopt;
         });
 }
 
-Started checkedStart(const std::shared_ptr<HTTPServicing>& http, const FocusStartRequest& request,
-                     const FocusStartOrigin& origin, bool mayResend) {
+Started checkedStart(const std::shared_ptr<HTTPServicing>& http,
+                     const std::shared_ptr<const BackendClockOffset>& backendClock,
+                     const FocusStartRequest& request, const FocusStartOrigin& origin, bool mayResend) {
     return http->authorizedRequest<ProfileActiveFocusSession>(FocusService::Config::start(request))
-        .catchError([http, request, origin, mayResend](const NetworkingError& lost) -> Started {
+        .catchError([http, backendClock, request, origin, mayResend](const NetworkingError& lost) -> Started {
             if (!answerMayBeLost(lost))
                 return fail<ProfileActiveFocusSession, NetworkingError>(lost);
             // A read that fails tells nothing new: the start stays failed.
-            return readStartedSession(http, request, origin)
+            return readStartedSession(http, backendClock, request, origin)
                 .catchError([lost](const NetworkingError&) {
                     return fail<std::optional<ProfileActiveFocusSession>, NetworkingError>(lost);
                 })
-                .flatMap([http, request, origin, mayResend,
+                .flatMap([http, backendClock, request, origin, mayResend,
                           lost](const std::optional<ProfileActiveFocusSession>& found) -> Started {
                     if (found)
                         return just<ProfileActiveFocusSession, NetworkingError>(*found);
                     if (!mayResend)
                         return fail<ProfileActiveFocusSession, NetworkingError>(lost);
-                    return checkedStart(http, request, origin, false);
+                    return checkedStart(http, backendClock, request, origin, false);
                 });
         });
 }
@@ -129,17 +139,19 @@ Repetition FocusService::Config::repetition() const {
     return Repetition::once;
 }
 
-FocusService::FocusService(std::shared_ptr<HTTPServicing> httpService)
-    : httpService_(std::move(httpService)) {}
+FocusService::FocusService(std::shared_ptr<HTTPServicing> httpService,
+                           std::shared_ptr<const BackendClockOffset> backendClock)
+    : httpService_(std::move(httpService))
+    , backendClock_(std::move(backendClock)) {}
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusService::startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) {
-    return checkedStart(httpService_, request, origin, true);
+    return checkedStart(httpService_, backendClock_, request, origin, true);
 }
 
 Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
 FocusService::startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) {
-    return readStartedSession(httpService_, request, origin);
+    return readStartedSession(httpService_, backendClock_, request, origin);
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/BackendClockOffset.h"
 #include "api/ConfigRequestConvertible.h"
 #include "api/HTTPServicing.h"
 #include "focus/FocusServicing.h"
@@ -33,7 +34,10 @@ public:
         QJsonObject parameters_;
     };
 
-    explicit FocusService(std::shared_ptr<HTTPServicing> httpService);
+    // With `backendClock`, a start's read-back tells whether a session began before the start
+    // left by the back-end's clock; without it, by this machine's.
+    explicit FocusService(std::shared_ptr<HTTPServicing> httpService,
+                          std::shared_ptr<const BackendClockOffset> backendClock = nullptr);
 
     Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
                                                                      const FocusStartOrigin& origin) override;
@@ -45,6 +49,7 @@ public:
 
 private:
     std::shared_ptr<HTTPServicing> httpService_;
+    std::shared_ptr<const BackendClockOffset> backendClock_;
 };
 
 } // namespace kavri

@@ -36,6 +36,7 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out);
 // that began before the start left, is not that start's: another device's, or the one replaced.
 struct FocusStartOrigin {
     QStringList knownSessionIds;
+    // By this machine's clock.
     QDateTime sentAt;
 };
 
@@ -45,7 +46,8 @@ public:
     virtual ~FocusServicing() = default;
     // Sent once: each start also writes a blocker event into the user's calendar. When the
     // connection ended before its answer the profile is read: a running session of the request's
-    // length begun after the start left is this start's; with none, the start is sent once more.
+    // length begun after the start left (by the back-end's clock, as the answer's Date tells it)
+    // is this start's; with none, the start is sent once more.
     // A start not answered in time fails at once: the back-end may still carry it out.
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
     startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;

@@ -21,7 +21,6 @@
 #include "support/QtPrinters.h"
 #include "support/TestStatusNotifierWatcher.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -164,11 +163,8 @@ private:
 } // namespace
 
 TEST_F(MenuBarSettingsEndToEndTest, TheTrayLabelFollowsTheTitleAndUpcomingChoicesAtOnce) {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "needs a session bus";
-    if (bus.interface()->isServiceRegistered(TestStatusNotifierWatcher::serviceName))
-        GTEST_SKIP() << "a desktop's own watcher runs on this bus";
+    if (const auto why = TestStatusNotifierWatcher::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
     TestStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.start());
 

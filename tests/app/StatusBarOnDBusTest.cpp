@@ -7,8 +7,9 @@
 #include "support/QtPrinters.h"
 #include "support/TestStatusNotifierWatcher.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QTest>
@@ -66,26 +67,38 @@ private:
     QDBusConnection bus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
 };
 
-TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "needs a session bus";
-    if (bus.interface()->isServiceRegistered(test::TestStatusNotifierWatcher::serviceName))
-        GTEST_SKIP() << "a desktop's own watcher runs on this bus";
-    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-    test::TestStatusNotifierWatcher watcher;
-    ASSERT_TRUE(watcher.start());
+// The application's item, made by the status bar's controller, on a bus with a watcher.
+class StatusBarOnDBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto why = test::TestStatusNotifierWatcher::unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+    }
+    void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
+
+    // Once the watcher holds the item; sets service.
+    std::unique_ptr<StatusBarController> makeController(const test::TestStatusNotifierWatcher& watcher) {
+        auto item = std::make_unique<StatusNotifierItem>();
+        service = item->serviceName();
+        StatusBarController::Dependencies d;
+        d.statusItem = std::move(item);
+        d.viewModel = world.makeViewModel();
+        d.clock = world.clock;
+        d.logEvent = [](const QString&, const AnalyticsProperties&) {};
+        auto controller = std::make_unique<StatusBarController>(std::move(d));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
+        return controller;
+    }
 
     test::StatusBarWorld world;
-    auto item = std::make_unique<StatusNotifierItem>();
-    const QString service = item->serviceName();
-    StatusBarController::Dependencies d;
-    d.statusItem = std::move(item);
-    d.viewModel = world.makeViewModel();
-    d.clock = world.clock;
-    d.logEvent = [](const QString&, const AnalyticsProperties&) {};
-    StatusBarController controller(std::move(d));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
+    QString service;
+};
+
+TEST_F(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    const auto controller = makeController(watcher);
 
     Panel panel(service);
     // No data yet: no title, and not the application's name in its place.
@@ -100,7 +113,7 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
     EXPECT_EQ(panel.label(), "Standup (in 5m)");
 
     ASSERT_TRUE(panel.click(QStringLiteral("Activate"), 640, 10));
-    EXPECT_TRUE(controller.isMenuShown());
+    EXPECT_TRUE(controller->isMenuShown());
     ASSERT_TRUE(panel.click(QStringLiteral("SecondaryActivate"), 640, 10));
     EXPECT_EQ(world.links->opened.size(), 1u);
 
@@ -109,41 +122,80 @@ TEST(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
     EXPECT_EQ(panel.label(), QString());
     EXPECT_EQ(panel.title(), QString());
     EXPECT_EQ(panel.toolTip(), "Kavri");
-    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+}
+
+// The D-Bus signature of a value read from a property.
+QString signatureOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    return QString::fromLatin1(QDBusMetaType::typeToSignature(value.metaType()));
+}
+
+// A host reads the item the moment it registers. GNOME's extension requires Id and Menu then (it
+// drops an item whose Id or Menu it lacks) and reads every other property without a check: each
+// answers from the start, with the type the protocol gives it, and the icon is there.
+TEST_F(StatusBarOnDBus, EveryPropertyAnswersFromTheMomentTheItemRegisters) {
+    test::TestStatusNotifierWatcher watcher;
+    watcher.readsItemsOnRegistration = true;
+    ASSERT_TRUE(watcher.start());
+
+    const auto controller = makeController(watcher);
+
+    const QDBusMessage read = watcher.firstItemRead();
+    ASSERT_EQ(read.type(), QDBusMessage::ReplyMessage)
+        << read.errorName().toStdString() << ": " << read.errorMessage().toStdString();
+    const auto properties = qdbus_cast<QVariantMap>(read.arguments().value(0));
+    const std::pair<const char*, const char*> expected[] = {
+        {"Category", "s"},
+        {"Id", "s"},
+        {"Title", "s"},
+        {"Status", "s"},
+        {"WindowId", "i"},
+        {"IconThemePath", "s"},
+        {"Menu", "o"},
+        {"ItemIsMenu", "b"},
+        {"IconName", "s"},
+        {"IconPixmap", "a(iiay)"},
+        {"OverlayIconName", "s"},
+        {"OverlayIconPixmap", "a(iiay)"},
+        {"AttentionIconName", "s"},
+        {"AttentionIconPixmap", "a(iiay)"},
+        {"AttentionMovieName", "s"},
+        {"ToolTip", "(sa(iiay)ss)"},
+        {"XAyatanaLabel", "s"},
+        {"XAyatanaLabelGuide", "s"},
+    };
+    for (const auto& [name, signature] : expected) {
+        ASSERT_TRUE(properties.contains(name)) << name << " is missing";
+        EXPECT_EQ(signatureOf(properties.value(name)), signature) << name;
+    }
+    EXPECT_EQ(properties.value("Id").toString(), "kavri");
+    EXPECT_EQ(properties.value("Category").toString(), "ApplicationStatus");
+    EXPECT_EQ(properties.value("Status").toString(), "Active");
+    EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/StatusNotifierItem/Menu");
+    const auto pixmaps = qdbus_cast<SniPixmapList>(properties.value("IconPixmap"));
+    EXPECT_TRUE(!pixmaps.isEmpty() || !properties.value("IconName").toString().isEmpty()) << "no icon";
+    for (const auto& pixmap : pixmaps)
+        EXPECT_EQ(pixmap.data.size(), qsizetype(pixmap.width) * pixmap.height * 4);
+    EXPECT_EQ(qdbus_cast<SniToolTip>(properties.value("ToolTip")).title, "Kavri");
 }
 
 // Panels such as waybar draw the icon alone: a start in the middle of a focus session, whose
 // title is all the item has to say, still shows an icon there.
-TEST(StatusBarOnDBus, AnItemStartedDuringAFocusSessionShowsAnIcon) {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "needs a session bus";
-    if (bus.interface()->isServiceRegistered(test::TestStatusNotifierWatcher::serviceName))
-        GTEST_SKIP() << "a desktop's own watcher runs on this bus";
-    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+TEST_F(StatusBarOnDBus, AnItemStartedDuringAFocusSessionShowsAnIcon) {
     test::TestStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.start());
 
-    test::StatusBarWorld world;
     world.focus->start(QStringLiteral("Report"));
     world.signIn();
     world.show({});
-    auto item = std::make_unique<StatusNotifierItem>();
-    const QString service = item->serviceName();
-    StatusBarController::Dependencies d;
-    d.statusItem = std::move(item);
-    d.viewModel = world.makeViewModel();
-    d.clock = world.clock;
-    d.logEvent = [](const QString&, const AnalyticsProperties&) {};
-    StatusBarController controller(std::move(d));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
+    const auto controller = makeController(watcher);
 
     Panel panel(service);
     EXPECT_EQ(panel.title(), "Report");
     EXPECT_TRUE(panel.hasIcon()) << "an item with a title alone is an empty spot on such a panel";
     world.clock->advance(60s);
     EXPECT_TRUE(panel.hasIcon());
-    Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
 }
 
 } // namespace

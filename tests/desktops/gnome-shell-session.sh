@@ -99,39 +99,6 @@ function init() {
 }
 JS
 
-printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
-width=1280 height=800
-gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
-pids+=($!)
-wait_for 90 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
-# The shell's own notices of this harness (unsafe mode, no screen lock without GDM) would cover
-# the top bar in the screenshots.
-clear_system_notices() {
-  shell_eval "Main.messageTray.getSources().filter(source =>
-    source instanceof imports.ui.messageTray.SystemNotificationSource).map(source => source.destroy()).length" >/dev/null
-}
-# The shell starts in the overview, which covers X windows and takes the clicks on the desktop. It
-# shows it only when its start-up animation begins, seconds on under load: a hide before that is
-# lost. So the start-up has ended, and the overview is hidden and done animating.
-overview_hidden() {
-  [ "$(shell_eval "Main.layoutManager._startingUp ? 'starting' : (Main.overview.hide(),
-    Main.overview.visible || Main.overview.animationInProgress ? 'shown' : 'hidden')")" = hidden ]
-}
-wait_for 30 overview_hidden || fail "the overview stays open"
-wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
-  --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
-  org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
-  fail "the AppIndicator extension does not run"
-# mutter's XWayland takes the first free display number.
-export WAYLAND_DISPLAY=wayland-0 DISPLAY
-DISPLAY="$(shell_eval "imports.gi.GLib.getenv('DISPLAY')")"
-[ -n "$DISPLAY" ] || fail "the shell has no X display (XWayland)"
-# mutter's XWayland asks for the cookie it wrote beside the session's runtime files.
-for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
-  [ -f "$cookie" ] && export XAUTHORITY="$cookie"
-done
-bar="$(shell_eval "Main.panel.height")"
-
 # A returning user: onboarding is behind them.
 mkdir -p "$XDG_CONFIG_HOME/kavri"
 printf '[General]\nonboardingCompleted=true\n' >"$XDG_CONFIG_HOME/kavri/kavri.conf"
@@ -154,9 +121,45 @@ ENTRY
   echo "[Default Applications]"
   for scheme in $schemes; do echo "x-scheme-handler/$scheme=noting-browser.desktop"; done
 } >"$XDG_CONFIG_HOME/mimeapps.list"
+printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || fail "no keyring"
+width=1280 height=800
+gnome-shell --headless --wayland --virtual-monitor "${width}x$height" >"$out/gnome-shell.log" 2>&1 &
+pids+=($!)
+wait_for 90 shell_eval "global.context.unsafe_mode ? 'on' : ''" || fail "GNOME Shell did not start (or no unsafe mode)"
+# mutter's XWayland takes the first free display number.
+export WAYLAND_DISPLAY=wayland-0 DISPLAY
+x_display_known() { DISPLAY="$(shell_eval "imports.gi.GLib.getenv('DISPLAY')")" && [ -n "$DISPLAY" ]; }
+wait_for 30 x_display_known || fail "the shell has no X display (XWayland)"
+# mutter's XWayland asks for the cookie it wrote beside the session's runtime files.
+for cookie in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+  [ -f "$cookie" ] && export XAUTHORITY="$cookie"
+done
+# The first start comes with the sign-in, while the shell is still starting (as a start at login
+# does): the extension answers a registration only once the shell has started.
+started_at="$(wc -l <"$out/gnome-shell.log")"
 "$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
 kavri=$!
 pids+=($kavri)
+# The shell's own notices of this harness (unsafe mode, no screen lock without GDM) would cover
+# the top bar in the screenshots.
+clear_system_notices() {
+  shell_eval "Main.messageTray.getSources().filter(source =>
+    source instanceof imports.ui.messageTray.SystemNotificationSource).map(source => source.destroy()).length" >/dev/null
+}
+# The shell starts in the overview, which covers X windows and takes the clicks on the desktop. It
+# shows it only when its start-up animation begins, seconds on under load: a hide before that is
+# lost. So the start-up has ended, and the overview is hidden and done animating.
+overview_hidden() {
+  [ "$(shell_eval "Main.layoutManager._startingUp ? 'starting' : (Main.overview.hide(),
+    Main.overview.visible || Main.overview.animationInProgress ? 'shown' : 'hidden')")" = hidden ]
+}
+wait_for 30 overview_hidden || fail "the overview stays open"
+wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
+  --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+  org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
+  fail "the AppIndicator extension does not run"
+bar="$(shell_eval "Main.panel.height")"
+
 wait_for 20 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start"
 # The watcher keeps the item only once the extension could read it (its menu included).
 registered() {
@@ -187,7 +190,85 @@ item_json() {
 }
 field() { python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
 labelled() { [ -n "$(field "$(item_json)" label)" ]; }
-wait_for 60 labelled || fail "the top bar shows no item with a label: $(item_json)"
+# Items of the running app's that the watcher holds: its own, and Qt's tray item were it made (a
+# second item of the same process, without the label or the menu).
+app_items() {
+  local entry name count=0
+  for entry in $(gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems |
+    grep -o "'[^']*'" | tr -d "'"); do
+    name="${entry%%@*}"
+    [ "$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetConnectionUnixProcessID "${name%%/*}" 2>/dev/null |
+      grep -o '[0-9]*,' | tr -d ,)" = "$kavri" ] && count=$((count + 1))
+  done
+  echo "$count"
+}
+no_app_items() { [ "$(app_items)" = 0 ]; }
+top_bar_items() {
+  shell_eval "Object.entries(Main.panel.statusArea).filter(([key, icon]) => key.startsWith('appindicator-') &&
+    icon && icon._indicator && icon._indicator.id === 'kavri').length.toString()"
+}
+# Each start shows the app's own item with its label, once it is signed in, and nothing else of
+# the app's: an item the extension dropped registers again.
+check_start() { # check_start N
+  wait_for 60 labelled || fail "start $1: the top bar shows no item with a label: $(item_json)"
+  # A dropped item, or Qt's, would show within this time.
+  sleep 2
+  labelled || fail "start $1: the item lost its label: $(item_json)"
+  [ "$(app_items)" = 1 ] || fail "start $1: the watcher holds $(app_items) items of the app's"
+  [ "$(top_bar_items)" = 1 ] || fail "start $1: the top bar shows $(top_bar_items) items of the app's"
+  clear_system_notices
+  shot "start-$1"
+  local drops note=""
+  drops="$(tail -n +"$((started_at + 1))" "$out/gnome-shell.log" | grep -c "While initalizing proxy for" || true)"
+  [ "$drops" = 0 ] || note=" (the extension dropped it $drops time(s); it registered again)"
+  echo "start $1: the app's own item, label: $(field "$(item_json)" label)$note"
+}
+# Quits the app (as the session's end does) and starts it again; the last start logs to kavri.log.
+restart_app() { # restart_app N
+  kill "$kavri"
+  wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+  wait_for 10 no_app_items || fail "the watcher keeps the item of an app that quit"
+  mv "$out/kavri.log" "$out/kavri-start-$(($1 - 1)).log"
+  started_at="$(wc -l <"$out/gnome-shell.log")"
+  "$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
+  kavri=$!
+  pids+=($kavri)
+}
+# The extension's own fault, once, on the app's next item, as its watch of a name it was given
+# makes it when it reports between the proxy's first reading and its check: the Id and Menu read
+# are cleared, and the extension logs "While initalizing proxy for …: Error: Argument two may not
+# be null" and drops the item.
+drop_next_item() {
+  shell_eval "(() => {
+    const proto = Main.extensionManager.lookup('ubuntu-appindicators@ubuntu.com')
+      .imports.appIndicator.AppIndicator.prototype;
+    if (!proto._kavriCheckIfReady) {
+      proto._kavriCheckIfReady = proto._checkIfReady;
+      proto._checkIfReady = function () {
+        if (global._kavriDropNext && this.isReady === undefined && this._proxy && this._proxy.Id === 'kavri') {
+          global._kavriDropNext = false;
+          this._resetNeededProperties();
+        }
+        return proto._kavriCheckIfReady.call(this);
+      };
+    }
+    global._kavriDropNext = true;
+    return 'armed';
+  })()" >/dev/null
+}
+check_start 1
+for start in $(seq 2 "$STARTS"); do
+  [ "$start" != 2 ] || drop_next_item || fail "cannot make the extension drop the item"
+  restart_app "$start"
+  check_start "$start"
+  if [ "$start" = 2 ]; then
+    tail -n +"$((started_at + 1))" "$out/gnome-shell.log" |
+      grep -q "While initalizing proxy for .*Argument two may not be null" ||
+      fail "start 2: the extension did not drop the item"
+  fi
+done
 item="$(item_json)"
 item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
 echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
@@ -336,3 +417,5 @@ wait_for 10 find_menu && wait_for 5 menu_shown || fail "a second start did not o
 sleep 1
 shot menu-without-tray
 echo "a second start opens the menu"
+# The logs beside the screenshots.
+[ -z "$SHOTS" ] || cp "$out"/*.log "$SCRATCH/backend.log" "$SHOTS/" 2>/dev/null || true

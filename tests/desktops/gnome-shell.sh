@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Kavri on a headless GNOME Shell 43 (Wayland, with XWayland) with the AppIndicator extension and
 # GNOME's own notification service:
-#  - its item is registered and shown in the top bar with its label;
+#  - its item is registered and shown in the top bar with its label, at each of a few starts (the
+#    first while the shell is still starting, as at login; the second with the item dropped by the
+#    extension at its first reading), and never Qt's tray item beside it;
 #  - a click on the item opens the menu below the top bar at the item;
 #  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
 #  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches
@@ -16,11 +18,12 @@
 # The session itself runs as "nobody".
 #
 #   tests/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
+#   KAVRI_GNOME_STARTS=N: N starts of the app in the series (3 unless told)
 #  - a click on the desktop and one on the top bar close the menu; a middle click joins;
 #  - without the extension the app says once that it lives in the tray, and a second start opens
 #    the menu.
 # Exits 77 when GNOME Shell, the extension or another program it needs is missing, and unless
-# KAVRI_TEST_GNOME=1: it runs as root and takes about 35 s.
+# KAVRI_TEST_GNOME=1: it runs as root and takes about a minute.
 set -euo pipefail
 [ "${KAVRI_TEST_GNOME:-}" = 1 ] || { echo "skip: set KAVRI_TEST_GNOME=1 to run the GNOME Shell scenario"; exit 77; }
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -84,7 +87,7 @@ SCRATCH="$scratch" BACKEND="$build/tools/local-backend/kavri-local-backend" unsh
   XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
   DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/system_bus_socket" GSETTINGS_BACKEND=keyfile \
   XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1 LANG=C.UTF-8 \
-  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" \
+  SHOTS="$shots" BUILD="$build" SCRATCH="$scratch" STARTS="${KAVRI_GNOME_STARTS:-3}" \
   dbus-run-session --config-file="$scratch/session.conf" -- \
   bash "$root/tests/desktops/gnome-shell-session.sh" || status=$?
 exit "$status"

@@ -4,7 +4,6 @@
 #include "support/QtPrinters.h"
 #include "support/TestStatusNotifierWatcher.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -97,11 +96,8 @@ private:
 class StatusNotifierItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            GTEST_SKIP() << "needs a session bus";
-        if (bus.interface()->isServiceRegistered(test::TestStatusNotifierWatcher::serviceName))
-            GTEST_SKIP() << "a desktop's own watcher runs on this bus";
+        if (const auto why = test::TestStatusNotifierWatcher::unavailable(); !why.empty())
+            GTEST_SKIP() << why;
         host_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kavri-test-host");
         registerSniTypes();
     }
@@ -409,7 +405,7 @@ TEST_F(StatusNotifierItemTest, ItsMenuListsTheEntriesAndReportsTheClickedOne) {
 }
 
 // GNOME's extension opens the item's menu on a left click whenever it holds an entry, and sends
-// single clicks only until one Activate is answered.
+// single clicks only until one Activate is answered. It is given the connection's own name.
 TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAsked) {
     test::TestStatusNotifierWatcher watcher;
     watcher.alsoOwns = "org.gnome.Shell";
@@ -419,6 +415,9 @@ TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAs
     QSignalSpy primary(&item, &StatusItem::primaryActivated);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !registration.isEmpty(); }, 5000));
     EXPECT_TRUE(item.isHostGnomeShell());
+    // The extension watches a name it is given (and drops items when that watch reports late),
+    // but not the connection's own.
+    EXPECT_EQ(watcher.registeredItems(), QStringList{QDBusConnection::sessionBus().baseService()});
     item.setMenuEntries({{"join", "Join Standup"}});
     const QString menuPath = qdbus_cast<QDBusObjectPath>(property(item, "Menu")).path();
     const auto layout =
@@ -431,18 +430,21 @@ TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAs
     EXPECT_EQ(primary.size(), 1);
 }
 
-// GNOME's extension accepts the registration, fails to read the item and drops it: the watcher's
-// list is what counts, and the item falls back to the XEmbed tray.
-TEST_F(StatusNotifierItemTest, AnItemTheWatcherDropsIsNotRegisteredAndFallsBack) {
+// GNOME's extension lists an item, fails to read it now and then and drops it. The item asks
+// again a few times and stays the desktop's StatusNotifier item all along; a nudge asks anew.
+TEST_F(StatusNotifierItemTest, AnItemTheWatcherKeepsDroppingAsksAFewTimesThenAgainWhenNudged) {
     test::TestStatusNotifierWatcher watcher;
-    watcher.dropsItems = true;
+    watcher.dropsRegistrations = 100;
     ASSERT_TRUE(watcher.start());
     StatusNotifierItem item;
-    QSignalSpy registration(&item, &StatusItem::registrationChanged);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item.host() == StatusNotifierItem::Host::xembed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 4; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 4; }, 300)) << "asks without end";
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
     EXPECT_FALSE(item.isRegistered());
-    for (const auto& change : registration)
-        EXPECT_FALSE(change[0].toBool()) << "never counted as registered";
+
+    item.nudge();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 8; }, 5000));
+    EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
 }
 
 TEST_F(StatusNotifierItemTest, AWatcherWithoutAHostShowsNothingUntilAHostComes) {

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -29,8 +30,15 @@ public:
         return items_;
     }
     bool isHostRegistered() const { return hostRegistered_; }
-    bool dropsItems = false;
+    int dropsRegistrations = 0;
+    bool readsItems = false;
     QString alsoOwns;
+    std::atomic<int> registrations = 0;
+
+    QDBusMessage firstItemRead() const {
+        QMutexLocker lock(&mutex_);
+        return firstItemRead_;
+    }
 
     void setHostRegistered(bool registered) {
         hostRegistered_ = registered;
@@ -68,19 +76,29 @@ public:
         QDBusConnection::disconnectFromBus(connectionName_);
     }
 
+    void drop(const QString& service) {
+        {
+            QMutexLocker lock(&mutex_);
+            items_.removeAll(service);
+        }
+        Q_EMIT StatusNotifierItemUnregistered(service);
+    }
+
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) {
-        if (dropsItems) {
-            Q_EMIT StatusNotifierItemRegistered(service);
-            Q_EMIT StatusNotifierItemUnregistered(service);
-            return;
-        }
+        const int registration = ++registrations;
+        if (readsItems)
+            readItem(service);
         {
             QMutexLocker lock(&mutex_);
             if (!items_.contains(service))
                 items_.append(service);
         }
         Q_EMIT StatusNotifierItemRegistered(service);
+        // After the answer, as the extension does once its reading failed.
+        if (registration <= dropsRegistrations)
+            QMetaObject::invokeMethod(
+                this, [this, service] { drop(service); }, Qt::QueuedConnection);
     }
     void RegisterStatusNotifierHost(const QString&) {}
 
@@ -91,13 +109,34 @@ Q_SIGNALS:
     void StatusNotifierHostUnregistered();
 
 private:
+    // Blocks this thread only: the item answers from its own.
+    void readItem(const QString& service) {
+        auto call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                   QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                   QStringLiteral("GetAll"));
+        call << QStringLiteral("org.kde.StatusNotifierItem");
+        const QDBusMessage reply = QDBusConnection(connectionName_).call(call, QDBus::Block, 3000);
+        QMutexLocker lock(&mutex_);
+        if (firstItemRead_.type() == QDBusMessage::InvalidMessage)
+            firstItemRead_ = reply;
+    }
     mutable QMutex mutex_;
+    QDBusMessage firstItemRead_;
     QStringList items_;
     QString connectionName_;
     std::atomic<bool> hostRegistered_ = true;
 };
 
 TestStatusNotifierWatcher::TestStatusNotifierWatcher() = default;
+
+std::string TestStatusNotifierWatcher::unavailable() {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return "needs a session bus";
+    if (bus.interface()->isServiceRegistered(serviceName))
+        return "a desktop's own watcher runs on this bus";
+    return {};
+}
 
 TestStatusNotifierWatcher::~TestStatusNotifierWatcher() {
     stop();
@@ -108,7 +147,8 @@ bool TestStatusNotifierWatcher::start() {
         return true;
     thread_ = std::make_unique<QThread>();
     object_ = new WatcherObject;
-    object_->dropsItems = dropsItems;
+    object_->dropsRegistrations = dropsRegistrations;
+    object_->readsItems = readsItemsOnRegistration;
     object_->alsoOwns = alsoOwns;
     object_->moveToThread(thread_.get());
     QObject::connect(thread_.get(), &QThread::finished, object_, &QObject::deleteLater);
@@ -141,6 +181,20 @@ void TestStatusNotifierWatcher::setHostRegistered(bool registered) {
         QMetaObject::invokeMethod(
             object_, [this, registered] { object_->setHostRegistered(registered); },
             Qt::BlockingQueuedConnection);
+}
+
+void TestStatusNotifierWatcher::drop(const QString& item) {
+    if (object_)
+        QMetaObject::invokeMethod(
+            object_, [this, item] { object_->drop(item); }, Qt::BlockingQueuedConnection);
+}
+
+int TestStatusNotifierWatcher::registrations() const {
+    return object_ ? object_->registrations.load() : 0;
+}
+
+QDBusMessage TestStatusNotifierWatcher::firstItemRead() const {
+    return object_ ? object_->firstItemRead() : QDBusMessage();
 }
 
 QStringList TestStatusNotifierWatcher::registeredItems() const {

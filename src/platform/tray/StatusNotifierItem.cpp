@@ -31,6 +31,9 @@ const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher")
 const QString applicationTitle = QStringLiteral("Kavri");
 // The watcher answers in a moment; a hung one must not freeze the application.
 constexpr int watcherTimeoutMs = 1000;
+// Registrations a watcher with a host may drop, or leave unanswered, before the item stops
+// asking until it is nudged or the watcher or a host comes anew.
+constexpr int registrationAttempts = 4;
 
 int nextItemNumber = 1;
 
@@ -45,6 +48,7 @@ QDBusMessage watcherPropertiesCall() {
 struct WatcherState {
     QStringList items;
     bool hostRegistered = false;
+    bool answered = false;
 };
 
 // No answer counts as a watcher that holds nothing.
@@ -53,7 +57,7 @@ WatcherState watcherState(const QDBusMessage& reply) {
         return {};
     const auto properties = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
     return {qdbus_cast<QStringList>(properties.value(QStringLiteral("RegisteredStatusNotifierItems"))),
-            properties.value(QStringLiteral("IsStatusNotifierHostRegistered")).toBool()};
+            properties.value(QStringLiteral("IsStatusNotifierHostRegistered")).toBool(), true};
 }
 
 // Hosts send positions in device pixels; Qt places windows in device-independent ones.
@@ -259,29 +263,43 @@ void StatusNotifierItem::activated(const QPoint& devicePosition, bool primary) {
 
 void StatusNotifierItem::chooseHost() {
     auto* daemon = bus_.isConnected() ? bus_.interface() : nullptr;
-    if (daemon && daemon->isServiceRegistered(watcherService).value()) {
-        host_ = Host::statusNotifier;
-        hideXEmbed();
-        registerWithWatcher();
-    } else {
+    if (daemon && daemon->isServiceRegistered(watcherService).value())
+        startRegistering();
+    else {
         host_ = Host::xembed;
         setRegistered(false);
         showXEmbed();
     }
 }
 
+void StatusNotifierItem::startRegistering() {
+    host_ = Host::statusNotifier;
+    registrationsLeft_ = registrationAttempts;
+    hideXEmbed();
+    registerWithWatcher();
+}
+
+// Whether the watcher took the item is read from its list, also after an error: GNOME's
+// extension answers only once the shell has started, and lists the item before that.
 void StatusNotifierItem::registerWithWatcher() {
+    --registrationsLeft_;
+    ++registrationsOnTheirWay_;
+    const QString watcherOwner = bus_.interface()->serviceOwner(watcherService).value();
+    hostIsGnomeShell_ =
+        !watcherOwner.isEmpty() &&
+        bus_.interface()->serviceOwner(QStringLiteral("org.gnome.Shell")).value() == watcherOwner;
     auto message = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherInterface,
                                                   QStringLiteral("RegisterStatusNotifierItem"));
-    message << serviceName_;
+    // GNOME's extension watches a name it is given, and clears the Id and Menu it read of the item
+    // when that watch reports after its first reading, which a quick answer makes likely: it then
+    // drops the item ("Argument two may not be null" in the shell's log). The connection's own
+    // name it does not watch.
+    message << (hostIsGnomeShell_ ? bus_.baseService() : serviceName_);
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message, watcherTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        if (host_ != Host::statusNotifier)
-            return;
-        if (finished->isError())
-            fallBackToXEmbed();
-        else
+        --registrationsOnTheirWay_;
+        if (host_ == Host::statusNotifier)
             confirmRegistration();
     });
 }
@@ -293,21 +311,31 @@ void StatusNotifierItem::confirmRegistration() {
         if (host_ != Host::statusNotifier)
             return;
         const WatcherState state = watcherState(finished->reply());
-        // A watcher that took the item but has no host to show it, or that dropped it (GNOME's
-        // extension drops items it cannot read), shows nothing.
         if (state.hostRegistered && listsThisItem(state.items)) {
-            const QString watcherOwner = bus_.interface()->serviceOwner(watcherService).value();
-            hostIsGnomeShell_ =
-                !watcherOwner.isEmpty() &&
-                bus_.interface()->serviceOwner(QStringLiteral("org.gnome.Shell")).value() == watcherOwner;
             exportMenu();
             setRegistered(true);
-        } else
+            return;
+        }
+        // A watcher without a host shows nothing: an XEmbed tray may.
+        if (state.answered && !state.hostRegistered) {
+            fallBackToXEmbed();
+            return;
+        }
+        // Dropped (GNOME's extension drops an item it failed to read), or no answer. Qt's own
+        // item would register with the same watcher, without the title or the menu: the item
+        // registers again. Only a watcher that never answers is left for the XEmbed tray.
+        setRegistered(false);
+        // A watcher that left registers the item anew when it comes back.
+        if (registrationsOnTheirWay_ > 0 || !bus_.interface()->isServiceRegistered(watcherService).value())
+            return;
+        if (registrationsLeft_ > 0)
+            registerWithWatcher();
+        else if (!state.answered)
             fallBackToXEmbed();
     });
 }
 
-// The other items' comings and goings change nothing for an item that was dropped.
+// The watcher's list or its hosts changed: an item on the XEmbed tray waits for a host.
 void StatusNotifierItem::watcherChanged() {
     if (host_ == Host::statusNotifier)
         confirmRegistration();
@@ -315,9 +343,7 @@ void StatusNotifierItem::watcherChanged() {
 
 // A host that comes may show the item now.
 void StatusNotifierItem::hostRegistered() {
-    host_ = Host::statusNotifier;
-    hideXEmbed();
-    registerWithWatcher();
+    startRegistering();
 }
 
 void StatusNotifierItem::fallBackToXEmbed() {
@@ -332,9 +358,7 @@ void StatusNotifierItem::watcherOwnerChanged(const QString&, const QString&, con
         setRegistered(false);
         return;
     }
-    host_ = Host::statusNotifier;
-    hideXEmbed();
-    registerWithWatcher();
+    startRegistering();
 }
 
 void StatusNotifierItem::showXEmbed() {

@@ -21,10 +21,10 @@ class StatusNotifierItemAdaptor;
 
 // The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
 // AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
-// session bus; where none runs, where no host shows what the watcher holds, or where the watcher
-// drops the item, it falls back to an XEmbed tray icon. The watcher's list of items is what
-// counts as registered, not its answer to the registration. It registers again whenever the
-// watcher or a host comes back.
+// session bus; where none runs, or where no host shows what the watcher holds, it falls back to
+// an XEmbed tray icon. The watcher's list of items is what counts as registered, not its answer
+// to the registration. An item that a watcher with a host dropped registers again, a few times;
+// it registers anew whenever it is nudged or the watcher or a host comes back.
 class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -55,7 +55,8 @@ public:
     QRect popupAnchor() const override;
 
     Host host() const { return host_; }
-    // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken.
+    // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken. GNOME
+    // Shell's extension is given the connection's own name.
     QString serviceName() const { return serviceName_; }
 
 private Q_SLOTS:
@@ -75,6 +76,8 @@ private:
     void activated(const QPoint& nativePosition, bool primary);
 
     void chooseHost();
+    // Registers with a fresh allowance of attempts.
+    void startRegistering();
     void registerWithWatcher();
     // Reads the watcher's items and whether a host runs, and follows what they say.
     void confirmRegistration();
@@ -97,6 +100,9 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     Host host_ = Host::xembed;
     bool registered_ = false;
+    // Registrations not answered yet: their own reading of the watcher's list decides.
+    int registrationsOnTheirWay_ = 0;
+    int registrationsLeft_ = 0;
     bool hostIsGnomeShell_ = false;
     QList<StatusMenuEntry> menuEntries_;
     // A StatusNotifier host has read the icon.

@@ -53,7 +53,7 @@ QString EventsWalkthroughViewModel::launchFocusDefaultText() {
 
 void EventsWalkthroughViewModel::showMenu() const {
     if (const auto statusBar = d_.statusBar ? d_.statusBar() : nullptr)
-        statusBar->showMenuForUser();
+        statusBar->showMenuAskedInOwnWindow();
 }
 
 void EventsWalkthroughViewModel::openCantFindAppPage() const {

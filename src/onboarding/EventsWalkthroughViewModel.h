@@ -46,7 +46,8 @@ public:
     static QString createMeetingDefaultText();
     static QString launchFocusDefaultText();
 
-    // At the user's click: the menu takes the keyboard.
+    // At the user's click: the menu takes the keyboard, and stays in front of the onboarding
+    // window as the page moves a step on.
     void showMenu() const;
     void openCantFindAppPage() const;
 

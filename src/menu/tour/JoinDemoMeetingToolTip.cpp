@@ -23,8 +23,10 @@ JoinDemoMeetingToolTip::JoinDemoMeetingToolTip(const QString& shortcutText, std:
                              std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::minor,
                                                                     NamedColor::textWhite, false,
                                                                     QMargins(24, 8, 24, 8))))
-    , description_(localized(QStringLiteral("join_demo_meeting_tooltip_description")) +
-                   localizedWithArgument(QStringLiteral(" %@"), shortcutText)) {
+    , description_(shortcutText.isEmpty()
+                       ? localized(QStringLiteral("join_demo_meeting_tooltip_description_without_shortcut"))
+                       : localized(QStringLiteral("join_demo_meeting_tooltip_description")) +
+                             localizedWithArgument(QStringLiteral(" %@"), shortcutText)) {
     setObjectName(QStringLiteral("JoinDemoMeetingToolTip"));
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);

@@ -10,7 +10,9 @@
 #include "core/ShortcutObservable.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "design/controls/ReadingOrder.h"
+#include "design/tokens/ColorScheme.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/day/action/MenuActionView.h"
@@ -22,8 +24,10 @@
 #include "platform/popover/ArrowPopup.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "settings/accounts/CalendarViewModel.h"
+#include "support/ColorContrast.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -348,6 +352,36 @@ TEST_F(DemoMeetingPopover, TabGoesRoundTheTipAndTheMenuAndEscapeClosesTheTipFirs
     const auto router = container.resolve<OnboardingWindowRouting>();
     EXPECT_TRUE(
         waitUntil([&] { return router->demoMeetingWindow() && router->demoMeetingWindow()->isVisible(); }));
+}
+
+// The ring on the tip's Skip was the link colour, a purple on the tip's purple: it reads there in
+// both schemes.
+TEST_F(DemoMeetingPopover, TheRingOnTheTipsSkipReadsOnTheTip) {
+    startDay();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    QWidget* skip = toolTip(root)->skipButton();
+    for (int tabs = 0; tabs < 30 && QApplication::focusWidget() != skip; ++tabs)
+        key("Tab");
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+    ASSERT_TRUE(waitUntil([&] { return FocusRing::isShownAround(skip); }));
+    const auto restore = qScopeGuard([] { setApplicationColorScheme(ColorScheme::light); });
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        setApplicationColorScheme(scheme);
+        QWidget* tip = skip->window();
+        saveWindowPicture(skip, QStringLiteral("demo-tip-skip-ring-") + name);
+        const QImage picture = tip->grab().toImage().scaled(tip->size());
+        // The ring lies beside the control, a gap away; the tip's own colour a little further out.
+        const QPoint left = skip->mapTo(tip, QPoint(0, skip->height() / 2));
+        const int reach = FocusRing::gap + FocusRing::width;
+        const QColor purple = picture.pixelColor(left.x() - reach - 6, left.y());
+        EXPECT_EQ(purple, namedColor(NamedColor::brandPrimaryPurple, scheme));
+        EXPECT_GE(strongestContrast(picture.copy(QRect(left.x() - reach, left.y() - 2, reach, 5)), purple),
+                  3.0);
+    }
 }
 
 // A menu that opened by itself with the tip, then made the user's by a click on the item: the

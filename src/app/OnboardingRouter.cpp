@@ -2,6 +2,7 @@
 
 #include "core/PreferenceKeys.h"
 #include "platform/Clock.h"
+#include "platform/popover/PopoverWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -91,11 +92,15 @@ void OnboardingRouter::showOnboarding(std::optional<OnboardingStep> step) {
         if (auto* window = weak->window_.get())
             window->setContentSize(layout.contentSize);
         if (layout.bringsToFront)
-            weak->orderWindowsFront();
+            weak->orderWindowsFront(true);
     });
 }
 
-void OnboardingRouter::orderWindowsFront() {
+void OnboardingRouter::orderWindowsFront(bool byItself) {
+    // A menu the user asked for in the window a moment ago (the events page's "show the menu")
+    // stays in front of it.
+    if (byItself && !PopoverWindow::ownWindowsOrdered())
+        return;
     if (window_)
         window_->orderFront();
     if (demoMeetingWindow_)
@@ -104,7 +109,7 @@ void OnboardingRouter::orderWindowsFront() {
 
 void OnboardingRouter::openDemoMeetingWindow() {
     if (demoMeetingWindow_) {
-        orderWindowsFront();
+        orderWindowsFront(false);
         return;
     }
     demoMeetingWindow_.reset(new RouterWindow(onboardingLook(tall)));

@@ -37,7 +37,8 @@ public:
     static StepLayout layoutFor(const std::optional<OnboardingStep>& step);
 
 private:
-    void orderWindowsFront();
+    // By itself at a step change; else at the user's asking (the demo meeting's join).
+    void orderWindowsFront(bool byItself);
 
     RootViewFactory makeStepContainerView_;
     DemoMeetingViewFactory makeDemoMeetingView_;

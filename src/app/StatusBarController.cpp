@@ -102,16 +102,25 @@ void StatusBarController::showMenuForUser() {
         showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer);
 }
 
+void StatusBarController::showMenuAskedInOwnWindow() {
+    if (statusItem_)
+        showMenu(statusItem_->popupAnchor(), PopoverOpening::byPointer, true);
+}
+
 // An open menu (the sign-in it showed has just completed) stays open and comes forward: closed to
 // be opened again it would be unmapped, and on native Wayland a pop-up shown again without a
 // window of ours under it does not come back. No other window of ours comes forward with it: a
 // window manager may give such a window the keyboard (xfwm4 does), and what the user types next
 // is meant for the menu or, once it closes, for the window they were using.
-void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening) {
+void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening, bool inOwnWindow) {
     if (!menuWrapperViewPopover_)
         return;
     closeFocusPopup();
-    menuWrapperViewPopover_->show(anchor.translated(0, -menuAnchorLift), opening);
+    const QRect lifted = anchor.translated(0, -menuAnchorLift);
+    if (inOwnWindow)
+        menuWrapperViewPopover_->showAskedInOwnWindow(lifted);
+    else
+        menuWrapperViewPopover_->show(lifted, opening);
 }
 
 void StatusBarController::closeMenu() {

@@ -82,6 +82,7 @@ public:
 
     void showMenu() override;
     void showMenuForUser() override;
+    void showMenuAskedInOwnWindow() override;
     void toggleMenu() override;
     void closeMenu() override;
     void inputElsewhere() override;
@@ -93,7 +94,8 @@ public:
 private:
     void primaryClick(const QRect& anchor);
     void secondaryClick();
-    void showMenu(const QRect& anchor, PopoverOpening opening);
+    // `inOwnWindow`: the user asked in a window of ours (showMenuAskedInOwnWindow).
+    void showMenu(const QRect& anchor, PopoverOpening opening, bool inOwnWindow = false);
     void closeFocusPopup();
     void stopReflecting();
     void bind();

@@ -74,10 +74,7 @@ QWidget* EventsWalkthroughView::makeMenuCard() {
     row->addWidget(image);
     auto* column = new QVBoxLayout;
     column->setSpacing(12);
-    menuText_ =
-        leadingText(text("onboarding_events_walktrough_content_1") + viewModel_->openMenuShortcutText() +
-                        text("onboarding_events_walktrough_content_2"),
-                    Typography::body(), NamedColor::textSecondary);
+    menuText_ = leadingText(viewModel_->menuText(), Typography::body(), NamedColor::textSecondary);
     menuText_->setMinimumHeight(60);
     column->addWidget(menuText_);
     cantFindLink_ = leadingText(text("onboarding_events_walktrough_cant_find_kavri"), Typography::subtitle(),
@@ -95,11 +92,9 @@ QWidget* EventsWalkthroughView::makeShortcutsSection() {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(20);
-    shortcutsText_ = leadingText(
-        text("onboarding_events_walktrough_shortcut_content") + viewModel_->joinEventShortcutText() +
-            text("onboarding_events_walktrough_shortcut_join_meeting") + viewModel_->openMenuShortcutText() +
-            text("onboarding_events_walktrough_shortcut_open_menu"),
-        Typography::body(), NamedColor::textSecondary);
+    shortcutsText_ = leadingText(viewModel_->shortcutsText(), Typography::body(), NamedColor::textSecondary);
+    // Neither key bound: nothing to say.
+    shortcutsText_->setHidden(shortcutsText_->text().isEmpty());
     column->addWidget(shortcutsText_);
 
     auto* switchRow = new QHBoxLayout;

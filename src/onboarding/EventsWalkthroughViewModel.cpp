@@ -1,5 +1,6 @@
 #include "onboarding/EventsWalkthroughViewModel.h"
 
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "core/ShortcutNames.h"
 #include "core/ShortcutObservable.h"
@@ -7,6 +8,14 @@
 #include "core/routing/StatusBarControlling.h"
 
 namespace kavri {
+
+namespace {
+
+QString text(const char* key) {
+    return localized(QString::fromLatin1(key));
+}
+
+} // namespace
 
 EventsWalkthroughViewModel::EventsWalkthroughViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -26,21 +35,30 @@ void EventsWalkthroughViewModel::setOptionalShortcutsEnabled(bool enabled) {
         Q_EMIT optionalShortcutsEnabledChanged();
 }
 
-QString EventsWalkthroughViewModel::currentShortcutText(const HotKeyName& name) const {
-    QString text = d_.hotKeys ? d_.hotKeys->displayText(name) : QString();
-    if (text.isEmpty() && name.defaultCombination)
-        text = displayText(*name.defaultCombination);
-    return text;
+QString EventsWalkthroughViewModel::boundKeyText(const HotKeyName& (ShortcutNames::*name)()) const {
+    return d_.names && d_.hotKeys ? d_.hotKeys->displayText(((*d_.names).*name)()) : QString();
 }
 
-QString EventsWalkthroughViewModel::openMenuShortcutText() const {
-    return d_.names ? currentShortcutText(d_.names->openMenuShortcut())
-                    : displayText(ShortcutNames::openMenuDefault());
+QString EventsWalkthroughViewModel::menuText() const {
+    const QString openMenu = boundKeyText(&ShortcutNames::openMenuShortcut);
+    if (openMenu.isEmpty())
+        return text("onboarding_events_walktrough_content_without_shortcut");
+    return text("onboarding_events_walktrough_content_1") + openMenu +
+           text("onboarding_events_walktrough_content_2");
 }
 
-QString EventsWalkthroughViewModel::joinEventShortcutText() const {
-    return d_.names ? currentShortcutText(d_.names->joinEventShortcut())
-                    : displayText(ShortcutNames::joinEventDefault());
+QString EventsWalkthroughViewModel::shortcutsText() const {
+    const QString join = boundKeyText(&ShortcutNames::joinEventShortcut);
+    const QString openMenu = boundKeyText(&ShortcutNames::openMenuShortcut);
+    const QString press = text("onboarding_events_walktrough_shortcut_content");
+    if (!join.isEmpty() && !openMenu.isEmpty())
+        return press + join + text("onboarding_events_walktrough_shortcut_join_meeting") + openMenu +
+               text("onboarding_events_walktrough_shortcut_open_menu");
+    if (!join.isEmpty())
+        return press + join + text("onboarding_events_walktrough_shortcut_join_meeting_only");
+    if (!openMenu.isEmpty())
+        return press + openMenu + text("onboarding_events_walktrough_shortcut_open_menu");
+    return {};
 }
 
 QString EventsWalkthroughViewModel::createMeetingDefaultText() {
@@ -53,7 +71,7 @@ QString EventsWalkthroughViewModel::launchFocusDefaultText() {
 
 void EventsWalkthroughViewModel::showMenu() const {
     if (const auto statusBar = d_.statusBar ? d_.statusBar() : nullptr)
-        statusBar->showMenuForUser();
+        statusBar->showMenuAskedInOwnWindow();
 }
 
 void EventsWalkthroughViewModel::openCantFindAppPage() const {

@@ -38,15 +38,16 @@ public:
     // Every assignment, also of the current value, enables or disables the optional hot keys.
     void setOptionalShortcutsEnabled(bool enabled);
 
-    // The stored combination of the two always-present names as the user reads it, or the name's
-    // default when nothing is stored.
-    QString openMenuShortcutText() const;
-    QString joinEventShortcutText() const;
+    // How to open the menu, and the hot keys of the two always-present names, each named only
+    // where one is bound (the user may have cleared it); empty when neither is.
+    QString menuText() const;
+    QString shortcutsText() const;
     // The fixed combinations the switch gives the optional names.
     static QString createMeetingDefaultText();
     static QString launchFocusDefaultText();
 
-    // At the user's click: the menu takes the keyboard.
+    // At the user's click: the menu takes the keyboard, and stays in front of the onboarding
+    // window as the page moves a step on.
     void showMenu() const;
     void openCantFindAppPage() const;
 
@@ -54,7 +55,8 @@ Q_SIGNALS:
     void optionalShortcutsEnabledChanged();
 
 private:
-    QString currentShortcutText(const HotKeyName& name) const;
+    // The name's key as the user reads it; empty when none is bound.
+    QString boundKeyText(const HotKeyName& (ShortcutNames::*name)()) const;
 
     Dependencies d_;
     bool optionalShortcutsEnabled_;

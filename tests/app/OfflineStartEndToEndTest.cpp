@@ -6,12 +6,18 @@
 #include "calendar/events/DayFetchOutcomes.h"
 #include "calendar/push/PollingPushTransport.h"
 #include "core/PreferenceKeys.h"
+#include "core/routing/OnboardingWindowRouting.h"
+#include "design/buttons/StyledButton.h"
 #include "local-backend/LocalBackend.h"
 #include "platform/PreferenceStore.h"
+#include "settings/accounts/CalendarView.h"
+#include "settings/accounts/CalendarViewModel.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,47 @@ TEST_F(OfflineStartEndToEndTest, AStartsProfileRequestIsAskedAgainAfterAFailureN
         }
         EXPECT_EQ(requestsTo("/auth/profile"), c.requests);
     }
+}
+
+// Started offline on the onboarding's Calendars page: its load fails like everything else. Once
+// the back-end answers again the day comes, and the page loads again by itself: the calendars
+// show and Next is free, with no refresh from the user.
+TEST_F(OfflineStartEndToEndTest, TheOnboardingsCalendarsPageLoadsOnceTheBackEndAnswersAgain) {
+    Preferences::set(PreferenceKeys::onboardingCompleted, false);
+    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(21));
+    Container container;
+    ASSERT_NO_FATAL_FAILURE(startApp(container));
+    // Offline: no request gets an answer.
+    backend.leaveUnservedNext(10000);
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    router->showOnboardingIfNeeded();
+    clock->runPending();
+    const auto closeWindow = qScopeGuard([&] {
+        router->closeOnboardingWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    auto* page = router->window() ? router->window()->findChild<CalendarView*>() : nullptr;
+    ASSERT_NE(page, nullptr);
+    const auto dayFetches = container.resolve<DayFetchOutcomes>();
+    container.resolve<EventsAggregating>();
+    ASSERT_TRUE(
+        waitUntil([&] { return page->viewModel().loadFailed() && dayFetches->lastFailed().value(); }));
+    EXPECT_EQ(page->errorLabel()->text(), "Your calendars could not be loaded. Refresh to try again.");
+    EXPECT_FALSE(page->nextButton()->isEnabled());
+    const auto push = container.resolve<PollingPushTransport>();
+
+    backend.clearFaults();
+    const auto lists = requestsTo("/calendars");
+    const auto loaded = [&] { return page->nextButton()->isEnabled(); };
+    for (int second = 0; second < 30 && !loaded(); ++second) {
+        clock->advance(1s);
+        waitUntil(loaded, 50ms);
+    }
+    EXPECT_FALSE(dayFetches->lastFailed().value()) << "the day came";
+    EXPECT_TRUE(loaded()) << "Next stays disabled";
+    EXPECT_EQ(requestsTo("/calendars"), lists + 1);
+    EXPECT_FALSE(page->errorLabel()->isVisibleTo(page));
+    EXPECT_FALSE(page->viewModel().accounts().empty());
 }
 
 } // namespace

@@ -66,6 +66,11 @@ public:
         if (log)
             log->push_back(QStringLiteral("showMenuForUser"));
     }
+    void showMenuAskedInOwnWindow() override {
+        ++shows;
+        if (log)
+            log->push_back(QStringLiteral("showMenuAskedInOwnWindow"));
+    }
     void toggleMenu() override {}
     void closeMenu() override {}
     void inputElsewhere() override {}

@@ -134,7 +134,7 @@ TEST_F(OnboardingWindowTest, AFreshProfileWalksThroughEveryScreenWithItsEvents) 
     log->clear();
     QTest::mouseClick(events->showMenuButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuForUser",
+    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuAskedInOwnWindow",
                                  "onboardingNextClicked"}));
     EXPECT_EQ(analytics->events.back().properties.value("onboardingStep"), "Focus");
     EXPECT_EQ(storedCode(), 23);

@@ -47,6 +47,11 @@ public:
             log->push_back(QStringLiteral("showMenuForUser"));
         popover.show(QRect(640, 5, 1, 1));
     }
+    void showMenuAskedInOwnWindow() override {
+        if (log)
+            log->push_back(QStringLiteral("showMenuAskedInOwnWindow"));
+        popover.showAskedInOwnWindow(QRect(640, 5, 1, 1));
+    }
     void toggleMenu() override { popover.toggle(QRect(640, 5, 1, 1)); }
     void closeMenu() override { popover.close(); }
     void inputElsewhere() override { popover.inputElsewhere(); }
@@ -71,7 +76,7 @@ protected:
                  Container* container = &owner;
                  windows = std::make_shared<OnboardingRouter>(
                      [container] { return new OnboardingStepContainerView(*container); },
-                     [](OnboardingWindowRouting&) { return new QWidget; }, clock);
+                     [](OnboardingWindowRouting&) { return new QWidget; }, routerClock);
                  return windows;
              })
                 .as<OnboardingWindowRouting>()
@@ -117,6 +122,9 @@ protected:
     static bool xdotool(const QStringList& arguments) { return runProcess("xdotool", arguments) == 0; }
 
     std::shared_ptr<PopoverMenu> popoverMenu = std::make_shared<PopoverMenu>();
+    // The router's: the manual clock, whose posted work runs only when a test says so, or the
+    // real one, whose posted work the event loop runs.
+    std::shared_ptr<Clock> routerClock = clock;
     std::shared_ptr<OnboardingRouter> windows;
     std::shared_ptr<HotKeyService> realHotKeys = std::make_shared<HotKeyService>(makeSystemKeyGrabber());
     std::shared_ptr<ShortcutNames> realNames = std::make_shared<ShortcutNames>(realHotKeys);
@@ -212,12 +220,59 @@ TEST_F(OnboardingOnX11, TheEventsPageSwitchGrabsTheOptionalKeysAndShowMenuOpensT
 
     log->clear();
     QTest::mouseClick(page->showMenuButton(), Qt::LeftButton);
-    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuForUser",
+    EXPECT_EQ(*log, QStringList({"onboardingEventsShowKavriMenuClicked", "showMenuAskedInOwnWindow",
                                  "onboardingNextClicked"}));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popoverMenu->popover.window(), waitLimitMs));
     EXPECT_EQ(container.resolve<OnboardingViewModel>()->currentStep(),
               OnboardingStep::featureWalkthrough(OnboardingFeatureWalkthroughStep::focus));
     popoverMenu->popover.close();
+}
+
+// "Show Kavri menu" opens the menu and moves the onboarding to the focus page, whose showing
+// brings the onboarding's windows forward on the next turn of the event loop. That ordering
+// closed every open menu, this one too, a moment after it opened. The click goes through the X
+// server, and the real clock's posted work runs as the loop turns.
+TEST_F(OnboardingOnX11, TheMenuTheEventsPageShowsStaysOpenThroughTheNextStepsOrdering) {
+    routerClock = std::make_shared<SystemClock>();
+    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(22));
+    QWidget* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* page = window->findChild<EventsWalkthroughView*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, waitLimitMs));
+    const auto model = container.resolve<OnboardingViewModel>();
+    const QPoint button = page->showMenuButton()->mapToGlobal(page->showMenuButton()->rect().center());
+
+    ASSERT_TRUE(
+        xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model->currentStep() ==
+                   OnboardingStep::featureWalkthrough(OnboardingFeatureWalkthroughStep::focus);
+        },
+        waitLimitMs));
+    // Shown; the step's ordering, and what the window manager does about it, come within this.
+    const bool exposed = QTest::qWaitForWindowExposed(popoverMenu->popover.window(), waitLimitMs);
+    QTest::qWait(500);
+    EXPECT_TRUE(exposed);
+    EXPECT_TRUE(popoverMenu->popover.isShown()) << "the step's own ordering closed the menu";
+    EXPECT_EQ(popoverMenu->popover.phase(), MenuPhase::users);
+    EXPECT_TRUE(window->isVisible());
+
+    // Only that ordering: a later step's brings the window forward, and the menu makes way.
+    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popoverMenu->popover.isShown(); }, waitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, waitLimitMs));
+}
+
+TEST_F(OnboardingOnX11, TheMenuTheEventsPageShowsStaysOpenUnderAWindowManager) {
+    if (!openboxInstalled())
+        GTEST_SKIP() << "openbox is not installed";
+    const ChildTestRun run =
+        runUnderOpenbox("OnboardingOnX11.TheMenuTheEventsPageShowsStaysOpenThroughTheNextStepsOrdering");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 } // namespace

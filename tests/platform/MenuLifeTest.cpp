@@ -30,6 +30,7 @@ struct Before {
     std::optional<std::chrono::milliseconds> closed = std::nullopt;
     bool hadKeyboard = false;
     bool keys = false;
+    bool overOwnWindows = false;
 };
 
 MenuState at(const Before& before, const QDateTime& now) {
@@ -43,6 +44,7 @@ MenuState at(const Before& before, const QDateTime& now) {
         state.closedAt = now.addMSecs(-before.closed->count());
     state.hadKeyboard = before.hadKeyboard;
     state.keysForMenu = before.keys;
+    state.overOwnWindows = before.overOwnWindows;
     return state;
 }
 
@@ -57,6 +59,8 @@ struct Row {
     // Whether keys typed next are meant for the menu, and whether it had the keyboard, afterwards.
     std::optional<bool> keys = std::nullopt;
     std::optional<bool> hadKeyboard = std::nullopt;
+    // Whether the ordering of our windows that follows leaves it open, afterwards.
+    std::optional<bool> overOwnWindows = std::nullopt;
 };
 
 const Before closedMenu{};
@@ -65,6 +69,8 @@ const Before users{.phase = P::users, .keys = true};
 const Before usersWithKeyboard{.phase = P::users, .hadKeyboard = true, .keys = true};
 const Before changingKind{.phase = P::changingKind, .keys = true};
 const Before closedByItself{.phase = P::closedAtItemClick, .closed = 100ms};
+// Asked for in a window of ours, whose ordering has not come yet.
+const Before usersOverOwnWindows{.phase = P::users, .keys = true, .overOwnWindows = true};
 
 // Every road the menu takes, as (state, event, desktop) -> (state, what the window does). One click
 // on the item reaches the menu's grab and then the item's report; the two are one click within
@@ -282,6 +288,46 @@ const std::vector<Row> rows = {
      anyDesktop, P::closed, A::none},
     {"another window of ours comes forward after the menu closed by itself", closedByItself,
      E::otherWindowForward, anyDesktop, P::closedAtItemClick, A::none},
+
+    // The user asks for it in a window of ours that the application then brings forward by itself
+    // (the onboarding's "show the menu" moves the onboarding a step on).
+    {"asked for in a window of ours, it opens for the ordering that follows", closedMenu,
+     E::askedForInOwnWindow, anyDesktop, P::users, A::show, O::byPointer, true, std::nullopt, true},
+    {"asked for in a window of ours right after a closing, it opens", closedByItself, E::askedForInOwnWindow,
+     anyDesktop, P::users, A::show, std::nullopt, true, std::nullopt, true},
+    {"asked for in a window of ours, a self-opened menu becomes the user's", selfOpened,
+     E::askedForInOwnWindow, anyDesktop, P::users, A::takeKeyboard, O::byPointer, true, std::nullopt, true},
+    {"asked for in a window of ours, the user's menu comes forward", users, E::askedForInOwnWindow,
+     anyDesktop, P::users, A::raise, std::nullopt, true, std::nullopt, true},
+    {"KWin: asked for in a window of ours while it changes its kind", changingKind, E::askedForInOwnWindow,
+     kwin, P::changingKind, A::none, std::nullopt, true, std::nullopt, true},
+    {"the ordering that follows leaves the menu asked for in that window open, once", usersOverOwnWindows,
+     E::ownWindowsOrdered, anyDesktop, P::users, A::none, std::nullopt, true, std::nullopt, false},
+    {"KWin: the ordering that follows leaves it open while it changes its kind",
+     {.phase = P::changingKind, .keys = true, .overOwnWindows = true},
+     E::ownWindowsOrdered,
+     kwin,
+     P::changingKind,
+     A::none,
+     std::nullopt,
+     true,
+     std::nullopt,
+     false},
+    {"our own ordering closes the user's menu asked for elsewhere first (the demo tip's Skip)", users,
+     E::ownWindowsOrdered, anyDesktop, P::closed, A::close},
+    {"our own ordering closes a self-opened menu first", selfOpened, E::ownWindowsOrdered, anyDesktop,
+     P::closed, A::close},
+    {"KWin: our own ordering while it changes its kind", changingKind, E::ownWindowsOrdered, kwin, P::closed,
+     A::close},
+    {"our own ordering with the menu closed", closedMenu, E::ownWindowsOrdered, anyDesktop, P::closed,
+     A::none},
+    {"our own ordering after the menu closed by itself", closedByItself, E::ownWindowsOrdered, anyDesktop,
+     P::closedAtItemClick, A::none},
+    {"another window of ours the user asked for closes even the menu asked for in a window of ours",
+     usersOverOwnWindows, E::otherWindowForward, anyDesktop, P::closed, A::close, std::nullopt, false,
+     std::nullopt, false},
+    {"a closing forgets where it was asked for", usersOverOwnWindows, E::windowClosed, anyDesktop,
+     P::closedAtItemClick, A::close, std::nullopt, false, std::nullopt, false},
 };
 
 // The pairs no row has, and why they cannot happen.
@@ -315,6 +361,9 @@ TEST(MenuLife, EveryRoadOfTheMenusLife) {
         if (row.hadKeyboard) {
             EXPECT_EQ(step.state.hadKeyboard, *row.hadKeyboard);
         }
+        if (row.overOwnWindows) {
+            EXPECT_EQ(step.state.overOwnWindows, *row.overOwnWindows);
+        }
         clock.advance(1s);
     }
 }
@@ -327,7 +376,7 @@ TEST(MenuLife, EveryPhaseMeetsEveryEvent) {
     for (const auto& [pair, why] : cannotHappen)
         EXPECT_TRUE(covered.insert(pair).second) << why << ": has a row all the same";
     const P phases[] = {P::closed, P::openedByItself, P::users, P::changingKind, P::closedAtItemClick};
-    for (int e = 0; e <= static_cast<int>(E::otherWindowForward); ++e)
+    for (int e = 0; e <= static_cast<int>(E::ownWindowsOrdered); ++e)
         for (const P phase : phases)
             EXPECT_TRUE(covered.count({phase, static_cast<E>(e)}))
                 << "phase " << static_cast<int>(phase) << " meets event " << e << " in no row";

@@ -6,20 +6,28 @@
 
 #include "calendar/EventsAggregating.h"
 #include "calendar/contracts/ReflectionReminding.h"
+#include "core/ShortcutNames.h"
 #include "core/ShortcutObservable.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "design/controls/ReadingOrder.h"
+#include "design/tokens/ColorScheme.h"
 #include "menu/day/action/ActionWrapperView.h"
 #include "menu/day/action/ActionWrapperViewModel.h"
 #include "menu/day/action/MenuActionView.h"
 #include "menu/tour/JoinDemoMeetingToolTip.h"
+#include "onboarding/EventsWalkthroughView.h"
+#include "onboarding/EventsWalkthroughViewModel.h"
 #include "onboarding/OnboardingDemoMeetingView.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "platform/popover/ArrowPopup.h"
 #include "platform/popover/PopupKeyboard.h"
 #include "settings/accounts/CalendarViewModel.h"
+#include "support/ColorContrast.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -136,6 +144,80 @@ TEST_F(DemoMeetingPopover, WithoutACalendarTheDayGoesOnAndWithOneTheDemoCardShow
     ASSERT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
     root = open();
     EXPECT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; })) << "at every opening";
+}
+
+// Every text that names the join or the open-menu key names one only where one is bound: a key the
+// user cleared does nothing, and the texts say what still works.
+TEST_F(DemoMeetingPopover, TheTextsNameTheJoinAndMenuKeysOnlyWhereOneIsBound) {
+    startDay();
+    const auto hotKeys = container.resolve<HotKeyServicing>();
+    const auto names = container.resolve<ShortcutNames>();
+    const KeyCombination joinRecorded{ShortcutNames::joinEventDefault().carbonKeyCode,
+                                      CarbonModifiers::control | CarbonModifiers::shift};
+    const QString other = displayText(joinRecorded);
+    const struct {
+        const char* what;
+        std::optional<KeyCombination> join;
+        std::optional<KeyCombination> openMenu;
+        QString tip;
+        QStringList joinCard;
+        QString menuText;
+        QString shortcutsText;
+    } rows[] = {
+        {"both bound",
+         ShortcutNames::joinEventDefault(),
+         ShortcutNames::openMenuDefault(),
+         "Press Join, or join from anywhere with Super+Alt+J",
+         {"Join the meeting", "Super+Alt+J"},
+         "Click the Kavri icon in the menu bar or press Super+Alt+B to open the menu.",
+         "Press Super+Alt+J to join your next meeting and Super+Alt+B to open the menu."},
+        {"the join key recorded anew",
+         joinRecorded,
+         ShortcutNames::openMenuDefault(),
+         "Press Join, or join from anywhere with " + other,
+         {"Join the meeting", other},
+         "Click the Kavri icon in the menu bar or press Super+Alt+B to open the menu.",
+         "Press " + other + " to join your next meeting and Super+Alt+B to open the menu."},
+        {"the join key cleared",
+         std::nullopt,
+         ShortcutNames::openMenuDefault(),
+         "Press Join to join it.",
+         {"Join the meeting"},
+         "Click the Kavri icon in the menu bar or press Super+Alt+B to open the menu.",
+         "Press Super+Alt+B to open the menu."},
+        {"the open-menu key cleared",
+         ShortcutNames::joinEventDefault(),
+         std::nullopt,
+         "Press Join, or join from anywhere with Super+Alt+J",
+         {"Join the meeting", "Super+Alt+J"},
+         "Click the Kavri icon in the menu bar to open the menu.",
+         "Press Super+Alt+J to join your next meeting."},
+        {"both cleared",
+         std::nullopt,
+         std::nullopt,
+         "Press Join to join it.",
+         {"Join the meeting"},
+         "Click the Kavri icon in the menu bar to open the menu.",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        hotKeys->setShortcut(names->joinEventShortcut(), row.join);
+        hotKeys->setShortcut(names->openMenuShortcut(), row.openMenu);
+        MenuWrapperView* root = open();
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+        EXPECT_EQ(toolTip(root)->descriptionText(), row.tip);
+        EXPECT_EQ(hoverCardTexts(demoBar(root)->joinButton()), row.joinCard);
+        close();
+        ASSERT_TRUE(waitUntil([&] { return toolTip(root) == nullptr; }));
+
+        EventsWalkthroughView page(container.resolve<EventsWalkthroughViewModel>(),
+                                   container.resolve<OnboardingViewModel>());
+        EXPECT_EQ(page.menuText()->text(), row.menuText);
+        EXPECT_EQ(page.shortcutsText()->text(), row.shortcutsText);
+        EXPECT_EQ(page.shortcutsText()->isVisibleTo(&page), !row.shortcutsText.isEmpty());
+    }
 }
 
 TEST_F(DemoMeetingPopover, TheCardAndTheJoinKeyOpenOneDemoWindowAndNextMovesToTheFocusPage) {
@@ -270,6 +352,36 @@ TEST_F(DemoMeetingPopover, TabGoesRoundTheTipAndTheMenuAndEscapeClosesTheTipFirs
     const auto router = container.resolve<OnboardingWindowRouting>();
     EXPECT_TRUE(
         waitUntil([&] { return router->demoMeetingWindow() && router->demoMeetingWindow()->isVisible(); }));
+}
+
+// The ring on the tip's Skip was the link colour, a purple on the tip's purple: it reads there in
+// both schemes.
+TEST_F(DemoMeetingPopover, TheRingOnTheTipsSkipReadsOnTheTip) {
+    startDay();
+    MenuWrapperView* root = open();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return toolTip(root) != nullptr; }));
+    QWidget* skip = toolTip(root)->skipButton();
+    for (int tabs = 0; tabs < 30 && QApplication::focusWidget() != skip; ++tabs)
+        key("Tab");
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+    ASSERT_TRUE(waitUntil([&] { return FocusRing::isShownAround(skip); }));
+    const auto restore = qScopeGuard([] { setApplicationColorScheme(ColorScheme::light); });
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        setApplicationColorScheme(scheme);
+        QWidget* tip = skip->window();
+        saveWindowPicture(skip, QStringLiteral("demo-tip-skip-ring-") + name);
+        const QImage picture = tip->grab().toImage().scaled(tip->size());
+        // The ring lies beside the control, a gap away; the tip's own colour a little further out.
+        const QPoint left = skip->mapTo(tip, QPoint(0, skip->height() / 2));
+        const int reach = FocusRing::gap + FocusRing::width;
+        const QColor purple = picture.pixelColor(left.x() - reach - 6, left.y());
+        EXPECT_EQ(purple, namedColor(NamedColor::brandPrimaryPurple, scheme));
+        EXPECT_GE(strongestContrast(picture.copy(QRect(left.x() - reach, left.y() - 2, reach, 5)), purple),
+                  3.0);
+    }
 }
 
 // A menu that opened by itself with the tip, then made the user's by a click on the item: the

@@ -16,6 +16,10 @@ public:
     // which is also how a click on a desktop notification arrives): it takes the keyboard as when
     // the item is clicked. An open menu stays open and comes forward, the user's.
     virtual void showMenuForUser() = 0;
+    // As showMenuForUser(), asked for in a window of ours that the application brings forward by
+    // itself right after (the onboarding's "show the menu" moves it a step on): that ordering
+    // leaves the menu open.
+    virtual void showMenuAskedInOwnWindow() { showMenuForUser(); }
     // The hot key's: opens the menu with the keyboard, or closes it; a menu that opened by itself
     // stays open, the user's.
     virtual void toggleMenu() = 0;

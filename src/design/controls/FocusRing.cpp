@@ -15,6 +15,20 @@ namespace kavri {
 namespace {
 
 constexpr const char* ownRingProperty = "kavriRingsItself";
+constexpr const char* ringColorProperty = "kavriRingColor";
+
+// The link colour, unless the control lies on a surface that names another.
+NamedColor ringColor(const QWidget* widget) {
+    // The frame draws for the control it rings.
+    if (const auto* frame = qobject_cast<const QFocusFrame*>(widget); frame && frame->widget())
+        widget = frame->widget();
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant color = widget->property(ringColorProperty);
+        if (color.isValid())
+            return static_cast<NamedColor>(color.toInt());
+    }
+    return NamedColor::textLink;
+}
 
 // Draws the focus frame as a rounded line in the link colour, above the control and its
 // neighbours, see-through inside.
@@ -108,10 +122,14 @@ void FocusRing::leaveToControl(QWidget* control) {
     control->setProperty(ownRingProperty, true);
 }
 
+void FocusRing::setColorWithin(QWidget* surface, NamedColor color) {
+    surface->setProperty(ringColorProperty, static_cast<int>(color));
+}
+
 void FocusRing::drawAround(QPainter& painter, const QRectF& rect, const QWidget* widget) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(namedColor(NamedColor::textLink, widget), width));
+    painter.setPen(QPen(namedColor(ringColor(widget), widget), width));
     painter.setBrush(Qt::NoBrush);
     const qreal outset = gap + width / 2.0;
     const qreal radius = standardCornerRadius + gap;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/tokens/NamedColor.h"
+
 #include <QFocusFrame>
 
 class QPainter;
@@ -27,6 +29,9 @@ public:
     // `control` rings a part of itself (a list its current entry) with drawAround(): the
     // application's ring leaves it alone.
     static void leaveToControl(QWidget* control);
+    // Controls inside `surface` are ringed in `color`: a surface of a colour of its own, on which
+    // the link colour would not read (the demo tip's purple).
+    static void setColorWithin(QWidget* surface, NamedColor color);
     // The ring as the application's draws it around `rect`, in `widget`'s colours.
     static void drawAround(QPainter& painter, const QRectF& rect, const QWidget* widget);
 

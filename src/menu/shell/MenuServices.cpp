@@ -4,21 +4,23 @@
 
 namespace kavri {
 
-QString joinEventShortcutText(Container& container) {
+namespace {
+
+// The key as the hot-key service shows it: none where the user cleared it.
+QString boundKeyText(Container& container, const HotKeyName& (ShortcutNames::*name)()) {
     const auto names = resolveIfRegistered<ShortcutNames>(container);
     const auto service = resolveIfRegistered<HotKeyServicing>(container);
-    if (names && service) {
-        const QString text = service->displayText(names->joinEventShortcut());
-        if (!text.isEmpty())
-            return text;
-    }
-    return displayText(ShortcutNames::joinEventDefault());
+    return names && service ? service->displayText(((*names).*name)()) : QString();
+}
+
+} // namespace
+
+QString joinEventShortcutText(Container& container) {
+    return boundKeyText(container, &ShortcutNames::joinEventShortcut);
 }
 
 QString createMeetingShortcutText(Container& container) {
-    const auto names = resolveIfRegistered<ShortcutNames>(container);
-    const auto service = resolveIfRegistered<HotKeyServicing>(container);
-    return names && service ? service->displayText(names->createMeetingShortcut()) : QString();
+    return boundKeyText(container, &ShortcutNames::createMeetingShortcut);
 }
 
 } // namespace kavri

@@ -11,9 +11,10 @@
 
 namespace kavri {
 
-// The join-event hot key as recorded, else its default combination, else empty.
+// The join-event hot key as bound; empty when there is none (the user cleared it): a text names a
+// key only where one is bound.
 QString joinEventShortcutText(Container& container);
-// The create-meeting hot key as recorded; empty when none is set.
+// The create-meeting hot key as bound; empty when none is set.
 QString createMeetingShortcutText(Container& container);
 
 } // namespace kavri

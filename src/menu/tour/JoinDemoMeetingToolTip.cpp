@@ -5,6 +5,7 @@
 #include "core/PreferenceKeys.h"
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/FocusRing.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -23,9 +24,13 @@ JoinDemoMeetingToolTip::JoinDemoMeetingToolTip(const QString& shortcutText, std:
                              std::make_shared<SecondaryButtonStyle>(ButtonStyleFont::minor,
                                                                     NamedColor::textWhite, false,
                                                                     QMargins(24, 8, 24, 8))))
-    , description_(localized(QStringLiteral("join_demo_meeting_tooltip_description")) +
-                   localizedWithArgument(QStringLiteral(" %@"), shortcutText)) {
+    , description_(shortcutText.isEmpty()
+                       ? localized(QStringLiteral("join_demo_meeting_tooltip_description_without_shortcut"))
+                       : localized(QStringLiteral("join_demo_meeting_tooltip_description")) +
+                             localizedWithArgument(QStringLiteral(" %@"), shortcutText)) {
     setObjectName(QStringLiteral("JoinDemoMeetingToolTip"));
+    // The link colour's ring would hardly show on the tip's purple.
+    FocusRing::setColorWithin(this, NamedColor::textWhite);
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

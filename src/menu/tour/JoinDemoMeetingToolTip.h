@@ -8,8 +8,8 @@ namespace kavri {
 
 class StyledButton;
 
-// Over the demo meeting's card: how to join it with the join hot key, and a skip that moves
-// the onboarding to the focus page without the demo window.
+// Over the demo meeting's card: how to join it (with the join hot key where one is bound), and a
+// skip that moves the onboarding to the focus page without the demo window.
 class JoinDemoMeetingToolTip final : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +17,8 @@ public:
     // The onboarding step code of the walkthrough's focus page.
     static constexpr qint64 focusPageCode = 23;
 
-    // `shortcutText` is the join hot key as the hot-key service shows it; `close` closes the
-    // pop-up that holds the tool-tip.
+    // `shortcutText` is the join hot key as the hot-key service shows it, empty where none is
+    // bound; `close` closes the pop-up that holds the tool-tip.
     JoinDemoMeetingToolTip(const QString& shortcutText, std::function<void()> close,
                            QWidget* parent = nullptr);
 

@@ -28,6 +28,7 @@ MenuStep closed(MenuState state, MenuAction action) {
     state.keptAt = {};
     state.hadKeyboard = false;
     state.keysForMenu = false;
+    state.overOwnWindows = false;
     return {state, action};
 }
 
@@ -110,6 +111,11 @@ MenuStep MenuLife::next(const MenuState& state, MenuEvent event, const MenuTrait
         return opened(PopoverOpening::byItself, now);
     case MenuEvent::askedForByUser:
         return userOpening(state, PopoverOpening::byPointer, traits, now);
+    case MenuEvent::askedForInOwnWindow: {
+        MenuStep step = userOpening(state, PopoverOpening::byPointer, traits, now);
+        step.state.overOwnWindows = true;
+        return step;
+    }
     case MenuEvent::hotKey:
         if (state.phase == P::users)
             return closed(state, A::close);
@@ -142,6 +148,15 @@ MenuStep MenuLife::next(const MenuState& state, MenuEvent event, const MenuTrait
     }
     case MenuEvent::windowClosed:
         return open ? closedByItself(state, now) : MenuStep{state, A::none};
+    case MenuEvent::ownWindowsOrdered:
+        // The ordering that follows the user's asking for it in that window: the user is to see
+        // the menu, over the window they were in; it holds once.
+        if (state.overOwnWindows && (open || state.phase == P::changingKind)) {
+            MenuState kept = state;
+            kept.overOwnWindows = false;
+            return {kept, A::none};
+        }
+        [[fallthrough]];
     case MenuEvent::closeAsked:
     case MenuEvent::otherWindowForward:
         return open || state.phase == P::changingKind ? closed(state, A::close) : MenuStep{state, A::none};

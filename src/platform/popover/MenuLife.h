@@ -30,6 +30,9 @@ enum class MenuEvent {
     openedByItself,
     // The user asked for it elsewhere ("Add goals", a toast's button, a second start).
     askedForByUser,
+    // The user asked for it in a window of ours that the application brings forward by itself
+    // right after (the onboarding's "show the menu", which moves the onboarding a step on).
+    askedForInOwnWindow,
     hotKey,
     // The item reports a click (the tray's Activate).
     itemActivated,
@@ -58,6 +61,9 @@ enum class MenuEvent {
     // Another window of ours opens or comes forward (the gear's settings window): the menu's grab
     // would keep the keyboard from it.
     otherWindowForward,
+    // The application brings its other windows forward by itself (a step of the onboarding once
+    // shown): as otherWindowForward, unless the menu was asked for in the window ordered now.
+    ownWindowsOrdered,
 };
 
 // What the menu's window is to do.
@@ -95,6 +101,9 @@ struct MenuState {
     // Keys typed now are meant for the menu: the user opened it or made it theirs, or the pointer
     // has been on it since. A key that is not closes it.
     bool keysForMenu = false;
+    // The user asked for it in a window of ours: the ordering of our windows that follows leaves
+    // it open, and they stay behind it.
+    bool overOwnWindows = false;
 
     bool isOpen() const { return phase == MenuPhase::openedByItself || phase == MenuPhase::users; }
     bool operator==(const MenuState&) const = default;

@@ -214,6 +214,10 @@ void PopoverWindow::show(const QRect& anchor, PopoverOpening opening) {
     feed(opening == PopoverOpening::byItself ? MenuEvent::openedByItself : MenuEvent::askedForByUser, anchor);
 }
 
+void PopoverWindow::showAskedInOwnWindow(const QRect& anchor) {
+    feed(MenuEvent::askedForInOwnWindow, anchor);
+}
+
 void PopoverWindow::toggle(const QRect& anchor) {
     feed(MenuEvent::hotKey, anchor);
 }
@@ -239,6 +243,16 @@ void PopoverWindow::inputElsewhere() {
 void PopoverWindow::otherWindowForward() {
     for (PopoverWindow* menu : menus())
         menu->feed(MenuEvent::otherWindowForward);
+}
+
+bool PopoverWindow::ownWindowsOrdered() {
+    bool mayComeForward = true;
+    for (PopoverWindow* menu : menus()) {
+        const MenuState stays = menu->feed(MenuEvent::ownWindowsOrdered).state;
+        if (stays.isOpen() || stays.phase == MenuPhase::changingKind)
+            mayComeForward = false;
+    }
+    return mayComeForward;
 }
 
 void PopoverWindow::showWindow(const QRect& requested) {

@@ -75,6 +75,10 @@ public:
     // open and comes forward, the user's when they asked for it. Windows kept on top (toasts) stay
     // above it.
     void show(const QRect& anchor, PopoverOpening opening = PopoverOpening::byPointer);
+    // As show() for the user, who asked for it in a window of ours that the application brings
+    // forward by itself right after (the onboarding's "show the menu" moves it a step on): the menu
+    // stays through that ordering.
+    void showAskedInOwnWindow(const QRect& anchor);
     // The hot key's: opens the menu for the user, makes one that opened by itself theirs, or closes
     // theirs.
     void toggle(const QRect& anchor);
@@ -90,6 +94,10 @@ public:
     // Another window of ours opens or comes forward: every open menu closes first, as its grab
     // would keep the keyboard from that window.
     static void otherWindowForward();
+    // The application brings its other windows forward by itself: as otherWindowForward(), but a
+    // menu asked for in the window ordered now (showAskedInOwnWindow) stays. Whether the windows
+    // may come forward: false while a menu stays open over them.
+    static bool ownWindowsOrdered();
     // Makes the native window ahead of the first opening.
     void prepare();
     // Behaves as under XWayland whatever the X server is (tests on a plain one).

@@ -1,6 +1,7 @@
 #include "settings/accounts/CalendarViewModel.h"
 
 #include "calendar/contracts/ActionViewStateObservable.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/HexColor.h"
 #include "core/Localization.h"
 #include "core/PreferenceKeys.h"
@@ -30,6 +31,15 @@ CalendarViewModel::CalendarViewModel(Dependencies dependencies, QObject* parent)
                 weak->refresh();
         })
         .store(cancellables_);
+    // The back-end answers again: a load that failed (an offline start) is asked again, as the
+    // user's refresh would.
+    if (d_.dayFetches)
+        d_.dayFetches->publisher()
+            .sink([weak](const bool& dayCame) {
+                if (weak && dayCame && weak->loadFailed_ && weak->listsInFlight_ == 0)
+                    weak->refresh();
+            })
+            .store(cancellables_);
 }
 
 CalendarViewModel::~CalendarViewModel() = default;
@@ -42,6 +52,7 @@ std::unique_ptr<CalendarViewModel> CalendarViewModel::make(Container& container)
     d.urlSchemeObserver = container.resolve<URLSchemeObserving>();
     d.actionViewStateObserver = container.resolve<ActionViewStateObservable>();
     d.urlOpener = container.resolve<UrlOpening>();
+    d.dayFetches = resolveIfRegistered<DayFetchOutcomes>(container);
     return std::make_unique<CalendarViewModel>(std::move(d));
 }
 

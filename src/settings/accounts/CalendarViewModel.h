@@ -21,11 +21,13 @@ namespace kavri {
 
 class ActionViewStateObservable;
 class Container;
+class DayFetchOutcomes;
 
 // The model of the calendar-accounts page: the connected accounts with their calendars, the
 // requests still pending, the accounts the back-end can no longer read, and the page's actions.
-// It loads at creation and again whenever the browser reports a connected account. Every
-// successful change reloads it and refreshes the day's events.
+// It loads at creation, again whenever the browser reports a connected account, and after a
+// failed load once a fetch of the day succeeds. Every successful change reloads it and refreshes
+// the day's events.
 //
 // A failed request never leaves the page busy: its entry leaves the queue and `errorMessage`
 // says what did not work.
@@ -42,6 +44,9 @@ public:
         std::shared_ptr<URLSchemeObserving> urlSchemeObserver;
         std::shared_ptr<ActionViewStateObservable> actionViewStateObserver;
         std::shared_ptr<UrlOpening> urlOpener;
+        // How the day's fetches end: a page whose load failed loads again when the day comes (the
+        // back-end answers again after an offline start). Optional.
+        std::shared_ptr<const DayFetchOutcomes> dayFetches = nullptr;
     };
 
     explicit CalendarViewModel(Dependencies dependencies, QObject* parent = nullptr);

@@ -53,6 +53,34 @@ qsizetype bracketedAddressEnd(const QString& text, qsizetype open) {
     return -1;
 }
 
+// The HTML with every "<" that opens no tag written "&lt;": one before a space, a digit or other
+// text, and a bracketed address. Qt's reader would take what follows up to the next ">" for a
+// tag it does not know and drop it. A tag starts with a letter, "/" and a letter, "!" or "?".
+QString withStrayBracketsEscaped(const QString& html) {
+    const auto opensTag = [&html](qsizetype at) {
+        const auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        const QChar next = at + 1 < html.size() ? html.at(at + 1) : QChar();
+        if (next == u'!' || next == u'?')
+            return true;
+        if (next == u'/')
+            return at + 2 < html.size() && isLetter(html.at(at + 2));
+        return isLetter(next) && bracketedAddressEnd(html, at) < 0;
+    };
+    QString escaped;
+    qsizetype copied = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (opensTag(at))
+            continue;
+        escaped += QStringView(html).mid(copied, at - copied);
+        escaped += QLatin1String("&lt;");
+        copied = at + 1;
+    }
+    if (copied == 0)
+        return html;
+    escaped += QStringView(html).mid(copied);
+    return escaped;
+}
+
 } // namespace
 
 bool matchesHtmlTagPattern(const QString& text) {
@@ -242,7 +270,7 @@ std::unique_ptr<QTextDocument> unloadingDocument() {
 std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes) {
     auto document = unloadingDocument();
-    document->setHtml(html);
+    document->setHtml(withStrayBracketsEscaped(html));
     anchorEveryLinkTarget(*document);
     clearBackgrounds(*document);
     giveAttributes(*document, linkAttributes);

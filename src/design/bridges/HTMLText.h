@@ -39,6 +39,8 @@ bool matchesHtmlTagPattern(const QString& text);
 
 // The HTML as a document in which every character has the given attributes (font and colour),
 // bold and italic runs included; anchors keep their targets, underlines and paragraphs stay.
+// A "<" that opens no tag (one before a space or a digit, a bracketed address as
+// matchesHtmlTagPattern reads it) stays text, as do the characters after it.
 // Backgrounds (page, table, cell, paragraph, character) go with the colours they were chosen
 // for: the text is drawn in the given colour on the view's own background.
 // Rendering it loads nothing: images and style sheets it names get blankResource.

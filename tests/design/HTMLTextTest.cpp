@@ -193,6 +193,11 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         {"Room https://a.test/sprint_ all week", {"https://a.test/sprint_"}},
         {"__https://a.test/x__, ~~https://a.test/old~~ and `https://a.test/code`",
          {"https://a.test/x", "https://a.test/old", "https://a.test/code"}},
+        // A "-" after a meeting id of digits in groups ends the sentence; others are the address's.
+        {"https://a.test/j/81234567890- and https://a.test/j/812-345-678--\nhttps://a.test/j/1612345678-.",
+         {"https://a.test/j/81234567890", "https://a.test/j/812-345-678", "https://a.test/j/1612345678"}},
+        {"https://a.test/page- https://a.test/j/12a- https://a.test/?confno=851-",
+         {"https://a.test/page-", "https://a.test/j/12a-", "https://a.test/?confno=851"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -281,11 +281,12 @@ bool isDigitsInGroups(QStringView id) {
 }
 
 // Whether the address opens no meeting room: a service's bare home page (no path beyond "/" and
-// no fragment, where some services name their rooms), or a Zoom or ZoomGov meeting whose id
-// after "/j/" is more than digits in groups, an author's placeholder ("123-XXX-XXXX").
+// no fragment that is a path of its own, "#/g/…", where some services name their rooms; "#features"
+// is a place on the page), or a Zoom or ZoomGov meeting whose id after "/j/" is more than digits
+// in groups, an author's placeholder ("123-XXX-XXXX").
 bool opensNoRoom(MeetingServices service, const QUrl& url) {
     const QString path = url.path();
-    if ((path.isEmpty() || path == u'/') && !url.hasFragment())
+    if ((path.isEmpty() || path == u'/') && !url.fragment().startsWith(u'/'))
         return true;
     if (service != MeetingServices::zoom && service != MeetingServices::zoomgov)
         return false;

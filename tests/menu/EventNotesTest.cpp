@@ -193,6 +193,32 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         {"words before the address in the text",
          "[Join at https://meet.jit.si/ROOM](https://whereby.com/kavri-retro)", "jit.si/ROOM",
          "https://whereby.com/kavri-retro"},
+        {"words after the address in the text",
+         "[https://meet.google.com/xxx-xxxx-xxx (backup)](https://meet.google.com/kvr-tbsq-wmn)", "(backup)",
+         "https://meet.google.com/kvr-tbsq-wmn"},
+        {"a reference link and its definition",
+         "Join: [https://meet.google.com/xxx-xxxx-xxx][meet]\n\n[meet]: "
+         "<https://meet.google.com/kvr-tbsq-wmn>",
+         "xxx-xxxx", "https://meet.google.com/kvr-tbsq-wmn"},
+        {"a definition before its reference",
+         "[zoom room]: " + zoom + "\nJoin at [https://zoom.us/j/0000000000][Zoom Room] or dial in.",
+         "0000000000", zoom},
+        {"an autolink in HTML notes",
+         "<b>Join Zoom Meeting</b><br>\n<https://us02web.zoom.us/j/81234567890?pwd=Ab12>\n<br>Meeting ID: "
+         "812 3456 7890",
+         "81234567890?pwd", "https://us02web.zoom.us/j/81234567890?pwd=Ab12"},
+        {"a shortcode in HTML notes",
+         "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}",
+         "KavriWeekly", "https://meet.jit.si/KavriWeekly"},
+        {"an anchor whose target holds a hexadecimal reference",
+         "<p><a href=\"https://us02web.zoom.us/j/81234567890?pwd=Ab12&#x26;from=addon\">Join</a></p>", "Join",
+         "https://us02web.zoom.us/j/81234567890?pwd=Ab12&from=addon"},
+        {"a real id with a dash ending the sentence",
+         "Join: https://us02web.zoom.us/j/81234567890- then dial in", "81234567890",
+         "https://us02web.zoom.us/j/81234567890"},
+        {"a home page with a fragment before the room",
+         "Tour: https://www.whereby.com/#features then join https://whereby.com/kavri-retro", "kavri-retro",
+         "https://whereby.com/kavri-retro"},
     };
     EventWorld world;
     for (const Row& row : rows) {
@@ -206,6 +232,42 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         joined.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
         EXPECT_EQ(joined, QUrl(row.opens, QUrl::StrictMode));
 
+        LinkTextView view(nullptr);
+        view.setLinkText(row.notes);
+        const QTextCursor found = view.document()->find(row.shown);
+        ASSERT_FALSE(found.isNull());
+        QTextCursor middle(view.document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        EXPECT_EQ(middle.charFormat().anchorHref(), row.opens);
+    }
+}
+
+// A meeting address shown as the text of a link to another page (a click tracker, a wrapper
+// nobody unwraps): the Join opens the meeting the reader sees, and the note's link keeps its
+// target.
+TEST(EventNotes, AMeetingAddressShownOverAnotherTargetIsTheJoinAndTheLinkKeepsItsTarget) {
+    struct Row {
+        const char* what;
+        QString notes;
+        QString shown;
+        QString joins;
+        QString opens;
+    };
+    const QString zoom = QStringLiteral("https://us02web.zoom.us/j/86420975310");
+    const QString tracker = QStringLiteral("https://click.example.net/c/Zk3x?u=8");
+    const Row rows[] = {
+        {"Markdown", "Join: [" + zoom + "](" + tracker + ").", "86420975310", zoom, tracker},
+        {"Markdown with words", "[Room " + zoom + " (main)](" + tracker + ")", "(main)", zoom, tracker},
+        {"an HTML anchor", "<p><a href=\"" + tracker + "\">" + zoom + "</a></p>", "86420975310", zoom,
+         tracker},
+    };
+    EventWorld world;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto join = detectMeetingLink(std::nullopt, std::nullopt, row.notes,
+                                            QStringLiteral("ada@example.com"), *world.utility);
+        ASSERT_TRUE(join.has_value());
+        EXPECT_EQ(join->url, QUrl(row.joins));
         LinkTextView view(nullptr);
         view.setLinkText(row.notes);
         const QTextCursor found = view.document()->find(row.shown);
@@ -234,6 +296,16 @@ TEST(EventNotes, HugeNotesAreCutWithANoteAndHostileTextStaysText) {
     EXPECT_FALSE(view.document()->toPlainText().isEmpty());
     view.setLinkText(QString(60000, QLatin1Char('a')) + QStringLiteral("@b"));
     EXPECT_TRUE(view.links().isEmpty());
+    view.setLinkText(QString(30000, QLatin1Char('[')) + QStringLiteral("https://a.example/x") +
+                     QString(30000, QLatin1Char(']')));
+    EXPECT_EQ(view.links(), QStringList{"https://a.example/x"});
+    view.setLinkText(QStringLiteral("<b>x</b>") + QString(60000, QLatin1Char('<')));
+    EXPECT_EQ(view.document()->toPlainText().size(), 60001);
+    QString labels;
+    while (labels.size() < 60000)
+        labels += QStringLiteral("[https://a.example/x (y)](https://b.example/%1)][z]: ").arg(labels.size());
+    view.setLinkText(labels);
+    EXPECT_GT(view.links().size(), 500);
 }
 
 TEST(EventNotes, TellsHtmlFromPlainTextAsTheTagPatternDoes) {

@@ -293,37 +293,43 @@ void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
 }
 
 void addDetectedLinks(QTextDocument& document) {
-    struct Link {
-        int position; // in the document
-        int length;
-        QString target;
-    };
-    std::vector<Link> links;
+    // The blocks' texts joined by line breaks, read at once: a Markdown reference's definition
+    // lies on a line of its own. Text that already is a link keeps its target, and no address
+    // runs into it.
+    QString original, text;
+    std::vector<std::pair<qsizetype, int>> blockStarts; // in the joined text, in the document
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString original = block.text();
-        QString text = original;
-        // Text that already is a link keeps its target, and no address runs into it.
+        if (!blockStarts.empty()) {
+            original += QLatin1Char('\n');
+            text += QLatin1Char('\n');
+        }
+        blockStarts.emplace_back(text.size(), block.position());
+        const QString blockText = block.text();
+        original += blockText;
+        text += blockText;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!format.anchorHref().isEmpty())
-                std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
-                            QChar(0xFFFC));
+            if (!fragment.charFormat().anchorHref().isEmpty())
+                std::fill_n(text.begin() + blockStarts.back().first +
+                                (fragment.position() - block.position()),
+                            fragment.length(), QChar(0xFFFC));
         }
-        for (const DetectedLink& link : detectedLinks(text))
-            links.push_back({block.position() + static_cast<int>(link.shown.start),
-                             static_cast<int>(link.shown.length),
-                             original.mid(link.target.start, link.target.length)});
     }
+    const auto documentPosition = [&blockStarts](qsizetype at) {
+        const auto block =
+            std::prev(std::upper_bound(blockStarts.begin(), blockStarts.end(), at,
+                                       [](qsizetype a, const auto& b) { return a < b.first; }));
+        return block->second + static_cast<int>(at - block->first);
+    };
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const auto& [position, length, target] : links) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        QTextCharFormat link;
-        link.setAnchor(true);
-        link.setAnchorHref(target);
-        cursor.mergeCharFormat(link);
+    for (const DetectedLink& link : detectedLinks(text)) {
+        cursor.setPosition(documentPosition(link.shown.start));
+        cursor.setPosition(documentPosition(link.shown.end()), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorHref(original.mid(link.target.start, link.target.length));
+        cursor.mergeCharFormat(format);
     }
     cursor.endEditBlock();
 }

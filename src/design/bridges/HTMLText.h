@@ -54,8 +54,9 @@ std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const 
 QVariant blankResource(const QUrl& name);
 
 // Turns web addresses, "www." hosts and e-mail addresses in the document's text into anchors
-// whose target is the matched text itself. An address ends at the end of its paragraph or
-// table cell, and text that already is a link keeps its target. Linear in the text's length.
+// whose target is the matched text itself, or the target of the Markdown link whose text holds
+// them (detectedLinks). An address ends at the end of its paragraph or table cell, and text that
+// already is a link keeps its target. Linear in the text's length.
 void addDetectedLinks(QTextDocument& document);
 
 // Draws every anchor of the document in `color`, underlined, in one edit.

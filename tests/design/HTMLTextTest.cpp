@@ -31,6 +31,14 @@ QString hrefOver(const QTextDocument& document, const QString& text) {
     return QStringLiteral("<absent>");
 }
 
+// Plain text with its detected links.
+std::unique_ptr<QTextDocument> withDetectedLinks(const char* text) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setPlainText(QString::fromUtf8(text));
+    addDetectedLinks(*document);
+    return document;
+}
+
 TEST(HTMLText, OneFontAndColourOnEveryRunAndAnchorsKeepTheirTargets) {
     QFont font(QStringLiteral("Work Sans"));
     font.setPixelSize(13);
@@ -118,10 +126,8 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+        EXPECT_EQ(hrefOver(*withDetectedLinks(row.text), QString::fromUtf8(row.link)),
+                  QString::fromUtf8(row.target));
     }
 
     // An address inside an anchor keeps the anchor's target; one right after it is a link of its own.
@@ -201,10 +207,7 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(linkTexts(document), row.links);
+        EXPECT_EQ(linkTexts(*withDetectedLinks(row.text)), row.links);
     }
 
     // An image right after an address, as notes written in HTML have it.
@@ -242,11 +245,9 @@ TEST(HTMLText, AMarkdownLinkWithAnAddressInItsTextIsOneLinkToItsTarget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(linkTexts(document), QStringList{QString::fromUtf8(row.link)});
-        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+        const auto document = withDetectedLinks(row.text);
+        EXPECT_EQ(linkTexts(*document), QStringList{QString::fromUtf8(row.link)});
+        EXPECT_EQ(hrefOver(*document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
     }
 }
 
@@ -289,13 +290,11 @@ TEST(HTMLText, AReferenceLinkOpensItsDefinitionsTarget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(linkTexts(document), row.links);
+        const auto document = withDetectedLinks(row.text);
+        EXPECT_EQ(linkTexts(*document), row.links);
         QStringList targets;
-        for (const QString& link : linkTexts(document))
-            targets << hrefOver(document, link);
+        for (const QString& link : linkTexts(*document))
+            targets << hrefOver(*document, link);
         EXPECT_EQ(targets, row.targets);
     }
 }

@@ -157,16 +157,20 @@ TEST(EventNotes, AMarkdownLinkWithAnAddressInItsTextOpensItsTarget) {
     }
 }
 
-// Notes in Markdown as authors write them: the Join opens what a click on the note's link over
-// the same text opens, a link's target ending at its own ")" and an address in its visible text
-// taken as the label of its target.
+// Notes as authors write them: the Join opens what a click on the note's link over the same text
+// opens, a link's target ending at its own ")" and an address in its visible text taken as the
+// label of its target. Only a meeting address shown over a target that is no join link (a click
+// tracker, a wrapper nobody unwraps) joins what it shows while the note's link keeps its target.
 TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
     struct Row {
         const char* what;
         QString notes;
         QString shown; // text the link lies over
         QString opens;
+        QString joins = {}; // when not what the link opens
     };
+    const QString tracker = QStringLiteral("https://click.example.net/c/Zk3x?u=8");
+    const QString shownZoom = QStringLiteral("https://us02web.zoom.us/j/86420975310");
     const QString zoom = QStringLiteral("https://us06web.zoom.us/j/84127730956?pwd=Vb3e");
     const QString teams = QStringLiteral(
         "https://teams.microsoft.com/l/meetup-join/19%3ameeting_KvR4NdQx%40thread.v2/0?context=%7b%7d");
@@ -219,6 +223,12 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         {"a home page with a fragment before the room",
          "Tour: https://www.whereby.com/#features then join https://whereby.com/kavri-retro", "kavri-retro",
          "https://whereby.com/kavri-retro"},
+        {"a meeting address over a tracker in Markdown", "Join: [" + shownZoom + "](" + tracker + ").",
+         "86420975310", tracker, shownZoom},
+        {"a meeting address with words over a tracker", "[Room " + shownZoom + " (main)](" + tracker + ")",
+         "(main)", tracker, shownZoom},
+        {"a meeting address over a tracker in HTML",
+         "<p><a href=\"" + tracker + "\">" + shownZoom + "</a></p>", "86420975310", tracker, shownZoom},
     };
     EventWorld world;
     for (const Row& row : rows) {
@@ -230,44 +240,8 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         QUrlQuery query(joined);
         query.removeQueryItem(QStringLiteral("authuser"));
         joined.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-        EXPECT_EQ(joined, QUrl(row.opens, QUrl::StrictMode));
+        EXPECT_EQ(joined, QUrl(row.joins.isEmpty() ? row.opens : row.joins, QUrl::StrictMode));
 
-        LinkTextView view(nullptr);
-        view.setLinkText(row.notes);
-        const QTextCursor found = view.document()->find(row.shown);
-        ASSERT_FALSE(found.isNull());
-        QTextCursor middle(view.document());
-        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
-        EXPECT_EQ(middle.charFormat().anchorHref(), row.opens);
-    }
-}
-
-// A meeting address shown as the text of a link to another page (a click tracker, a wrapper
-// nobody unwraps): the Join opens the meeting the reader sees, and the note's link keeps its
-// target.
-TEST(EventNotes, AMeetingAddressShownOverAnotherTargetIsTheJoinAndTheLinkKeepsItsTarget) {
-    struct Row {
-        const char* what;
-        QString notes;
-        QString shown;
-        QString joins;
-        QString opens;
-    };
-    const QString zoom = QStringLiteral("https://us02web.zoom.us/j/86420975310");
-    const QString tracker = QStringLiteral("https://click.example.net/c/Zk3x?u=8");
-    const Row rows[] = {
-        {"Markdown", "Join: [" + zoom + "](" + tracker + ").", "86420975310", zoom, tracker},
-        {"Markdown with words", "[Room " + zoom + " (main)](" + tracker + ")", "(main)", zoom, tracker},
-        {"an HTML anchor", "<p><a href=\"" + tracker + "\">" + zoom + "</a></p>", "86420975310", zoom,
-         tracker},
-    };
-    EventWorld world;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const auto join = detectMeetingLink(std::nullopt, std::nullopt, row.notes,
-                                            QStringLiteral("ada@example.com"), *world.utility);
-        ASSERT_TRUE(join.has_value());
-        EXPECT_EQ(join->url, QUrl(row.joins));
         LinkTextView view(nullptr);
         view.setLinkText(row.notes);
         const QTextCursor found = view.document()->find(row.shown);

@@ -400,24 +400,26 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
         const qsizetype start = match.capturedStart(0);
         if (startsInsideAnotherAddress(text, start) || isEmbeddedSource(text, start))
             continue;
-        qsizetype length = match.capturedLength(0);
-        if (const MarkdownLink* link = labels.linkAround(start)) {
-            if (labels.targetJoins(*link))
-                continue;
-            length = std::min(length, link->text.end() - start);
-        }
+        // An address in a link's text ends where the text does.
+        const MarkdownLink* link = labels.linkAround(start);
+        const qsizetype length =
+            link ? std::min(match.capturedLength(0), link->text.end() - start) : match.capturedLength(0);
         const QUrl url = joinLinkURL(text, start, length);
         if (url.isValid() && (isStaticAsset(url) || opensNoRoom(service, url)))
             continue;
-        if (!taken) {
-            taken = url;
-            meeting = url.isValid() ? zoomMeeting(service, url) : QString();
-            // Only a Zoom link without its passcode looks on for one with it.
-            if (meeting.isEmpty() || carriesPasscode(url))
-                return taken;
-        } else if (url.isValid() && zoomMeeting(service, url) == meeting && carriesPasscode(url)) {
+        // Looking on, only a link to the same meeting with its passcode counts; that is asked
+        // first, as whether a label's target joins costs more.
+        if (taken && !(url.isValid() && zoomMeeting(service, url) == meeting && carriesPasscode(url)))
+            continue;
+        if (link && labels.targetJoins(*link))
+            continue;
+        if (taken)
             return url;
-        }
+        taken = url;
+        meeting = url.isValid() ? zoomMeeting(service, url) : QString();
+        // Only a Zoom link without its passcode looks on for one with it.
+        if (meeting.isEmpty() || carriesPasscode(url))
+            return taken;
     }
     return taken;
 }

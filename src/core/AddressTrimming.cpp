@@ -19,6 +19,25 @@ bool isEmphasisMark(QChar c) {
 // Longer runs are rules or decoration, no emphasis.
 constexpr qsizetype longestEmphasisRun = 3;
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The number of "-" ending `address` that are a sentence's dash, not its own: those after a path
+// segment or query value of digits in groups ("/j/812-345-678-"), a meeting id.
+qsizetype dashesAfterDigitGroups(QStringView address) {
+    qsizetype dashes = 0;
+    while (dashes < address.size() && address.at(address.size() - dashes - 1) == u'-')
+        ++dashes;
+    qsizetype at = address.size() - dashes;
+    if (dashes == 0 || at == 0 || !isDigit(address.at(at - 1)))
+        return 0;
+    while (at > 0 && (isDigit(address.at(at - 1)) ||
+                      (address.at(at - 1) == u'-' && at > 1 && isDigit(address.at(at - 2)))))
+        --at;
+    return at > 0 && (address.at(at - 1) == u'/' || address.at(at - 1) == u'=') ? dashes : 0;
+}
+
 } // namespace
 
 qsizetype trimmedAddressLength(QStringView address) {
@@ -39,6 +58,8 @@ qsizetype trimmedAddressLength(QStringView address) {
                                              : nullptr;
         if (isTrailingPunctuation(last)) {
             --length;
+        } else if (const qsizetype dashes = dashesAfterDigitGroups(address.left(length)); dashes > 0) {
+            length -= dashes;
         } else if (unopened && *unopened > 0) {
             --*unopened;
             --length;

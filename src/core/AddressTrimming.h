@@ -9,8 +9,8 @@
 namespace kavri {
 
 // The length of `address` without its trailing sentence punctuation (ASCII, typographic
-// quotes, the ellipsis, CJK and full-width marks) and without closing brackets beyond those it
-// opened, per kind.
+// quotes, the ellipsis, CJK and full-width marks, a "-" after a meeting id of digits in groups)
+// and without closing brackets beyond those it opened, per kind.
 qsizetype trimmedAddressLength(QStringView address);
 
 // The length of the run of one emphasis mark ("*", "_", "~" or "`", at most three) that opens

@@ -1,6 +1,7 @@
 #include "core/LinksInText.h"
 
 #include "core/AddressTrimming.h"
+#include "core/MarkdownLinks.h"
 #include "core/MeetingServices.h"
 
 #include <algorithm>
@@ -25,10 +26,6 @@ bool endsAddress(QChar c) {
 bool isWrittenEscape(QStringView text, qsizetype at) {
     return at >= 0 && at + 1 < text.size() && text.at(at) == u'\\' &&
            (text.at(at + 1) == u'n' || text.at(at + 1) == u'r' || text.at(at + 1) == u't');
-}
-
-bool endsAddressAt(QStringView text, qsizetype at) {
-    return endsAddress(text.at(at)) || isWrittenEscape(text, at) || isWrittenEscape(text, at - 1);
 }
 
 bool isAsciiLetter(QChar c) {
@@ -117,31 +114,6 @@ std::optional<TextRange> emailAddress(QStringView text, qsizetype from, qsizetyp
     return std::nullopt;
 }
 
-// Where the target of the Markdown link whose text holds the address ending at `end` starts:
-// after the "](" right there, or after the ")" and "](" of an image's target ("[![alt](image)]
-// (target)"); -1 when no link's text ends there.
-qsizetype outerMarkdownTarget(QStringView text, qsizetype end, qsizetype runEnd) {
-    if (end + 2 <= runEnd && startsMarkdownLinkTarget(text, end + 2))
-        return end + 2;
-    if (end + 3 <= runEnd && text.at(end) == u')' && startsMarkdownLinkTarget(text, end + 3))
-        return end + 3;
-    return -1;
-}
-
-// The target an address ending at `end` is the label of: the target of the Markdown link whose
-// text it ends, when that target is an address itself, followed on while that target is in turn
-// a linked image's; nothing when the address is no label.
-std::optional<TextRange> labelledTarget(QStringView text, qsizetype end, qsizetype runEnd) {
-    std::optional<TextRange> found;
-    for (qsizetype outer = outerMarkdownTarget(text, end, runEnd);
-         outer >= 0 && addressStart(text, outer, runEnd) == outer;) {
-        const qsizetype targetEnd = markdownAddressEnd(text, outer, runEnd);
-        found = TextRange{outer, addressLengthInText(text, outer, targetEnd - outer)};
-        outer = outerMarkdownTarget(text, targetEnd, runEnd);
-    }
-    return found;
-}
-
 } // namespace
 
 bool isWordChar(QChar c) {
@@ -157,6 +129,19 @@ bool startsSchemelessJoinHost(QStringView text, qsizetype at, qsizetype end) {
     });
 }
 
+bool endsAddressAt(QStringView text, qsizetype at) {
+    return endsAddress(text.at(at)) || isWrittenEscape(text, at) || isWrittenEscape(text, at - 1);
+}
+
+bool addressStartsAt(QStringView text, qsizetype at, qsizetype end) {
+    // A scheme or host is a run of scheme characters; what follows it ("://" and one more, a
+    // host's "/" and one more) lies within a few characters.
+    qsizetype run = at;
+    while (run < end && isSchemeChar(text.at(run)))
+        ++run;
+    return at < end && addressStart(text, at, std::min(end, run + 8)) == at;
+}
+
 std::vector<DetectedLink> detectedLinks(QStringView text) {
     std::vector<DetectedLink> found;
     const auto trimmed = [&text](qsizetype start, qsizetype length) {
@@ -166,14 +151,17 @@ std::vector<DetectedLink> detectedLinks(QStringView text) {
         if (shown.length > 0 && target.length > 0)
             found.push_back({shown, target});
     };
+    const std::vector<MarkdownLink> markdown = markdownLinks(text);
+    auto link = markdown.begin(); // the first Markdown link that does not end before the address
     qsizetype runStart = 0;
+    qsizetype skipTo = 0; // the end of the last label's link
     while (runStart < text.size()) {
         while (runStart < text.size() && endsAddressAt(text, runStart))
             ++runStart;
         qsizetype runEnd = runStart;
         while (runEnd < text.size() && !endsAddressAt(text, runEnd))
             ++runEnd;
-        qsizetype from = runStart;
+        qsizetype from = std::max(runStart, skipTo);
         qsizetype address = addressStart(text, from, runEnd);
         while (from < runEnd) {
             if (address >= 0 && address < from)
@@ -187,17 +175,24 @@ std::vector<DetectedLink> detectedLinks(QStringView text) {
             }
             if (address < 0)
                 break;
-            const qsizetype end = markdownAddressEnd(text, address, runEnd);
-            if (const auto target = labelledTarget(text, end, runEnd)) {
-                add({address, target->end() - address}, *target);
-                from = std::max(target->start + 1, target->end());
+            while (link != markdown.end() && link->end <= address)
+                ++link;
+            const bool inText =
+                link != markdown.end() && link->text.start <= address && address < link->text.end();
+            qsizetype end = markdownAddressEnd(text, address, runEnd);
+            if (inText && link->target) {
+                const qsizetype shownEnd = link->inlineTarget ? link->target->end() : link->text.end();
+                add({address, shownEnd - address}, *link->target);
+                skipTo = from = link->end;
                 continue;
             }
+            if (inText)
+                end = std::min(end, link->text.end());
             const TextRange shown = trimmed(address, end - address);
             add(shown, shown);
             from = end;
         }
-        runStart = runEnd;
+        runStart = std::max(runEnd, skipTo);
     }
     return found;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The links a reader sees in running text: web addresses with a scheme, "www." hosts, join hosts
-// written without their scheme and e-mail addresses, and Markdown links whose visible text ends
-// in an address. The notes view links what this finds, and the join link detection skips what
-// it finds to be a Markdown link's label, so that both read a note alike.
+// written without their scheme and e-mail addresses, and Markdown links whose visible text holds
+// an address. The notes view links what this finds, and the join link detection reads Markdown
+// links as it does, so that both read a note alike.
 
 #include <QStringView>
 
@@ -18,20 +18,28 @@ struct TextRange {
 };
 
 // A detected link: the text it lies over and the address it opens, the same unless its text is
-// a label, an address in a Markdown link's visible text, followed by that link's target.
+// a label, an address in a Markdown link's visible text, which opens that link's target.
 struct DetectedLink {
     TextRange shown;
     TextRange target;
-    bool isLabel() const { return shown.start < target.start; }
+    bool isLabel() const { return shown.start != target.start; }
 };
 
 // The links in `text`, in order. An address runs to the next character no address runs through
-// (white space, the characters HTML quotes, invisible marks) or the end of a Markdown link, and
-// drops what addressLengthInText drops; an e-mail address runs as far as its domain goes. A
-// Markdown link whose visible text ends in an address and whose target is one is a single link
-// to its target, from the address in its text to the target's end; the target of a linked
-// image ("[![alt](image)](target)") leads on to the link's own. Linear in the text's length.
+// (white space, the characters HTML quotes, invisible marks), the end of a Markdown link's text
+// or target, and drops what addressLengthInText drops; an e-mail address runs as far as its
+// domain goes. A Markdown link (markdownLinks) whose visible text holds an address and whose
+// target is one is a single link to that target, from the first address in its text to the end
+// of its inline target or of its text. Linear in the text's length.
 std::vector<DetectedLink> detectedLinks(QStringView text);
+
+// Whether no address runs through text[at]: white space (a "\n" or "\t" written out too), the
+// characters HTML quotes, invisible marks.
+bool endsAddressAt(QStringView text, qsizetype at);
+
+// Whether an address, as detectedLinks finds them, starts at `at` in text that ends at `end` (a
+// scheme needs a character after it). Reads only the scheme or host there.
+bool addressStartsAt(QStringView text, qsizetype at, qsizetype end);
 
 // A letter, digit, "_", connector or non-spacing mark, as "\w" matches with Unicode classes.
 bool isWordChar(QChar c);

@@ -116,7 +116,8 @@ QString meetingServiceIconBaseName(MeetingServices service) {
 // "/live" included, also where an emphasis closes right after it) or a short link is. A meeting
 // id after Zoom's or ZoomGov's "/j/" is digits, in groups joined by "-" at most: one holding
 // letters ("123XXXXXXX", "123-XXX-XXXX") is an author's placeholder, which the detection also
-// checks on the address as it ends. UberConference rooms are written with or without "www.". Images and
+// checks on the address as it ends; a "-" after the id that no letter or digit follows ends a
+// sentence. UberConference rooms are written with or without "www.". Images and
 // other static files on a service's host are left out by the detection, for every service alike.
 LinksRegex::LinksRegex()
     : meet(compile(R"((?:https?://meet.google.com|(?<![\w.@/\-])meet\.google\.com)/[a-z-]+)"))
@@ -140,7 +141,7 @@ LinksRegex::LinksRegex()
     , demio(compile(R"(https?://event\.demio\.com/[^\s<>"\[\]]*)"))
     , join_me(compile(R"(https?://join\.me/[^\s<>"\[\]]*)"))
     , zoomgov(compile(
-          R"(https?://([a-z0-9-.]+)?zoomgov\.com/j/[0-9]+(?:-[0-9]+)*(?![-a-zA-Z0-9])[a-zA-Z0-9?&=]*)"))
+          R"(https?://([a-z0-9-.]+)?zoomgov\.com/j/[0-9]+(?:-[0-9]+)*(?!-?[a-zA-Z0-9])[a-zA-Z0-9?&=]*)"))
     , whereby(compile(R"(https?://(www\.)?whereby\.com/[^\s<>"\[\]]*)"))
     , uberconference(compile(R"(https?://(?:www\.)?uberconference\.com/[^\s<>"\[\]]*)"))
     , blizz(compile(R"(https?://go\.blizz\.com/[^\s<>"\[\]]*)"))

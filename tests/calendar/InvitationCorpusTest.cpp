@@ -1,5 +1,6 @@
 // Realistic meeting invitations, written from the services' public link formats.
 
+#include "core/CharacterReferences.h"
 #include "fakes/EventTestKit.h"
 
 #include <QFile>
@@ -24,10 +25,10 @@ std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
     return o.contains(QLatin1String(key)) ? std::optional(o[key].toString()) : std::nullopt;
 }
 
-// Detection without the marker shortcut: read HTML escapes, unwrap, then run every pattern in
-// order over the whole text.
+// Detection without the marker shortcut: read HTML's character references, unwrap, then run
+// every pattern in order over the whole text.
 std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex& links) {
-    text = withHtmlEscapesRead(text);
+    text = withCharacterReferencesRead(text);
     const auto unwrapOne = [&text](const LinkWrapper& wrapper) {
         const auto m = wrapper.pattern->match(text);
         const auto target = m.hasMatch() ? wrapper.target(m) : std::nullopt;
@@ -38,9 +39,10 @@ std::optional<MeetingLink> detectWithoutShortcut(QString text, const LinksRegex&
     };
     while (std::any_of(linkWrappers().begin(), linkWrappers().end(), unwrapOne)) {
     }
+    MarkdownLabels labels(text, [&links](MeetingServices service) { return links.pattern(service); });
     for (auto service : allCases<MeetingServices>()) {
         const auto* pattern = links.pattern(service);
-        const auto url = pattern ? joinLinkOf(service, *pattern, text) : std::nullopt;
+        const auto url = pattern ? joinLinkOf(service, *pattern, text, labels) : std::nullopt;
         if (url && url->isValid())
             return MeetingLink{service, *url};
     }

@@ -368,10 +368,64 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          {{}, {}, "[https://meet.jit.si/ROOM](https://whereby.com/kavri-retro)"},
          M::whereby,
          "https://whereby.com/kavri-retro"},
-        {"a label whose target is no meeting gives no join link",
+        // A label's target that is no join link (a click tracker, a wrapper nobody unwraps)
+        // leaves the meeting the reader sees: the address in the text.
+        {"a meeting address as the text of a link to another page",
          {{}, {}, "[https://meet.jit.si/KavriSync](https://calendar.example.com/e/1)"},
-         std::nullopt,
-         ""},
+         M::jitsi,
+         "https://meet.jit.si/KavriSync"},
+        {"a meeting address as the text of a click tracker's link",
+         {{}, {}, "Join: [https://us02web.zoom.us/j/86420975310](https://click.example.net/c/Zk3x?u=8)."},
+         M::zoom,
+         "https://us02web.zoom.us/j/86420975310"},
+        {"a meeting address with words as the text of a wrapper nobody unwraps",
+         {{},
+          {},
+          "[Meet at https://meet.google.com/kvr-tbsq-wmn today](https://protect.example.org/v1/url?k=a1&u="
+          "https%3A%2F%2Fmeet.google.com%2Fkvr-tbsq-wmn)"},
+         M::meet,
+         "https://meet.google.com/kvr-tbsq-wmn?authuser=ada@example.com"},
+        {"a meeting address as an anchor's text over a click tracker",
+         {{},
+          {},
+          "<p><a href=\"https://click.example.net/c/9?u=https://zoom.us/j/86420975310\">"
+          "https://zoom.us/j/86420975310</a></p>"},
+         M::zoom,
+         "https://zoom.us/j/86420975310"},
+        {"a placeholder target leaves the address in the text",
+         {{}, {}, "[https://zoom.us/j/86420975310](https://zoom.us/j/XXXXXXXXXX)"},
+         M::zoom,
+         "https://zoom.us/j/86420975310"},
+        // An address anywhere in a link's visible text is a label when the target joins.
+        {"a placeholder label with words after the address",
+         {{},
+          {},
+          "Backup: [https://meet.google.com/xxx-xxxx-xxx (backup)](https://meet.google.com/kvr-tbsq-wmn)"},
+         M::meet,
+         "https://meet.google.com/kvr-tbsq-wmn?authuser=ada@example.com"},
+        {"a room placeholder label with words on both sides",
+         {{}, {}, "[Room: https://meet.jit.si/ROOM-NAME, ask Ada](https://meet.jit.si/KavriDesignCrit)"},
+         M::jitsi,
+         "https://meet.jit.si/KavriDesignCrit"},
+        // A reference definition is the target of the links that name it, wherever it stands.
+        {"a placeholder Meet code in a reference link",
+         {{},
+          {},
+          "Join: [https://meet.google.com/xxx-xxxx-xxx][meet]\n\n[meet]: "
+          "<https://meet.google.com/kvr-tbsq-wmn>"},
+         M::meet,
+         "https://meet.google.com/kvr-tbsq-wmn?authuser=ada@example.com"},
+        {"a definition before its reference, named in other letters",
+         {{},
+          {},
+          "[Zoom  room]: https://us05web.zoom.us/j/86420975310?pwd=Tz4k \"Weekly\"\n"
+          "Join at [https://zoom.us/j/0000000000][zoom room] or dial in."},
+         M::zoom,
+         "https://us05web.zoom.us/j/86420975310?pwd=Tz4k"},
+        {"a reference no definition names ends the address at its text",
+         {{}, {}, "Room [https://meet.jit.si/KavriSync][later] (no definition)"},
+         M::jitsi,
+         "https://meet.jit.si/KavriSync"},
         // A Zoom id after "/j/" is digits, in groups joined by "-" at most.
         {"a dash-grouped placeholder id before the real one",
          {{},
@@ -387,6 +441,23 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          {"https://agency.zoomgov.com/j/160-XXX-XXXX or https://agency.zoomgov.com/j/160-987-6543"},
          M::zoomgov,
          "https://agency.zoomgov.com/j/160-987-6543"},
+        // A "-" after the id's digit groups is a sentence's dash.
+        {"a real id with a dash ending the sentence",
+         {{}, {}, "Join: https://us02web.zoom.us/j/81234567890- the passcode follows"},
+         M::zoom,
+         "https://us02web.zoom.us/j/81234567890"},
+        {"a dash-grouped id with dashes ending the line",
+         {{}, {}, "Zoom: https://zoom.us/j/812-3456-7890--\nPasscode: 4471"},
+         M::zoom,
+         "https://zoom.us/j/812-3456-7890"},
+        {"a ZoomGov id with a dash and a full stop after it",
+         {"https://agency.zoomgov.com/j/1612345678-."},
+         M::zoomgov,
+         "https://agency.zoomgov.com/j/1612345678"},
+        {"a placeholder id ending in a dash stays a placeholder",
+         {{}, {}, "https://zoom.us/j/123-XXX- then https://zoom.us/j/86420975310"},
+         M::zoom,
+         "https://zoom.us/j/86420975310"},
         // HTML's escaped quotes end an address as the quotes do.
         {"an image in a style's url(&quot;...&quot;)",
          {{},
@@ -402,6 +473,39 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
           "Join: https://acme.webex.com/meet/ada.lindqvist"},
          M::webex,
          "https://acme.webex.com/meet/ada.lindqvist"},
+        // Character references in general: decimal with leading zeros, hexadecimal, named.
+        {"an image in a style's url(&#039;...&#039;)",
+         {{},
+          {},
+          "<div style=\"background:url(&#039;https://static.webex.com/img/logo.png&#039;)\"></div>"
+          "Join: https://acme.webex.com/meet/ada.lindqvist"},
+         M::webex,
+         "https://acme.webex.com/meet/ada.lindqvist"},
+        {"an image in a style's url(&#x27;...&#x27;)",
+         {{},
+          {},
+          "<td style=\"background-image:url(&#x27;https://static.webex.com/img/hdr.jpg&#x27;)\"></td>"
+          "<a href=\"https://acme.webex.com/acme/j.php?MTID=m5a4b3c\">Join</a>"},
+         M::webex,
+         "https://acme.webex.com/acme/j.php?MTID=m5a4b3c"},
+        {"an image between &apos; on the service's host",
+         {{},
+          {},
+          "<span style=\"content:url(&apos;https://meet.jit.si/images/watermark.svg&apos;)\"></span>"
+          "Room: https://meet.jit.si/KavriWeekly"},
+         M::jitsi,
+         "https://meet.jit.si/KavriWeekly"},
+        {"an image in a style's url(&#34;...&#34;)",
+         {{},
+          {},
+          "<div style=\"background:url(&#34;https://static.webex.com/img/logo.png&#34;)\"></div>"
+          "Join: https://acme.webex.com/meet/ada.lindqvist"},
+         M::webex,
+         "https://acme.webex.com/meet/ada.lindqvist"},
+        {"an ampersand written &#x26; in a link keeps its parameter",
+         {{}, {}, "https://us02web.zoom.us/j/81234567890?pwd=Ab12&#x26;from=addon"},
+         M::zoom,
+         "https://us02web.zoom.us/j/81234567890?pwd=Ab12&from=addon"},
         // A service's bare home page is no room.
         {"a home page before the room",
          {{}, {}, "Sign in at https://www.whereby.com/ then join https://whereby.com/kavri-retro"},
@@ -412,11 +516,63 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          M::discord,
          "https://discord.gg/kavri-devs"},
         {"only a home page", {{}, {}, "Info: https://meet.jit.si/"}, std::nullopt, ""},
+        // A fragment is a place on a page; a room only where it is a path of its own.
+        {"a home page with a fragment before the room",
+         {{}, {}, "Tour: https://www.whereby.com/#features then join https://whereby.com/kavri-retro"},
+         M::whereby,
+         "https://whereby.com/kavri-retro"},
+        {"only a home page with a fragment", {{}, {}, "About: https://meet.jit.si/#about"}, std::nullopt, ""},
+        {"a room named in a fragment that is a path",
+         {{}, {}, "Board: https://app.vowel.com/#/g/kavri-planning"},
+         M::vowel,
+         "https://app.vowel.com/#/g/kavri-planning"},
+        // Notes that look like HTML keep an address in brackets and a shortcode as text.
+        {"an autolink in HTML notes",
+         {{},
+          {},
+          "<b>Join Zoom Meeting</b><br>\n<https://us02web.zoom.us/j/81234567890?pwd=Ab12>\n<br>Meeting ID: "
+          "812 3456 7890"},
+         M::zoom,
+         "https://us02web.zoom.us/j/81234567890?pwd=Ab12"},
+        {"a shortcode's address in HTML notes",
+         {{},
+          {},
+          "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}"},
+         M::jitsi,
+         "https://meet.jit.si/KavriWeekly"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith(c.texts))->meetingLink();
         EXPECT_EQ(link ? link->service : std::nullopt, c.service) << c.what;
         EXPECT_EQ(link ? link->url : QUrl(), QUrl(c.url)) << c.what;
+    }
+}
+
+// A megabyte of link syntax in which every match is looked at and passed over is read in one
+// pass: a second pass per match would not end in the test's time.
+TEST(MeetingLinkDetection, AMegabyteOfLinkSyntaxIsReadInOnePass) {
+    EventWorld world;
+    const auto repeated = [](const QString& piece) {
+        QString text;
+        while (text.size() < 1024 * 1024)
+            text += piece;
+        return text;
+    };
+    QString references;
+    for (int i = 0; references.size() < 1024 * 1024; ++i)
+        references += QStringLiteral("&#%1;").arg(0x100 + i % 0xD000);
+    const QString meeting = "https://zoom.us/j/86420975310";
+    const QString texts[] = {
+        repeated("[https://zoom.us/j/XXXX (b)](https://zoom.us/j/YYYY) ") + meeting,
+        repeated("[https://zoom.us/j/XXXX][r] ") + "\n[r]: https://zoom.us/j/YYYY\n" + meeting,
+        repeated("[[[[x](https://zoom.us/j/X ") + meeting,
+        repeated("]][[") + meeting,
+        repeated("https://zoom.us/j/XXX-") + " " + meeting,
+        references + " " + meeting,
+    };
+    for (const QString& notes : texts) {
+        const auto link = world.make(recordWith({{}, {}, notes}))->meetingLink();
+        EXPECT_EQ(link ? link->url : QUrl(), QUrl(meeting)) << notes.left(40).toStdString();
     }
 }
 

@@ -31,6 +31,14 @@ QString hrefOver(const QTextDocument& document, const QString& text) {
     return QStringLiteral("<absent>");
 }
 
+// Plain text with its detected links.
+std::unique_ptr<QTextDocument> withDetectedLinks(const char* text) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setPlainText(QString::fromUtf8(text));
+    addDetectedLinks(*document);
+    return document;
+}
+
 TEST(HTMLText, OneFontAndColourOnEveryRunAndAnchorsKeepTheirTargets) {
     QFont font(QStringLiteral("Work Sans"));
     font.setPixelSize(13);
@@ -118,10 +126,8 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+        EXPECT_EQ(hrefOver(*withDetectedLinks(row.text), QString::fromUtf8(row.link)),
+                  QString::fromUtf8(row.target));
     }
 
     // An address inside an anchor keeps the anchor's target; one right after it is a link of its own.
@@ -193,13 +199,15 @@ TEST(HTMLText, DetectedLinksEndBeforePlaceHoldersAndTrailingPunctuation) {
         {"Room https://a.test/sprint_ all week", {"https://a.test/sprint_"}},
         {"__https://a.test/x__, ~~https://a.test/old~~ and `https://a.test/code`",
          {"https://a.test/x", "https://a.test/old", "https://a.test/code"}},
+        // A "-" after a meeting id of digits in groups ends the sentence; others are the address's.
+        {"https://a.test/j/81234567890- and https://a.test/j/812-345-678--\nhttps://a.test/j/1612345678-.",
+         {"https://a.test/j/81234567890", "https://a.test/j/812-345-678", "https://a.test/j/1612345678"}},
+        {"https://a.test/page- https://a.test/j/12a- https://a.test/?confno=851-",
+         {"https://a.test/page-", "https://a.test/j/12a-", "https://a.test/?confno=851"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(linkTexts(document), row.links);
+        EXPECT_EQ(linkTexts(*withDetectedLinks(row.text)), row.links);
     }
 
     // An image right after an address, as notes written in HTML have it.
@@ -231,14 +239,63 @@ TEST(HTMLText, AMarkdownLinkWithAnAddressInItsTextIsOneLinkToItsTarget) {
          "https://a.test/j/0](https://a.test/logo.png)](https://a.test/home", "https://a.test/home"},
         // A target that is no address leaves the text's address a link of its own.
         {"[https://a.test/m](#agenda)", "https://a.test/m", "https://a.test/m"},
+        // Anywhere in the text, words after it too.
+        {"[https://a.test/ph (backup)](https://a.test/real) now",
+         "https://a.test/ph (backup)](https://a.test/real", "https://a.test/real"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        QTextDocument document;
-        document.setPlainText(QString::fromUtf8(row.text));
-        addDetectedLinks(document);
-        EXPECT_EQ(linkTexts(document), QStringList{QString::fromUtf8(row.link)});
-        EXPECT_EQ(hrefOver(document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+        const auto document = withDetectedLinks(row.text);
+        EXPECT_EQ(linkTexts(*document), QStringList{QString::fromUtf8(row.link)});
+        EXPECT_EQ(hrefOver(*document, QString::fromUtf8(row.link)), QString::fromUtf8(row.target));
+    }
+}
+
+// In HTML, a "<" that opens no tag is text: an address in brackets, a shortcode, a comparison.
+// Tags, end tags and comments stay markup.
+TEST(HTMLText, TextThatIsNoTagStaysText) {
+    const auto document = htmlAttributedString(
+        QStringLiteral("<b>Join</b><br><https://a.test/j/81234567890><br>"
+                       "{{< button href=\"https://a.test/r\" >}}Go{{< /button >}}<!-- note -->"
+                       "<p>3 <4, 5 < 6, <-> and <www.a.test/x></p>"),
+        QTextCharFormat());
+    addDetectedLinks(*document);
+    const QString text = document->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Join\n<https://a.test/j/81234567890>\n"
+                                               "{{< button href=\"https://a.test/r\" >}}Go{{< /button >}}")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("3 <4, 5 < 6, <-> and <www.a.test/x>"))) << text.toStdString();
+    EXPECT_EQ(linkTexts(*document),
+              (QStringList{QStringLiteral("https://a.test/j/81234567890"), QStringLiteral("https://a.test/r"),
+                           QStringLiteral("www.a.test/x")}));
+}
+
+// A reference link opens its definition's target over its text, not over its "[ref]", wherever
+// the definition stands; the definition's own address is a link too.
+TEST(HTMLText, AReferenceLinkOpensItsDefinitionsTarget) {
+    struct Row {
+        const char* text;
+        QStringList links;
+        QStringList targets;
+    };
+    const Row rows[] = {
+        {"Join [https://a.test/ph][ref].\n\n[ref]: <https://a.test/real>",
+         {"https://a.test/ph", "https://a.test/real"},
+         {"https://a.test/real", "https://a.test/real"}},
+        {"[Our Room]: https://a.test/real \"Weekly\"\n[at https://a.test/ph now][our  room]",
+         {"https://a.test/real", "https://a.test/ph now"},
+         {"https://a.test/real", "https://a.test/real"}},
+        // No definition of that name: the text's address is a link of its own up to its bracket.
+        {"See [https://a.test/x][nowhere] later", {"https://a.test/x"}, {"https://a.test/x"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto document = withDetectedLinks(row.text);
+        EXPECT_EQ(linkTexts(*document), row.links);
+        QStringList targets;
+        for (const QString& link : linkTexts(*document))
+            targets << hrefOver(*document, link);
+        EXPECT_EQ(targets, row.targets);
     }
 }
 

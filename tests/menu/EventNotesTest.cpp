@@ -157,16 +157,20 @@ TEST(EventNotes, AMarkdownLinkWithAnAddressInItsTextOpensItsTarget) {
     }
 }
 
-// Notes in Markdown as authors write them: the Join opens what a click on the note's link over
-// the same text opens, a link's target ending at its own ")" and an address in its visible text
-// taken as the label of its target.
+// Notes as authors write them: the Join opens what a click on the note's link over the same text
+// opens, a link's target ending at its own ")" and an address in its visible text taken as the
+// label of its target. Only a meeting address shown over a target that is no join link (a click
+// tracker, a wrapper nobody unwraps) joins what it shows while the note's link keeps its target.
 TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
     struct Row {
         const char* what;
         QString notes;
         QString shown; // text the link lies over
         QString opens;
+        QString joins = {}; // when not what the link opens
     };
+    const QString tracker = QStringLiteral("https://click.example.net/c/Zk3x?u=8");
+    const QString shownZoom = QStringLiteral("https://us02web.zoom.us/j/86420975310");
     const QString zoom = QStringLiteral("https://us06web.zoom.us/j/84127730956?pwd=Vb3e");
     const QString teams = QStringLiteral(
         "https://teams.microsoft.com/l/meetup-join/19%3ameeting_KvR4NdQx%40thread.v2/0?context=%7b%7d");
@@ -193,6 +197,38 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         {"words before the address in the text",
          "[Join at https://meet.jit.si/ROOM](https://whereby.com/kavri-retro)", "jit.si/ROOM",
          "https://whereby.com/kavri-retro"},
+        {"words after the address in the text",
+         "[https://meet.google.com/xxx-xxxx-xxx (backup)](https://meet.google.com/kvr-tbsq-wmn)", "(backup)",
+         "https://meet.google.com/kvr-tbsq-wmn"},
+        {"a reference link and its definition",
+         "Join: [https://meet.google.com/xxx-xxxx-xxx][meet]\n\n[meet]: "
+         "<https://meet.google.com/kvr-tbsq-wmn>",
+         "xxx-xxxx", "https://meet.google.com/kvr-tbsq-wmn"},
+        {"a definition before its reference",
+         "[zoom room]: " + zoom + "\nJoin at [https://zoom.us/j/0000000000][Zoom Room] or dial in.",
+         "0000000000", zoom},
+        {"an autolink in HTML notes",
+         "<b>Join Zoom Meeting</b><br>\n<https://us02web.zoom.us/j/81234567890?pwd=Ab12>\n<br>Meeting ID: "
+         "812 3456 7890",
+         "81234567890?pwd", "https://us02web.zoom.us/j/81234567890?pwd=Ab12"},
+        {"a shortcode in HTML notes",
+         "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}",
+         "KavriWeekly", "https://meet.jit.si/KavriWeekly"},
+        {"an anchor whose target holds a hexadecimal reference",
+         "<p><a href=\"https://us02web.zoom.us/j/81234567890?pwd=Ab12&#x26;from=addon\">Join</a></p>", "Join",
+         "https://us02web.zoom.us/j/81234567890?pwd=Ab12&from=addon"},
+        {"a real id with a dash ending the sentence",
+         "Join: https://us02web.zoom.us/j/81234567890- then dial in", "81234567890",
+         "https://us02web.zoom.us/j/81234567890"},
+        {"a home page with a fragment before the room",
+         "Tour: https://www.whereby.com/#features then join https://whereby.com/kavri-retro", "kavri-retro",
+         "https://whereby.com/kavri-retro"},
+        {"a meeting address over a tracker in Markdown", "Join: [" + shownZoom + "](" + tracker + ").",
+         "86420975310", tracker, shownZoom},
+        {"a meeting address with words over a tracker", "[Room " + shownZoom + " (main)](" + tracker + ")",
+         "(main)", tracker, shownZoom},
+        {"a meeting address over a tracker in HTML",
+         "<p><a href=\"" + tracker + "\">" + shownZoom + "</a></p>", "86420975310", tracker, shownZoom},
     };
     EventWorld world;
     for (const Row& row : rows) {
@@ -204,7 +240,7 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         QUrlQuery query(joined);
         query.removeQueryItem(QStringLiteral("authuser"));
         joined.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-        EXPECT_EQ(joined, QUrl(row.opens, QUrl::StrictMode));
+        EXPECT_EQ(joined, QUrl(row.joins.isEmpty() ? row.opens : row.joins, QUrl::StrictMode));
 
         LinkTextView view(nullptr);
         view.setLinkText(row.notes);
@@ -234,6 +270,16 @@ TEST(EventNotes, HugeNotesAreCutWithANoteAndHostileTextStaysText) {
     EXPECT_FALSE(view.document()->toPlainText().isEmpty());
     view.setLinkText(QString(60000, QLatin1Char('a')) + QStringLiteral("@b"));
     EXPECT_TRUE(view.links().isEmpty());
+    view.setLinkText(QString(30000, QLatin1Char('[')) + QStringLiteral("https://a.example/x") +
+                     QString(30000, QLatin1Char(']')));
+    EXPECT_EQ(view.links(), QStringList{"https://a.example/x"});
+    view.setLinkText(QStringLiteral("<b>x</b>") + QString(60000, QLatin1Char('<')));
+    EXPECT_EQ(view.document()->toPlainText().size(), 60001);
+    QString labels;
+    while (labels.size() < 60000)
+        labels += QStringLiteral("[https://a.example/x (y)](https://b.example/%1)][z]: ").arg(labels.size());
+    view.setLinkText(labels);
+    EXPECT_GT(view.links().size(), 500);
 }
 
 TEST(EventNotes, TellsHtmlFromPlainTextAsTheTagPatternDoes) {

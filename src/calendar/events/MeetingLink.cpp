@@ -2,6 +2,7 @@
 
 #include "calendar/events/EventInfoExtracting.h"
 #include "core/AddressTrimming.h"
+#include "core/CharacterReferences.h"
 #include "core/Constants.h"
 #include "core/LinksInText.h"
 #include "platform/RawEnum.h"
@@ -36,14 +37,6 @@ bool isAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-struct HtmlEscape {
-    QLatin1String written;
-    char16_t character;
-};
-// The escapes HTML writes in attributes and text that a link or the quotes around it hold.
-const HtmlEscape htmlEscapes[] = {
-    {QLatin1String("&amp;"), u'&'}, {QLatin1String("&quot;"), u'"'}, {QLatin1String("&#39;"), u'\''}};
-
 // The parts of `text` that a link can lie in: from each "://", and from each schemeless join
 // host, up to the next ASCII white space, joined by spaces. A pattern whose marker is missing
 // here cannot match the text, so most patterns are skipped without running; the result is the
@@ -62,7 +55,6 @@ public:
                 --scheme;
             if (bytes_.empty())
                 searchFrom_ = scheme;
-            noteEscapedQuoteBefore(text, scheme);
             i = addRegion(data, size, i);
         }
         // A schemeless join host stands as if after a "://", where its pattern's marker looks.
@@ -70,7 +62,6 @@ public:
             for (qsizetype at = text.indexOf(host); at >= 0; at = text.indexOf(host, at + 1)) {
                 if (bytes_.empty() || at < searchFrom_)
                     searchFrom_ = at;
-                noteEscapedQuoteBefore(text, at);
                 bytes_ += "://";
                 at = addRegion(data, size, at);
             }
@@ -79,13 +70,6 @@ public:
     bool contains(QLatin1String marker) const {
         return bytes_.find(std::string_view(marker.data(), marker.size())) != std::string::npos;
     }
-    // Whether an HTML escape that withHtmlEscapesRead reads lies in a link's region or opens a
-    // link as its quote: elsewhere, reading it changes no link.
-    bool holdsHtmlEscape() const {
-        return escapedQuoteOpens_ ||
-               std::any_of(std::begin(htmlEscapes), std::end(htmlEscapes),
-                           [this](const HtmlEscape& escape) { return contains(escape.written); });
-    }
     // Where a search for a link can start: every pattern begins with a scheme of letters and
     // "://" or with a schemeless join host, so no match starts before the letters ahead of the
     // first "://" or before the first such host. Without its JIT the regular expression engine
@@ -93,13 +77,6 @@ public:
     qsizetype searchFrom() const { return searchFrom_; }
 
 private:
-    void noteEscapedQuoteBefore(const QString& text, qsizetype start) {
-        const QStringView before = QStringView(text).left(start);
-        for (const HtmlEscape& escape : htmlEscapes)
-            if (escape.character != u'&' && before.endsWith(escape.written))
-                escapedQuoteOpens_ = true;
-    }
-
     // Adds the region from `from` to the next ASCII white space; returns where it ends.
     qsizetype addRegion(const char16_t* data, qsizetype size, qsizetype from) {
         qsizetype end = from;
@@ -116,7 +93,6 @@ private:
 
     std::string bytes_;
     qsizetype searchFrom_ = 0;
-    bool escapedQuoteOpens_ = false;
 };
 
 // Replaces each wrapper of this kind whose address decodes by that address; false when none
@@ -281,11 +257,12 @@ bool isDigitsInGroups(QStringView id) {
 }
 
 // Whether the address opens no meeting room: a service's bare home page (no path beyond "/" and
-// no fragment, where some services name their rooms), or a Zoom or ZoomGov meeting whose id
-// after "/j/" is more than digits in groups, an author's placeholder ("123-XXX-XXXX").
+// no fragment that is a path of its own, "#/g/…", where some services name their rooms; "#features"
+// is a place on the page), or a Zoom or ZoomGov meeting whose id after "/j/" is more than digits
+// in groups, an author's placeholder ("123-XXX-XXXX").
 bool opensNoRoom(MeetingServices service, const QUrl& url) {
     const QString path = url.path();
-    if ((path.isEmpty() || path == u'/') && !url.hasFragment())
+    if ((path.isEmpty() || path == u'/') && !url.fragment().startsWith(u'/'))
         return true;
     if (service != MeetingServices::zoom && service != MeetingServices::zoomgov)
         return false;
@@ -316,6 +293,21 @@ bool carriesPasscode(const QUrl& url) {
 
 // The characters of a URL query that are kept as they are when an account is added to a link.
 const QByteArray queryAllowedExtras = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
+
+// The join link of `text` by service order (an earlier service wins wherever it stands), each
+// pattern run only where its marker shows.
+std::optional<MeetingLink> joinLinkIn(const QString& text, const LinkRegions& regions,
+                                      const MarkdownLabels::Patterns& patterns, MarkdownLabels& labels) {
+    for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
+        const QRegularExpression* pattern = patterns(service);
+        if (!pattern || !regions.contains(linkPatternMarker(service)))
+            continue;
+        const auto url = joinLinkOf(service, *pattern, text, labels, regions.searchFrom());
+        if (url && url->isValid())
+            return MeetingLink{service, *url};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -350,27 +342,6 @@ QString unwrapRedirects(QString text) {
     return holdsRedirect(LinkRegions(text)) ? unwrapEveryRedirect(std::move(text)) : text;
 }
 
-QString withHtmlEscapesRead(QString text) {
-    QString read;
-    qsizetype copied = 0;
-    for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at)) {
-        const QStringView rest = QStringView(text).mid(at);
-        const auto escape = std::find_if(std::begin(htmlEscapes), std::end(htmlEscapes),
-                                         [&rest](const HtmlEscape& e) { return rest.startsWith(e.written); });
-        if (escape == std::end(htmlEscapes)) {
-            ++at;
-            continue;
-        }
-        read += QStringView(text).mid(copied, at - copied);
-        read += QChar(escape->character);
-        copied = at += escape->written.size();
-    }
-    if (copied == 0)
-        return text;
-    read += QStringView(text).mid(copied);
-    return read;
-}
-
 QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length) {
     const QString address = text.mid(start, addressLengthInText(text, start, length)).toString();
     // Only the schemeless join hosts match without a scheme.
@@ -389,49 +360,66 @@ const std::vector<LinkWrapper>& linkWrappers() {
     return wrappers;
 }
 
-MarkdownLabels::MarkdownLabels(const QString& text)
-    : text_(text) {}
+MarkdownLabels::MarkdownLabels(const QString& text, Patterns patterns)
+    : text_(text)
+    , patterns_(std::move(patterns)) {}
 
-bool MarkdownLabels::holds(qsizetype at) {
-    if (!labels_) {
-        labels_.emplace();
-        if (text_.contains(QLatin1String("](")))
-            for (const DetectedLink& link : detectedLinks(text_))
-                if (link.isLabel())
-                    labels_->push_back({link.shown.start, link.target.start});
+const MarkdownLink* MarkdownLabels::linkAround(qsizetype at) {
+    if (!links_)
+        links_ = markdownLinks(text_);
+    // The last link whose text starts at or before `at`; links do not overlap.
+    const auto after =
+        std::upper_bound(links_->begin(), links_->end(), at,
+                         [](qsizetype a, const MarkdownLink& link) { return a < link.text.start; });
+    if (after == links_->begin() || at >= std::prev(after)->text.end())
+        return nullptr;
+    return &*std::prev(after);
+}
+
+bool MarkdownLabels::targetJoins(const MarkdownLink& link) {
+    if (!link.target)
+        return false;
+    const auto index = static_cast<std::size_t>(&link - links_->data());
+    targetJoins_.resize(links_->size());
+    if (!targetJoins_[index]) {
+        const QString target = text_.mid(link.target->start, link.target->length);
+        MarkdownLabels labels(target, patterns_);
+        targetJoins_[index] = joinLinkIn(target, LinkRegions(target), patterns_, labels).has_value();
     }
-    // The last label starting at or before `at`; labels do not overlap.
-    const auto after = std::upper_bound(labels_->begin(), labels_->end(), at,
-                                        [](qsizetype a, const Label& label) { return a < label.start; });
-    return after != labels_->begin() && at < std::prev(after)->targetStart;
+    return *targetJoins_[index];
 }
 
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
-                               const QString& text, qsizetype from, MarkdownLabels* labels) {
-    std::optional<MarkdownLabels> ownLabels;
-    if (!labels)
-        labels = &ownLabels.emplace(text);
+                               const QString& text, MarkdownLabels& labels, qsizetype from) {
     std::optional<QUrl> taken;
     QString meeting;
     // The iterator checks the text's encoding once; a match per call would check all of it
     // again for each of a long text's links.
     for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
         const auto match = matches.next();
-        if (startsInsideAnotherAddress(text, match.capturedStart(0)) ||
-            isEmbeddedSource(text, match.capturedStart(0)) || labels->holds(match.capturedStart(0)))
+        const qsizetype start = match.capturedStart(0);
+        if (startsInsideAnotherAddress(text, start) || isEmbeddedSource(text, start))
             continue;
-        const QUrl url = joinLinkURL(text, match.capturedStart(0), match.capturedLength(0));
+        // An address in a link's text ends where the text does.
+        const MarkdownLink* link = labels.linkAround(start);
+        const qsizetype length =
+            link ? std::min(match.capturedLength(0), link->text.end() - start) : match.capturedLength(0);
+        const QUrl url = joinLinkURL(text, start, length);
         if (url.isValid() && (isStaticAsset(url) || opensNoRoom(service, url)))
             continue;
-        if (!taken) {
-            taken = url;
-            meeting = url.isValid() ? zoomMeeting(service, url) : QString();
-            // Only a Zoom link without its passcode looks on for one with it.
-            if (meeting.isEmpty() || carriesPasscode(url))
-                return taken;
-        } else if (url.isValid() && zoomMeeting(service, url) == meeting && carriesPasscode(url)) {
+        // Looking on, only a link to the same meeting with its passcode counts; that is asked
+        // first, as whether a label's target joins costs more.
+        if (taken && !(url.isValid() && zoomMeeting(service, url) == meeting && carriesPasscode(url)))
+            continue;
+        if (link && labels.targetJoins(*link))
+            continue;
+        if (taken)
             return url;
-        }
+        taken = url;
+        meeting = url.isValid() ? zoomMeeting(service, url) : QString();
+        // Only a Zoom link without its passcode looks on for one with it.
+        if (meeting.isEmpty() || carriesPasscode(url))
+            return taken;
     }
     return taken;
 }
@@ -440,22 +428,17 @@ std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventIn
     LinkRegions regions(rawText);
     if (regions.isEmpty())
         return std::nullopt;
-    const bool escapes = regions.holdsHtmlEscape();
-    QString text = rawText;
-    if (escapes || holdsRedirect(regions)) {
-        text = unwrapEveryRedirect(escapes ? withHtmlEscapesRead(rawText) : rawText);
+    QString text = withCharacterReferencesRead(rawText);
+    // Reading a reference shortens the text.
+    if (text.size() != rawText.size() || holdsRedirect(regions)) {
+        text = unwrapEveryRedirect(std::move(text));
         regions = LinkRegions(text);
     }
-    MarkdownLabels labels(text);
-    for (const auto& [service, displayName] : RawValues<MeetingServices>::table) {
-        const QRegularExpression* pattern = patterns.regex(service);
-        if (!pattern || !regions.contains(linkPatternMarker(service)))
-            continue;
-        const auto url = joinLinkOf(service, *pattern, text, regions.searchFrom(), &labels);
-        if (url && url->isValid())
-            return MeetingLink{service, *url};
-    }
-    return std::nullopt;
+    const MarkdownLabels::Patterns lookUp = [&patterns](MeetingServices service) {
+        return patterns.regex(service);
+    };
+    MarkdownLabels labels(text, lookUp);
+    return joinLinkIn(text, regions, lookUp, labels);
 }
 
 std::optional<MeetingLink> detectMeetingLink(const std::optional<QString>& location,

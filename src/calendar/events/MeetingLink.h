@@ -2,12 +2,14 @@
 
 // The join link of an online meeting, found in an event's location, address or notes.
 
+#include "core/MarkdownLinks.h"
 #include "core/MeetingServices.h"
 
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,52 +39,51 @@ const std::vector<LinkWrapper>& linkWrappers();
 // address that does not decode is left as it stands.
 QString unwrapRedirects(QString text);
 
-// HTML's escaped ampersand and quotes ("&amp;", "&quot;", "&#39;") as the characters they stand
-// for, each read once: a link copied from an HTML attribute or text keeps its parameters, and
-// an escaped quote ends a link as the quote itself does.
-QString withHtmlEscapesRead(QString text);
-
 // The address a pattern's match at text[start, start + length) stands for: without the sentence
 // punctuation, unopened closing brackets, closing quote or emphasis that follow a link in running
 // text, and ending where a Markdown link's syntax ends it (addressLengthInText), parsed strictly (invalid
 // when it does not parse); a schemeless join address over "https://".
 QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length);
 
-// The labels of a text's Markdown links, as the notes view links them: an address that ends a
-// link's visible text while the link's target is an address opens that target, so it is no join
-// link itself. Found at the first question, once for every service: most texts hold none.
+// The Markdown links of a text, as the notes view reads them (markdownLinks), found at the first
+// question: most texts hold none. An address in a link's visible text is no join link of its own
+// when the link's target is one (it is the label of that target: a placeholder, a shortened
+// address); otherwise it is, up to the text's end, as its reader sees it (the target is then a
+// click tracker or a wrapper nobody unwraps).
 class MarkdownLabels {
 public:
-    explicit MarkdownLabels(const QString& text);
-    // Whether the address starting at `at` lies in a label.
-    bool holds(qsizetype at);
+    using Patterns = std::function<const QRegularExpression*(MeetingServices)>;
+    // `text` must outlive this; `patterns` tell a target that is a join link.
+    MarkdownLabels(const QString& text, Patterns patterns);
+    // The link whose visible text holds `at`, or null.
+    const MarkdownLink* linkAround(qsizetype at);
+    // Whether the target of a link linkAround gave is itself a join link. Decided once per link.
+    bool targetJoins(const MarkdownLink& link);
 
 private:
-    struct Label {
-        qsizetype start;
-        qsizetype targetStart;
-    };
     const QString& text_;
-    std::optional<std::vector<Label>> labels_;
+    Patterns patterns_;
+    std::optional<std::vector<MarkdownLink>> links_;
+    std::vector<std::optional<bool>> targetJoins_;
 };
 
 // The join link that `pattern` finds for `service` in `text` from `from` on: its first match
 // that does not start inside another address (a redirect left wrapped; a Markdown link's target
-// is an address of its own) or in a Markdown link's label (`labels`, found for `text` when
-// null), is no static asset (an attribute's "src", a path ending in an image, style sheet,
+// is an address of its own), is no label of a link whose target joins (`labels`, made for
+// `text`), is no static asset (an attribute's "src", a path ending in an image, style sheet,
 // script or font type) and opens a room (no bare home page, no placeholder Zoom id); of several
 // links to one Zoom meeting, the first that carries the passcode. An invalid URL when that match
 // is no address; nothing without a match.
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
-                               const QString& text, qsizetype from = 0, MarkdownLabels* labels = nullptr);
+                               const QString& text, MarkdownLabels& labels, qsizetype from = 0);
 
 // Strict percent-decoding: every "%" must start two hexadecimal digits and the bytes must be
 // UTF-8; otherwise nothing.
 std::optional<QString> percentDecodeStrict(const QString& text);
 
 // The first link in `text` by service order (an earlier service wins wherever it stands;
-// within one service the earliest match wins). HTML escapes are read and redirects unwrapped
-// first.
+// within one service the earliest match wins). HTML's character references are read and
+// redirects unwrapped first.
 std::optional<MeetingLink> findMeetingLink(const QString& text, const EventInfoExtracting& patterns);
 
 // Searches the location, then the address, then the raw notes; the first text with a link

@@ -53,6 +53,34 @@ qsizetype bracketedAddressEnd(const QString& text, qsizetype open) {
     return -1;
 }
 
+// The HTML with every "<" that opens no tag written "&lt;": one before a space, a digit or other
+// text, and a bracketed address. Qt's reader would take what follows up to the next ">" for a
+// tag it does not know and drop it. A tag starts with a letter, "/" and a letter, "!" or "?".
+QString withStrayBracketsEscaped(const QString& html) {
+    const auto opensTag = [&html](qsizetype at) {
+        const auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        const QChar next = at + 1 < html.size() ? html.at(at + 1) : QChar();
+        if (next == u'!' || next == u'?')
+            return true;
+        if (next == u'/')
+            return at + 2 < html.size() && isLetter(html.at(at + 2));
+        return isLetter(next) && bracketedAddressEnd(html, at) < 0;
+    };
+    QString escaped;
+    qsizetype copied = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (opensTag(at))
+            continue;
+        escaped += QStringView(html).mid(copied, at - copied);
+        escaped += QLatin1String("&lt;");
+        copied = at + 1;
+    }
+    if (copied == 0)
+        return html;
+    escaped += QStringView(html).mid(copied);
+    return escaped;
+}
+
 } // namespace
 
 bool matchesHtmlTagPattern(const QString& text) {
@@ -242,7 +270,7 @@ std::unique_ptr<QTextDocument> unloadingDocument() {
 std::unique_ptr<QTextDocument> htmlAttributedString(const QString& html,
                                                     const QTextCharFormat& linkAttributes) {
     auto document = unloadingDocument();
-    document->setHtml(html);
+    document->setHtml(withStrayBracketsEscaped(html));
     anchorEveryLinkTarget(*document);
     clearBackgrounds(*document);
     giveAttributes(*document, linkAttributes);
@@ -265,37 +293,43 @@ void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
 }
 
 void addDetectedLinks(QTextDocument& document) {
-    struct Link {
-        int position; // in the document
-        int length;
-        QString target;
-    };
-    std::vector<Link> links;
+    // The blocks' texts joined by line breaks, read at once: a Markdown reference's definition
+    // lies on a line of its own. Text that already is a link keeps its target, and no address
+    // runs into it.
+    QString original, text;
+    std::vector<std::pair<qsizetype, int>> blockStarts; // in the joined text, in the document
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString original = block.text();
-        QString text = original;
-        // Text that already is a link keeps its target, and no address runs into it.
+        if (!blockStarts.empty()) {
+            original += QLatin1Char('\n');
+            text += QLatin1Char('\n');
+        }
+        blockStarts.emplace_back(text.size(), block.position());
+        const QString blockText = block.text();
+        original += blockText;
+        text += blockText;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!format.anchorHref().isEmpty())
-                std::fill_n(text.begin() + (fragment.position() - block.position()), fragment.length(),
-                            QChar(0xFFFC));
+            if (!fragment.charFormat().anchorHref().isEmpty())
+                std::fill_n(text.begin() + blockStarts.back().first +
+                                (fragment.position() - block.position()),
+                            fragment.length(), QChar(0xFFFC));
         }
-        for (const DetectedLink& link : detectedLinks(text))
-            links.push_back({block.position() + static_cast<int>(link.shown.start),
-                             static_cast<int>(link.shown.length),
-                             original.mid(link.target.start, link.target.length)});
     }
+    const auto documentPosition = [&blockStarts](qsizetype at) {
+        const auto block =
+            std::prev(std::upper_bound(blockStarts.begin(), blockStarts.end(), at,
+                                       [](qsizetype a, const auto& b) { return a < b.first; }));
+        return block->second + static_cast<int>(at - block->first);
+    };
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const auto& [position, length, target] : links) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-        QTextCharFormat link;
-        link.setAnchor(true);
-        link.setAnchorHref(target);
-        cursor.mergeCharFormat(link);
+    for (const DetectedLink& link : detectedLinks(text)) {
+        cursor.setPosition(documentPosition(link.shown.start));
+        cursor.setPosition(documentPosition(link.shown.end()), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorHref(original.mid(link.target.start, link.target.length));
+        cursor.mergeCharFormat(format);
     }
     cursor.endEditBlock();
 }

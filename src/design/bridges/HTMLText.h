@@ -39,6 +39,8 @@ bool matchesHtmlTagPattern(const QString& text);
 
 // The HTML as a document in which every character has the given attributes (font and colour),
 // bold and italic runs included; anchors keep their targets, underlines and paragraphs stay.
+// A "<" that opens no tag (one before a space or a digit, a bracketed address as
+// matchesHtmlTagPattern reads it) stays text, as do the characters after it.
 // Backgrounds (page, table, cell, paragraph, character) go with the colours they were chosen
 // for: the text is drawn in the given colour on the view's own background.
 // Rendering it loads nothing: images and style sheets it names get blankResource.
@@ -52,8 +54,9 @@ std::unique_ptr<QTextDocument> plainAttributedString(const QString& text, const 
 QVariant blankResource(const QUrl& name);
 
 // Turns web addresses, "www." hosts and e-mail addresses in the document's text into anchors
-// whose target is the matched text itself. An address ends at the end of its paragraph or
-// table cell, and text that already is a link keeps its target. Linear in the text's length.
+// whose target is the matched text itself, or the target of the Markdown link whose text holds
+// them (detectedLinks). An address ends at the end of its paragraph or table cell, and text that
+// already is a link keeps its target. Linear in the text's length.
 void addDetectedLinks(QTextDocument& document);
 
 // Draws every anchor of the document in `color`, underlined, in one edit.

@@ -1,0 +1,33 @@
+#pragma once
+
+// The links a note written in Markdown makes, as its reader sees them: inline links
+// ("[text](target)") and reference links ("[text][ref]", "[text][]", "[text]") whose target is
+// the reference definition they name ("[ref]: target" or "[ref]: <target>", on a line of its
+// own, the first of one name winning). An address in a link's visible text is shown, not
+// opened: the notes view and the join link detection both read notes so.
+
+#include "core/LinksInText.h"
+
+#include <optional>
+#include <vector>
+
+namespace kavri {
+
+struct MarkdownLink {
+    // The visible text, between the brackets.
+    TextRange text;
+    // The address the link opens: its inline target or its definition's; nothing when that is
+    // no address or no definition names the link.
+    std::optional<TextRange> target;
+    // Whether the target is written right after the text ("(…)"), not in a definition.
+    bool inlineTarget = false;
+    // Where the link's own syntax ends: after its ")" or its "[ref]".
+    qsizetype end = 0;
+};
+
+// The outermost links of `text`, in order: a link inside another's text (a linked image,
+// "[![alt](image)](target)") is part of that text. A link lies on one line; a line that is a
+// definition holds none. Linear in the text's length.
+std::vector<MarkdownLink> markdownLinks(QStringView text);
+
+} // namespace kavri

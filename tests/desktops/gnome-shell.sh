@@ -8,7 +8,10 @@
 #  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
 #  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches
 #    nothing, and a word typed with one keyboard of the shell's goes to the terminal, not to the
-#    back-end nor to the menu's letter keys.
+#    back-end nor to the menu's letter keys;
+#  - a click on the desktop and one on the top bar close the menu; a middle click joins;
+#  - without the extension the app says once that it lives in the tray, and a second start opens
+#    the menu.
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. What GNOME Shell needs outside a login session is made in a private mount
 # namespace (so this runs as root): /tmp/.X11-unix with mode 1777 (else mutter starts no
@@ -19,9 +22,6 @@
 #
 #   tests/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
 #   KAVRI_GNOME_STARTS=N: N starts of the app in the series (3 unless told)
-#  - a click on the desktop and one on the top bar close the menu; a middle click joins;
-#  - without the extension the app says once that it lives in the tray, and a second start opens
-#    the menu.
 # Exits 77 when GNOME Shell, the extension or another program it needs is missing, and unless
 # KAVRI_TEST_GNOME=1: it runs as root and takes about a minute.
 set -euo pipefail

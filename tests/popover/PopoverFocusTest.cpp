@@ -357,26 +357,30 @@ TEST_F(PopoverFocus, AGoalRowsFocusButtonOpensThePanelWithTheGoal) {
     EXPECT_EQ(panel(root)->goalField()->text(), "Review the launch plan");
 }
 
-// The hot key's start waits for its answer: the menu's start button says so, and the panel takes
-// no second start; with no answer in time the panel says the session may have started, and the
-// line goes once the session shows. One start reaches the back-end.
+// The hot key's start waits for its answer: the menu's start button says so, and the open panel
+// takes no second start and looks so; with no answer in time the panel says the session may have
+// started, and the line and the panel go once the session shows. One start reaches the back-end.
 TEST_F(PopoverFocus, AStartPendingFromAnywhereShowsInTheMenuAndThePanel) {
     SKIP_WITHOUT_TEST_DISPLAY();
     clock->setWallClock(QDateTime::currentDateTimeUtc());
     serve("popover-day.json");
     signIn();
-    backend.holdAnswerNext(1, 2s, "/focus/start");
-    sessions()->startFocusSession(QStringLiteral("From the key"), 25, {}, [] {});
-    ASSERT_TRUE(waitUntil([&] { return starts().size() == 1u; }));
-
     MenuWrapperView* root = openSettled();
     auto* footerButton = root->findChild<StyledButton*>(QStringLiteral("startFocusButton"));
     ASSERT_TRUE(footerButton);
-    EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
     const auto model = container.resolve<MenuFocusViewModel>();
     model->setFocusViewState(FocusMenuViewState::show());
     ASSERT_TRUE(panelSettled(root, true));
+    const auto startFill = [&] { return panel(root)->startButton()->grab().toImage().pixelColor(2, 16); };
+    const QColor purple = namedColor(NamedColor::brandPrimaryPurple, ColorScheme::light);
+    ASSERT_EQ(startFill(), purple);
+
+    backend.holdAnswerNext(1, 2s, "/focus/start");
+    sessions()->startFocusSession(QStringLiteral("From the key"), 25, {}, [] {});
+    ASSERT_TRUE(waitUntil([&] { return starts().size() == 1u; }));
+    EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
     EXPECT_FALSE(panel(root)->startButton()->isEnabled());
+    EXPECT_NE(startFill(), purple) << "told by its look too";
     model->startFocus({});
 
     clock->advance(61s);
@@ -389,6 +393,7 @@ TEST_F(PopoverFocus, AStartPendingFromAnywhereShowsInTheMenuAndThePanel) {
     EXPECT_LE(panel(root)->errorLine()->sizeHint().width(), panel(root)->errorLine()->width())
         << "the line is read whole";
     EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
+    EXPECT_FALSE(panel(root)->startButton()->isEnabled()) << "a start that may have been carried out";
     model->startFocus({});
 
     clock->advance(30s);
@@ -396,7 +401,8 @@ TEST_F(PopoverFocus, AStartPendingFromAnywhereShowsInTheMenuAndThePanel) {
         clock->runPending();
         return running();
     }));
-    EXPECT_FALSE(panel(root)->errorLine()->isVisible()) << "gone once the session shows";
+    EXPECT_TRUE(panelSettled(root, false)) << "the panel has nothing left to start";
+    EXPECT_EQ(model->startError(), QString()) << "gone once the session shows";
     EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus")));
     EXPECT_EQ(starts().size(), 1u);
     endSession(true);

@@ -37,6 +37,10 @@ namespace {
 constexpr qint64 maxFocusDuration = 240;
 constexpr qreal panelCornerRadius = 16;
 
+std::shared_ptr<const ButtonStyle> startButtonStyle(bool pending) {
+    return std::make_shared<CustomCornerButtonStyle>(pending, 16);
+}
+
 // A quick choice: its text on brand purple when chosen, else on nothing.
 class CycleChip final : public QAbstractButton {
 public:
@@ -302,8 +306,7 @@ QWidget* MenuFocusView::makeGoalRow() {
     pKey_ = new KeyButton(
         KeyEquivalentChar::p, [this] { startFocusClicked(); }, rowWidget);
     row->addWidget(pKey_);
-    start_ = new StyledButton(QStringLiteral("▶"), std::make_shared<CustomCornerButtonStyle>(false, 16),
-                              rowWidget);
+    start_ = new StyledButton(QStringLiteral("▶"), startButtonStyle(false), rowWidget);
     start_->setFont(TextStyle{10, FontWeight::regular}.font());
     start_->setFixedSize(48, 32);
     row->addWidget(start_);
@@ -342,7 +345,12 @@ void MenuFocusView::refresh() {
     removeBreaks_->setEnabled(!breaksLocked);
     // Breaks wanted, but the length holds none: adding them changes nothing.
     addBreaks_->setEnabled(!breaksLocked && !m.focusWithBreaks());
-    start_->setEnabled(!m.doingAPICall());
+    // A pending start, whoever asked for it, takes no other: the button looks as it works.
+    if (startShownPending_ != m.startPending()) {
+        startShownPending_ = m.startPending();
+        start_->setButtonStyle(startButtonStyle(startShownPending_));
+    }
+    start_->setEnabled(!m.startPending());
     if (goal_->text() != m.currentGoal)
         goal_->setText(m.currentGoal);
     error_->setText(m.startError());

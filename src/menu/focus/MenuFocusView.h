@@ -105,6 +105,7 @@ private:
     StyledButton* addBreaks_ = nullptr;
     QLineEdit* goal_ = nullptr;
     StyledButton* start_ = nullptr;
+    bool startShownPending_ = false;
     KeyButton* pKey_ = nullptr;
     QPointer<ChildPopover> warningPopover_;
     QPointer<ChildPopover> breakPopover_;

@@ -43,6 +43,15 @@ MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* paren
             emit weak->changed();
         })
         .store(cancellables_);
+    // A session that shows while the panel is open (a late start read back, another device's)
+    // leaves nothing for the panel to start.
+    d_.focusRepository->currentFocusSessionSubject()
+        .publisher()
+        .sink([weak](const auto& session) {
+            if (weak && session && weak->focusViewState_.shown && !weak->doingAPICall_)
+                weak->resetPanel();
+        })
+        .store(cancellables_);
     d_.focusDurationObserver->focusDurationPublisher()
         .sink([weak](const FocusDurationPreferences& p) {
             if (weak)
@@ -253,7 +262,7 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
         return;
     }
     // One start at a time, whoever asked for it.
-    if (doingAPICall_ || startState_ != FocusStartState::none || focusDurationInMin_ <= 0)
+    if (startPending() || focusDurationInMin_ <= 0)
         return;
     // The session runs the plan the break row shows.
     if (!choiceCoversLength())

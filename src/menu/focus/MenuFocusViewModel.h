@@ -72,6 +72,8 @@ public:
     bool doingAPICall() const { return doingAPICall_ || startState_ == FocusStartState::onItsWay; }
     // Where the latest start stands, whoever asked for it: none while no start is pending.
     FocusStartState startState() const { return startState_; }
+    // A start is on its way or not settled yet, whoever asked for it: no other is taken.
+    bool startPending() const { return doingAPICall_ || startState_ != FocusStartState::none; }
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
     // A short text after a start the back-end refused, or while one got no answer in time (until
     // its session shows or the back-end is no longer read for it); empty otherwise.

@@ -37,11 +37,14 @@ JoinDemoMeetingToolTip::JoinDemoMeetingToolTip(const QString& shortcutText, std:
     column->setSpacing(10);
     auto* title = new QLabel(localized(QStringLiteral("join_demo_meeting_tooltip_join_demo")));
     styleText(title, Typography::headline(), NamedColor::textWhite);
+    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     column->addWidget(title);
     auto* description = new QLabel(description_);
     description->setObjectName(QStringLiteral("joinDemoDescription"));
     styleText(description, Typography::body(), NamedColor::textWhite);
+    // It names the key the user recorded, whatever its characters.
+    description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     column->addWidget(description);
     skip_->setCursor(Qt::PointingHandCursor);

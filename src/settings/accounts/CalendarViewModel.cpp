@@ -71,7 +71,8 @@ void CalendarViewModel::refresh() {
 }
 
 void CalendarViewModel::loadCalendars() {
-    // The list and the profile are applied together; each load runs to its end.
+    // The list and the profile are applied together; each load runs to its end, and is shown
+    // unless a later one already is.
     struct Pending {
         std::optional<std::vector<CalendarAccount>> accounts;
         std::optional<UserProfile> profile;
@@ -82,9 +83,11 @@ void CalendarViewModel::loadCalendars() {
     auto pending = std::make_shared<Pending>();
     const int load = ++loads_;
     QPointer<CalendarViewModel> weak(this);
-    const auto finish = [weak, pending] {
-        if (weak && !pending->failed && pending->accounts && pending->profile)
-            weak->applyCalendars(*pending->accounts, *pending->profile);
+    const auto finish = [weak, pending, load] {
+        if (!weak || pending->failed || !pending->accounts || !pending->profile || load < weak->appliedLoad_)
+            return;
+        weak->appliedLoad_ = load;
+        weak->applyCalendars(*pending->accounts, *pending->profile);
     };
     const auto fail = [weak, pending, load] {
         if (pending->failed)

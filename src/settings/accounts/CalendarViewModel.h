@@ -102,6 +102,8 @@ private:
     int listsInFlight_ = 0;
     // Counts the loads started: only the latest one's failure is told.
     int loads_ = 0;
+    // The latest load whose accounts are shown: an earlier one answered after it is stale.
+    int appliedLoad_ = 0;
     Browser browser_;
     CancellableSet cancellables_;
 };

@@ -139,6 +139,26 @@ TEST_F(CalendarAccountsTest, EachChangeReloadsRefreshesTheEventsAndLogs) {
     EXPECT_FALSE(m->showingAlert()) << "the unreadable account is gone";
 }
 
+// A load answered after a later one does not undo it: the later load was asked after the change
+// and says how things stand.
+TEST_F(CalendarAccountsTest, AnEarlierLoadAnsweredLateDoesNotUndoALaterOne) {
+    signIn();
+    auto m = model();
+    ASSERT_TRUE(settled(*m));
+    ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 2; }));
+
+    // A refresh whose list comes at once and whose profile comes late.
+    const auto profiles = requests("/auth/profile").size();
+    backend.holdAnswerNext(1, std::chrono::milliseconds(1500), "/auth/profile");
+    m->refresh();
+    ASSERT_TRUE(waitUntil([&] { return requests("/auth/profile").size() == profiles + 1; }));
+    // Meanwhile an account is disconnected, and its own reload is answered at once.
+    m->disconnectAccount("ada@lindqvist-family.example.org");
+    ASSERT_TRUE(waitUntil([&] { return m->accounts().size() == 1; }));
+    EXPECT_FALSE(waitUntil([&] { return m->accounts().size() != 1; }, std::chrono::seconds(3)))
+        << "the refresh's answer brought back the disconnected account";
+}
+
 TEST_F(CalendarAccountsTest, AFailedChangeLeavesThePageUsableWithItsErrorAndNothingElse) {
     signIn();
     auto m = model();

@@ -131,9 +131,9 @@ struct AppRun {
         const auto fetched = test::await(users->fetchProfile(QStringLiteral("a test")));
         return fetched.values.size() == 1 && fetched.values[0].isSuccess();
     }
-    bool startSession() {
+    bool startSession(const QString& goal = QStringLiteral("Report"), qint64 minutes = 25) {
         bool started = false;
-        repository->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        repository->startFocusSession(goal, minutes, {}, [&] { started = true; });
         return test::waitUntil([&] { return started; });
     }
     bool stopSession() {
@@ -250,6 +250,16 @@ void runOnDesktopBus(const char* filter) {
 
 } // namespace
 
+// In the test's own process: runs the tests `filter` names in the child session and ends there;
+// in that child, the test goes on.
+#define RUN_ON_DESKTOP_BUS(filter)                                                                           \
+    if (!qEnvironmentVariableIsSet(childVariable)) {                                                         \
+        if (const char* missing = missingDesktopTool())                                                      \
+            GTEST_SKIP() << "needs " << missing;                                                             \
+        runOnDesktopBus(filter);                                                                             \
+        return;                                                                                              \
+    }
+
 // The first run, in a process of its own: signed in, a session started and the desktop silenced,
 // then SIGKILL, with the profile fetched last before the start or after it.
 TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
@@ -272,12 +282,7 @@ TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
 }
 
 TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
-    if (!qEnvironmentVariableIsSet(childVariable)) {
-        if (const char* missing = missingDesktopTool())
-            GTEST_SKIP() << "needs " << missing;
-        runOnDesktopBus("DoNotDisturbRestart.ASigkill*");
-        return;
-    }
+    RUN_ON_DESKTOP_BUS("DoNotDisturbRestart.ASigkill*");
     backend::LocalBackend backend;
     ASSERT_GT(backend.start(), 0);
     const auto pair = backend.state().signIn();
@@ -343,12 +348,7 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
 // A profile asked for before a start or a pause and answered after it shows the session as it was
 // before: on the real switches it writes nothing, so the desktop stays as the write left it.
 TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitchAlone) {
-    if (!qEnvironmentVariableIsSet(childVariable)) {
-        if (const char* missing = missingDesktopTool())
-            GTEST_SKIP() << "needs " << missing;
-        runOnDesktopBus("DoNotDisturbRestart.AProfileAnswerOvertaken*");
-        return;
-    }
+    RUN_ON_DESKTOP_BUS("DoNotDisturbRestart.AProfileAnswerOvertaken*");
     backend::LocalBackend backend;
     ASSERT_GT(backend.start(), 0);
     const auto pair = backend.state().signIn();
@@ -390,12 +390,7 @@ TEST(DoNotDisturbRestart, AProfileAnswerOvertakenByAStartOrAPauseLeavesTheSwitch
 // The planned end passes while the back-end refuses every end: the desktop speaks again at once,
 // and the end is asked for a few times a minute until the back-end takes it.
 TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
-    if (!qEnvironmentVariableIsSet(childVariable)) {
-        if (const char* missing = missingDesktopTool())
-            GTEST_SKIP() << "needs " << missing;
-        runOnDesktopBus("DoNotDisturbRunOut.*");
-        return;
-    }
+    RUN_ON_DESKTOP_BUS("DoNotDisturbRunOut.*");
     backend::LocalBackend backend;
     ASSERT_GT(backend.start(), 0);
     const auto pair = backend.state().signIn();
@@ -409,9 +404,7 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
         AppRun run(setup);
         ASSERT_TRUE(run.settle());
         ASSERT_TRUE(monitor.mark());
-        bool started = false;
-        run.repository->startFocusSession(QStringLiteral("Report"), 1, {}, [&] { started = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+        ASSERT_TRUE(run.startSession(QStringLiteral("Report"), 1));
         ASSERT_TRUE(run.settle());
         ASSERT_TRUE(silenced(desktop));
 
@@ -450,12 +443,7 @@ TEST(DoNotDisturbRunOut, APlannedEndTheBackEndRefusesLetsTheDesktopGoAtOnce) {
 // the time-out lets it go once the pause, sent again, is answered; a start after a quit with an end
 // owed writes nothing to the switch for the session past its end.
 TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
-    if (!qEnvironmentVariableIsSet(childVariable)) {
-        if (const char* missing = missingDesktopTool())
-            GTEST_SKIP() << "needs " << missing;
-        runOnDesktopBus("DoNotDisturbRoads.*");
-        return;
-    }
+    RUN_ON_DESKTOP_BUS("DoNotDisturbRoads.*");
     backend::LocalBackend backend;
     ASSERT_GT(backend.start(), 0);
     const auto pair = backend.state().signIn();
@@ -510,9 +498,7 @@ TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
 
         // A planned end the back-end refuses, then Quit, then a start of the application.
         run->clock->setWallClock(QDateTime::currentDateTimeUtc());
-        bool started = false;
-        run->repository->startFocusSession(QStringLiteral("Short"), 1, {}, [&] { started = true; });
-        ASSERT_TRUE(test::waitUntil([&] { return started; }));
+        ASSERT_TRUE(run->startSession(QStringLiteral("Short"), 1));
         backend.respondNext(100, 503, {}, "/focus/end");
         run->clock->advance(60s);
         run->clock->advance(1s);

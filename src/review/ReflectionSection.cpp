@@ -6,6 +6,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/MultilineTextView.h"
 #include "design/drawing/DefaultAnimation.h"
+#include "design/drawing/LineLabel.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "review/MoodChecker.h"
@@ -92,7 +93,7 @@ ReflectionSection::ReflectionSection(SummaryViewModel* viewModel, std::function<
     input->setContentsMargins(0, 0, 0, 0);
     auto* moodRow = new QHBoxLayout;
     moodRow->setSpacing(4);
-    prompt_ = new QLabel;
+    prompt_ = new LineLabel;
     prompt_->setTextFormat(Qt::PlainText);
     styleText(prompt_, Typography::buttonMinor(), NamedColor::textPrimary);
     moodChecker_ = new MoodChecker(viewModel_);

@@ -9,6 +9,7 @@
 #include "design/buttons/TertiaryButtonStyle.h"
 #include "design/controls/ScrollBarStyle.h"
 #include "design/drawing/DrawingBlocks.h"
+#include "design/drawing/LineLabel.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
 #include "focus/GoalsAggregating.h"
@@ -38,8 +39,8 @@ GoalListSummaryView::GoalListSummaryView(std::shared_ptr<GoalsAggregating> goals
     : QWidget(parent)
     , goals_(std::move(goals))
     , makeRow_(std::move(makeRow))
-    , title_(new QLabel)
-    , count_(new QLabel)
+    , title_(new LineLabel)
+    , count_(new LineLabel)
     , box_(new QWidget)
     , rows_(new QVBoxLayout(box_))
     , scroll_(new QScrollArea)
@@ -196,7 +197,7 @@ QWidget* statCard(NamedColor fill, const QString& glyph, const char* labelKey, Q
     badge->setFixedSize(24, 24);
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
-    auto* label = new QLabel(localized(QString::fromLatin1(labelKey)));
+    auto* label = new LineLabel(localized(QString::fromLatin1(labelKey)));
     styleText(label, Typography::body(), NamedColor::textWhite);
     texts->addWidget(label);
     texts->addWidget(value);
@@ -224,9 +225,9 @@ SummaryView::SummaryView(SummaryVariation variation, Dependencies d, QWidget* pa
     : QWidget(parent)
     , variation_(variation)
     , d_(std::move(d))
-    , title_(new QLabel)
-    , meetingValue_(new QLabel)
-    , focusValue_(new QLabel)
+    , title_(new LineLabel)
+    , meetingValue_(new LineLabel)
+    , focusValue_(new LineLabel)
     , close_(new StyledButton(QString(), closeButtonStyle()))
     , refreshFailedNote_(new TextLine(localized(QStringLiteral("menu_daily_view_refresh_failed")),
                                       Typography::caption(), NamedColor::accentWarning))

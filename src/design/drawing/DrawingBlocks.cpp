@@ -233,17 +233,27 @@ QSize TextLine::minimumSizeHint() const {
     return {0, QFontMetrics(font_).height()};
 }
 
+const QStringList& TextLine::lines() {
+    if (linesText_ != text_ || linesWidth_ != width() || linesMaximum_ != maximumLines_) {
+        lines_ = laidOutLines(text_, font_, width(), maximumLines_);
+        linesText_ = text_;
+        linesWidth_ = width();
+        linesMaximum_ = maximumLines_;
+    }
+    return lines_;
+}
+
 void TextLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font_);
     painter.setPen(color_ ? namedColor(*color_, this) : palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(font_);
-    const QStringList lines = laidOutLines(text_, font_, width(), maximumLines_);
-    const int total = metrics.height() * static_cast<int>(lines.size());
-    int y = (height() - total) / 2;
-    for (const QString& line : lines) {
-        painter.drawText(QRect(0, y, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += metrics.height();
+    const int lineHeight = QFontMetrics(font_).height();
+    const QStringList& shown = lines();
+    shapedLines_.resize(shown.size());
+    int y = (height() - lineHeight * static_cast<int>(shown.size())) / 2;
+    for (qsizetype index = 0; index < shown.size(); ++index) {
+        painter.drawStaticText(QPointF(0, y), shapedLines_[index].of(shown[index], font_));
+        y += lineHeight;
     }
 }
 

@@ -3,6 +3,7 @@
 // Small drawing blocks the views share: a line of text in a text style and a named colour,
 // a box filled with a named colour under an optional outline, and the application's images.
 
+#include "design/drawing/LaidOutLine.h"
 #include "design/tokens/NamedColor.h"
 #include "design/tokens/Typography.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -52,10 +54,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The lines as they are cut for the present text, width and number of lines.
+    const QStringList& lines();
+
     QString text_;
     QFont font_;
     std::optional<NamedColor> color_;
     int maximumLines_ = 1;
+    // The lines as last cut and shaped, kept while what they were cut for holds.
+    QStringList lines_;
+    QString linesText_;
+    int linesWidth_ = -1;
+    int linesMaximum_ = 0;
+    std::vector<LaidOutLine> shapedLines_;
 };
 
 // A fixed-size image, optionally tinted with a named colour.

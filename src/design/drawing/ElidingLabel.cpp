@@ -5,7 +5,7 @@
 namespace kavri {
 
 ElidingLabel::ElidingLabel(QWidget* parent)
-    : QLabel(parent) {
+    : LineLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "design/drawing/LineLabel.h"
 
 namespace kavri {
 
 // One line of plain text that shows as much of its text as its width allows, cut with an
 // ellipsis at the end: it asks for the whole text's width (within its maximum width) and can be
 // given less, so a long text never widens what holds it.
-class ElidingLabel final : public QLabel {
+class ElidingLabel final : public LineLabel {
     Q_OBJECT
 public:
     explicit ElidingLabel(QWidget* parent = nullptr);

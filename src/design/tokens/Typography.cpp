@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QResource>
 
 #include <array>
@@ -84,6 +85,11 @@ QStringList withEmojiFallback(QStringList families) {
     return families + emojiFamilies();
 }
 
+QHash<std::pair<QString, int>, QFont>& madeFonts() {
+    static QHash<std::pair<QString, int>, QFont> made;
+    return made;
+}
+
 } // namespace
 
 QFont emojiFont(int pixelSize) {
@@ -141,6 +147,17 @@ QString fontName(FontWeight weight) {
 }
 
 QFont customFont(const QString& faceName, qreal size) {
+    const int pixelSize = qMax(1, qRound(size));
+    // The views ask for the same few fonts at every paint. One made per face and size is handed
+    // out as copies, which share what Qt resolved for it (its font engine): a paint then finds the
+    // engine instead of looking it up again. Only with a font database: before it, the faces are
+    // not registered yet.
+    auto& made = madeFonts();
+    const bool keep = isGuiApplication();
+    if (keep) {
+        if (const auto found = made.constFind({faceName, pixelSize}); found != made.constEnd())
+            return *found;
+    }
     QFont font;
     for (std::size_t index = 0; index < faces.size(); ++index) {
         if (faceName == QLatin1String(faces[index].name)) {
@@ -152,7 +169,14 @@ QFont customFont(const QString& faceName, qreal size) {
     }
     // Sizes are in device-independent pixels, so they scale with the screen and not with the
     // desktop's font DPI.
-    font.setPixelSize(qMax(1, qRound(size)));
+    font.setPixelSize(pixelSize);
+    if (keep) {
+        // Let go while the application still has its fonts: a font engine outliving them would
+        // be freed after the library that made it.
+        if (made.isEmpty())
+            qAddPostRoutine([] { madeFonts().clear(); });
+        made.insert({faceName, pixelSize}, font);
+    }
     return font;
 }
 

@@ -1,6 +1,7 @@
 #include "menu/day/action/MenuActionView.h"
 
 #include "core/Localization.h"
+#include "design/bridges/HTMLText.h"
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
@@ -10,6 +11,7 @@
 #include "design/drawing/RoundedOutline.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace kavri {
 
@@ -143,22 +145,20 @@ void MenuActionView::paintEvent(QPaintEvent*) {
     drawMenuImage(painter, QRectF(x, top + (captionMetrics.height() - 12) / 2.0, 12, 12),
                   QStringLiteral("clockIcon"), namedColor(NamedColor::textTertiary, this));
     x += 12 + 4;
-    const QString range = event->startTimeText(true);
     painter.setPen(namedColor(NamedColor::textTertiary, this));
-    painter.drawText(QRect(x, top, infoRight - x, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     range);
-    x += captionMetrics.horizontalAdvance(range) + 4;
+    const QStaticText& range = rangeLine_.elided(event->startTimeText(true), caption, qMax(0, infoRight - x));
+    painter.drawStaticText(QPointF(x, top), range);
+    x += qCeil(range.size().width()) + 4;
     painter.setPen(namedColor(NamedColor::brandPrimaryPurple, this));
-    painter.drawText(
-        QRect(x, top, qMax(0, infoRight - x), captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        captionMetrics.elidedText(event->statusBarTimeText(), Qt::ElideRight, qMax(0, infoRight - x)));
+    painter.drawStaticText(QPointF(x, top),
+                           statusLine_.elided(event->statusBarTimeText(), caption, qMax(0, infoRight - x)));
     // Second line: the title.
     painter.setFont(titleFont);
     painter.setPen(namedColor(NamedColor::textPrimary, this));
     const int titleTop = top + captionMetrics.height() + 2;
-    painter.drawText(QRect(leadingPadding, titleTop, infoRight - leadingPadding, titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(event->title(), Qt::ElideRight, infoRight - leadingPadding));
+    painter.drawStaticText(
+        QPointF(leadingPadding, titleTop),
+        titleLine_.elided(displayedLine(event->title()), titleFont, infoRight - leadingPadding));
     painter.restore();
     painter.fillPath(roundedOutline(bounds, standardCornerRadius, 1),
                      namedColor(NamedColor::strokeSecondary, this));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/drawing/LaidOutLine.h"
 #include "menu/day/action/MenuActionViewModel.h"
 
 #include <QWidget>
@@ -55,6 +56,10 @@ private:
     HoverShortcutTooltip* joinTooltip_ = nullptr;
     ProgressBar* progressBar_ = nullptr;
     AnyCancellable timeText_;
+    // The bar's three lines as last drawn, shaped again only when they read differently.
+    LaidOutLine rangeLine_;
+    LaidOutLine statusLine_;
+    LaidOutLine titleLine_;
 };
 
 } // namespace kavri

@@ -77,14 +77,8 @@ void EventView::paintEvent(QPaintEvent*) {
     painter.setFont(body);
     painter.setPen(namedColor(NamedColor::textPrimary, this));
     const int titleWidth = qMax(0, right - 6 - x);
-    // The row's event stays: only a new width or font shortens the title anew.
-    if (titleWidth != elidedTitleWidth_ || body != elidedTitleFont_) {
-        elidedTitle_ =
-            QFontMetrics(body).elidedText(displayedLine(event_->title()), Qt::ElideRight, titleWidth);
-        elidedTitleWidth_ = titleWidth;
-        elidedTitleFont_ = body;
-    }
-    painter.drawStaticText(QPointF(x, centredTop(body)), titleLine_.of(elidedTitle_, body));
+    painter.drawStaticText(QPointF(x, centredTop(body)),
+                           titleLine_.elided(displayedLine(event_->title()), body, titleWidth));
 
     painter.fillRect(QRect(dividerLeft, cellHeight_ - 1, width() - dividerLeft, 1),
                      namedColor(NamedColor::strokePrimary, this));

@@ -39,9 +39,6 @@ private:
     // The texts as last drawn, laid out once while they hold.
     LaidOutLine timeLine_;
     LaidOutLine titleLine_;
-    QString elidedTitle_;
-    int elidedTitleWidth_ = -1;
-    QFont elidedTitleFont_;
 };
 
 } // namespace kavri

@@ -115,7 +115,7 @@ double secondsOfCpuPerTick(int ticks) {
     StatusNotifierItem item;
     // Hours of session, so no break or end falls inside the run.
     repository->startFocusSession(QStringLiteral("Write the quarterly report"), 24 * 60 * 7,
-                                  makeFocusTimeFrames(1, 24 * 60 * 7, 5, true), [] {});
+                                  makeFocusTimeFrames(1, 24 * 60 * 7, 5, true), nullptr);
     auto road = repository->timePipeline().sink([&](qint64) {
         item.setTitle(model.statusBarTitle(20));
         item.setToolTip(model.focusGoal());

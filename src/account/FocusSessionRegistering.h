@@ -28,6 +28,11 @@ struct FocusSessionStatus {
 // time (the back-end may carry it out still, and it shows here once it holds it).
 enum class FocusStartState { none, onItsWay, unanswered };
 
+// What a start's caller hears: the session started, the start failed, it got no answer in time (the
+// back-end may carry it out still: the session shows once it holds it), or it was not taken because
+// another start or a write on the session is on its way.
+enum class FocusStartOutcome { started, failed, unanswered, busy };
+
 // The owner of the running focus session. Everything is called and published on the main thread.
 class FocusSessionRegistering {
 public:
@@ -60,15 +65,16 @@ public:
     virtual quint64 focusWrites() const = 0;
     virtual bool focusWriteOnItsWay() const = 0;
 
-    // One start at a time, whoever asks: while one is on its way or unanswered, another is not
-    // sent. A failed start is reported only through requestInProgressSubject; startStateSubject
-    // tells whether it got no answer in time, so that it may have started all the same.
+    // One start at a time, whoever asks: while one (or a resume) is on its way or unanswered,
+    // another is not sent. The caller hears the outcome once; startStateSubject shows a start on
+    // its way or unanswered.
     virtual void startFocusSession(const QString& goal, qint64 durationInMinutes,
                                    const std::vector<FocusTimeFrame>& timeFrames,
-                                   std::function<void()> onSuccess) = 0;
+                                   std::function<void(FocusStartOutcome)> outcome) = 0;
     virtual const CurrentValueSubject<FocusStartState>& startStateSubject() const = 0;
     // completed false pauses. Without a running session calls onSuccess at once; otherwise
-    // after the back-end answered. An end that got no answer is sent again until it gets one.
+    // after the back-end answered. An end that got no answer is sent again until it gets one. A
+    // stop asked while a pause is on its way makes that pause's end the stop.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
     virtual void resumeFocusSession() = 0;
@@ -80,18 +86,12 @@ public:
                                  std::function<void(const NetworkingError&)> onFailure) = 0;
     // The back-end's word, from a profile asked for after the last focus write: it holds this
     // session. A new one runs here, a copy of the one here re-bases the countdown on its start
-    // time; one past its planned end ends here without silencing anything. A session whose length
-    // is not positive is none.
+    // time (on the back-end's clock); one past its planned end ends here without silencing
+    // anything. A session whose length is not positive is none. The time frames stay as they are.
     virtual void setActiveFocusSession(const ProfileActiveFocusSession& session) = 0;
-    // As setActiveFocusSession, with the remaining seconds already worked out by the caller.
-    // The session's time frames stay as they are.
-    virtual void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) = 0;
     // The back-end's word that it holds no session: one shown here that ended elsewhere (or while
     // no process ran) ends here and lets the desktop go.
     virtual void backEndHoldsNoSession() = 0;
-    // A session turns do-not-disturb on, none turns it off.
-    virtual void
-    toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) = 0;
 };
 
 } // namespace kavri

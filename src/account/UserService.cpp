@@ -125,7 +125,7 @@ void UserService::tellNoFocusSession() {
 void UserService::restoreFocusSession(const ProfileActiveFocusSession& session) {
     if (!focusSessions())
         return;
-    focusRepository_->restoreFocusSession(session, session.secondsLeft(clock_->now()));
+    focusRepository_->setActiveFocusSession(session);
 }
 
 ProfileRequestMark UserService::profileRequestLeaves() {

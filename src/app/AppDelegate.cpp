@@ -248,15 +248,15 @@ void AppDelegate::startInstantFocusSession() {
                            {"focusCycle", QString::number(plan.focusCycle)}});
     const auto frames =
         makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
-    // A session that runs, or a start still pending, shows in the menu: one start at a time.
-    if (focus->currentFocusSessionSubject().value() ||
-        focus->startStateSubject().value() != FocusStartState::none) {
+    // A session that runs shows in the menu; so does a start still on its way, which takes this
+    // one's place.
+    if (focus->currentFocusSessionSubject().value()) {
         openMenuForUser();
         return;
     }
     QPointer<AppDelegate> weak(this);
-    focus->startFocusSession(goal, totalMinutes, frames, [weak] {
-        if (weak)
+    focus->startFocusSession(goal, totalMinutes, frames, [weak](FocusStartOutcome outcome) {
+        if (weak && outcome != FocusStartOutcome::failed)
             weak->openMenuForUser();
     });
 }

@@ -57,6 +57,14 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
             }
         })
         .store(cancellables_);
+    repository.startStateSubject()
+        .sink([weak](FocusStartState state) {
+            if (weak && weak->startState_ != state) {
+                weak->startState_ = state;
+                emit weak->changed();
+            }
+        })
+        .store(cancellables_);
     repository.currentFocusSessionSubject()
         .publisher()
         .removeDuplicates()
@@ -359,6 +367,13 @@ void FocusActionViewModel::skipBreakOrEndSession() {
         endSession(true);
     else
         skipBreak();
+}
+
+QString FocusActionViewModel::actionError() const {
+    // A resume with no answer in time may have been carried out: it is not asked again meanwhile.
+    if (startState_ == FocusStartState::unanswered && timerIsPaused_)
+        return localized(QStringLiteral("menu_focus_view_start_unconfirmed"));
+    return actionError_;
 }
 
 void FocusActionViewModel::endSession(bool completed) {

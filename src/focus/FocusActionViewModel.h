@@ -67,7 +67,8 @@ public:
     FocusGoalEditMode editMode() const { return editMode_; }
     void setEditMode(FocusGoalEditMode mode);
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
-    bool requestInProgress() const { return requestInProgress_; }
+    // A write on the session is on its way, or a resume is on its way or unanswered.
+    bool requestInProgress() const { return requestInProgress_ || startState_ != FocusStartState::none; }
     QString focusGoal() const { return focusGoal_; }
     qint64 totalTime() const { return totalTime_; }
 
@@ -80,7 +81,7 @@ public:
     // Stops (`completed`) or pauses the session; a failure is told by actionError() until the
     // next one or another session, and the session stays as the back-end still holds it.
     void endSession(bool completed);
-    QString actionError() const { return actionError_; }
+    QString actionError() const;
     void skipBreak();
     void updateGoal();
 
@@ -124,6 +125,7 @@ private:
     QString focusGoal_;
     qint64 totalTime_ = 0;
     QString actionError_;
+    FocusStartState startState_ = FocusStartState::none;
     CancellableSet cancellables_;
 };
 

@@ -50,7 +50,7 @@ void registerFocus(Container& container, std::function<void(Container&)> showMen
             auto repository = std::make_shared<FocusSessionRepository>(FocusSessionRepository::Dependencies{
                 c.resolve<Clock>(), c.resolve<FocusServicing>(), c.resolve<FocusDNDHandling>(),
                 resolveIfRegistered<SoundPlaying>(c), [](const QString& event) { logAnalyticsEvent(event); },
-                ApiConfiguration::fromBuild().webBaseUrl.host()});
+                ApiConfiguration::fromBuild().webBaseUrl.host(), resolveIfRegistered<BackendClockOffset>(c)});
             // The ended session's blocker now ends earlier in the day's list.
             repository->setEndedAtBackEnd([owner = &c] {
                 if (const auto events = resolveIfRegistered<EventsAggregating>(*owner))

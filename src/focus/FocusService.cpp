@@ -1,9 +1,12 @@
 #include "focus/FocusService.h"
 
 #include "account/UserProfile.h"
+#include "account/UserProfilePreference.h"
 #include "account/UserServiceConfig.h"
 #include "core/Iso8601.h"
+#include "core/PreferenceKeys.h"
 #include "platform/Json.h"
+#include "platform/Preferences.h"
 
 namespace kavri {
 
@@ -161,6 +164,22 @@ FocusService::updateFocus(const FocusUpdateRequest& request) {
 
 Publisher<EmptyResponse, NetworkingError> FocusService::endFocus() {
     return httpService_->authorizedRequest<EmptyResponse>(Config::end());
+}
+
+FocusModeSlackStatusSettings focusChatStatus(const std::optional<QString>& goal,
+                                             const QString& webSiteDomain) {
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    const auto& settings = profile ? profile->settings : std::nullopt;
+    FocusModeSlackStatusSettings slack;
+    slack.snoozeNotifications = settings && settings->slack_pauseNotificationsInFocus
+                                    ? *settings->slack_pauseNotificationsInFocus
+                                    : true;
+    const bool shareGoal = settings && settings->slack_shareFocusGoalInStatus.value_or(false);
+    const QString via = QStringLiteral(" (via ") + webSiteDomain + QLatin1Char(')');
+    slack.status = goal && !goal->isEmpty() && shareGoal ? QStringLiteral("Focusing on: ") + *goal + via
+                                                         : QStringLiteral("in focus mode") + via;
+    slack.emoji = QStringLiteral(":umbrella:");
+    return slack;
 }
 
 } // namespace kavri

@@ -52,4 +52,9 @@ private:
     std::shared_ptr<const BackendClockOffset> backendClock_;
 };
 
+// The chat-workspace status a start or resume asks for while the session runs, from the profile's
+// settings: the goal shared only when the user chose so.
+FocusModeSlackStatusSettings focusChatStatus(const std::optional<QString>& goal,
+                                             const QString& webSiteDomain);
+
 } // namespace kavri

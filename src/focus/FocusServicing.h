@@ -38,6 +38,7 @@ struct FocusStartOrigin {
     QStringList knownSessionIds;
     // By this machine's clock.
     QDateTime sentAt;
+    bool operator==(const FocusStartOrigin&) const = default;
 };
 
 // The back-end's focus endpoints; every answer arrives on the main thread.

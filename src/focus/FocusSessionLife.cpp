@@ -8,33 +8,74 @@ using A = FocusAction;
 using E = FocusEventKind;
 using P = FocusPhase;
 using W = FocusWrite;
+using Actions = std::vector<FocusAction>;
 
-FocusStep stay(const FocusLifeState& state, std::vector<FocusAction> actions = {}) {
+FocusStep step(const FocusLifeState& state, Actions actions = {}) {
     return {state, std::move(actions)};
 }
 
 // The event cannot meet this state: nothing changes.
-FocusStep cannotHappen(const FocusLifeState& state) {
-    return {state, {}, false};
+FocusStep cannotHappen(const FocusLifeState& state, const char* why) {
+    return {state, {}, why};
 }
 
-FocusLifeState with(FocusLifeState state, P phase, W inFlight) {
-    state.phase = phase;
-    state.inFlight = inFlight;
-    return state;
+bool shows(const FocusLifeState& s) {
+    return !s.sessionId.isEmpty();
 }
 
-// The back-end holds the event's session, which runs on here. A new session replaces the one whose
-// end is owed there: that end would end it.
-FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, std::vector<FocusAction> before = {}) {
-    FocusLifeState next = with(state, P::running, W::none);
-    const bool same = state.sessionId == event.sessionId &&
-                      (state.phase == P::running || state.phase == P::restored || state.phase == P::paused);
+bool pending(const FocusLifeState& s) {
+    return s.phase == P::starting || s.phase == P::startUnknown;
+}
+
+// A user's stop or pause in flight, on the wire or waiting for its retry.
+bool userEnd(const FocusLifeState& s) {
+    return s.inFlight == W::stop || s.inFlight == W::pause;
+}
+
+FocusLifeState in(FocusLifeState s, P phase) {
+    s.phase = phase;
+    return s;
+}
+
+FocusLifeState with(FocusLifeState s, W inFlight) {
+    s.inFlight = inFlight;
+    return s;
+}
+
+// The stop or pause in flight is over without an answer of its own: its retry goes, its caller is told.
+void settleUserEnd(FocusLifeState& s, Actions& actions, bool done) {
+    if (!userEnd(s))
+        return;
+    if (s.retryWaits)
+        actions.push_back(A::cancelEndRetry);
+    actions.push_back(s.inFlight == W::stop ? (done ? A::stopDone : A::stopFailed)
+                                            : (done ? A::pauseDone : A::pauseFailed));
+    s.inFlight = W::none;
+    s.retryWaits = false;
+}
+
+// The back-end holds the event's session, which runs on here. It replaces whatever showed, and the
+// end owed for an older one, which would end it.
+FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, Actions actions = {}) {
+    FocusLifeState next = state;
+    const bool same = state.sessionId == event.sessionId && !pending(state);
+    if (!same)
+        settleUserEnd(next, actions, true);
+    if (next.inFlight == W::end) {
+        if (next.retryWaits)
+            actions.push_back(A::cancelEndRetry);
+        next.inFlight = W::none;
+        next.retryWaits = false;
+    }
+    if (next.inFlight == W::start)
+        next.inFlight = W::none;
+    next.phase = P::running;
     next.sessionId = event.sessionId;
     next.owedEndId.clear();
-    std::vector<FocusAction> actions = std::move(before);
-    if (!state.owedEndId.isEmpty())
-        actions.push_back(A::cancelEndRetry);
+    next.startWaits = false;
+    next.resuming = false;
+    if (same && state.phase == P::paused)
+        actions.push_back(A::resumeCountdown);
     actions.push_back(same ? A::showCopy : A::showArrived);
     // Already on for a session running here.
     if (!(same && state.phase == P::running))
@@ -43,400 +84,516 @@ FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, std::vect
     return {next, actions};
 }
 
-// The back-end holds the event's session past its planned end: it ends here without silencing
-// anything, and its end is owed.
-FocusStep arrivePastEnd(const FocusLifeState& state, const FocusEvent& event, bool switchWasOn,
-                        bool sessionShown) {
-    FocusLifeState next = with(state, P::endOwed, W::end);
-    next.sessionId.clear();
-    next.owedEndId = event.sessionId;
-    std::vector<FocusAction> actions;
-    if (sessionShown)
+// The back-end holds the event's session past its planned end: whatever showed goes, the session
+// ends here without silencing anything, and its end is owed.
+FocusStep arrivePastEnd(const FocusLifeState& state, const FocusEvent& event) {
+    FocusLifeState next = state;
+    Actions actions;
+    settleUserEnd(next, actions, true);
+    if (shows(state))
         actions.push_back(A::clear);
     actions.push_back(A::markPastEnd);
-    if (switchWasOn)
+    if (shows(state) && state.phase != P::paused)
         actions.push_back(A::switchOff);
-    actions.insert(actions.end(), {A::storeNone, A::sendEnd});
+    actions.push_back(A::storeNone);
+    if (next.retryWaits)
+        actions.push_back(A::cancelEndRetry);
+    actions.push_back(A::sendEnd);
+    next.phase = P::endOwed;
+    next.sessionId.clear();
+    next.owedEndId = event.sessionId;
+    next.endedId = event.sessionId;
+    next.inFlight = W::end;
+    next.retryWaits = false;
     return {next, actions};
 }
 
-// The shown session (running or restored) meets the back-end's profile.
-FocusStep shownMeetsProfile(const FocusLifeState& state, const FocusEvent& event) {
-    if (state.inFlight != W::none)
-        return cannotHappen(state); // a profile asked while a write is on its way is not the back-end's word
-    if (event.sessionId.isEmpty()) {
-        FocusLifeState next = with(state, P::none, W::none);
+// The session shown ended here (its stop answered, or its planned end came).
+FocusLifeState endedHere(FocusLifeState s) {
+    s.endedId = s.sessionId;
+    s.sessionId.clear();
+    return s;
+}
+
+FocusStep startAsked(const FocusLifeState& s) {
+    switch (s.phase) {
+    case P::none:
+        return {in(with(s, W::start), P::starting), {A::sendStart}};
+    case P::running:
+        // A new session replaces the running one at the back-end, which shows until the answer.
+        if (s.inFlight == W::none)
+            return {in(with(s, W::start), P::starting), {A::sendStart}};
+        return step(s, {A::startNotTaken});
+    case P::endOwed:
+        // The end on the wire is answered first; an end waiting for its retry waits on meanwhile, and
+        // is not sent while the start's outcome is unknown.
+        if (!s.retryWaits) {
+            FocusLifeState next = in(s, P::starting);
+            next.startWaits = true;
+            return step(next);
+        }
+        {
+            FocusLifeState next = in(with(s, W::start), P::starting);
+            next.retryWaits = false;
+            return {next, {A::cancelEndRetry, A::sendStart}};
+        }
+    case P::starting:
+    case P::startUnknown:
+        // One start at a time: a second one could make two sessions.
+    case P::restored:
+        // Not confirmed yet: the back-end's word comes first.
+    case P::paused:
+        // The paused session shows with its resume.
+        return step(s, {A::startNotTaken});
+    }
+    return cannotHappen(s, "every phase is listed");
+}
+
+FocusStep resumeAsked(const FocusLifeState& s) {
+    if (s.phase != P::paused || s.inFlight != W::none)
+        return step(s); // nothing to resume, or a write goes first
+    FocusLifeState next = in(with(s, W::start), P::starting);
+    next.resuming = true;
+    return {next, {A::sendResume}};
+}
+
+// The outcome of the start (or resume) on the wire, or of its read-backs.
+FocusStep startFound(const FocusLifeState& s, const FocusEvent& event, Actions actions) {
+    if (!s.resuming)
+        return arrive(s, event, std::move(actions));
+    // The back-end holds the resumed session under its own id; the countdown goes on.
+    FocusLifeState next = in(with(s, W::none), P::running);
+    next.sessionId = event.sessionId;
+    next.resuming = false;
+    actions.insert(actions.end(), {A::resumeCountdown, A::switchOn, A::storeSession});
+    return {next, actions};
+}
+
+// The start was not carried out: what showed before it shows on.
+FocusStep startNotCarriedOut(const FocusLifeState& s, Actions actions) {
+    FocusLifeState next = with(s, W::none);
+    next.resuming = false;
+    if (s.resuming)
+        return {in(next, P::paused), actions};
+    if (shows(s))
+        return {in(next, P::running), actions};
+    if (s.owedEndId.isEmpty())
+        return {in(next, P::none), actions};
+    // The end owed goes now.
+    next.phase = P::endOwed;
+    next.inFlight = W::end;
+    actions.push_back(A::sendEnd);
+    return {next, actions};
+}
+
+FocusStep startAnswered(const FocusLifeState& s, const FocusEvent& event) {
+    if (!FocusSessionLife::startOnTheWire(s))
+        return cannotHappen(s, "no start is on the wire");
+    FocusStep found = startFound(s, event, {});
+    if (!s.resuming)
+        found.actions.push_back(A::startDone);
+    return found;
+}
+
+FocusStep startRefused(const FocusLifeState& s) {
+    if (!FocusSessionLife::startOnTheWire(s))
+        return cannotHappen(s, "no start is on the wire");
+    return startNotCarriedOut(s, s.resuming ? Actions{} : Actions{A::startFailed});
+}
+
+FocusStep startLate(const FocusLifeState& s) {
+    if (!FocusSessionLife::startOnTheWire(s))
+        return cannotHappen(s, "no start is on the wire");
+    Actions actions{A::readBackLater};
+    if (!s.resuming)
+        actions.push_back(A::startUnanswered);
+    return {in(with(s, W::none), P::startUnknown), actions};
+}
+
+FocusStep readBackFound(const FocusLifeState& s, const FocusEvent& event) {
+    if (s.phase != P::startUnknown)
+        return cannotHappen(s, "only a start with no answer is read back");
+    return startFound(s, event, {});
+}
+
+FocusStep readBacksOver(const FocusLifeState& s) {
+    if (s.phase != P::startUnknown)
+        return cannotHappen(s, "only a start with no answer is read back");
+    return startNotCarriedOut(s, {});
+}
+
+// The back-end holds no session.
+FocusStep holdsNone(const FocusLifeState& s) {
+    Actions actions;
+    switch (s.phase) {
+    case P::none:
+        return step(s);
+    case P::endOwed: {
+        // Nothing left to end.
+        FocusLifeState next = in(with(s, W::none), P::none);
+        next.owedEndId.clear();
+        next.retryWaits = false;
+        return {next, {A::cancelEndRetry}};
+    }
+    case P::paused: {
+        // The paused session's stop is carried out.
+        if (s.inFlight != W::stop)
+            return step(s);
+        FocusLifeState next = in(endedHere(s), P::none);
+        settleUserEnd(next, actions, true);
+        actions.insert(actions.begin(), {A::finish, A::storeNone});
+        return {next, actions};
+    }
+    case P::startUnknown: {
+        // The session shown ended elsewhere; the start may still be carried out.
+        if (!shows(s) || s.resuming)
+            return step(s);
+        FocusLifeState next = s;
         next.sessionId.clear();
         return {next, {A::clear, A::switchOff, A::storeNone}};
     }
-    if (event.pastEnd)
-        return arrivePastEnd(state, event, true, true);
-    return arrive(state, event);
-}
-
-// A stop or a pause asked for the shown session: one write at a time.
-FocusStep endAsked(const FocusLifeState& state, W write) {
-    if (state.inFlight != W::none)
-        return stay(state);
-    return {with(state, state.phase, write), {A::sendEnd}};
-}
-
-FocusStep shownEndAnswered(const FocusLifeState& state) {
-    FocusLifeState next = state;
-    next.inFlight = W::none;
-    switch (state.inFlight) {
-    case W::stop:
-        next.phase = P::none;
+    case P::running:
+    case P::restored: {
+        // Ended elsewhere, or the stop or pause waiting for its retry was carried out.
+        FocusLifeState next = s;
+        if (s.inFlight == W::pause) {
+            settleUserEnd(next, actions, true);
+            actions.insert(actions.begin(), {A::pauseCountdown, A::switchOff, A::storeNone});
+            return {in(next, P::paused), actions};
+        }
+        if (s.inFlight == W::stop) {
+            next = endedHere(next);
+            settleUserEnd(next, actions, true);
+            actions.insert(actions.begin(), {A::finish, A::switchOff, A::storeNone});
+            return {in(next, P::none), actions};
+        }
         next.sessionId.clear();
-        return {next, {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}};
-    case W::pause:
-        next.phase = P::paused;
-        return {next, {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
-    default:
-        return cannotHappen(state);
+        return {in(next, P::none), {A::clear, A::switchOff, A::storeNone}};
     }
-}
-
-FocusStep shownEndRefused(const FocusLifeState& state) {
-    FocusLifeState next = state;
-    next.inFlight = W::none;
-    switch (state.inFlight) {
-    case W::stop:
-        return {next, {A::stopFailed}};
-    case W::pause:
-        return {next, {A::pauseFailed}};
-    default:
-        return cannotHappen(state);
+    case P::starting:
+        break;
     }
+    return cannotHappen(s, "a profile asked while a write is on the wire is not the back-end's word");
 }
 
-// An end with no answer is sent again: it is repeatable, and its outcome unknown.
-FocusStep shownEndUnanswered(const FocusLifeState& state) {
-    if (state.inFlight != W::stop && state.inFlight != W::pause)
-        return cannotHappen(state);
-    return stay(state, {A::retryEndLater});
-}
-
-// The stop or pause that got no answer goes again.
-FocusStep endRetryDue(const FocusLifeState& state) {
-    if (state.inFlight != W::stop && state.inFlight != W::pause)
-        return cannotHappen(state);
-    return stay(state, {A::sendEnd});
-}
-
-// A session with no end of its own reached here: the shown one ended here or the stop serves as its end.
-FocusStep runOut(const FocusLifeState& state) {
-    FocusLifeState next = with(state, P::endOwed, W::end);
-    next.owedEndId = state.sessionId;
-    next.sessionId.clear();
-    std::vector<FocusAction> actions{A::finish, A::switchOff, A::storeNone};
-    // A stop or pause on its way is the end owed now.
-    if (state.inFlight == W::stop)
-        actions.push_back(A::stopDone);
-    else if (state.inFlight == W::pause)
-        actions.push_back(A::pauseDone);
-    else
-        actions.push_back(A::sendEnd);
-    return {next, actions};
-}
-
-// The session a start was to replace ran out while the start's outcome is unknown: it ends here,
-// and its end is owed but not sent, as it would end the new session too.
-FocusStep runOutBeforeStart(const FocusLifeState& state) {
-    if (state.sessionId.isEmpty())
-        return cannotHappen(state);
-    FocusLifeState next = state;
-    next.owedEndId = state.sessionId;
-    next.sessionId.clear();
-    return {next, {A::finish, A::switchOff, A::storeNone}};
-}
-
-// A stop or pause while a start is pending: with no session shown there is nothing to end; the
-// session the start is to replace is not ended meanwhile, as the end would end the new one too.
-FocusStep endAskedBeforeStart(const FocusLifeState& state, FocusAction done, FocusAction failed) {
-    return stay(state, {state.sessionId.isEmpty() ? done : failed});
-}
-
-// Stop, pause and resume where no session of its own shows: nothing to end but what a pending start is
-// to replace; anything else cannot happen here.
-FocusStep withoutSessionShown(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::stopAsked:
-        return endAskedBeforeStart(state, A::stopDone, A::stopFailed);
-    case E::pauseAsked:
-        return endAskedBeforeStart(state, A::pauseDone, A::pauseFailed);
-    case E::resumeAsked:
-        return stay(state);
-    default:
-        return cannotHappen(state);
-    }
-}
-
-FocusStep fromNone(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::restarted: {
-        // Over while no process ran: nothing is switched on the stored word alone; the back-end's
-        // profile brings it if it still holds it.
+FocusStep profileAnswered(const FocusLifeState& s, const FocusEvent& event) {
+    if (FocusSessionLife::writeOnTheWire(s))
+        return cannotHappen(s, "a profile asked while a write is on the wire is not the back-end's word");
+    if (event.sessionId.isEmpty())
+        return holdsNone(s);
+    // A copy of the profile that still names a session ended here does not bring it back.
+    if (event.sessionId == s.endedId)
+        return step(s);
+    const bool shown = event.sessionId == s.sessionId;
+    switch (s.phase) {
+    case P::none:
+    case P::running:
+    case P::restored:
         if (event.pastEnd)
-            return stay(state);
-        FocusLifeState next = with(state, P::restored, W::none);
-        next.sessionId = event.sessionId;
-        return {next, {A::showArrived, A::keepSwitch}};
-    }
-    case E::startAsked:
-        return {with(state, P::starting, W::start), {A::sendStart}};
-    case E::profileAnswered:
-        if (event.sessionId.isEmpty())
-            return stay(state);
+            return arrivePastEnd(s, event);
+        return arrive(s, event);
+    case P::paused:
+        // One past its end runs nowhere; one that runs was started or resumed elsewhere.
         if (event.pastEnd)
-            return arrivePastEnd(state, event, false, false);
-        return arrive(state, event);
-    default:
-        return withoutSessionShown(state, event);
-    }
-}
-
-FocusStep fromStarting(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::startAsked:
-        return stay(state); // one start at a time: the first one's outcome shows
-    case E::startAnswered:
-        if (state.inFlight != W::start)
-            return cannotHappen(state);
-        {
-            FocusStep step = arrive(state, event);
-            step.actions.push_back(A::startDone);
-            return step;
+            return step(s);
+        return arrive(s, event);
+    case P::startUnknown:
+        if (s.resuming) {
+            if (event.pastEnd || shown)
+                return step(s);
+            return startFound(s, event, {A::cancelReadBack});
         }
-    case E::startRefused: {
-        if (state.inFlight != W::start)
-            return cannotHappen(state);
-        // The session it was to replace runs on.
-        if (!state.sessionId.isEmpty())
-            return {with(state, P::running, W::none), {}};
-        if (state.owedEndId.isEmpty())
-            return {with(state, P::none, W::none), {}};
-        return {with(state, P::endOwed, W::none), {A::retryEndLater}};
-    }
-    case E::plannedEndPassed:
-        return runOutBeforeStart(state);
-    case E::startLate:
-        if (state.inFlight != W::start)
-            return cannotHappen(state);
-        return {with(state, P::startUnknown, W::none), {A::readBackLater}};
-    case E::endAnswered:
-    case E::endRefused:
-    case E::endUnanswered: {
-        if (state.inFlight != W::end || !state.startWaits)
-            return cannotHappen(state);
-        // The start that waited for it goes now; the end stays owed unless it was taken or refused
-        // for good, and is not sent while the start's outcome is unknown.
-        FocusLifeState next = with(state, P::starting, W::start);
-        next.startWaits = false;
-        std::vector<FocusAction> actions;
-        if (event.kind != E::endUnanswered)
-            next.owedEndId.clear();
-        if (event.kind == E::endAnswered)
-            actions.push_back(A::endedAtBackEnd);
-        actions.push_back(A::sendStart);
-        return {next, actions};
-    }
-    default:
-        return withoutSessionShown(state, event);
-    }
-}
-
-FocusStep fromStartUnknown(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::startAsked:
-        return stay(state); // it may have started: a second start could make two
-    case E::readBackFound:
-        return arrive(state, event, {A::cancelReadBack});
-    case E::readBacksOver:
-        // Not carried out: the session it was to replace runs on.
-        if (!state.sessionId.isEmpty())
-            return {with(state, P::running, W::none), {}};
-        if (state.owedEndId.isEmpty())
-            return {with(state, P::none, W::none), {}};
-        return {with(state, P::endOwed, W::end), {A::sendEnd}};
-    case E::profileAnswered:
-        if (event.sessionId.isEmpty() && !state.sessionId.isEmpty()) {
-            // The session shown ended elsewhere; the start may still be carried out.
-            FocusLifeState next = state;
-            next.sessionId.clear();
-            return {next, {A::clear, A::switchOff, A::storeNone}};
-        }
-        if (event.sessionId.isEmpty() || event.sessionId == state.sessionId)
-            return stay(state); // the start may still be carried out
+        // The session the start was to replace still runs, or runs out here by its countdown.
+        if (shown)
+            return step(s);
         if (event.pastEnd) {
-            // Its end goes once the start's outcome is known.
-            FocusLifeState next = state;
-            next.owedEndId = event.sessionId;
-            return {next, {A::markPastEnd}};
-        }
-        return arrive(state, event, {A::cancelReadBack});
-    case E::plannedEndPassed:
-        return runOutBeforeStart(state);
-    default:
-        return withoutSessionShown(state, event);
-    }
-}
-
-FocusStep fromShown(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::startAsked:
-        // A new session replaces the running one at the back-end, which shows until the answer.
-        // A restored one is not confirmed yet, and a write on its way goes first.
-        if (state.phase != P::running || state.inFlight != W::none)
-            return stay(state);
-        return {with(state, P::starting, W::start), {A::sendStart}};
-    case E::profileAnswered:
-        // The restored session confirmed, or the back-end's copy of the running one.
-        return shownMeetsProfile(state, event);
-    case E::stopAsked:
-        return endAsked(state, W::stop);
-    case E::pauseAsked:
-        return endAsked(state, W::pause);
-    case E::resumeAsked:
-        return stay(state);
-    case E::endAnswered:
-        return shownEndAnswered(state);
-    case E::endRefused:
-        return shownEndRefused(state);
-    case E::endUnanswered:
-        return shownEndUnanswered(state);
-    case E::endRetryDue:
-        return endRetryDue(state);
-    case E::plannedEndPassed:
-        if (state.phase == P::restored && state.inFlight == W::none) {
-            // Never confirmed: a later profile that still holds it brings it back, ended then.
-            FocusLifeState next = with(state, P::none, W::none);
+            // Another one past its end: the session shown is not at the back-end, and the end owed
+            // goes once the start's outcome is known.
+            FocusLifeState next = s;
+            Actions actions;
+            if (shows(s))
+                actions.insert(actions.end(), {A::clear, A::switchOff, A::storeNone});
+            actions.push_back(A::markPastEnd);
             next.sessionId.clear();
-            return {next, {A::clear, A::switchOff}};
+            next.owedEndId = event.sessionId;
+            next.endedId = event.sessionId;
+            return {next, actions};
         }
-        return runOut(state);
-    default:
-        return cannotHappen(state);
+        return arrive(s, event, {A::cancelReadBack});
+    case P::endOwed:
+        if (event.pastEnd) {
+            FocusLifeState next = s;
+            next.owedEndId = event.sessionId;
+            return step(next);
+        }
+        return arrive(s, event);
+    case P::starting:
+        break;
     }
+    return cannotHappen(s, "a profile asked while a write is on the wire is not the back-end's word");
 }
 
-FocusStep fromPaused(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::startAsked:
-        return stay(state); // the paused session shows with its resume
-    case E::resumeAsked:
-        if (state.inFlight != W::none)
-            return stay(state);
-        return {with(state, P::paused, W::resume), {A::sendResume}};
-    case E::resumeAnswered: {
-        if (state.inFlight != W::resume)
-            return cannotHappen(state);
-        // The back-end holds the resumed session under its own id.
-        FocusLifeState next = with(state, P::running, W::none);
-        next.sessionId = event.sessionId;
-        return {next, {A::resumeCountdown, A::switchOn, A::storeSession}};
+FocusStep stopAsked(const FocusLifeState& s) {
+    switch (s.phase) {
+    case P::none:
+    case P::endOwed:
+        return step(s, {A::stopDone}); // no session shown: nothing to stop
+    case P::starting:
+    case P::startUnknown:
+        // The session a pending start is to replace (or resume) is not ended meanwhile: the end
+        // would end the new one too.
+        return step(s, {shows(s) ? A::stopFailed : A::stopDone});
+    case P::running:
+    case P::restored:
+    case P::paused:
+        if (s.inFlight == W::none)
+            return {with(s, W::stop), {A::sendEnd}};
+        if (s.inFlight == W::pause) {
+            // The pause's end serves as the stop: the user's last word.
+            return step(with(s, W::stop), {A::endJoined});
+        }
+        return step(s, {A::endJoined});
     }
-    case E::resumeFailed:
-        if (state.inFlight != W::resume)
-            return cannotHappen(state);
-        return {with(state, P::paused, W::none), {}};
-    case E::profileAnswered:
-        if (state.inFlight != W::none)
-            return cannotHappen(state);
-        // A session past its end runs nowhere; one that runs was started or resumed elsewhere.
-        if (event.sessionId.isEmpty() || event.pastEnd)
-            return stay(state);
-        return arrive(state, event);
-    case E::stopAsked:
-        // Ends the paused session here; the back-end, which holds none, is told all the same.
-        return endAsked(state, W::stop);
-    case E::pauseAsked:
-        return stay(state, {A::pauseDone});
-    case E::endAnswered:
-        return shownEndAnswered(state);
-    case E::endRefused:
-        return shownEndRefused(state);
-    case E::endUnanswered:
-        return shownEndUnanswered(state);
-    case E::endRetryDue:
-        return endRetryDue(state);
-    default:
-        return cannotHappen(state);
-    }
+    return cannotHappen(s, "every phase is listed");
 }
 
-FocusStep fromEndOwed(const FocusLifeState& state, const FocusEvent& event) {
-    switch (event.kind) {
-    case E::startAsked: {
-        // An end on its way is answered first; otherwise its retry waits while the start goes.
-        if (state.inFlight == W::end) {
-            FocusLifeState next = with(state, P::starting, W::end);
-            next.startWaits = true;
-            return {next, {}};
+FocusStep pauseAsked(const FocusLifeState& s) {
+    switch (s.phase) {
+    case P::none:
+    case P::endOwed:
+    case P::paused:
+        if (s.inFlight != W::none)
+            return step(s, {A::endJoined});
+        return step(s, {A::pauseDone});
+    case P::starting:
+    case P::startUnknown:
+        return step(s, {shows(s) ? A::pauseFailed : A::pauseDone});
+    case P::running:
+    case P::restored:
+        if (s.inFlight == W::none) {
+            // The countdown stands still from the click.
+            FocusLifeState next = with(s, W::pause);
+            return {next, s.updates > 0 ? Actions{A::sendEnd} : Actions{A::holdCountdown, A::sendEnd}};
         }
-        return {with(state, P::starting, W::start), {A::cancelEndRetry, A::sendStart}};
+        return step(s, {A::endJoined});
     }
-    case E::endAnswered: {
-        if (state.inFlight != W::end)
-            return cannotHappen(state);
-        FocusLifeState next = with(state, P::none, W::none);
+    return cannotHappen(s, "every phase is listed");
+}
+
+FocusStep endAnswered(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    if (s.startWaits) {
+        // The start that waited for it goes now.
+        FocusLifeState next = with(s, W::start);
+        next.startWaits = false;
+        next.owedEndId.clear();
+        return {next, {A::endedAtBackEnd, A::sendStart}};
+    }
+    switch (s.inFlight) {
+    case W::end: {
+        FocusLifeState next = in(with(s, W::none), P::none);
         next.owedEndId.clear();
         return {next, {A::storeNone, A::endedAtBackEnd}};
     }
-    case E::endRefused: {
-        if (state.inFlight != W::end)
-            return cannotHappen(state);
-        FocusLifeState next = with(state, P::none, W::none);
+    case W::stop:
+        return {in(with(endedHere(s), W::none), P::none),
+                {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}};
+    case W::pause:
+        return {in(with(s, W::none), P::paused),
+                {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
+    case W::none:
+    case W::start:
+        break;
+    }
+    return cannotHappen(s, "no end is on the wire");
+}
+
+FocusStep endRefused(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    if (s.startWaits) {
+        FocusLifeState next = with(s, W::start);
+        next.startWaits = false;
         next.owedEndId.clear();
-        return {next, {}};
+        return {next, {A::sendStart}};
     }
-    case E::endUnanswered:
-        if (state.inFlight != W::end)
-            return cannotHappen(state);
-        return {with(state, P::endOwed, W::none), {A::retryEndLater}};
-    case E::endRetryDue:
-        // Also for a stop that got no answer and became the end owed at the planned end.
-        return {with(state, P::endOwed, W::end), {A::sendEnd}};
-    case E::profileAnswered: {
-        if (state.inFlight != W::none)
-            return cannotHappen(state);
-        if (event.sessionId.isEmpty()) {
-            // The back-end holds nothing to end.
-            FocusLifeState next = with(state, P::none, W::none);
-            next.owedEndId.clear();
-            return {next, {A::cancelEndRetry}};
-        }
-        if (event.pastEnd) {
-            FocusLifeState next = state;
-            next.owedEndId = event.sessionId;
-            return {next, {}};
-        }
-        return arrive(state, event);
+    switch (s.inFlight) {
+    case W::end: {
+        FocusLifeState next = in(with(s, W::none), P::none);
+        next.owedEndId.clear();
+        return step(next);
     }
-    default:
-        return withoutSessionShown(state, event);
+    case W::stop:
+        return {with(s, W::none), {A::stopFailed}};
+    case W::pause:
+        return {with(s, W::none),
+                s.updates > 0 ? Actions{A::pauseFailed} : Actions{A::releaseCountdown, A::pauseFailed}};
+    case W::none:
+    case W::start:
+        break;
     }
+    return cannotHappen(s, "no end is on the wire");
+}
+
+FocusStep endUnanswered(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    if (s.startWaits) {
+        // The start goes; the end stays owed, and is not sent while the start's outcome is unknown.
+        FocusLifeState next = with(s, W::start);
+        next.startWaits = false;
+        return {next, {A::sendStart}};
+    }
+    FocusLifeState next = s;
+    next.retryWaits = true;
+    return {next, {A::retryEndLater}};
+}
+
+FocusStep endRetryDue(const FocusLifeState& s) {
+    if (!s.retryWaits)
+        return cannotHappen(s, "no end waits to be sent again");
+    FocusLifeState next = s;
+    next.retryWaits = false;
+    return {next, {A::sendEnd}};
+}
+
+FocusStep plannedEndPassed(const FocusLifeState& s) {
+    if (!FocusSessionLife::countdownRuns(s))
+        return cannotHappen(s, "the countdown stands still or counts nothing");
+    if (pending(s)) {
+        // The session a start was to replace ran out while the start's outcome is unknown: it ends
+        // here, and its end is owed but not sent, as it would end the new session too.
+        FocusLifeState next = endedHere(s);
+        next.owedEndId = s.sessionId;
+        return {next, {A::finish, A::switchOff, A::storeNone}};
+    }
+    if (s.phase == P::restored && s.inFlight == W::none) {
+        // Never confirmed: a later profile that still holds it brings it back, ended then.
+        FocusLifeState next = in(s, P::none);
+        next.sessionId.clear();
+        return {next, {A::clear, A::switchOff}};
+    }
+    // Ended here; a stop in flight is the end owed now, on the wire or waiting for its retry.
+    FocusLifeState next = in(endedHere(s), P::endOwed);
+    next.owedEndId = s.sessionId;
+    Actions actions{A::finish, A::switchOff, A::storeNone};
+    if (s.inFlight == W::stop)
+        actions.push_back(A::stopDone);
+    else
+        actions.push_back(A::sendEnd);
+    next.inFlight = W::end;
+    return {next, actions};
+}
+
+FocusStep updateAsked(const FocusLifeState& s) {
+    if (!shows(s))
+        return cannotHappen(s, "a change is asked only of a session shown");
+    FocusLifeState next = s;
+    ++next.updates;
+    Actions actions;
+    if (FocusSessionLife::countdownRuns(s))
+        actions.push_back(A::holdCountdown);
+    actions.push_back(A::sendUpdate);
+    return {next, actions};
+}
+
+FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool answered) {
+    if (s.updates == 0)
+        return cannotHappen(s, "no change is on its way");
+    FocusLifeState next = s;
+    --next.updates;
+    // A copy of the session shown re-bases its countdown; otherwise it counts on from where it stood.
+    if (answered && event.sessionId == s.sessionId && !pending(s) && s.phase != P::paused &&
+        s.inFlight != W::pause)
+        return {next, {A::showCopy, A::storeSession}};
+    if (FocusSessionLife::countdownRuns(next))
+        return {next, {A::releaseCountdown}};
+    return step(next);
+}
+
+FocusStep restarted(const FocusLifeState& s, const FocusEvent& event, bool afterStart) {
+    if (s != FocusLifeState{})
+        return cannotHappen(s, "a restart is the first thing of a process");
+    FocusLifeState next = s;
+    Actions actions;
+    // Over while no process ran: nothing is switched on the stored word alone; the back-end's
+    // profile brings it if it still holds it.
+    if (!event.pastEnd && !event.sessionId.isEmpty()) {
+        next.phase = P::restored;
+        next.sessionId = event.sessionId;
+        actions = {A::showArrived, A::keepSwitch};
+    }
+    if (afterStart) {
+        next.phase = P::startUnknown;
+        actions.push_back(A::readBackLater);
+    }
+    return {next, actions};
 }
 
 } // namespace
 
+bool FocusSessionLife::endOnTheWire(const FocusLifeState& s) {
+    return (s.inFlight == W::stop || s.inFlight == W::pause || s.inFlight == W::end) && !s.retryWaits;
+}
+
+bool FocusSessionLife::startOnTheWire(const FocusLifeState& s) {
+    return s.phase == P::starting && s.inFlight == W::start;
+}
+
+bool FocusSessionLife::writeOnTheWire(const FocusLifeState& s) {
+    return endOnTheWire(s) || startOnTheWire(s) || s.updates > 0;
+}
+
+bool FocusSessionLife::countdownRuns(const FocusLifeState& s) {
+    const bool counting = s.phase == P::running || s.phase == P::restored || pending(s);
+    return counting && shows(s) && !s.resuming && s.inFlight != W::pause && s.updates == 0;
+}
+
 FocusStep FocusSessionLife::next(const FocusLifeState& state, const FocusEvent& event) {
-    switch (state.phase) {
-    case P::none:
-        return fromNone(state, event);
-    case P::starting:
-        return fromStarting(state, event);
-    case P::startUnknown:
-        return fromStartUnknown(state, event);
-    case P::running:
-    case P::restored:
-        return fromShown(state, event);
-    case P::paused:
-        return fromPaused(state, event);
-    case P::endOwed:
-        return fromEndOwed(state, event);
+    switch (event.kind) {
+    case E::restarted:
+        return restarted(state, event, false);
+    case E::restartedAfterStart:
+        return restarted(state, event, true);
+    case E::startAsked:
+        return startAsked(state);
+    case E::resumeAsked:
+        return resumeAsked(state);
+    case E::startAnswered:
+        return startAnswered(state, event);
+    case E::startRefused:
+        return startRefused(state);
+    case E::startLate:
+        return startLate(state);
+    case E::readBackFound:
+        return readBackFound(state, event);
+    case E::readBacksOver:
+        return readBacksOver(state);
+    case E::profileAnswered:
+        return profileAnswered(state, event);
+    case E::stopAsked:
+        return stopAsked(state);
+    case E::pauseAsked:
+        return pauseAsked(state);
+    case E::endAnswered:
+        return endAnswered(state);
+    case E::endRefused:
+        return endRefused(state);
+    case E::endUnanswered:
+        return endUnanswered(state);
+    case E::endRetryDue:
+        return endRetryDue(state);
+    case E::plannedEndPassed:
+        return plannedEndPassed(state);
+    case E::updateAsked:
+        return updateAsked(state);
+    case E::updateAnswered:
+        return updateSettled(state, event, true);
+    case E::updateFailed:
+        return updateSettled(state, event, false);
     }
-    return cannotHappen(state);
+    return cannotHappen(state, "every event is listed");
 }
 
 } // namespace kavri

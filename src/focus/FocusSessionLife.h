@@ -10,10 +10,10 @@ namespace kavri {
 enum class FocusPhase {
     // No session here; the back-end holds none of ours as far as this machine knows.
     none,
-    // A start is on its way (or waits for the end on its way): no answer yet.
+    // A start (or a resume) is on its way, or waits for the end on its way: no answer yet.
     starting,
-    // The start got no answer in time: the back-end may carry it out still, so the profile is read
-    // back until the session shows or the reads end. Never sent again.
+    // The start (or resume) got no answer in time: the back-end may carry it out still, so the
+    // profile is read back until the session shows or the reads end. Never sent again.
     startUnknown,
     // The back-end holds the session shown here.
     running,
@@ -21,18 +21,22 @@ enum class FocusPhase {
     restored,
     // Paused here; the back-end holds none.
     paused,
-    // Ended here at its planned end; the back-end has not taken the end yet.
+    // Ended here (or found past its planned end); the back-end has not taken the end yet.
     endOwed,
 };
 
-// The write on its way to the back-end, one at a time.
-enum class FocusWrite { none, start, stop, pause, resume, end };
+// The write whose outcome is awaited, one at a time: on the wire, or waiting to be sent again.
+enum class FocusWrite { none, start, stop, pause, end };
 
 enum class FocusEventKind {
-    // Restarted with a session in the stored profile (the event's session); `pastEnd` when its
-    // planned end passed while no process ran.
+    // The first thing of a process that finds a session in the stored profile (the event's
+    // session); `pastEnd` when its planned end passed while no process ran.
     restarted,
+    // As restarted, when the last process had sent a start that it never heard the outcome of.
+    // The event's session is the stored one it was to replace, if any.
+    restartedAfterStart,
     startAsked,
+    resumeAsked,
     startAnswered,
     // Refused, or failed so that it was not carried out.
     startRefused,
@@ -46,25 +50,27 @@ enum class FocusEventKind {
     profileAnswered,
     stopAsked,
     pauseAsked,
-    resumeAsked,
-    // The answer to the end on its way (the user's stop or pause, or an end owed).
+    // The answer to the end on the wire (the user's stop or pause, or an end owed).
     endAnswered,
     // Refused for good (a status the back-end will give again).
     endRefused,
     // No answer in time (or, for an end owed, any failure that may go through later): an end is
     // repeatable, so it is neither taken nor refused.
     endUnanswered,
-    resumeAnswered,
-    resumeFailed,
     // The wait before sending again an end that got no answer is over.
     endRetryDue,
     // The countdown reached the session's planned end.
     plannedEndPassed,
+    // A goal change or a skipped break: asked, answered with the session (a copy of the one shown
+    // or not), or failed.
+    updateAsked,
+    updateAnswered,
+    updateFailed,
 };
 
 struct FocusEvent {
     FocusEventKind kind;
-    // The session the event brings (a start's or a read-back's answer, a profile's, the stored one).
+    // The session the event brings (an answer's, a read-back's, a profile's, the stored one).
     QString sessionId = {};
     bool pastEnd = false;
 };
@@ -79,6 +85,10 @@ enum class FocusAction {
     finish,
     // A session that arrived past its end: marked just finished (chimed when only just past).
     markPastEnd,
+    // The countdown stands still (a pause or a change on its way), or counts on from where it stood.
+    holdCountdown,
+    releaseCountdown,
+    // Paused here; and on again after a resume, by the event's session when it brings one.
     pauseCountdown,
     resumeCountdown,
     switchOn,
@@ -89,31 +99,48 @@ enum class FocusAction {
     storeSession,
     storeNone,
     sendStart,
-    sendEnd,
     sendResume,
+    sendEnd,
+    sendUpdate,
     retryEndLater,
+    cancelEndRetry,
     // The back-end took an end: the day's list learns the blocker's end.
     endedAtBackEnd,
-    cancelEndRetry,
     readBackLater,
     cancelReadBack,
-    // The caller's callbacks.
+    // The start's caller hears its outcome: started, refused, no answer yet, or not taken because
+    // another start or write is on its way.
+    startDone,
+    startFailed,
+    startUnanswered,
+    startNotTaken,
+    // The stop's or pause's caller hears its outcome; one asked while an end is already on its way
+    // waits for that end's answer.
     stopDone,
     stopFailed,
     pauseDone,
     pauseFailed,
-    startDone,
+    endJoined,
 };
 
 struct FocusLifeState {
     FocusPhase phase = FocusPhase::none;
-    // The session shown here (running, restored, paused).
+    // The session shown here (running, restored, paused; or the one a pending start is to replace,
+    // or a pending resume to resume).
     QString sessionId;
     // A session ended here whose end the back-end has not taken: it may still run there.
     QString owedEndId;
+    // The last session ended here: a copy of the profile that still names it does not bring it back.
+    QString endedId;
     FocusWrite inFlight = FocusWrite::none;
-    // A start asked while an end was on its way goes once that end is answered.
+    // The end in flight got no answer: it waits to be sent again, nothing is on the wire.
+    bool retryWaits = false;
+    // A start asked while an end was on the wire goes once that end is answered.
     bool startWaits = false;
+    // The start on its way (or unanswered) resumes the paused session shown.
+    bool resuming = false;
+    // Goal changes and skipped breaks on their way.
+    int updates = 0;
 
     bool operator==(const FocusLifeState&) const = default;
 };
@@ -121,8 +148,8 @@ struct FocusLifeState {
 struct FocusStep {
     FocusLifeState state;
     std::vector<FocusAction> actions;
-    // Whether the event can happen in the state it met; a table test lists each pair.
-    bool expected = true;
+    // Why the event cannot meet the state it met; null for every pair that can.
+    const char* cannotHappen = nullptr;
 };
 
 // The focus session's life in one place: what the back-end holds as far as this machine knows, and
@@ -130,6 +157,12 @@ struct FocusStep {
 class FocusSessionLife final {
 public:
     static FocusStep next(const FocusLifeState& state, const FocusEvent& event);
+
+    // What the state says of the wire and the countdown, for the repository and the table's walk.
+    static bool endOnTheWire(const FocusLifeState& state);
+    static bool startOnTheWire(const FocusLifeState& state);
+    static bool writeOnTheWire(const FocusLifeState& state);
+    static bool countdownRuns(const FocusLifeState& state);
 };
 
 } // namespace kavri

@@ -1,10 +1,11 @@
 #include "focus/FocusSessionRepository.h"
 
 #include "account/UserProfilePreference.h"
-#include "core/Iso8601.h"
 #include "core/PreferenceKeys.h"
 #include "focus/FocusSessionPlan.h"
 #include "platform/Preferences.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 
@@ -12,30 +13,29 @@ namespace kavri {
 
 namespace {
 
+Q_LOGGING_CATEGORY(focusLife, "kavri.focus")
+
 using A = FocusAction;
 using E = FocusEventKind;
 using W = FocusWrite;
 
 constexpr std::chrono::milliseconds recentlyFinishedWindow{7000};
 
-// The stored profile names the session the back-end holds as far as this process knows: a run
-// that follows a crash finds there a session started here after the last fetch of the profile,
-// and not one ended here.
-void keepInStoredProfile(const std::optional<ProfileActiveFocusSession>& session) {
-    auto profile = Preferences::get(PreferenceKeys::userProfile);
-    if (!profile || profile->focusMode == session)
-        return;
-    profile->focusMode = session;
-    Preferences::set(PreferenceKeys::userProfile, profile);
-}
-
 } // namespace
 
 FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
-    : d_(std::move(dependencies)) {
+    : d_(std::move(dependencies))
+    , countdown_(
+          d_.clock,
+          [this] {
+              return FocusCountdown::Plan{lastFocusSession_ ? lastFocusSession_->durationInSeconds : 0,
+                                          timeFrames_.value()};
+          },
+          [this](qint64 secondsLeft) { runOut(secondsLeft); })
+    , readBack_(d_.clock) {
     // The subjects live as long as the repository, so the combination needs no weak hold.
     combineLatest<Never>(currentFocusSession_.publisher(), isBreakActive_.publisher(),
-                         timerPaused_.publisher(), focusRecentlyFinished_.publisher())
+                         countdown_.paused().publisher(), focusRecentlyFinished_.publisher())
         .sink([status = status_](const auto& values) {
             status.send({std::get<0>(values), std::get<1>(values), std::get<2>(values), std::get<3>(values)});
         })
@@ -43,57 +43,87 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
     // A coarse wait is timed to the frame under way: new frames (set after the start, or a
     // skipped break) time it anew.
     timeFrames_.publisher()
-        .sink([this](const std::vector<FocusTimeFrame>&) {
-            if (countedAt_)
-                scheduleTick();
-        })
+        .sink([this](const std::vector<FocusTimeFrame>&) { countdown_.planChanged(); })
         .store(cancellables_);
-    restartWithStoredSession();
+    restartWithStoredState();
 }
 
 // A process that ended during a session (a crash, a new log-in, a quit) may have left the desktop
-// silenced or not. While the stored profile says the session still runs, it shows as this machine
-// knew it, with its time left and its stop button, and the switch stays as it is until the
-// back-end's word or the session's planned end: nothing is switched on the stored word alone.
-void FocusSessionRepository::restartWithStoredSession() {
+// silenced or not, and may have left a start on its way. While the stored profile says the session
+// still runs, it shows as this machine knew it, with its time left and its stop button, and the
+// switch stays as it is until the back-end's word or the session's planned end: nothing is
+// switched on the stored word alone. A start it left is read back as any start with no answer.
+void FocusSessionRepository::restartWithStoredState() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
-    if (!profile || !profile->focusMode || profile->focusMode->durationInSeconds <= 0)
+    std::optional<ProfileActiveFocusSession> stored;
+    if (profile && profile->focusMode && profile->focusMode->durationInSeconds > 0)
+        stored = profile->focusMode;
+    start_ = Preferences::get(PreferenceKeys::focusStartOnItsWay);
+    if (!stored && !start_)
         return;
-    const auto& session = *profile->focusMode;
-    const qint64 remaining = session.secondsLeft(d_.clock->now());
-    handle({E::restarted, session.id, remaining <= 0}, {session, remaining});
-    // The countdown's wakes hold this object weakly, which the constructor cannot give yet.
-    if (countedAt_)
-        d_.clock
-            ->after(std::chrono::milliseconds(0),
-                    [this] {
-                        if (countedAt_)
-                            scheduleTick();
-                    })
-            .store(cancellables_);
+    FocusEvent event{start_ ? E::restartedAfterStart : E::restarted};
+    Context context;
+    if (stored) {
+        context = arriving(*stored);
+        event.sessionId = stored->id;
+        event.pastEnd = context.remainingSeconds <= 0;
+    }
+    handle(event, context);
+}
+
+QDateTime FocusSessionRepository::backendNow() const {
+    const QDateTime now = d_.clock->now();
+    return (d_.backendClock ? d_.backendClock->onBackendClock(now) : std::nullopt).value_or(now);
+}
+
+FocusSessionRepository::Context
+FocusSessionRepository::arriving(const ProfileActiveFocusSession& session) const {
+    return Context(session, session.secondsLeft(backendNow()));
 }
 
 void FocusSessionRepository::handle(const FocusEvent& event) {
     handle(event, Context());
 }
 
-void FocusSessionRepository::handle(const FocusEvent& event, const Context& context) {
+void FocusSessionRepository::handle(const FocusEvent& event, Context context) {
     // An action may complete a request at once (a failure before anything was sent): its event
     // waits for the step under way.
-    queued_.push_back({event, context});
+    queued_.emplace_back(event, std::move(context));
     if (handling_)
         return;
     handling_ = true;
     while (!queued_.empty()) {
-        const auto [next, nextContext] = queued_.front();
+        const auto [next, nextContext] = std::move(queued_.front());
         queued_.pop_front();
+        const FocusLifeState before = life_;
         const FocusStep step = FocusSessionLife::next(life_, next);
+        if (step.cannotHappen)
+            qCWarning(focusLife, "focus event %d met phase %d: %s", int(next.kind), int(life_.phase),
+                      step.cannotHappen);
         life_ = step.state;
+        const bool startTaken = next.kind == E::startAsked && life_.phase == FocusPhase::starting &&
+                                before.phase != FocusPhase::starting;
+        if (startTaken) {
+            start_ = nextContext.start;
+            startCaller_ = nextContext.startOutcome;
+        }
         for (const auto action : step.actions)
             carryOut(action, nextContext);
-        publishRequestState();
+        afterStep(before);
     }
     handling_ = false;
+}
+
+void FocusSessionRepository::afterStep(const FocusLifeState& before) {
+    publishRequestState();
+    // A start on the wire or unanswered is kept over a restart until its outcome is known.
+    const bool keep =
+        start_ && (FocusSessionLife::startOnTheWire(life_) || life_.phase == FocusPhase::startUnknown);
+    const bool kept = FocusSessionLife::startOnTheWire(before) || before.phase == FocusPhase::startUnknown;
+    if (keep && !kept)
+        Preferences::set(PreferenceKeys::focusStartOnItsWay, start_);
+    else if (!keep && kept)
+        Preferences::remove(PreferenceKeys::focusStartOnItsWay);
 }
 
 void FocusSessionRepository::publishRequestState() {
@@ -104,13 +134,14 @@ void FocusSessionRepository::publishRequestState() {
     if (startState_.value() != start)
         startState_.send(start);
     // An end owed for a run-out goes on its own: the menu stays usable meanwhile.
-    const bool userWrite = life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end);
-    const bool inProgress = userWrite || updatesOnTheirWay_ > 0;
+    const bool inProgress =
+        life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end) || life_.updates > 0;
     if (requestInProgress_.value() != inProgress)
         requestInProgress_.send(inProgress);
 }
 
 void FocusSessionRepository::carryOut(FocusAction action, const Context& context) {
+    const bool asked = context.done || context.failed;
     switch (action) {
     case A::showArrived:
     case A::showCopy:
@@ -121,8 +152,8 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         }
         return;
     case A::clear:
-        resetCountdown();
-        forgetPlan();
+        countdown_.reset();
+        forgetKeptPlan();
         currentFocusSession_.send(std::nullopt);
         return;
     case A::finish:
@@ -130,18 +161,22 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::markPastEnd:
         lastFocusSession_ = context.session;
-        endedSessions_.insert(context.session->id);
         markFocusRecentlyFinished();
-        // A session restored long after its end is not chimed for.
+        // A session found long after its end is not chimed for.
         if (context.remainingSeconds >= -9 && Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("success_chime"));
         return;
+    case A::holdCountdown:
+        countdown_.hold();
+        return;
+    case A::releaseCountdown:
+        countdown_.release();
+        return;
     case A::pauseCountdown:
-        stopTimer();
-        timerPaused_.send(true);
+        countdown_.pause();
         return;
     case A::resumeCountdown:
-        startTimer();
+        countdown_.start(context.session ? context.remainingSeconds : countdown_.remaining());
         return;
     case A::switchOn:
         if (d_.dndHelper)
@@ -162,48 +197,36 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         keepInStoredProfile(std::nullopt);
         return;
     case A::sendStart:
-        sendStart();
+    case A::sendResume:
+        sendStart(action == A::sendResume);
         return;
     case A::sendEnd:
-        // The stop or pause asked now: its callbacks wait for the answer.
-        if (context.done || context.failed) {
-            endDone_ = context.done;
-            endFailed_ = context.failed;
-        }
+        if (asked)
+            endCallers_.push_back({context.done, context.failed});
         sendEnd();
         return;
-    case A::sendResume:
-        sendResume();
+    case A::endJoined:
+        endCallers_.push_back({context.done, context.failed});
+        return;
+    case A::sendUpdate:
+        writeLeaves();
         return;
     case A::retryEndLater:
         retryEndLater();
-        return;
-    case A::endedAtBackEnd:
-        if (endedAtBackEnd_)
-            endedAtBackEnd_();
         return;
     case A::cancelEndRetry:
         endRetry_.cancel();
         endWaits_.reset();
         return;
+    case A::endedAtBackEnd:
+        if (endedAtBackEnd_)
+            endedAtBackEnd_();
+        return;
     case A::readBackLater:
-        readBackWaits_.reset();
         readBackLater();
         return;
     case A::cancelReadBack:
         readBack_.cancel();
-        return;
-    case A::stopDone:
-    case A::pauseDone:
-        endFailed_ = nullptr;
-        if (const auto done = context.done ? context.done : std::exchange(endDone_, nullptr))
-            done();
-        return;
-    case A::stopFailed:
-    case A::pauseFailed:
-        endDone_ = nullptr;
-        if (const auto failed = context.failed ? context.failed : std::exchange(endFailed_, nullptr))
-            failed();
         return;
     case A::startDone:
         // Started at our request: it began now, whatever the two clocks make of its stamp.
@@ -211,29 +234,55 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
             startedHere_ = d_.clock->now();
         if (Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("startdong"));
-        if (start_ && start_->onSuccess)
-            std::exchange(start_->onSuccess, nullptr)();
+        tellStartCaller(FocusStartOutcome::started);
+        return;
+    case A::startFailed:
+        tellStartCaller(FocusStartOutcome::failed);
+        return;
+    case A::startUnanswered:
+        tellStartCaller(FocusStartOutcome::unanswered);
+        return;
+    case A::startNotTaken:
+        if (context.startOutcome)
+            context.startOutcome(life_.phase == FocusPhase::startUnknown && !life_.resuming
+                                     ? FocusStartOutcome::unanswered
+                                     : FocusStartOutcome::busy);
+        return;
+    case A::stopDone:
+    case A::pauseDone:
+        if (!asked)
+            tellEndCallers(true);
+        else if (context.done)
+            context.done();
+        return;
+    case A::stopFailed:
+    case A::pauseFailed:
+        if (!asked)
+            tellEndCallers(false);
+        else if (context.failed)
+            context.failed();
         return;
     }
 }
 
-void FocusSessionRepository::backEndHolds(const std::optional<ProfileActiveFocusSession>& session,
-                                          qint64 remainingSeconds) {
-    // A session ended here stays ended, whatever copy of the profile still names it.
-    if (session && endedSessions_.contains(session->id))
-        return;
-    const bool held = session && session->durationInSeconds > 0;
-    handle({E::profileAnswered, held ? session->id : QString(), held && remainingSeconds <= 0},
-           {held ? session : std::nullopt, remainingSeconds});
+void FocusSessionRepository::tellStartCaller(FocusStartOutcome outcome) {
+    if (const auto caller = std::exchange(startCaller_, nullptr))
+        caller(outcome);
+}
+
+void FocusSessionRepository::tellEndCallers(bool done) {
+    for (const auto& caller : std::exchange(endCallers_, {}))
+        if (const auto& tell = done ? caller.done : caller.failed)
+            tell();
 }
 
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
-    backEndHolds(session, session.secondsLeft(d_.clock->now()));
-}
-
-void FocusSessionRepository::restoreFocusSession(const ProfileActiveFocusSession& session,
-                                                 qint64 remainingSeconds) {
-    backEndHolds(session, remainingSeconds);
+    if (session.durationInSeconds <= 0) {
+        handle({E::profileAnswered});
+        return;
+    }
+    Context context = arriving(session);
+    handle({E::profileAnswered, session.id, context.remainingSeconds <= 0}, context);
 }
 
 void FocusSessionRepository::backEndHoldsNoSession() {
@@ -242,8 +291,8 @@ void FocusSessionRepository::backEndHoldsNoSession() {
     const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
     const auto& current = currentFocusSession_.value();
     if (plan && !(current && current->id == plan->sessionId))
-        forgetPlan();
-    backEndHolds(std::nullopt, 0);
+        forgetKeptPlan();
+    handle({E::profileAnswered});
 }
 
 void FocusSessionRepository::showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds,
@@ -251,150 +300,39 @@ void FocusSessionRepository::showSession(const ProfileActiveFocusSession& sessio
     // A new copy of the same run (a goal change, a skipped break, a refreshed profile) keeps
     // the moment it began here. A start time that does not read measures nothing.
     const auto& previous = currentFocusSession_.value();
-    if (!session.elapsedSeconds(d_.clock->now()))
+    if (!session.elapsedSeconds(backendNow()))
         startedHere_ = QDateTime();
     else if (arrived || !previous || previous->startTime != session.startTime)
         startedHere_ =
             d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
-    if (arrived) {
-        timeFrames_.send({});
-        takeStoredPlan(session);
-    }
-    timeRemaining_ = remainingSeconds;
-    timePipeline_.send(timeRemaining_);
+    if (arrived)
+        timeFrames_.send(takeKeptPlan(session).value_or(std::vector<FocusTimeFrame>{}));
     lastFocusSession_ = session;
+    countdown_.start(remainingSeconds);
     currentFocusSession_.send(session);
-    startTimer();
-}
-
-void FocusSessionRepository::takeStoredPlan(const ProfileActiveFocusSession& session) {
-    const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
-    if (!plan)
-        return;
-    if (plan->sessionId != session.id) {
-        forgetPlan();
-        return;
-    }
-    // Frames that do not add up to the session's length are not the ones it runs by (a skip the
-    // back-end carried out after the plan was kept, a change made on another device).
-    qint64 length = 0;
-    for (const auto& frame : plan->frames)
-        length += frame.duration;
-    if (timeFrames_.value().empty() && length == session.durationInSeconds)
-        timeFrames_.send(plan->frames);
 }
 
 void FocusSessionRepository::rememberPlan() {
     const auto& session = currentFocusSession_.value();
-    if (!session || timeFrames_.value().empty()) {
-        forgetPlan();
-        return;
-    }
-    Preferences::set(PreferenceKeys::focusSessionPlan,
-                     std::optional<FocusSessionPlan>(FocusSessionPlan{session->id, timeFrames_.value()}));
+    if (session)
+        keepPlan(session->id, timeFrames_.value());
+    else
+        forgetKeptPlan();
 }
 
-void FocusSessionRepository::forgetPlan() {
-    if (Preferences::get(PreferenceKeys::focusSessionPlan))
-        Preferences::remove(PreferenceKeys::focusSessionPlan);
-}
-
-qint64 FocusSessionRepository::timeRemaining() const {
-    // Between the countdown's wakes, the seconds that passed since it last counted.
-    if (!countedAt_ || timeRemaining_ < 1)
-        return timeRemaining_;
-    const qint64 passed = std::max<qint64>(0, countedAt_->msecsTo(d_.clock->now()) / 1000);
-    return std::max<qint64>(0, timeRemaining_ - passed);
-}
-
-void FocusSessionRepository::setSecondsShown(bool shown) {
-    secondsShown_ = std::max(0, secondsShown_ + (shown ? 1 : -1));
-    if (!countedAt_)
-        return;
-    // A view coming on screen shows the seconds a coarse wait let pass at once.
-    if (const qint64 passed = countedAt_->msecsTo(d_.clock->now()) / 1000;
-        shown && passed >= 1 && timeRemaining_ >= 1) {
-        countedAt_ = countedAt_->addSecs(passed);
-        timeRemaining_ = std::max<qint64>(0, timeRemaining_ - passed);
-        timePipeline_.send(timeRemaining_);
-    }
-    scheduleTick();
-}
-
-void FocusSessionRepository::startTimer() {
-    // Counts down from the seconds the caller set: what the last countdown counted is not folded in.
-    timer_.cancel();
-    countedAt_ = d_.clock->now();
-    scheduleTick();
-    timerPaused_.send(false);
-}
-
-void FocusSessionRepository::stopTimer() {
-    timeRemaining_ = timeRemaining();
-    countedAt_.reset();
-    ++timerGeneration_;
-    timer_.cancel();
-}
-
-qint64 FocusSessionRepository::secondsToCount() const {
-    return std::max<qint64>(1, countedAt_->msecsTo(d_.clock->now()) / 1000);
-}
-
-qint64 FocusSessionRepository::secondsToNextWake() const {
-    const qint64 r = timeRemaining_;
-    if (secondsShown_ > 0 || r < 1)
-        return 1;
-    // Nothing on screen counts: the status item's title works its minutes out from the clock at
-    // its own refresh, so the countdown wakes only for the end and the current time frame's end.
-    qint64 next = r;
-    const qint64 elapsed = (lastFocusSession_ ? lastFocusSession_->durationInSeconds : 0) - r;
-    qint64 frameEnd = 0;
-    for (const auto& frame : timeFrames_.value()) {
-        frameEnd += frame.duration;
-        if (const qint64 left = frameEnd - elapsed; left > 0) {
-            next = std::min(next, left);
-            break;
-        }
-    }
-    return std::max<qint64>(next, 1);
-}
-
-void FocusSessionRepository::scheduleTick() {
-    const auto self = weak();
-    const quint64 generation = ++timerGeneration_;
-    const qint64 due = secondsToNextWake() * 1000 - countedAt_->msecsTo(d_.clock->now());
-    timer_ = d_.clock->after(std::chrono::milliseconds(std::max<qint64>(due, 0)), [self, generation] {
-        const auto repository = self.lock();
-        if (!repository || generation != repository->timerGeneration_ || !repository->countedAt_)
-            return;
-        const qint64 seconds = repository->secondsToCount();
-        repository->countedAt_ = repository->countedAt_->addSecs(seconds);
-        repository->tick(seconds);
-        // Unless the tick ended or replaced the countdown.
-        if (generation == repository->timerGeneration_ && repository->countedAt_)
-            repository->scheduleTick();
-    });
-}
-
-void FocusSessionRepository::tick(qint64 seconds) {
-    const qint64 r = timeRemaining_;
-    if (r >= 1) {
-        timeRemaining_ = std::max<qint64>(0, r - seconds);
-        timePipeline_.send(timeRemaining_);
-        return;
-    }
-    // Ran out. The planned end is the end, whether or not the back-end can be told now: the
-    // session ends here and the desktop speaks again; the back-end hears of it when it answers.
+// Ran out. The planned end is the end, whether or not the back-end can be told now: the session
+// ends here and the desktop speaks again; the back-end hears of it when it answers.
+void FocusSessionRepository::runOut(qint64 secondsLeft) {
     const auto session = currentFocusSession_.value();
     if (!session) {
-        resetCountdown();
+        countdown_.reset();
         return;
     }
-    Context context{session, r};
+    Context context{session, secondsLeft};
     // A session restored long after its end is not chimed for.
-    context.onTime = r >= -9;
+    context.onTime = secondsLeft >= -9;
     handle({E::plannedEndPassed, session->id}, context);
 }
 
@@ -403,21 +341,12 @@ void FocusSessionRepository::finishHere(bool onTime) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});
     }
-    resetCountdown();
+    countdown_.reset();
     markFocusRecentlyFinished();
     if (onTime && Preferences::get(PreferenceKeys::playsound))
         play(QStringLiteral("success_chime"));
-    if (const auto& session = currentFocusSession_.value())
-        endedSessions_.insert(session->id);
-    forgetPlan();
+    forgetKeptPlan();
     currentFocusSession_.send(std::nullopt);
-}
-
-void FocusSessionRepository::resetCountdown() {
-    stopTimer();
-    timeRemaining_ = 0;
-    timePipeline_.send(0);
-    timerPaused_.send(false);
 }
 
 qint64 FocusSessionRepository::measuredLength() const {
@@ -450,44 +379,6 @@ void FocusSessionRepository::play(const QString& name) {
 void FocusSessionRepository::log(const char* event) {
     if (d_.logEvent)
         d_.logEvent(QString::fromLatin1(event));
-}
-
-FocusModeSlackStatusSettings FocusSessionRepository::slackSettings(const std::optional<QString>& goal) const {
-    const auto profile = Preferences::get(PreferenceKeys::userProfile);
-    const auto& settings = profile ? profile->settings : std::nullopt;
-    FocusModeSlackStatusSettings slack;
-    slack.snoozeNotifications = settings && settings->slack_pauseNotificationsInFocus
-                                    ? *settings->slack_pauseNotificationsInFocus
-                                    : true;
-    const bool shareGoal = settings && settings->slack_shareFocusGoalInStatus.value_or(false);
-    const QString via = QStringLiteral(" (via ") + d_.webSiteDomain + QLatin1Char(')');
-    slack.status = goal && !goal->isEmpty() && shareGoal ? QStringLiteral("Focusing on: ") + *goal + via
-                                                         : QStringLiteral("in focus mode") + via;
-    slack.emoji = QStringLiteral(":umbrella:");
-    return slack;
-}
-
-// A goal change or a skipped break: a new copy of the session shown, which the back-end answers.
-void FocusSessionRepository::updateLeaves() {
-    writeLeaves();
-    ++updatesOnTheirWay_;
-    stopTimer();
-    publishRequestState();
-}
-
-void FocusSessionRepository::updateAnswered(const std::optional<ProfileActiveFocusSession>& session) {
-    writeAnswered();
-    --updatesOnTheirWay_;
-    const bool shown =
-        session && currentFocusSession_.value() && currentFocusSession_.value()->id == session->id;
-    if (shown) {
-        showSession(*session, session->secondsLeft(d_.clock->now()), false);
-        keepInStoredProfile(session);
-    } else if (currentFocusSession_.value() && !timerPaused_.value()) {
-        // The countdown goes on from the seconds it kept.
-        startTimer();
-    }
-    publishRequestState();
 }
 
 } // namespace kavri

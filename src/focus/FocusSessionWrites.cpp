@@ -5,6 +5,7 @@
 
 #include "account/UserProfilePreference.h"
 #include "core/PreferenceKeys.h"
+#include "focus/FocusService.h"
 #include "platform/Preferences.h"
 
 namespace kavri {
@@ -35,18 +36,20 @@ FocusEventKind endFailure(const NetworkingError& error, FocusWrite write) {
 
 void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durationInMinutes,
                                                const std::vector<FocusTimeFrame>& timeFrames,
-                                               std::function<void()> onSuccess) {
+                                               std::function<void(FocusStartOutcome)> outcome) {
     if (Preferences::get(PreferenceKeys::focusBelatedFocusNeverUsed))
         Preferences::set(PreferenceKeys::focusBelatedFocusNeverUsed, false);
-    // One start at a time: a start the life does not take leaves the pending one's request and
-    // callback as they are.
-    if (FocusSessionLife::next(life_, {E::startAsked}).state == life_)
-        return;
-    start_ = PendingStart{FocusStartRequest{goal, durationInMinutes * 60, slackSettings(goal)},
-                          timeFrames,
-                          std::move(onSuccess),
-                          {}};
-    handle({E::startAsked});
+    Context context;
+    context.start = PendingFocusStart{
+        FocusStartRequest{goal, durationInMinutes * 60, focusChatStatus(goal, d_.webSiteDomain)},
+        timeFrames,
+        {}};
+    context.startOutcome = std::move(outcome);
+    handle({E::startAsked}, std::move(context));
+}
+
+void FocusSessionRepository::resumeFocusSession() {
+    handle({E::resumeAsked});
 }
 
 void FocusSessionRepository::writeLeaves() {
@@ -59,19 +62,33 @@ void FocusSessionRepository::writeAnswered() {
     writesOnTheirWay_ = std::max(0, writesOnTheirWay_ - 1);
 }
 
-void FocusSessionRepository::sendStart() {
+// A start, or the resume of the paused session: a start with the seconds that were left. The
+// answer to a resume is not applied: the countdown goes on against the plan of the first start.
+// It is what the back-end holds now, and what a restart waits for.
+void FocusSessionRepository::sendStart(bool resume) {
+    if (resume) {
+        const auto& session = currentFocusSession_.value();
+        const auto goal = session ? session->goal : std::nullopt;
+        start_ = PendingFocusStart{
+            FocusStartRequest{goal, countdown_.remaining(), focusChatStatus(goal, d_.webSiteDomain)},
+            timeFrames_.value(),
+            {}};
+    }
     start_->origin = startOrigin();
     writeLeaves();
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
         d_.focusService->startFocus(start_->request, start_->origin),
-        [self](const ProfileActiveFocusSession& session) {
+        [self, resume](const ProfileActiveFocusSession& session) {
             const auto repository = self.lock();
             if (!repository)
                 return;
             repository->writeAnswered();
-            Context context{session, session.secondsLeft(repository->d_.clock->now())};
-            context.timeFrames = repository->start_->timeFrames;
+            Context context = repository->arriving(session);
+            if (resume)
+                context.remainingSeconds = repository->countdown_.remaining();
+            else
+                context.timeFrames = repository->start_->frames;
             repository->handle({E::startAnswered, session.id}, context);
         },
         [self](const Completion<NetworkingError>& completion) {
@@ -93,9 +110,10 @@ FocusStartOrigin FocusSessionRepository::startOrigin() const {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     if (profile && profile->focusMode && !origin.knownSessionIds.contains(profile->focusMode->id))
         origin.knownSessionIds << profile->focusMode->id;
-    // A session ended here whose end the back-end has not taken yet may still run there.
-    if (!life_.owedEndId.isEmpty() && !origin.knownSessionIds.contains(life_.owedEndId))
-        origin.knownSessionIds << life_.owedEndId;
+    // Sessions ended here whose end the back-end may not have taken yet may still run there.
+    for (const auto& id : {life_.owedEndId, life_.endedId})
+        if (!id.isEmpty() && !origin.knownSessionIds.contains(id))
+            origin.knownSessionIds << id;
     return origin;
 }
 
@@ -103,56 +121,46 @@ FocusStartOrigin FocusSessionRepository::startOrigin() const {
 // and later, and the session shows once the back-end holds it. Sent again, it could make a
 // second session and a second calendar event.
 void FocusSessionRepository::readBackLater() {
-    const auto self = weak();
-    readBack_ = d_.clock->after(readBackWaits_.next(), [self] {
-        const auto repository = self.lock();
-        if (!repository || repository->life_.phase != FocusPhase::startUnknown)
-            return;
-        const auto& start = *repository->start_;
-        sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
-            repository->d_.focusService->startedSession(start.request, start.origin),
-            [self](const std::optional<ProfileActiveFocusSession>& found) {
-                const auto repository = self.lock();
-                if (!repository || repository->life_.phase != FocusPhase::startUnknown)
-                    return;
-                if (found) {
-                    Context context{found, found->secondsLeft(repository->d_.clock->now())};
-                    context.timeFrames = repository->start_->timeFrames;
+    readBack_.beginAfterWait(
+        [this](const LateWriteFollowUp::Settled& settled) {
+            const auto self = weak();
+            sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
+                d_.focusService->startedSession(start_->request, start_->origin),
+                [self, settled](const std::optional<ProfileActiveFocusSession>& found) {
+                    const auto repository = self.lock();
+                    if (!repository || !repository->readBack_.following())
+                        return;
+                    settled(found.has_value());
+                    if (!found)
+                        return;
+                    Context context = repository->arriving(*found);
+                    if (repository->life_.resuming)
+                        context.remainingSeconds =
+                            std::min(context.remainingSeconds, repository->countdown_.remaining());
+                    else
+                        context.timeFrames = repository->start_->frames;
                     repository->handle({E::readBackFound, found->id}, context);
-                } else {
-                    repository->readBackAgain();
-                }
-            },
-            [self](const Completion<NetworkingError>& completion) {
-                const auto repository = self.lock();
-                if (repository && completion.isFailure() &&
-                    repository->life_.phase == FocusPhase::startUnknown)
-                    repository->readBackAgain();
-            });
-    });
-}
-
-void FocusSessionRepository::readBackAgain() {
-    if (readBackWaits_.reachedLongest())
-        handle({E::readBacksOver});
-    else
-        readBackLater();
+                },
+                [settled](const Completion<NetworkingError>& completion) {
+                    if (completion.isFailure())
+                        settled(false);
+                });
+        },
+        [this] { handle({E::readBacksOver}); });
 }
 
 void FocusSessionRepository::endFocusSession(bool completed, std::function<void()> onSuccess,
                                              std::function<void()> onFailure) {
     if (!currentFocusSession_.value())
-        resetCountdown();
+        countdown_.reset();
     Context context;
-    context.done = std::move(onSuccess);
+    context.done = onSuccess ? std::move(onSuccess) : [] {};
     context.failed = std::move(onFailure);
-    handle({completed ? E::stopAsked : E::pauseAsked}, context);
+    handle({completed ? E::stopAsked : E::pauseAsked}, std::move(context));
 }
 
 void FocusSessionRepository::sendEnd() {
     endRetry_.cancel();
-    // The caller's callbacks wait for the answer.
-    const FocusWrite write = life_.inFlight;
     writeLeaves();
     const auto self = weak();
     sinkUntilDone<EmptyResponse, NetworkingError>(
@@ -166,13 +174,13 @@ void FocusSessionRepository::sendEnd() {
             repository->log("focusEventEnded");
             repository->handle({E::endAnswered});
         },
-        [self, write](const Completion<NetworkingError>& completion) {
+        [self](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
             if (!repository || !completion.isFailure())
                 return;
             repository->writeAnswered();
             repository->log("focusEventEndFailed");
-            repository->handle({endFailure(completion.error(), write)});
+            repository->handle({endFailure(completion.error(), repository->life_.inFlight)});
         });
 }
 
@@ -184,60 +192,36 @@ void FocusSessionRepository::retryEndLater() {
     });
 }
 
-void FocusSessionRepository::resumeFocusSession() {
-    handle({E::resumeAsked});
+void FocusSessionRepository::updateAnswered(const ProfileActiveFocusSession& session) {
+    writeAnswered();
+    log("focusEventUpdated");
+    handle({E::updateAnswered, session.id}, arriving(session));
 }
 
-void FocusSessionRepository::sendResume() {
-    const auto session = currentFocusSession_.value();
-    FocusStartRequest request{session->goal, timeRemaining_, slackSettings(session->goal)};
-    writeLeaves();
-    const auto self = weak();
-    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->startFocus(request, startOrigin()),
-        // The answer is not applied: the countdown goes on against the plan of the first start.
-        // It is what the back-end holds now, and what a restart waits for.
-        [self](const ProfileActiveFocusSession& resumed) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            repository->writeAnswered();
-            repository->handle({E::resumeAnswered, resumed.id}, {resumed, 0});
-        },
-        [self](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->writeAnswered();
-            repository->log("focusEventStartFailed");
-            repository->handle({E::resumeFailed});
-        });
+void FocusSessionRepository::updateFailed() {
+    writeAnswered();
+    log("focusEventUpdateFailed");
+    handle({E::updateFailed});
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusSessionRepository::updateFocusGoal(const QString& goal) {
     if (!currentFocusSession_.value()) {
-        resetCountdown();
+        countdown_.reset();
         return fail<ProfileActiveFocusSession, NetworkingError>(noSessionToUpdate());
     }
-    updateLeaves();
+    handle({E::updateAsked});
     const auto self = weak();
     FocusUpdateRequest request;
     request.goal = goal;
     return d_.focusService->updateFocus(request).handleEvents(
         [self](const ProfileActiveFocusSession& session) {
-            const auto repository = self.lock();
-            if (!repository)
-                return;
-            repository->log("focusEventUpdated");
-            repository->updateAnswered(session);
+            if (const auto repository = self.lock())
+                repository->updateAnswered(session);
         },
         [self](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->log("focusEventUpdateFailed");
-            repository->updateAnswered(std::nullopt);
+            if (const auto repository = self.lock(); repository && completion.isFailure())
+                repository->updateFailed();
         });
 }
 
@@ -245,12 +229,12 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
                                              std::function<void()> onSuccess,
                                              std::function<void(const NetworkingError&)> onFailure) {
     if (!currentFocusSession_.value()) {
-        resetCountdown();
+        countdown_.reset();
         if (onSuccess)
             onSuccess();
         return;
     }
-    updateLeaves();
+    handle({E::updateAsked});
     FocusUpdateRequest request;
     request.extensionInSeconds = -skippedSeconds;
     const auto self = weak();
@@ -260,7 +244,6 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             const auto repository = self.lock();
             if (!repository)
                 return;
-            repository->log("focusEventUpdated");
             repository->updateAnswered(session);
             auto frames = repository->timeFrames_.value();
             if (index >= 0 && index < int(frames.size())) {
@@ -276,21 +259,10 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             const auto repository = self.lock();
             if (!repository || !completion.isFailure())
                 return;
-            repository->log("focusEventUpdateFailed");
-            repository->updateAnswered(std::nullopt);
+            repository->updateFailed();
             if (onFailure)
                 onFailure(completion.error());
         });
-}
-
-void FocusSessionRepository::toggleDoNotDisturbForFocusSession(
-    const std::optional<ProfileActiveFocusSession>& session) {
-    if (!d_.dndHelper)
-        return;
-    if (session)
-        d_.dndHelper->turnOn(DNDFeatureType::focus);
-    else
-        d_.dndHelper->turnOff(DNDFeatureType::focus);
 }
 
 } // namespace kavri

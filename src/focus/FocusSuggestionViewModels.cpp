@@ -21,8 +21,7 @@ double secondsNow(const Clock& clock) {
 
 FocusSuggestionCardModel::FocusSuggestionCardModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , b_(std::move(dependencies))
-    , startWatch_(b_.focusRepository, b_.clock) {}
+    , b_(std::move(dependencies)) {}
 
 void FocusSuggestionCardModel::setRequestInProgress(bool value) {
     if (value == requestInProgress_)
@@ -58,29 +57,18 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
             alreadyRunning();
         return;
     }
-    // Another start is pending (the hot key's, the panel's): this one is not taken; a start with
-    // no answer yet says so here too.
-    if (const auto pending = b_.focusRepository->startStateSubject().value();
-        pending != FocusStartState::none) {
-        setRequestInProgress(false);
-        startFailed_ = pending == FocusStartState::unanswered;
-        emit changed();
-        return;
-    }
+    // Another start on its way (the hot key's, the panel's) takes this one's place; one with no
+    // answer yet says so here too.
     QPointer<FocusSuggestionCardModel> self(this);
-    startWatch_.start(
-        goal, minutes, frames,
-        [self, started] {
-            if (self)
-                self->setRequestInProgress(false);
-            if (started)
-                started();
-        },
-        [self] {
-            self->startFailed_ = true;
-            self->setRequestInProgress(false);
-            emit self->changed();
-        });
+    b_.focusRepository->startFocusSession(goal, minutes, frames, [self, started](FocusStartOutcome outcome) {
+        if (outcome == FocusStartOutcome::started && started)
+            started();
+        if (!self)
+            return;
+        self->startFailed_ = outcome == FocusStartOutcome::failed || outcome == FocusStartOutcome::unanswered;
+        self->setRequestInProgress(false);
+        emit self->changed();
+    });
 }
 
 bool FocusSuggestionCardModel::startUnconfirmed() const {

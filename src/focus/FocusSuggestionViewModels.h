@@ -4,7 +4,6 @@
 #include "calendar/contracts/FocusSuggestionRegistering.h"
 #include "calendar/workday/WorkDayOperating.h"
 #include "core/Analytics.h"
-#include "focus/FocusStartWatch.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -15,8 +14,8 @@
 namespace kavri {
 
 // What both suggestion cards share: starting a session of whole minutes (2 at least) split
-// into the best cycles, one start at a time. A start the session repository reports as failed
-// (its request flag falls without the start completing) re-enables the card and shows it.
+// into the best cycles, one start at a time. A start the session's owner reports as failed or not
+// answered in time re-enables the card and shows it.
 class FocusSuggestionCardModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY changed)
@@ -48,7 +47,6 @@ private:
     Dependencies b_;
     bool requestInProgress_ = false;
     bool startFailed_ = false;
-    FocusStartWatch startWatch_;
 };
 
 // The card that offers to focus through a lone event, with its title as the goal.

@@ -21,10 +21,10 @@ public:
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         onSuccess();
     }
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64 remainingSeconds) override {
-        restored.push_back(remainingSeconds);
+    void setActiveFocusSession(const ProfileActiveFocusSession& session) override {
+        restored.push_back(session.id);
     }
-    std::vector<qint64> restored;
+    std::vector<QString> restored;
 };
 
 class AccountRegistrationsTest : public ::testing::Test {
@@ -72,7 +72,7 @@ TEST_F(AccountRegistrationsTest, TheFocusOwnerIsFoundWhenRegisteredAfterTheUserS
     profile.createdAt = "2025-11-03T08:41:27.512Z";
     profile.focusMode = ProfileActiveFocusSession{"fs_1", "not a time", 1500, {}, "6f1c2a9e", {}, {}, {}};
     service->setProfile(profile);
-    EXPECT_EQ(owner->restored, std::vector<qint64>{1500});
+    EXPECT_EQ(owner->restored, std::vector<QString>{"fs_1"});
     EXPECT_EQ(currentUserEmail(), "ada.lindqvist@example.com") << "analytics reads the stored profile";
 
     Preferences::remove(PreferenceKeys::userProfile);

@@ -20,17 +20,13 @@ namespace kavri::test {
 
 class RecordingFocusSessions final : public InertFocusSessions {
 public:
-    struct Restore {
-        ProfileActiveFocusSession session;
-        qint64 remainingSeconds;
-    };
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         onSuccess();
     }
-    void restoreFocusSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds) override {
-        restores.push_back({session, remainingSeconds});
+    void setActiveFocusSession(const ProfileActiveFocusSession& session) override {
+        restores.push_back(session);
     }
-    std::vector<Restore> restores;
+    std::vector<ProfileActiveFocusSession> restores;
 };
 
 class RecordingNonFatalErrors final : public NonFatalErrorLogging {

@@ -84,27 +84,18 @@ TEST_F(AccountServiceTest, AFetchWithinFiveSecondsOfTheLastIsReportedAndStillSen
     EXPECT_EQ(requestsTo("/auth/profile").size(), 4u);
 }
 
-TEST_F(AccountServiceTest, AStoredRunningSessionIsHandedToTheFocusOwnerWithItsRemainingTime) {
+// The focus owner works out the seconds left, on the back-end's clock.
+TEST_F(AccountServiceTest, AStoredRunningSessionIsHandedToTheFocusOwnerAsItIs) {
     const QDateTime now = clock->now();
-    struct Case {
-        QString startTime;
-        qint64 remaining;
-    };
-    const std::vector<Case> cases{
-        {iso8601::format(now.addSecs(-600)), 900},
-        {iso8601::format(now.addSecs(-2000)), -500}, // should have ended: handed over as it is
-        {QStringLiteral("12 March, 13:30"), 1500},   // unreadable start: the full duration
-        {iso8601::format(now.addSecs(120)), 1500},   // not started yet
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.startTime.toStdString());
+    for (const auto& startTime : {iso8601::format(now.addSecs(-600)), iso8601::format(now.addSecs(-2000)),
+                                  QStringLiteral("12 March, 13:30")}) {
+        SCOPED_TRACE(startTime.toStdString());
         focusSessions->restores.clear();
         auto profile = profileOf("ada.lindqvist@example.com");
-        profile.focusMode = sessionStartedAt(c.startTime, 1500);
+        profile.focusMode = sessionStartedAt(startTime, 1500);
         userService->setProfile(profile);
         ASSERT_EQ(focusSessions->restores.size(), 1u);
-        EXPECT_EQ(focusSessions->restores[0].remainingSeconds, c.remaining);
-        EXPECT_EQ(focusSessions->restores[0].session, *profile.focusMode);
+        EXPECT_EQ(focusSessions->restores[0], *profile.focusMode);
     }
 
     focusSessions->restores.clear();
@@ -117,13 +108,11 @@ TEST_F(AccountServiceTest, ASessionRunningOnTheBackEndIsRestoredOnEveryFetch) {
     backend.state().startFocusSession(iso8601::format(clock->now().addSecs(-600)), 1500, "Write the review");
     await(userService->fetchProfile("ApplicationStateObserver-observe"));
     ASSERT_EQ(focusSessions->restores.size(), 1u);
-    EXPECT_EQ(focusSessions->restores[0].remainingSeconds, 900);
-    EXPECT_EQ(focusSessions->restores[0].session.goal, "Write the review");
+    EXPECT_EQ(focusSessions->restores[0].goal, "Write the review");
 
     clock->advance(std::chrono::seconds(60));
     await(userService->fetchProfile("ApplicationStateObserver-observe-2"));
     ASSERT_EQ(focusSessions->restores.size(), 2u);
-    EXPECT_EQ(focusSessions->restores[1].remainingSeconds, 840);
 }
 
 TEST_F(AccountServiceTest, TheSubjectMirrorsTheStoredProfileWithoutRepeats) {

@@ -128,10 +128,10 @@ public:
         return focusStatus;
     }
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
-                           std::function<void()> onSuccess) override {
+                           std::function<void(FocusStartOutcome)> outcome) override {
         calls.push_back(
             QStringLiteral("startFocusSession %1 %2 %3").arg(goal).arg(minutes).arg(frames.size()));
-        startSucceeded = std::move(onSuccess);
+        startSucceeded = [outcome] { outcome(FocusStartOutcome::started); };
     }
     void holdSession() { session_.send(ProfileActiveFocusSession{}); }
     std::function<void()> startSucceeded;

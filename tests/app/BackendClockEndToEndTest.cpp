@@ -9,6 +9,7 @@
 #include "platform/PreferenceStore.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -107,11 +108,49 @@ TEST_F(BackendClockEndToEndTest, ALostStartsReadBackJudgesBySessionStartOnTheBac
         const int eventsBefore = machine.focusTimeEvents();
 
         bool started = false;
-        machine.focus->startFocusSession(QString(), 25, {}, [&] { started = true; });
+        machine.focus->startFocusSession(QString(), 25, {},
+                                         kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(waitUntil([&] { return started; }));
         EXPECT_EQ(machine.starts(), c.otherBeganBefore ? 2u : 1u);
         EXPECT_EQ(machine.focusTimeEvents(), eventsBefore + 1);
         EXPECT_NE(machine.shownSessionId(), other);
         EXPECT_EQ(machine.shownSessionId(), machine.backEndSessionId());
+    }
+}
+
+// The countdown counts the back-end's stamp on the back-end's clock: with this machine's clock off
+// either way, a session shows its whole length at its start and ends here, and at the back-end,
+// only when that length has passed.
+TEST_F(BackendClockEndToEndTest, ASessionLastsItsLengthWhicheverWayTheClocksDisagree) {
+    for (const qint64 machineAhead : {90, -90}) {
+        SCOPED_TRACE(machineAhead);
+        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
+        MachineWithClockOff machine(machineAhead);
+        ASSERT_NO_FATAL_FAILURE(machine.signIn());
+        for (const qint64 minutes : {25, 2}) {
+            bool started = false;
+            machine.focus->startFocusSession(QStringLiteral("Draft"), minutes, {},
+                                             kavri::test::whenStarted([&] { started = true; }));
+            ASSERT_TRUE(waitUntil([&] { return started; }));
+            EXPECT_NEAR(machine.focus->timeRemaining(), minutes * 60, 1) << "its whole length at its start";
+            if (minutes == 25) {
+                bool ended = false;
+                machine.focus->endFocusSession(
+                    true, [&] { ended = true; }, nullptr);
+                ASSERT_TRUE(waitUntil([&] { return ended; }));
+                continue;
+            }
+            const auto ends = [&] { return machine.backend.requests().forPath("/focus/end").size(); };
+            const std::size_t endsBefore = ends();
+            for (int second = 0; second < minutes * 60 - 2; ++second)
+                machine.clock->advance(std::chrono::seconds(1));
+            waitUntil([] { return false; }, std::chrono::milliseconds(100));
+            EXPECT_EQ(ends(), endsBefore) << "not ended before its length has passed";
+            EXPECT_FALSE(machine.shownSessionId().isEmpty());
+            for (int second = 0; second < 4; ++second)
+                machine.clock->advance(std::chrono::seconds(1));
+            ASSERT_TRUE(waitUntil([&] { return ends() == endsBefore + 1; }));
+            EXPECT_TRUE(machine.shownSessionId().isEmpty());
+        }
     }
 }

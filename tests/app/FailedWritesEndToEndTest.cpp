@@ -22,6 +22,7 @@
 #include "settings/SlackSettingsViewModel.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -140,7 +141,8 @@ TEST_F(FailedWritesEndToEndTest, AStopThatFailedSaysSoAndTheSessionRunsOn) {
     const auto focus = container.resolve<FocusSessionRegistering>();
     const auto card = container.resolve<FocusActionViewModel>();
     bool started = false;
-    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
 
     for (const Failure& failure : kFailures) {
@@ -175,7 +177,8 @@ TEST_F(FailedWritesEndToEndTest, AStartWhoseAnswerWasLostIsToldAsStartedWithOneC
     };
     backend.loseAnswerNext(1, "/focus/start");
     bool started = false;
-    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
     EXPECT_EQ(backend.requests().forPath("/focus/start").size(), 1u);
     EXPECT_EQ(blockers(), 1);
@@ -191,7 +194,8 @@ TEST_F(FailedWritesEndToEndTest, AStartWhoseAnswerWasLostIsToldAsStartedWithOneC
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     backend.leaveUnservedNext(1, "/focus/start");
     started = false;
-    focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+    focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
     EXPECT_EQ(backend.requests().forPath("/focus/start").size(), 3u);
     EXPECT_EQ(blockers(), 2) << "one for each session";

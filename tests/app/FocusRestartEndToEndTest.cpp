@@ -18,6 +18,7 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/FocusStartOutcomes.h"
 #include "support/PlasmaNotificationServer.h"
 #include "support/TestNotificationServer.h"
 
@@ -118,7 +119,8 @@ TEST_F(FocusRestartEndToEndTest, ARestoredSessionStoppedAfterARestartLeavesNoTra
         AppRun first(backend, clock, keychain);
         ASSERT_NO_FATAL_FAILURE(first.launch(backend.state().signIn()));
         bool started = false;
-        first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        first.focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                                       kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(waitUntil([&] { return started; }));
         ASSERT_TRUE(waitUntil([&] { return first.title().startsWith(QStringLiteral("☂️ Report")); }))
             << first.title().toStdString();
@@ -152,7 +154,8 @@ TEST_F(FocusRestartEndToEndTest, ARestoredSessionStoppedAfterARestartLeavesNoTra
     EXPECT_FALSE(second.cardShowsARunningSession());
 
     bool restarted = false;
-    second.focus->startFocusSession(QStringLiteral("Slides"), 25, {}, [&] { restarted = true; });
+    second.focus->startFocusSession(QStringLiteral("Slides"), 25, {},
+                                    kavri::test::whenStarted([&] { restarted = true; }));
     ASSERT_TRUE(waitUntil([&] { return restarted; }));
     EXPECT_TRUE(waitUntil([&] { return second.title().startsWith(QStringLiteral("☂️ Slides")); }))
         << "the new session takes the title: " << second.title().toStdString();
@@ -213,7 +216,7 @@ TEST_F(FocusRestartEndToEndTest, ARestartKeepsASkippedBreakSkippedAndTheSessions
             bool started = false;
             // A minute of focus, a minute's break, a minute of focus, a last break.
             first.focus->startFocusSession(QStringLiteral("Report"), 4, makeFocusTimeFrames(2, 1, 1, true),
-                                           [&] { started = true; });
+                                           kavri::test::whenStarted([&] { started = true; }));
             ASSERT_TRUE(waitUntil([&] { return started; }));
             clock->advance(61s);
             ASSERT_TRUE(waitUntil([&] { return noticesOf(server).open == QStringList{breakTime}; }))
@@ -324,7 +327,8 @@ echo default; cat "$modes"
         useMako(first);
         ASSERT_NO_FATAL_FAILURE(first.launch(signIn));
         bool started = false;
-        first.focus->startFocusSession(QStringLiteral("Report"), 25, {}, [&] { started = true; });
+        first.focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                                       kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(waitUntil([&] { return started; }));
         const auto doNotDisturb = first.container.resolve<DoNotDisturbSwitching>();
         ASSERT_TRUE(waitUntil([&] { return silenced() && !doNotDisturb->isBusy(); }, 10s));

@@ -5,7 +5,10 @@
 #include "core/Iso8601.h"
 #include "core/Localization.h"
 #include "focus/FocusActionViewModel.h"
+#include "focus/FocusSessionRepository.h"
+#include "focus/PendingFocusStart.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <httplib.h>
 
@@ -99,7 +102,8 @@ TEST_F(FocusSessionRoadsEndToEndTest, AStartWhileAnEndIsOwedIsNotEndedByIt) {
         SCOPED_TRACE(answeredInTime ? "answered after 20 s" : "answered after the time-out");
         alignClock();
         bool started = false;
-        focus->startFocusSession(QStringLiteral("First"), 1, {}, [&] { started = true; });
+        focus->startFocusSession(QStringLiteral("First"), 1, {},
+                                 kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(waitUntil([&] { return started; }));
         const std::size_t endsBefore = ends();
         backend.respondNext(1, 503, {}, "/focus/end");
@@ -176,7 +180,8 @@ TEST_F(FocusSessionRoadsEndToEndTest, OneStartAtATimeWhoeverAsks) {
 TEST_F(FocusSessionRoadsEndToEndTest, AQuitWithAnEndOwedSilencesNothingAtTheNextStart) {
     alignClock();
     bool started = false;
-    focus->startFocusSession(QStringLiteral("Short"), 1, {}, [&] { started = true; });
+    focus->startFocusSession(QStringLiteral("Short"), 1, {},
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
     backend.respondNext(1000, 503, {}, "/focus/end");
     runOut(60);
@@ -199,4 +204,123 @@ TEST_F(FocusSessionRoadsEndToEndTest, AQuitWithAnEndOwedSilencesNothingAtTheNext
     EXPECT_EQ(desktopSwitch->writes, writes + 1);
     clock->advance(5s);
     EXPECT_TRUE(desktopSwitch->silenced);
+}
+
+// A stop with no answer in time waits to be sent again; the planned end comes inside that wait. A
+// start then goes at once and shows: nothing is on the wire for it to wait for.
+TEST_F(FocusSessionRoadsEndToEndTest, AStartAfterAStopWhoseRetryWaitsPastThePlannedEndGoesAtOnce) {
+    alignClock();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Short"), 1, {},
+                             kavri::test::whenStarted([&] { started = true; }));
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    const auto repository = container->resolve<FocusSessionRepository>();
+    backend.holdAnswerNext(1, held, "/focus/end");
+    focus->endFocusSession(true, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    clock->advance(58s);
+    clock->advance(2s); // no answer in time
+    ASSERT_TRUE(waitUntil([&] { return repository->life().retryWaits; }));
+    clock->advance(2s); // the planned end, inside the wait
+    ASSERT_TRUE(waitUntil([&] { return repository->life().phase == FocusPhase::endOwed; }));
+    ASSERT_TRUE(shownSessionId().isEmpty());
+
+    alignClock();
+    std::optional<FocusStartOutcome> outcome;
+    focus->startFocusSession(QStringLiteral("Next"), 25, {}, [&](FocusStartOutcome o) { outcome = o; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, FocusStartOutcome::started);
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+    clock->advance(2min);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(ends(), 1u) << "the end owed for the first session is not sent over the new one";
+    EXPECT_EQ(sent("POST", "/focus/start"), 2u);
+}
+
+// The process is killed while its start is on its way, and the back-end carries the start out after
+// the next process asked for the profile: that process reads it back, shows it and silences the
+// desktop, and a ▶ then starts nothing new.
+TEST_F(FocusSessionRoadsEndToEndTest, AStartOnItsWayAtAKillShowsAfterTheRestart) {
+    alignClock();
+    backend.delayNext(1, held, "/focus/start");
+    focus->startFocusSession(QStringLiteral("Before the kill"), 25, {}, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return Preferences::get(PreferenceKeys::focusStartOnItsWay).has_value(); }));
+    startApp(); // no quit: the process is gone
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    EXPECT_TRUE(shownSessionId().isEmpty()) << "not carried out yet";
+    EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::unanswered);
+    ASSERT_TRUE(waitUntil([&] { return blockers(QStringLiteral("Before the kill")) == 1; }));
+
+    clock->advance(30s); // the read-back
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return !shownSessionId().isEmpty();
+    }));
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_FALSE(Preferences::get(PreferenceKeys::focusStartOnItsWay).has_value());
+
+    const auto panel = container->resolve<MenuFocusViewModel>();
+    panel->setFocusDurationInMin(25);
+    panel->startFocus(nullptr);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(sent("POST", "/focus/start"), 1u);
+    EXPECT_EQ(blockers(QStringLiteral("Before the kill")), 1);
+}
+
+// A resume is a start: with no answer in time it says so, is not asked again, and shows once the
+// back-end holds it.
+TEST_F(FocusSessionRoadsEndToEndTest, AResumeWithNoAnswerInTimeSaysSoAndShowsWhenItLands) {
+    ASSERT_TRUE(start());
+    const auto card = container->resolve<FocusActionViewModel>();
+    ASSERT_TRUE(endSession(false));
+    ASSERT_TRUE(focus->timerPausedSubject().value());
+
+    backend.holdAnswerNext(1, held, "/focus/start");
+    focus->resumeFocusSession();
+    ASSERT_TRUE(waitUntil([&] { return sent("POST", "/focus/start") == 2; }));
+    clock->advance(61s);
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return focus->startStateSubject().value() == FocusStartState::unanswered;
+    }));
+    EXPECT_EQ(card->actionError(), localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
+    EXPECT_TRUE(card->requestInProgress()) << "the resume is grey";
+    EXPECT_TRUE(focus->timerPausedSubject().value());
+    focus->resumeFocusSession();
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(sent("POST", "/focus/start"), 2u) << "a second resume is not taken";
+
+    clock->advance(30s); // the read-back finds it
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return !focus->timerPausedSubject().value();
+    }));
+    EXPECT_EQ(storedSession().value_or(ProfileActiveFocusSession{}).id, backEndSessionId());
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_TRUE(card->actionError().isEmpty());
+    EXPECT_EQ(sent("POST", "/focus/start"), 2u);
+}
+
+// A stop pressed while the pause is on its way is the user's last word: one end, the session stopped.
+TEST_F(FocusSessionRoadsEndToEndTest, AStopWhileThePauseIsOnItsWayStopsTheSession) {
+    ASSERT_TRUE(start());
+    backend.holdAnswerNext(1, held, "/focus/end");
+    bool paused = false, stopped = false;
+    focus->endFocusSession(
+        false, [&] { paused = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    const qint64 left = focus->timeRemaining();
+    clock->advance(1500ms);
+    EXPECT_EQ(focus->timeRemaining(), left) << "the countdown stands still from the click";
+    focus->endFocusSession(
+        true, [&] { stopped = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return stopped; }));
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(ends(), 1u);
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_FALSE(focus->timerPausedSubject().value());
+    EXPECT_FALSE(storedSession().has_value());
+    EXPECT_FALSE(desktopSwitch->silenced);
 }

@@ -12,6 +12,7 @@
 #include "platform/dnd/DoNotDisturbSwitching.h"
 #include "support/AppOnLocalBackend.h"
 #include "support/Await.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QJsonObject>
 
@@ -91,7 +92,7 @@ protected:
     }
     bool start(const QString& goal = QStringLiteral("Report")) {
         bool started = false;
-        focus->startFocusSession(goal, 25, {}, [&] { started = true; });
+        focus->startFocusSession(goal, 25, {}, kavri::test::whenStarted([&] { started = true; }));
         return waitUntil([&] { return started; });
     }
     bool endSession(bool completed) {

@@ -11,6 +11,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "platform/dnd/DesktopDoNotDisturb.h"
+#include "support/FocusStartOutcomes.h"
 #include "support/GnomeBanners.h"
 #include "support/XfconfReader.h"
 
@@ -54,7 +55,8 @@ protected:
 
     void startSession() {
         bool started = false;
-        repository->startFocusSession(QStringLiteral("Plan"), 25, {}, [&] { started = true; });
+        repository->startFocusSession(QStringLiteral("Plan"), 25, {},
+                                      kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(test::waitUntil([&] { return started; }));
     }
 

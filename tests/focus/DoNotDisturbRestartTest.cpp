@@ -20,6 +20,7 @@
 #include "platform/dnd/DesktopDoNotDisturb.h"
 #include "support/Await.h"
 #include "support/ChildSession.h"
+#include "support/FocusStartOutcomes.h"
 #include "support/GnomeBanners.h"
 #include "support/LocalBackendApi.h"
 #include "support/ManualClock.h"
@@ -133,7 +134,7 @@ struct AppRun {
     }
     bool startSession(const QString& goal = QStringLiteral("Report"), qint64 minutes = 25) {
         bool started = false;
-        repository->startFocusSession(goal, minutes, {}, [&] { started = true; });
+        repository->startFocusSession(goal, minutes, {}, kavri::test::whenStarted([&] { started = true; }));
         return test::waitUntil([&] { return started; });
     }
     bool stopSession() {

@@ -51,9 +51,6 @@ public:
                          std::function<void(const NetworkingError&)>) override {
         calls << QStringLiteral("skip %1 %2 %3").arg(index).arg(skipped).arg(elapsed);
     }
-    void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>& session) override {
-        calls << (session ? QStringLiteral("dnd on") : QStringLiteral("dnd off"));
-    }
 };
 
 class RecordingNotifications final : public UserNotificationsHandling {

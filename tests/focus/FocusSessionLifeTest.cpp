@@ -1,21 +1,38 @@
-// Every road of the focus session between this machine and the back-end, as
-// (state, event) -> (state, actions), and the pairs that cannot meet, each with its reason.
+// The focus session's life between this machine and the back-end: the roads as (state, event) ->
+// (state, actions), and a walk of every state the life can reach, in which each event that can
+// meet the state is decided and the invariants hold after every step.
 
 #include "focus/FocusSessionLife.h"
 
+#include <QHash>
+#include <QStringList>
+
+#include <deque>
 #include <set>
-#include <utility>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace kavri {
 
-// Readable failures of the table.
+const char* name(FocusPhase p) {
+    static const char* names[] = {"none",     "starting", "startUnknown", "running",
+                                  "restored", "paused",   "endOwed"};
+    return names[int(p)];
+}
+
+const char* name(FocusWrite w) {
+    static const char* names[] = {"none", "start", "stop", "pause", "end"};
+    return names[int(w)];
+}
+
+// Readable failures.
 void PrintTo(const FocusLifeState& s, std::ostream* os) {
-    *os << "{phase " << int(s.phase) << ", session '" << s.sessionId.toStdString() << "', owed '"
-        << s.owedEndId.toStdString() << "', in flight " << int(s.inFlight)
-        << (s.startWaits ? ", start waits" : "") << "}";
+    *os << "{" << name(s.phase) << " shown '" << s.sessionId.toStdString() << "' owed '"
+        << s.owedEndId.toStdString() << "' ended '" << s.endedId.toStdString() << "' in flight "
+        << name(s.inFlight) << (s.retryWaits ? " retry waits" : "") << (s.startWaits ? " start waits" : "")
+        << (s.resuming ? " resuming" : "") << " updates " << s.updates << "}";
 }
 
 } // namespace kavri
@@ -29,31 +46,47 @@ using E = FocusEventKind;
 using A = FocusAction;
 using W = FocusWrite;
 using Actions = std::vector<FocusAction>;
-
-FocusLifeState st(P phase, QString session = {}, W inFlight = W::none, QString owed = {},
-                  bool startWaits = false) {
-    return {phase, std::move(session), std::move(owed), inFlight, startWaits};
-}
+using Life = FocusSessionLife;
 
 const QString mine = QStringLiteral("s1");
 const QString other = QStringLiteral("s2");
 const QString old = QStringLiteral("s0");
 
-const FocusLifeState none = st(P::none);
-const FocusLifeState starting = st(P::starting, {}, W::start);
-const FocusLifeState startingOverOwed = st(P::starting, {}, W::start, old);
-const FocusLifeState startWaitingForEnd = st(P::starting, {}, W::end, old, true);
-const FocusLifeState unknown = st(P::startUnknown);
-const FocusLifeState unknownOverOwed = st(P::startUnknown, {}, W::none, old);
-const FocusLifeState running = st(P::running, mine);
-const FocusLifeState stopping = st(P::running, mine, W::stop);
-const FocusLifeState pausing = st(P::running, mine, W::pause);
-const FocusLifeState restored = st(P::restored, mine);
-const FocusLifeState restoredStopping = st(P::restored, mine, W::stop);
-const FocusLifeState paused = st(P::paused, mine);
-const FocusLifeState resuming = st(P::paused, mine, W::resume);
-const FocusLifeState owed = st(P::endOwed, {}, W::none, old);
-const FocusLifeState owedSending = st(P::endOwed, {}, W::end, old);
+// A state in a line: st(P::running, mine).write(W::stop).
+struct st : FocusLifeState {
+    st(P p, QString shown = {}) {
+        phase = p;
+        sessionId = std::move(shown);
+    }
+    st& write(W w) {
+        inFlight = w;
+        return *this;
+    }
+    st& owes(QString id) {
+        owedEndId = std::move(id);
+        return *this;
+    }
+    st& ended(QString id) {
+        endedId = std::move(id);
+        return *this;
+    }
+    st& waitingForRetry() {
+        retryWaits = true;
+        return *this;
+    }
+    st& waitingStart() {
+        startWaits = true;
+        return *this;
+    }
+    st& resume() {
+        resuming = true;
+        return *this;
+    }
+    st& changing(int n) {
+        updates = n;
+        return *this;
+    }
+};
 
 FocusEvent ev(E kind, QString session = {}, bool pastEnd = false) {
     return {kind, std::move(session), pastEnd};
@@ -67,473 +100,522 @@ struct Row {
     Actions actions;
 };
 
-const std::vector<Row> rows = {
-    // A restart.
+const std::vector<Row> roads = {
     {"a stored session that still runs shows with the switch left as it is",
-     none,
+     st(P::none),
      ev(E::restarted, mine),
-     restored,
+     st(P::restored, mine),
      {A::showArrived, A::keepSwitch}},
     {"a stored session over while no process ran: nothing is switched on the stored word",
-     none,
+     st(P::none),
      ev(E::restarted, mine, true),
-     none,
+     st(P::none),
      {}},
+    {"a start the last process never heard of is read back after a restart",
+     st(P::none),
+     ev(E::restartedAfterStart),
+     st(P::startUnknown),
+     {A::readBackLater}},
+    {"with the session it was to replace shown as it was",
+     st(P::none),
+     ev(E::restartedAfterStart, old),
+     st(P::startUnknown, old),
+     {A::showArrived, A::keepSwitch, A::readBackLater}},
 
-    // Starts.
-    {"a start leaves", none, ev(E::startAsked), starting, {A::sendStart}},
-    {"one start at a time: the hot key's start on its way takes no second one",
-     starting,
+    {"a start leaves", st(P::none), ev(E::startAsked), st(P::starting).write(W::start), {A::sendStart}},
+    {"one start at a time, whoever asks",
+     st(P::starting).write(W::start),
      ev(E::startAsked),
-     starting,
-     {}},
-    {"nor while the first one's outcome is unknown", unknown, ev(E::startAsked), unknown, {}},
-    {"a new session replaces the running one, which shows until the answer",
-     running,
+     st(P::starting).write(W::start),
+     {A::startNotTaken}},
+    {"nor while the first one's outcome is unknown",
+     st(P::startUnknown),
      ev(E::startAsked),
-     st(P::starting, mine, W::start),
-     {A::sendStart}},
-    {"one write at a time", stopping, ev(E::startAsked), stopping, {}},
-    {"refused: the running session runs on",
-     st(P::starting, mine, W::start),
+     st(P::startUnknown),
+     {A::startNotTaken}},
+    {"the start answered runs",
+     st(P::starting).write(W::start),
+     ev(E::startAnswered, mine),
+     st(P::running, mine),
+     {A::showArrived, A::switchOn, A::storeSession, A::startDone}},
+    {"refused: nothing changes but the caller hears it",
+     st(P::starting).write(W::start),
      ev(E::startRefused),
-     running,
+     st(P::none),
+     {A::startFailed}},
+    {"no answer in time: read back, never sent again, and the caller hears so",
+     st(P::starting).write(W::start),
+     ev(E::startLate),
+     st(P::startUnknown),
+     {A::readBackLater, A::startUnanswered}},
+    {"the read-back finds it",
+     st(P::startUnknown),
+     ev(E::readBackFound, mine),
+     st(P::running, mine),
+     {A::showArrived, A::switchOn, A::storeSession}},
+    {"the reads end without it", st(P::startUnknown), ev(E::readBacksOver), st(P::none), {}},
+    {"a new session replaces the running one, which shows until the answer",
+     st(P::running, mine),
+     ev(E::startAsked),
+     st(P::starting, mine).write(W::start),
+     {A::sendStart}},
+    {"a write on its way goes first",
+     st(P::running, mine).write(W::stop),
+     ev(E::startAsked),
+     st(P::running, mine).write(W::stop),
+     {A::startNotTaken}},
+
+    // A start over an end owed.
+    {"the end on the wire is answered first",
+     st(P::endOwed).owes(old).ended(old).write(W::end),
+     ev(E::startAsked),
+     st(P::starting).owes(old).ended(old).write(W::end).waitingStart(),
      {}},
-    {"answered: the new session replaces it",
-     st(P::starting, mine, W::start),
+    {"an end waiting for its retry waits on; the start goes",
+     st(P::endOwed).owes(old).write(W::end).waitingForRetry(),
+     ev(E::startAsked),
+     st(P::starting).owes(old).write(W::start),
+     {A::cancelEndRetry, A::sendStart}},
+    {"the end the start waited for is taken: the start goes",
+     st(P::starting).owes(old).write(W::end).waitingStart(),
+     ev(E::endAnswered),
+     st(P::starting).write(W::start),
+     {A::endedAtBackEnd, A::sendStart}},
+    {"the end got no answer: the start goes, the end stays owed and is not sent meanwhile",
+     st(P::starting).owes(old).write(W::end).waitingStart(),
+     ev(E::endUnanswered),
+     st(P::starting).owes(old).write(W::start),
+     {A::sendStart}},
+    {"the new session replaces the one whose end was owed",
+     st(P::starting).owes(old).write(W::start),
+     ev(E::startAnswered, mine),
+     st(P::running, mine),
+     {A::showArrived, A::switchOn, A::storeSession, A::startDone}},
+    {"refused: the end owed goes now",
+     st(P::starting).owes(old).write(W::start),
+     ev(E::startRefused),
+     st(P::endOwed).owes(old).write(W::end),
+     {A::startFailed, A::sendEnd}},
+
+    // A stop or pause with no answer in time, and the planned end inside its wait.
+    {"a stop with no answer waits to go again",
+     st(P::running, mine).write(W::stop),
+     ev(E::endUnanswered),
+     st(P::running, mine).write(W::stop).waitingForRetry(),
+     {A::retryEndLater}},
+    {"the planned end comes inside the wait: the stop is the end owed, still waiting for its retry",
+     st(P::running, mine).write(W::stop).waitingForRetry(),
+     ev(E::plannedEndPassed),
+     st(P::endOwed).owes(mine).ended(mine).write(W::end).waitingForRetry(),
+     {A::finish, A::switchOff, A::storeNone, A::stopDone}},
+    {"a start then goes at once: nothing is on the wire to wait for",
+     st(P::endOwed).owes(mine).ended(mine).write(W::end).waitingForRetry(),
+     ev(E::startAsked),
+     st(P::starting).owes(mine).ended(mine).write(W::start),
+     {A::cancelEndRetry, A::sendStart}},
+    {"the wait is over: the end goes again",
+     st(P::endOwed).owes(mine).write(W::end).waitingForRetry(),
+     ev(E::endRetryDue),
+     st(P::endOwed).owes(mine).write(W::end),
+     {A::sendEnd}},
+
+    // Stop, pause and resume.
+    {"the stop leaves",
+     st(P::running, mine),
+     ev(E::stopAsked),
+     st(P::running, mine).write(W::stop),
+     {A::sendEnd}},
+    {"the pause leaves, the countdown stands still from the click",
+     st(P::running, mine),
+     ev(E::pauseAsked),
+     st(P::running, mine).write(W::pause),
+     {A::holdCountdown, A::sendEnd}},
+    {"a stop while the pause is on its way: the pause's end serves as the stop",
+     st(P::running, mine).write(W::pause),
+     ev(E::stopAsked),
+     st(P::running, mine).write(W::stop),
+     {A::endJoined}},
+    {"the stop answered: over here, the desktop speaks",
+     st(P::running, mine).write(W::stop),
+     ev(E::endAnswered),
+     st(P::none).ended(mine),
+     {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}},
+    {"the pause answered",
+     st(P::running, mine).write(W::pause),
+     ev(E::endAnswered),
+     st(P::paused, mine),
+     {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}},
+    {"a refused pause counts on from where it stood",
+     st(P::running, mine).write(W::pause),
+     ev(E::endRefused),
+     st(P::running, mine),
+     {A::releaseCountdown, A::pauseFailed}},
+    {"a refused stop: the session runs on and says so",
+     st(P::running, mine).write(W::stop),
+     ev(E::endRefused),
+     st(P::running, mine),
+     {A::stopFailed}},
+    {"the resume is a start",
+     st(P::paused, mine),
+     ev(E::resumeAsked),
+     st(P::starting, mine).write(W::start).resume(),
+     {A::sendResume}},
+    {"one start at a time: a second resume is not taken",
+     st(P::starting, mine).write(W::start).resume(),
+     ev(E::resumeAsked),
+     st(P::starting, mine).write(W::start).resume(),
+     {}},
+    {"the resume answered: the countdown goes on",
+     st(P::starting, mine).write(W::start).resume(),
      ev(E::startAnswered, other),
      st(P::running, other),
-     {A::showArrived, A::switchOn, A::storeSession, A::startDone}},
-    {"the session to be replaced runs out meanwhile: ended here, its end owed but not sent",
-     st(P::starting, mine, W::start),
-     ev(E::plannedEndPassed, mine),
-     st(P::starting, {}, W::start, mine),
-     {A::finish, A::switchOff, A::storeNone}},
-    {"its stop is not sent while the start is on its way: the end would end the new one",
-     st(P::starting, mine, W::start),
-     ev(E::stopAsked),
-     st(P::starting, mine, W::start),
-     {A::stopFailed}},
-    {"the reads end without the new one: the running session runs on",
-     st(P::startUnknown, mine),
-     ev(E::readBacksOver),
-     running,
-     {}},
-    {"the session to be replaced runs out while the start is unknown",
-     st(P::startUnknown, mine),
-     ev(E::plannedEndPassed, mine),
-     st(P::startUnknown, {}, W::none, mine),
-     {A::finish, A::switchOff, A::storeNone}},
-    {"the session to be replaced ended elsewhere; the start may still come",
-     st(P::startUnknown, mine),
-     ev(E::profileAnswered),
-     unknown,
-     {A::clear, A::switchOff, A::storeNone}},
-    {"the back-end still holds the session to be replaced",
-     st(P::startUnknown, mine),
-     ev(E::profileAnswered, mine),
-     st(P::startUnknown, mine),
-     {}},
-    {"its pause is not sent while the start's outcome is unknown",
-     st(P::startUnknown, mine),
-     ev(E::pauseAsked),
-     st(P::startUnknown, mine),
-     {A::pauseFailed}},
-    {"a restored session shows", restored, ev(E::startAsked), restored, {}},
-    {"the paused session shows with its resume", paused, ev(E::startAsked), paused, {}},
-    {"with an end owed and none on its way, the start goes and the end's retry waits",
-     owed,
-     ev(E::startAsked),
-     startingOverOwed,
-     {A::cancelEndRetry, A::sendStart}},
-    {"with the end on its way, the start goes after its answer",
-     owedSending,
-     ev(E::startAsked),
-     startWaitingForEnd,
-     {}},
-    {"the start answered runs",
-     starting,
-     ev(E::startAnswered, mine),
-     running,
-     {A::showArrived, A::switchOn, A::storeSession, A::startDone}},
-    {"the new session replaces the one whose end was owed: that end is never sent",
-     startingOverOwed,
-     ev(E::startAnswered, mine),
-     running,
-     {A::cancelEndRetry, A::showArrived, A::switchOn, A::storeSession, A::startDone}},
-    {"a refused start leaves nothing", starting, ev(E::startRefused), none, {}},
-    {"a refused start leaves the end owed to go later",
-     startingOverOwed,
-     ev(E::startRefused),
-     owed,
-     {A::retryEndLater}},
-    {"a start with no answer in time is read back, never sent again",
-     starting,
+     {A::resumeCountdown, A::switchOn, A::storeSession}},
+    {"the resume with no answer in time is read back",
+     st(P::starting, mine).write(W::start).resume(),
      ev(E::startLate),
-     unknown,
+     st(P::startUnknown, mine).resume(),
      {A::readBackLater}},
-    {"while its outcome is unknown no end goes out",
-     startingOverOwed,
-     ev(E::startLate),
-     unknownOverOwed,
-     {A::readBackLater}},
-    {"the end the start waited for is taken: the start goes",
-     startWaitingForEnd,
-     ev(E::endAnswered),
-     starting,
-     {A::endedAtBackEnd, A::sendStart}},
-    {"refused for good: the start goes, nothing owed",
-     startWaitingForEnd,
-     ev(E::endRefused),
-     starting,
-     {A::sendStart}},
-    {"the end got no answer: the start goes, and the end stays owed without a retry of its own",
-     startWaitingForEnd,
-     ev(E::endUnanswered),
-     startingOverOwed,
-     {A::sendStart}},
-
-    // The read-back of a start with no answer.
-    {"the read-back finds the start's session",
-     unknown,
-     ev(E::readBackFound, mine),
-     running,
-     {A::cancelReadBack, A::showArrived, A::switchOn, A::storeSession}},
-    {"found over an end owed: that end is dropped",
-     unknownOverOwed,
-     ev(E::readBackFound, mine),
-     running,
-     {A::cancelReadBack, A::cancelEndRetry, A::showArrived, A::switchOn, A::storeSession}},
-    {"the reads end without it: a new start may go", unknown, ev(E::readBacksOver), none, {}},
-    {"the reads end without it: the end owed goes now",
-     unknownOverOwed,
-     ev(E::readBacksOver),
-     owedSending,
-     {A::sendEnd}},
-    {"a profile without a session: the start may still be carried out",
-     unknown,
-     ev(E::profileAnswered),
-     unknown,
-     {}},
-    {"a profile with a session: the back-end holds it",
-     unknown,
-     ev(E::profileAnswered, other),
-     st(P::running, other),
-     {A::cancelReadBack, A::showArrived, A::switchOn, A::storeSession}},
-    {"a session past its end is owed its end, sent once the start's outcome is known",
-     unknown,
-     ev(E::profileAnswered, other, true),
-     st(P::startUnknown, {}, W::none, other),
-     {A::markPastEnd}},
-
-    // The back-end's word.
-    {"another device's session arrives",
-     none,
-     ev(E::profileAnswered, other),
-     st(P::running, other),
-     {A::showArrived, A::switchOn, A::storeSession}},
-    {"nothing held, nothing here", none, ev(E::profileAnswered), none, {}},
-    {"a session past its end (a quit with its end owed) ends here without touching the switch",
-     none,
-     ev(E::profileAnswered, old, true),
-     owedSending,
-     {A::markPastEnd, A::storeNone, A::sendEnd}},
-    {"a copy of the running session re-bases the countdown",
-     running,
-     ev(E::profileAnswered, mine),
-     running,
-     {A::showCopy, A::storeSession}},
-    {"the session ended elsewhere: it ends here and the desktop speaks again",
-     running,
-     ev(E::profileAnswered),
-     none,
-     {A::clear, A::switchOff, A::storeNone}},
-    {"another session took its place at the back-end",
-     running,
-     ev(E::profileAnswered, other),
-     st(P::running, other),
-     {A::showArrived, A::switchOn, A::storeSession}},
-    {"the back-end holds the running session past its end: ended here, its end sent",
-     running,
-     ev(E::profileAnswered, mine, true),
-     st(P::endOwed, {}, W::end, mine),
-     {A::clear, A::markPastEnd, A::switchOff, A::storeNone, A::sendEnd}},
-    {"the restored session confirmed: the switch goes on",
-     restored,
-     ev(E::profileAnswered, mine),
-     running,
-     {A::showCopy, A::switchOn, A::storeSession}},
-    {"the restored session is gone: the silence left on is undone",
-     restored,
-     ev(E::profileAnswered),
-     none,
-     {A::clear, A::switchOff, A::storeNone}},
-    {"the restored session is over at the back-end too",
-     restored,
-     ev(E::profileAnswered, mine, true),
-     st(P::endOwed, {}, W::end, mine),
-     {A::clear, A::markPastEnd, A::switchOff, A::storeNone, A::sendEnd}},
-    {"paused here, the back-end holds none", paused, ev(E::profileAnswered), paused, {}},
-    {"paused here, another device runs a session",
-     paused,
-     ev(E::profileAnswered, other),
-     st(P::running, other),
-     {A::showArrived, A::switchOn, A::storeSession}},
-    {"paused here, a session past its end runs nowhere",
-     paused,
-     ev(E::profileAnswered, other, true),
-     paused,
-     {}},
-    {"the back-end holds none: nothing to end", owed, ev(E::profileAnswered), none, {A::cancelEndRetry}},
-    {"the back-end still holds the session owed its end", owed, ev(E::profileAnswered, old, true), owed, {}},
-    {"another session runs there: the end owed would end it",
-     owed,
-     ev(E::profileAnswered, other),
-     st(P::running, other),
-     {A::cancelEndRetry, A::showArrived, A::switchOn, A::storeSession}},
-
-    // Stops and pauses.
-    {"no session: done at once", none, ev(E::stopAsked), none, {A::stopDone}},
-    {"no session: done at once", none, ev(E::pauseAsked), none, {A::pauseDone}},
-    {"nothing to resume", none, ev(E::resumeAsked), none, {}},
-    {"no session shown while a start is on its way", starting, ev(E::stopAsked), starting, {A::stopDone}},
-    {"no session shown while a start is on its way", starting, ev(E::pauseAsked), starting, {A::pauseDone}},
-    {"nothing to resume", starting, ev(E::resumeAsked), starting, {}},
-    {"no session shown while a start's outcome is unknown",
-     unknown,
-     ev(E::stopAsked),
-     unknown,
-     {A::stopDone}},
-    {"no session shown while a start's outcome is unknown",
-     unknown,
-     ev(E::pauseAsked),
-     unknown,
-     {A::pauseDone}},
-    {"nothing to resume", unknown, ev(E::resumeAsked), unknown, {}},
-    {"the stop leaves", running, ev(E::stopAsked), stopping, {A::sendEnd}},
-    {"the pause leaves", running, ev(E::pauseAsked), pausing, {A::sendEnd}},
-    {"one write at a time", stopping, ev(E::pauseAsked), stopping, {}},
-    {"one write at a time", pausing, ev(E::stopAsked), pausing, {}},
-    {"a running session is not resumed", running, ev(E::resumeAsked), running, {}},
-    {"the restored session's stop is sent", restored, ev(E::stopAsked), restoredStopping, {A::sendEnd}},
-    {"the restored session's pause is sent",
-     restored,
-     ev(E::pauseAsked),
-     st(P::restored, mine, W::pause),
-     {A::sendEnd}},
-    {"a restored session runs", restored, ev(E::resumeAsked), restored, {}},
-    {"the stop answered: over here, the desktop speaks",
-     stopping,
-     ev(E::endAnswered),
-     none,
-     {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}},
-    {"the restored session's stop answered",
-     restoredStopping,
-     ev(E::endAnswered),
-     none,
-     {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}},
-    {"the restored session's stop refused: it shows on",
-     restoredStopping,
-     ev(E::endRefused),
-     restored,
-     {A::stopFailed}},
-    {"the restored session's stop with no answer goes again",
-     restoredStopping,
-     ev(E::endUnanswered),
-     restoredStopping,
-     {A::retryEndLater}},
-    {"the restored session's stop goes again",
-     restoredStopping,
-     ev(E::endRetryDue),
-     restoredStopping,
-     {A::sendEnd}},
-    {"the pause answered: paused here, the desktop speaks",
-     pausing,
-     ev(E::endAnswered),
-     paused,
-     {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}},
-    {"a refused stop: the session runs on and says so",
-     stopping,
-     ev(E::endRefused),
-     running,
-     {A::stopFailed}},
-    {"a refused pause: the session runs on and says so",
-     pausing,
-     ev(E::endRefused),
-     running,
-     {A::pauseFailed}},
-    {"a pause with no answer is sent again, never called refused",
-     pausing,
-     ev(E::endUnanswered),
-     pausing,
-     {A::retryEndLater}},
-    {"a stop with no answer is sent again", stopping, ev(E::endUnanswered), stopping, {A::retryEndLater}},
-    {"the wait is over: the pause goes again", pausing, ev(E::endRetryDue), pausing, {A::sendEnd}},
-    {"the wait is over: the stop goes again", stopping, ev(E::endRetryDue), stopping, {A::sendEnd}},
-    {"the paused session's stop tells the back-end all the same",
-     paused,
-     ev(E::stopAsked),
-     st(P::paused, mine, W::stop),
-     {A::sendEnd}},
-    {"already paused", paused, ev(E::pauseAsked), paused, {A::pauseDone}},
-    {"the paused session's stop answered",
-     st(P::paused, mine, W::stop),
-     ev(E::endAnswered),
-     none,
-     {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}},
-    {"the paused session's stop refused",
-     st(P::paused, mine, W::stop),
-     ev(E::endRefused),
-     paused,
-     {A::stopFailed}},
-    {"the paused session's stop with no answer goes again",
-     st(P::paused, mine, W::stop),
-     ev(E::endUnanswered),
-     st(P::paused, mine, W::stop),
-     {A::retryEndLater}},
-    {"the paused session's stop goes again",
-     st(P::paused, mine, W::stop),
-     ev(E::endRetryDue),
-     st(P::paused, mine, W::stop),
-     {A::sendEnd}},
-    {"the resume leaves", paused, ev(E::resumeAsked), resuming, {A::sendResume}},
-    {"one resume at a time", resuming, ev(E::resumeAsked), resuming, {}},
-    {"the resume answered: the countdown goes on, the back-end holds the resumed session",
-     resuming,
-     ev(E::resumeAnswered, other),
+    {"the resume found later runs",
+     st(P::startUnknown, mine).resume(),
+     ev(E::readBackFound, other),
      st(P::running, other),
      {A::resumeCountdown, A::switchOn, A::storeSession}},
-    {"a failed resume stays paused", resuming, ev(E::resumeFailed), paused, {}},
-    {"no session shown", owed, ev(E::stopAsked), owed, {A::stopDone}},
-    {"no session shown", owed, ev(E::pauseAsked), owed, {A::pauseDone}},
-    {"nothing to resume", owed, ev(E::resumeAsked), owed, {}},
+    {"the resume never carried out stays paused",
+     st(P::startUnknown, mine).resume(),
+     ev(E::readBacksOver),
+     st(P::paused, mine),
+     {}},
+    {"a refused resume stays paused",
+     st(P::starting, mine).write(W::start).resume(),
+     ev(E::startRefused),
+     st(P::paused, mine),
+     {}},
 
-    // The planned end and the end owed.
-    {"the planned end: ended here at once, the end sent",
-     running,
-     ev(E::plannedEndPassed, mine),
-     st(P::endOwed, {}, W::end, mine),
-     {A::finish, A::switchOff, A::storeNone, A::sendEnd}},
-    {"the stop on its way is the end owed",
-     stopping,
-     ev(E::plannedEndPassed, mine),
-     st(P::endOwed, {}, W::end, mine),
-     {A::finish, A::switchOff, A::storeNone, A::stopDone}},
-    {"the pause on its way is the end owed",
-     pausing,
-     ev(E::plannedEndPassed, mine),
-     st(P::endOwed, {}, W::end, mine),
-     {A::finish, A::switchOff, A::storeNone, A::pauseDone}},
-    {"never confirmed by its planned end: taken away, the silence undone, no end sent",
-     restored,
-     ev(E::plannedEndPassed, mine),
-     none,
+    // The back-end's word.
+    {"the session ended elsewhere: it ends here and the desktop speaks again",
+     st(P::running, mine),
+     ev(E::profileAnswered),
+     st(P::none),
+     {A::clear, A::switchOff, A::storeNone}},
+    {"a stop waiting for its retry that the back-end carried out",
+     st(P::running, mine).write(W::stop).waitingForRetry(),
+     ev(E::profileAnswered),
+     st(P::none).ended(mine),
+     {A::finish, A::switchOff, A::storeNone, A::cancelEndRetry, A::stopDone}},
+    {"a copy of the profile naming a session ended here does not bring it back",
+     st(P::none).ended(mine),
+     ev(E::profileAnswered, mine),
+     st(P::none).ended(mine),
+     {}},
+    {"a copy of the running session re-bases the countdown",
+     st(P::running, mine),
+     ev(E::profileAnswered, mine),
+     st(P::running, mine),
+     {A::showCopy, A::storeSession}},
+    {"another device's session arrives",
+     st(P::none),
+     ev(E::profileAnswered, other),
+     st(P::running, other),
+     {A::showArrived, A::switchOn, A::storeSession}},
+    {"a session past its end ends here without touching the switch",
+     st(P::none),
+     ev(E::profileAnswered, old, true),
+     st(P::endOwed).owes(old).ended(old).write(W::end),
+     {A::markPastEnd, A::storeNone, A::sendEnd}},
+    {"the restored session confirmed: the switch goes on",
+     st(P::restored, mine),
+     ev(E::profileAnswered, mine),
+     st(P::running, mine),
+     {A::showCopy, A::switchOn, A::storeSession}},
+    {"never confirmed by its planned end: taken away, no end sent",
+     st(P::restored, mine),
+     ev(E::plannedEndPassed),
+     st(P::none),
      {A::clear, A::switchOff}},
-    {"the restored session's stop on its way is the end owed",
-     restoredStopping,
-     ev(E::plannedEndPassed, mine),
-     st(P::endOwed, {}, W::end, mine),
-     {A::finish, A::switchOff, A::storeNone, A::stopDone}},
-    {"the end owed taken", owedSending, ev(E::endAnswered), none, {A::storeNone, A::endedAtBackEnd}},
-    {"the end owed refused for good (signed out)", owedSending, ev(E::endRefused), none, {}},
-    {"the end owed got no answer: sent again later",
-     owedSending,
-     ev(E::endUnanswered),
-     owed,
-     {A::retryEndLater}},
-    {"the wait is over: the end owed goes again", owed, ev(E::endRetryDue), owedSending, {A::sendEnd}},
-    {"a stop that became the end owed goes again after its wait",
-     owedSending,
-     ev(E::endRetryDue),
-     owedSending,
-     {A::sendEnd}},
+    {"the planned end: ended here at once, the end sent",
+     st(P::running, mine),
+     ev(E::plannedEndPassed),
+     st(P::endOwed).owes(mine).ended(mine).write(W::end),
+     {A::finish, A::switchOff, A::storeNone, A::sendEnd}},
+    {"the session to be replaced runs out while the start is on its way: its end is owed, not sent",
+     st(P::starting, mine).write(W::start),
+     ev(E::plannedEndPassed),
+     st(P::starting).owes(mine).ended(mine).write(W::start),
+     {A::finish, A::switchOff, A::storeNone}},
+
+    // Goal changes and skipped breaks.
+    {"a change holds the countdown",
+     st(P::running, mine),
+     ev(E::updateAsked),
+     st(P::running, mine).changing(1),
+     {A::holdCountdown, A::sendUpdate}},
+    {"its answer re-bases it",
+     st(P::running, mine).changing(1),
+     ev(E::updateAnswered, mine),
+     st(P::running, mine),
+     {A::showCopy, A::storeSession}},
+    {"a failed change counts on from where it stood",
+     st(P::running, mine).changing(1),
+     ev(E::updateFailed),
+     st(P::running, mine),
+     {A::releaseCountdown}},
 };
 
-// Pairs that cannot meet, by phase; each with why.
-struct Impossible {
-    P phase;
-    std::set<E> events;
-    const char* why;
-};
-
-const std::vector<Impossible> impossible = {
-    {P::none,
-     {E::startAnswered, E::startRefused, E::startLate, E::readBackFound, E::readBacksOver, E::endAnswered,
-      E::endRefused, E::endUnanswered, E::resumeAnswered, E::resumeFailed, E::endRetryDue,
-      E::plannedEndPassed},
-     "nothing is on its way, read back, waited for or counted down"},
-    {P::starting,
-     {E::restarted, E::readBackFound, E::readBacksOver, E::profileAnswered, E::resumeAnswered,
-      E::resumeFailed, E::endRetryDue},
-     "a restart begins in none; no read-back, resume or retry runs while a start is on its way; a profile "
-     "asked while a write is on its way is not the back-end's word"},
-    {P::startUnknown,
-     {E::restarted, E::startAnswered, E::startRefused, E::startLate, E::endAnswered, E::endRefused,
-      E::endUnanswered, E::resumeAnswered, E::resumeFailed, E::endRetryDue},
-     "the start's own answer never comes after its time-out; no end or resume goes meanwhile"},
-    {P::running,
-     {E::restarted, E::startAnswered, E::startRefused, E::startLate, E::readBackFound, E::readBacksOver,
-      E::resumeAnswered, E::resumeFailed},
-     "a start over the running session leaves this phase; no read-back or resume is on its way"},
-    {P::restored,
-     {E::restarted, E::startAnswered, E::startRefused, E::startLate, E::readBackFound, E::readBacksOver,
-      E::resumeAnswered, E::resumeFailed},
-     "a restored session is the first thing of a process: nothing of a start or resume is on its way"},
-    {P::paused,
-     {E::restarted, E::startAnswered, E::startRefused, E::startLate, E::readBackFound, E::readBacksOver,
-      E::plannedEndPassed},
-     "no start or read-back is on its way, and the countdown stands still while paused"},
-    {P::endOwed,
-     {E::restarted, E::startAnswered, E::startRefused, E::startLate, E::readBackFound, E::readBacksOver,
-      E::resumeAnswered, E::resumeFailed, E::plannedEndPassed},
-     "the session is over here: no start, read-back, resume or countdown"},
-};
-
-const std::vector<E> allEvents = {E::restarted,   E::startAsked,      E::startAnswered,  E::startRefused,
-                                  E::startLate,   E::readBackFound,   E::readBacksOver,  E::profileAnswered,
-                                  E::stopAsked,   E::pauseAsked,      E::resumeAsked,    E::endAnswered,
-                                  E::endRefused,  E::endUnanswered,   E::resumeAnswered, E::resumeFailed,
-                                  E::endRetryDue, E::plannedEndPassed};
-const std::vector<P> allPhases = {P::none,     P::starting, P::startUnknown, P::running,
-                                  P::restored, P::paused,   P::endOwed};
-
-TEST(FocusSessionLife, EveryRoad) {
-    for (const auto& row : rows) {
+TEST(FocusSessionLife, Roads) {
+    for (const auto& row : roads) {
         SCOPED_TRACE(row.why);
-        const FocusStep step = FocusSessionLife::next(row.before, row.event);
-        EXPECT_TRUE(step.expected);
+        const FocusStep step = Life::next(row.before, row.event);
+        EXPECT_EQ(step.cannotHappen, nullptr) << step.cannotHappen;
         EXPECT_EQ(step.state, row.after);
         EXPECT_EQ(step.actions, row.actions);
     }
 }
 
-TEST(FocusSessionLife, PairsThatCannotMeetChangeNothing) {
-    for (const auto& group : impossible) {
-        SCOPED_TRACE(group.why);
-        const FocusLifeState state = st(group.phase, group.phase == P::running ? mine : QString());
-        for (const auto event : group.events) {
-            const FocusStep step = FocusSessionLife::next(state, ev(event, other));
-            EXPECT_FALSE(step.expected) << int(group.phase) << " " << int(event);
-            EXPECT_EQ(step.state, state);
-            EXPECT_TRUE(step.actions.empty());
-        }
+// ---- The walk -------------------------------------------------------------------------------
+
+// A state of the walk: the life's, and whether a start's caller waits for its outcome.
+struct Node {
+    FocusLifeState state;
+    bool callerWaits = false;
+    bool operator==(const Node&) const = default;
+};
+
+const QString fresh = QStringLiteral("new");
+
+// Ids named by their first place in the state, so that the walk ends.
+Node canonical(Node node) {
+    QHash<QString, QString> names;
+    auto rename = [&](QString& id) {
+        if (id.isEmpty())
+            return;
+        if (!names.contains(id))
+            names.insert(id, QStringLiteral("id%1").arg(names.size()));
+        id = names.value(id);
+    };
+    rename(node.state.sessionId);
+    rename(node.state.owedEndId);
+    rename(node.state.endedId);
+    return node;
+}
+
+std::string key(const Node& node) {
+    std::ostringstream out;
+    PrintTo(node.state, &out);
+    out << (node.callerWaits ? " caller waits" : "");
+    return out.str();
+}
+
+bool has(const Actions& actions, A action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+}
+
+bool pending(const FocusLifeState& s) {
+    return s.phase == P::starting || s.phase == P::startUnknown;
+}
+
+// What the world can send in a state: the repository's requests and timers, the back-end's answers.
+bool canHappen(const Node& node, E kind) {
+    const FocusLifeState& s = node.state;
+    switch (kind) {
+    case E::restarted:
+    case E::restartedAfterStart:
+        return false; // only as the first event, below
+    case E::startAsked:
+    case E::resumeAsked:
+    case E::stopAsked:
+    case E::pauseAsked:
+        return true;
+    case E::updateAsked:
+        return !s.sessionId.isEmpty() && s.updates < 2;
+    case E::startAnswered:
+    case E::startRefused:
+    case E::startLate:
+        return Life::startOnTheWire(s);
+    case E::readBackFound:
+    case E::readBacksOver:
+        return s.phase == P::startUnknown;
+    case E::profileAnswered:
+        return !Life::writeOnTheWire(s);
+    case E::endAnswered:
+    case E::endRefused:
+    case E::endUnanswered:
+        return Life::endOnTheWire(s);
+    case E::endRetryDue:
+        return s.retryWaits;
+    case E::plannedEndPassed:
+        return Life::countdownRuns(s);
+    case E::updateAnswered:
+    case E::updateFailed:
+        return s.updates > 0;
+    }
+    return false;
+}
+
+// The payloads the repository sends with each event.
+std::vector<FocusEvent> payloads(const FocusLifeState& s, E kind) {
+    switch (kind) {
+    case E::startAnswered:
+    case E::readBackFound:
+        return {ev(kind, fresh)};
+    case E::updateAnswered:
+        return {ev(kind, s.sessionId), ev(kind, fresh)};
+    case E::profileAnswered: {
+        std::vector<FocusEvent> events{ev(kind)};
+        QStringList ids{fresh};
+        for (const auto& id : {s.sessionId, s.owedEndId, s.endedId})
+            if (!id.isEmpty() && !ids.contains(id))
+                ids << id;
+        for (const auto& id : ids)
+            for (const bool pastEnd : {false, true})
+                events.push_back(ev(kind, id, pastEnd));
+        return events;
+    }
+    default:
+        return {ev(kind)};
     }
 }
 
-// Every phase meets every event in a row or in the list of pairs that cannot meet.
-TEST(FocusSessionLife, EveryPairIsDecided) {
-    std::set<std::pair<P, E>> decided;
-    for (const auto& row : rows)
-        decided.insert({row.before.phase, row.event.kind});
-    for (const auto& group : impossible)
-        for (const auto event : group.events) {
-            EXPECT_FALSE(decided.contains({group.phase, event}))
-                << "both a row and impossible: " << int(group.phase) << " " << int(event);
-            decided.insert({group.phase, event});
+const std::vector<E> allEvents = {
+    E::restarted,    E::restartedAfterStart, E::startAsked,    E::resumeAsked,    E::startAnswered,
+    E::startRefused, E::startLate,           E::readBackFound, E::readBacksOver,  E::profileAnswered,
+    E::stopAsked,    E::pauseAsked,          E::endAnswered,   E::endRefused,     E::endUnanswered,
+    E::endRetryDue,  E::plannedEndPassed,    E::updateAsked,   E::updateAnswered, E::updateFailed};
+
+// What must hold in every state the life reaches.
+std::vector<std::string> brokenInvariants(const FocusLifeState& s) {
+    std::vector<std::string> broken;
+    auto require = [&](bool holds, const char* what) {
+        if (!holds)
+            broken.emplace_back(what);
+    };
+    const bool shown = !s.sessionId.isEmpty();
+    const bool endInFlight = s.inFlight == W::stop || s.inFlight == W::pause || s.inFlight == W::end;
+    require(!(s.phase == P::running || s.phase == P::restored || s.phase == P::paused) || shown,
+            "a shown phase holds a session");
+    require(!(s.phase == P::none || s.phase == P::endOwed) || !shown, "none and an end owed show nothing");
+    require(s.phase != P::endOwed || (!s.owedEndId.isEmpty() && s.inFlight == W::end),
+            "an end owed has its end in flight");
+    require(s.owedEndId.isEmpty() || Life::endOnTheWire(s) || s.retryWaits || pending(s),
+            "an end owed is on the wire, has its retry armed, or waits for a start's outcome");
+    require(!s.startWaits || (s.phase == P::starting && Life::endOnTheWire(s)),
+            "a start that waits has an end on the wire");
+    require(!s.retryWaits || endInFlight, "only an end waits for its retry");
+    require(s.phase != P::starting || Life::startOnTheWire(s) || s.startWaits,
+            "a start is on the wire or waits for the end on the wire");
+    require((s.inFlight == W::start) == (s.phase == P::starting && !s.startWaits),
+            "a start is in flight exactly while starting");
+    require(!s.resuming || (pending(s) && shown), "a resume resumes the session shown");
+    require(s.phase != P::paused || s.inFlight == W::none || s.inFlight == W::stop,
+            "a paused session takes only a stop");
+    require(!(shown && !s.owedEndId.isEmpty()), "a session shown and an end owed exclude each other");
+    require(s.phase != P::none || (s.inFlight == W::none && s.owedEndId.isEmpty()),
+            "none has nothing in flight");
+    return broken;
+}
+
+// What must hold of every step.
+std::vector<std::string> brokenActions(const Node& before, const FocusEvent& event, const FocusStep& step,
+                                       bool callerWaitsAfter) {
+    std::vector<std::string> broken;
+    auto require = [&](bool holds, const char* what) {
+        if (!holds)
+            broken.emplace_back(what);
+    };
+    const FocusLifeState& b = before.state;
+    const FocusLifeState& a = step.state;
+    const Actions& actions = step.actions;
+    require(!has(actions, A::sendEnd) || (Life::endOnTheWire(a) && !Life::startOnTheWire(a) &&
+                                          a.phase != P::startUnknown && !a.startWaits),
+            "no end goes while a start's outcome is unknown, and a sent end is on the wire");
+    require(!(has(actions, A::sendStart) || has(actions, A::sendResume)) || Life::startOnTheWire(a),
+            "a sent start is on the wire");
+    require(has(actions, A::retryEndLater) == (a.retryWaits && !b.retryWaits),
+            "a retry is armed exactly when an end starts to wait for one");
+    require(!(b.retryWaits && !a.retryWaits) || has(actions, A::sendEnd) || has(actions, A::cancelEndRetry),
+            "a retry that no longer waits was sent or cancelled");
+    require(!(a.phase == P::startUnknown && b.phase != P::startUnknown) || has(actions, A::readBackLater),
+            "an unknown start is read back");
+    require(!(b.phase == P::startUnknown && a.phase != P::startUnknown && event.kind != E::readBackFound &&
+              event.kind != E::readBacksOver) ||
+                has(actions, A::cancelReadBack),
+            "the reads of a start whose outcome is known end");
+    require(!has(actions, A::switchOn) || (a.phase == P::running && !a.sessionId.isEmpty()),
+            "the switch goes on only for a session running here");
+    const int outcomes = int(has(actions, A::startDone)) + int(has(actions, A::startFailed)) +
+                         int(has(actions, A::startUnanswered));
+    require(outcomes <= 1, "one outcome at a time");
+    require(outcomes == 0 || before.callerWaits, "an outcome goes only to a caller who waits");
+    require(!before.callerWaits || callerWaitsAfter || outcomes == 1, "a waiting caller hears its outcome");
+    require(!callerWaitsAfter || (a.phase == P::starting && !a.resuming),
+            "a caller waits only while its start is on its way");
+    if (event.kind == E::startAsked)
+        require(has(actions, A::startNotTaken) != (callerWaitsAfter && !before.callerWaits),
+                "a start asked is taken, or its caller hears at once that it is not");
+    return broken;
+}
+
+TEST(FocusSessionLife, EveryReachableStateDecidesEveryEventAndKeepsTheInvariants) {
+    std::deque<Node> queue;
+    std::set<std::string> seen;
+    auto visit = [&](const Node& node) {
+        const Node named = canonical(node);
+        if (seen.insert(key(named)).second)
+            queue.push_back(named);
+    };
+    // A process begins with nothing, a stored session, or a start the last one never heard of.
+    visit({});
+    for (const E kind : {E::restarted, E::restartedAfterStart})
+        for (const auto& event : {ev(kind), ev(kind, fresh), ev(kind, fresh, true)}) {
+            const FocusStep step = Life::next({}, event);
+            ASSERT_EQ(step.cannotHappen, nullptr);
+            EXPECT_TRUE(brokenInvariants(step.state).empty()) << ::testing::PrintToString(step.state);
+            visit({step.state, false});
         }
-    for (const auto phase : allPhases)
-        for (const auto event : allEvents)
-            EXPECT_TRUE(decided.contains({phase, event})) << "undecided: " << int(phase) << " " << int(event);
+
+    std::size_t pairs = 0, decidedRows = 0;
+    std::vector<std::string> faults;
+    while (!queue.empty()) {
+        const Node node = queue.front();
+        queue.pop_front();
+        for (const E kind : allEvents) {
+            const bool possible = canHappen(node, kind);
+            for (const auto& event : payloads(node.state, kind)) {
+                const FocusStep step = Life::next(node.state, event);
+                ++pairs;
+                const std::string where = key(node) + " x event " + std::to_string(int(kind)) + " '" +
+                                          event.sessionId.toStdString() +
+                                          (event.pastEnd ? "' past end" : "'");
+                if (!possible) {
+                    // Decided all the same: a row, or a reasoned "cannot happen" that changes nothing.
+                    if (step.cannotHappen && (step.state != node.state || !step.actions.empty()))
+                        faults.push_back(where + ": cannot happen, yet it acts");
+                    continue;
+                }
+                if (step.cannotHappen) {
+                    faults.push_back(where + ": can happen, but the life says: " + step.cannotHappen);
+                    continue;
+                }
+                ++decidedRows;
+                bool waits = node.callerWaits;
+                if (kind == E::startAsked && !has(step.actions, A::startNotTaken))
+                    waits = true;
+                if (has(step.actions, A::startDone) || has(step.actions, A::startFailed) ||
+                    has(step.actions, A::startUnanswered))
+                    waits = false;
+                for (const auto& broken : brokenInvariants(step.state))
+                    faults.push_back(where + " -> " + ::testing::PrintToString(step.state) + ": " + broken);
+                for (const auto& broken : brokenActions(node, event, step, waits))
+                    faults.push_back(where + " -> " + ::testing::PrintToString(step.state) + ": " + broken);
+                visit({step.state, waits});
+            }
+        }
+    }
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault;
+    EXPECT_GT(seen.size(), 50u);
+    RecordProperty("states", int(seen.size()));
+    RecordProperty("pairs", int(pairs));
+    std::cout << seen.size() << " states, " << pairs << " pairs, " << decidedRows << " of them can happen\n";
 }
 
 } // namespace

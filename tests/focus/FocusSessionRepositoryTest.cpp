@@ -10,6 +10,7 @@
 #include "focus/FocusService.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QJsonDocument>
 
@@ -50,7 +51,8 @@ protected:
 
     void start(const QString& goal, qint64 minutes, std::vector<FocusTimeFrame> frames = {}) {
         bool succeeded = false;
-        repository->startFocusSession(goal, minutes, frames, [&] { succeeded = true; });
+        repository->startFocusSession(goal, minutes, frames,
+                                      kavri::test::whenStarted([&] { succeeded = true; }));
         ASSERT_TRUE(test::waitUntil([&] { return succeeded; }));
         clock->runPending();
     }
@@ -142,7 +144,7 @@ TEST_F(FocusSessionRepositoryTest, FailedStartOnlyClearsTheInFlightFlag) {
     std::vector<bool> inFlight;
     auto watch = repository->requestInProgressSubject().sink([&](bool v) { inFlight.push_back(v); });
     bool succeeded = false;
-    repository->startFocusSession("Plan", 25, {}, [&] { succeeded = true; });
+    repository->startFocusSession("Plan", 25, {}, kavri::test::whenStarted([&] { succeeded = true; }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(inFlight, (std::vector<bool>{false, true, false}));
     EXPECT_FALSE(succeeded);
@@ -288,7 +290,9 @@ TEST_F(FocusSessionRepositoryTest, ARestoreAfterACoarseWaitCountsFromTheSecondsI
     repository->setSecondsShown(false);
     start("Plan", 25);
     clock->advance(45s);
-    repository->restoreFocusSession(*repository->currentFocusSessionSubject().value(), 1000);
+    auto copy = *repository->currentFocusSessionSubject().value();
+    copy.startTime = iso8601::format(clock->now().addSecs(-(copy.durationInSeconds - 1000)));
+    repository->setActiveFocusSession(copy);
     EXPECT_EQ(repository->timeRemaining(), 1000);
     clock->advance(30s);
     EXPECT_EQ(repository->timeRemaining(), 970);
@@ -439,7 +443,7 @@ TEST_F(FocusSessionRepositoryTest, AStoppedSessionIsNotBroughtBackByALaterCopyOf
     dnd->switches.clear();
 
     // A profile fetched before the end still holds the session.
-    repository->restoreFocusSession(session, 1200);
+    repository->setActiveFocusSession(session);
     EXPECT_FALSE(repository->currentFocusSessionSubject().value());
     clock->advance(5s);
     EXPECT_EQ(repository->timeRemaining(), 0) << "no countdown";
@@ -504,7 +508,7 @@ TEST_F(FocusSessionRepositoryTest, ASessionStillRunningAtStartKeepsTheDesktopSil
         const auto answer = [&] {
             stored(c.fetchedSession);
             if (c.fetchedSession)
-                restarted->restoreFocusSession(*c.fetchedSession, 900);
+                restarted->setActiveFocusSession(*c.fetchedSession);
             else
                 restarted->backEndHoldsNoSession();
         };

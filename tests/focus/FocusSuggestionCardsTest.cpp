@@ -25,21 +25,30 @@ public:
         QString goal;
         qint64 minutes;
         size_t frames;
-        std::function<void()> onSuccess;
+        std::function<void(FocusStartOutcome)> outcome;
     };
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
-                           std::function<void()> onSuccess) override {
-        starts.push_back({goal, minutes, frames.size(), std::move(onSuccess)});
+                           std::function<void(FocusStartOutcome)> outcome) override {
+        // One start at a time, as the repository takes them.
+        if (startState_.value() != FocusStartState::none) {
+            outcome(startState_.value() == FocusStartState::unanswered ? FocusStartOutcome::unanswered
+                                                                       : FocusStartOutcome::busy);
+            return;
+        }
+        starts.push_back({goal, minutes, frames.size(), std::move(outcome)});
+        startState_.send(FocusStartState::onItsWay);
         inProgress_.send(true);
     }
     void succeed() {
+        startState_.send(FocusStartState::none);
         inProgress_.send(false);
         session_.send(ProfileActiveFocusSession{});
-        starts.back().onSuccess();
+        starts.back().outcome(FocusStartOutcome::started);
     }
     void fail(bool late = false) {
         startState_.send(late ? FocusStartState::unanswered : FocusStartState::none);
         inProgress_.send(false);
+        starts.back().outcome(late ? FocusStartOutcome::unanswered : FocusStartOutcome::failed);
     }
     void readBacksOver() { startState_.send(FocusStartState::none); }
     void run() { session_.send(ProfileActiveFocusSession{}); }

@@ -8,6 +8,7 @@
 #include "menu/focus/FocusJustEndedViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,7 +75,8 @@ TEST_F(FocusCelebrationOnBackEndTest, AStoppedSessionIsMeasuredOnThisMachinesClo
         clock->setWallClock(c.clockAt);
         makeRepository();
         bool started = false;
-        repository->startFocusSession(QStringLiteral("Draft"), 30, {}, [&] { started = true; });
+        repository->startFocusSession(QStringLiteral("Draft"), 30, {},
+                                      kavri::test::whenStarted([&] { started = true; }));
         ASSERT_TRUE(test::waitUntil([&] { return started; }));
         clock->advance(std::chrono::seconds(c.stopAfter));
 
@@ -106,7 +108,8 @@ TEST_F(FocusCelebrationOnBackEndTest, ASessionThatRanOutReadsItsPlannedLength) {
     clock->setWallClock(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC));
     makeRepository();
     bool started = false;
-    repository->startFocusSession(QStringLiteral("Draft"), 25, {}, [&] { started = true; });
+    repository->startFocusSession(QStringLiteral("Draft"), 25, {},
+                                  kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(test::waitUntil([&] { return started; }));
     for (int i = 0; i < 1501; ++i)
         clock->advance(1s);

@@ -18,7 +18,7 @@ public:
         QString goal;
         qint64 minutes = 0;
         std::vector<FocusTimeFrame> frames;
-        std::function<void()> onSuccess;
+        std::function<void(FocusStartOutcome)> outcome;
     };
     std::vector<Start> starts;
     QStringList calls;
@@ -26,11 +26,11 @@ public:
 
     std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return last; }
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
-                           std::function<void()> onSuccess) override {
-        starts.push_back({goal, minutes, frames, std::move(onSuccess)});
+                           std::function<void(FocusStartOutcome)> outcome) override {
+        starts.push_back({goal, minutes, frames, std::move(outcome)});
         inProgress_.send(true);
     }
-    // As the real repository answers: the flag drops before the success callback.
+    // As the real repository answers: the flag drops before the caller hears the outcome.
     void answerStart(bool success) {
         inProgress_.send(false);
         if (success) {
@@ -39,9 +39,9 @@ public:
             s.goal = starts.back().goal;
             s.durationInSeconds = starts.back().minutes * 60;
             session_.send(s);
-            if (starts.back().onSuccess)
-                starts.back().onSuccess();
         }
+        if (starts.back().outcome)
+            starts.back().outcome(success ? FocusStartOutcome::started : FocusStartOutcome::failed);
     }
     void endFocusSession(bool completed, std::function<void()>, std::function<void()> onFailure) override {
         calls << QStringLiteral("end %1").arg(completed);

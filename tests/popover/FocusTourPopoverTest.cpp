@@ -4,6 +4,7 @@
 // object names the tour looks for, with the panel's reaction to the third step.
 
 #include "PopoverWorld.h"
+#include "support/FocusStartOutcomes.h"
 
 #include "account/FocusSessionRegistering.h"
 #include "account/SlackServicing.h"
@@ -194,7 +195,7 @@ TEST_F(FocusTourPopover, ASessionTheUserStartedBeforeTheTourIsNeverEndedByIt) {
     startDay();
     auto* root = open();
     ASSERT_TRUE(root);
-    container.resolve<FocusSessionRegistering>()->startFocusSession(QStringLiteral("Mine"), 25, {}, [] {});
+    container.resolve<FocusSessionRegistering>()->startFocusSession(QStringLiteral("Mine"), 25, {}, nullptr);
     ASSERT_TRUE(waitUntil([&] { return sessionRuns(); }));
     tour->startTour();
     tour->next();

@@ -22,6 +22,7 @@
 #include "review/SummaryViewModel.h"
 #include "settings/accounts/CalendarView.h"
 #include "settings/accounts/CalendarViewModel.h"
+#include "support/FocusStartOutcomes.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -147,7 +148,7 @@ TEST_F(OutsideText, EveryViewShowsItAsWrittenAndOpensNothing) {
         hostile("goal"), [&] { added = true; }, [] {});
     ASSERT_TRUE(waitUntil([&] { return added; }));
     const auto sessions = container.resolve<FocusSessionRegistering>();
-    sessions->startFocusSession(hostile("session goal"), 25, makeFocusTimeFrames(1, 25, 5, false), [] {});
+    sessions->startFocusSession(hostile("session goal"), 25, makeFocusTimeFrames(1, 25, 5, false), nullptr);
     ASSERT_TRUE(waitUntil([&] { return sessions->currentFocusSessionSubject().value().has_value(); }));
     const auto summary = container.resolve<SummaryViewModel>(SummaryVariation::daily);
     summary->setReflectionInput(hostile("reflection"));

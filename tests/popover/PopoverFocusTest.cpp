@@ -3,6 +3,7 @@
 // celebration of a finished session shows.
 
 #include "PopoverWorld.h"
+#include "support/FocusStartOutcomes.h"
 
 #include "account/FocusSessionRegistering.h"
 #include "app/FocusPopupRouting.h"
@@ -376,7 +377,7 @@ TEST_F(PopoverFocus, AStartPendingFromAnywhereShowsInTheMenuAndThePanel) {
     ASSERT_EQ(startFill(), purple);
 
     backend.holdAnswerNext(1, 2s, "/focus/start");
-    sessions()->startFocusSession(QStringLiteral("From the key"), 25, {}, [] {});
+    sessions()->startFocusSession(QStringLiteral("From the key"), 25, {}, nullptr);
     ASSERT_TRUE(waitUntil([&] { return starts().size() == 1u; }));
     EXPECT_EQ(footerButton->text(), localized(QStringLiteral("start_focus_pending")));
     EXPECT_FALSE(panel(root)->startButton()->isEnabled());

@@ -4,6 +4,7 @@
 // back-end stores it, the confirmation for 7 s and the day list's reflect card afterwards.
 
 #include "PopoverWorld.h"
+#include "support/FocusStartOutcomes.h"
 
 #include "account/FocusPlan.h"
 #include "account/FocusSessionRegistering.h"
@@ -343,11 +344,8 @@ TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMo
     const auto focus = container.resolve<FocusSessionRegistering>();
     bool started = false;
     focus->startFocusSession(QStringLiteral("Wrap up"), 25, makeFocusTimeFrames(1, 25, 0, false),
-                             [&] { started = true; });
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
-    // The back-end stamps the start by the real clock while the test's stands at 15:00: the
-    // countdown is set on the test's, or the session would have run out or not begun.
-    focus->restoreFocusSession(*focus->currentFocusSessionSubject().value(), 25 * 60);
     clock->advance(1min);
     root = open();
     EXPECT_EQ(settled(1), 1u) << "a running session moved nothing yet";
@@ -392,11 +390,8 @@ TEST_F(PopoverReflection, ABreakInTheEveningShowsTheRunningCardNotTheSummary) {
     const auto focus = container.resolve<FocusSessionRegistering>();
     bool started = false;
     focus->startFocusSession(QStringLiteral("Wrap up"), 2, makeFocusTimeFrames(1, 1, 1, true),
-                             [&] { started = true; });
+                             kavri::test::whenStarted([&] { started = true; }));
     ASSERT_TRUE(waitUntil([&] { return started; }));
-    // The back-end stamps the start by the real clock while the test's stands at 15:00: the
-    // countdown is set on the test's.
-    focus->restoreFocusSession(*focus->currentFocusSessionSubject().value(), 120);
     for (int i = 0; i < 61; ++i)
         clock->advance(1s);
     clock->runPending();

@@ -30,7 +30,7 @@ public:
     quint64 focusWrites() const override { return 0; }
     bool focusWriteOnItsWay() const override { return false; }
     void startFocusSession(const QString&, qint64, const std::vector<FocusTimeFrame>&,
-                           std::function<void()>) override {}
+                           std::function<void(FocusStartOutcome)>) override {}
     const CurrentValueSubject<FocusStartState>& startStateSubject() const override { return startState_; }
     void endFocusSession(bool, std::function<void()> onSuccess, std::function<void()>) override {
         if (onSuccess)
@@ -47,8 +47,6 @@ public:
             onSuccess();
     }
     void setActiveFocusSession(const ProfileActiveFocusSession&) override {}
-    void restoreFocusSession(const ProfileActiveFocusSession&, qint64) override {}
-    void toggleDoNotDisturbForFocusSession(const std::optional<ProfileActiveFocusSession>&) override {}
     void backEndHoldsNoSession() override {}
 
 protected:

@@ -49,7 +49,7 @@ void FocusJustEndedViewModel::restartFocus() {
     if (!last)
         return;
     focusRepository_->startFocusSession(last->goal.value_or(QString()), last->durationInSeconds / 60,
-                                        focusRepository_->focusTimeFramesSubject().value(), [] {});
+                                        focusRepository_->focusTimeFramesSubject().value(), nullptr);
     focusRepository_->focusRecentlyFinished().send(false);
 }
 

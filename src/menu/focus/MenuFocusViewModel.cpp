@@ -21,7 +21,6 @@ constexpr qint64 untilNextMeetingCap = 10800; // seconds
 MenuFocusViewModel::MenuFocusViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , d_(std::move(dependencies))
-    , startWatch_(d_.focusRepository, d_.clock)
     , meetingConflict_{localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_title")),
                        localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_ongoing_event"))} {
     const auto stored = storedFocusDurationPreferences();
@@ -261,8 +260,8 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
         closeScreen = false;
         return;
     }
-    // One start at a time, whoever asked for it.
-    if (startPending() || focusDurationInMin_ <= 0)
+    // This panel's own start is on its way.
+    if (doingAPICall_ || focusDurationInMin_ <= 0)
         return;
     // The session runs the plan the break row shows.
     if (!choiceCoversLength())
@@ -285,24 +284,20 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
         return;
     }
     QPointer<MenuFocusViewModel> weak(this);
-    // A failed start must not leave the panel disabled.
-    startWatch_.start(
-        currentGoal, focusDurationInMin_, frames,
-        [weak, completion] {
-            if (completion)
-                completion();
-            if (weak) {
-                weak->doingAPICall_ = false;
-                emit weak->changed();
-            }
-        },
-        [weak] { weak->requestFinished(); });
+    d_.focusRepository->startFocusSession(currentGoal, focusDurationInMin_, frames,
+                                          [weak, completion](FocusStartOutcome outcome) {
+                                              if (outcome == FocusStartOutcome::started && completion)
+                                                  completion();
+                                              if (weak)
+                                                  weak->startAnswered(outcome);
+                                          });
 }
 
-void MenuFocusViewModel::requestFinished() {
+void MenuFocusViewModel::startAnswered(FocusStartOutcome outcome) {
     doingAPICall_ = false;
-    // Not answered in time, the start may have been carried out: its own line says so meanwhile.
-    if (startState_ == FocusStartState::none)
+    // Not answered in time, the start may have been carried out: its own line says so meanwhile;
+    // one not taken shows the other start's state.
+    if (outcome == FocusStartOutcome::failed)
         startError_ = localized(QStringLiteral("menu_focus_view_start_failed"));
     emit changed();
 }

@@ -4,7 +4,6 @@
 #include "account/FocusSessionRegistering.h"
 #include "calendar/EventsAggregating.h"
 #include "calendar/events/EventInfoExtracting.h"
-#include "focus/FocusStartWatch.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -108,7 +107,7 @@ private:
     void selectCycle(SelectedCycle cycle, qint64 count, bool logEvent);
     void applySplit(qint64 minutes);
     bool choiceCoversLength() const;
-    void requestFinished();
+    void startAnswered(FocusStartOutcome outcome);
 
     Dependencies d_;
     FocusMenuViewState focusViewState_;
@@ -127,7 +126,6 @@ private:
     AnyEventPtr ongoingEvent_;
     bool doingAPICall_ = false;
     FocusStartState startState_ = FocusStartState::none;
-    FocusStartWatch startWatch_;
     QString startError_;
     std::pair<QString, QString> meetingConflict_;
     CancellableSet cancellables_;

@@ -1,0 +1,34 @@
+#include "focus/PendingFocusStart.h"
+
+#include "core/Iso8601.h"
+#include "platform/Json.h"
+
+namespace kavri {
+
+QJsonValue toJson(const PendingFocusStart& value) {
+    QJsonObject o;
+    json::write(o, "request", value.request);
+    json::write(o, "frames", value.frames);
+    json::write(o, "sentAt", iso8601::format(value.origin.sentAt));
+    json::write(
+        o, "knownSessionIds",
+        std::vector<QString>(value.origin.knownSessionIds.begin(), value.origin.knownSessionIds.end()));
+    return o;
+}
+
+bool fromJson(const QJsonValue& json, PendingFocusStart& out) {
+    const QJsonObject o = json.toObject();
+    QString sentAt;
+    std::vector<QString> known;
+    if (!json.isObject() || !json::read(o, "request", out.request) || !json::read(o, "frames", out.frames) ||
+        !json::read(o, "sentAt", sentAt) || !json::read(o, "knownSessionIds", known))
+        return false;
+    const auto parsed = iso8601::parse(sentAt);
+    if (!parsed)
+        return false;
+    out.origin.sentAt = *parsed;
+    out.origin.knownSessionIds = QStringList(known.begin(), known.end());
+    return true;
+}
+
+} // namespace kavri

@@ -81,10 +81,6 @@ FocusSessionRepository::arriving(const ProfileActiveFocusSession& session) const
     return Context(session, session.secondsLeft(backendNow()));
 }
 
-void FocusSessionRepository::handle(const FocusEvent& event) {
-    handle(event, Context());
-}
-
 void FocusSessionRepository::handle(const FocusEvent& event, Context context) {
     // An action may complete a request at once (a failure before anything was sent): its event
     // waits for the step under way.
@@ -271,8 +267,8 @@ void FocusSessionRepository::tellStartCaller(FocusStartOutcome outcome) {
 }
 
 void FocusSessionRepository::tellEndCallers(bool done) {
-    for (const auto& caller : std::exchange(endCallers_, {}))
-        if (const auto& tell = done ? caller.done : caller.failed)
+    for (const auto& [succeeded, failed] : std::exchange(endCallers_, {}))
+        if (const auto& tell = done ? succeeded : failed)
             tell();
 }
 

@@ -18,6 +18,25 @@
 
 namespace kavri {
 
+// What an event brings along for the actions: the session, its seconds left, its callers.
+struct FocusEventContext {
+    FocusEventContext() = default;
+    FocusEventContext(std::optional<ProfileActiveFocusSession> session, qint64 remainingSeconds)
+        : session(std::move(session))
+        , remainingSeconds(remainingSeconds) {}
+    std::optional<ProfileActiveFocusSession> session;
+    qint64 remainingSeconds = 0;
+    // A start's frames, for the session that start brought.
+    std::optional<std::vector<FocusTimeFrame>> timeFrames;
+    // The run-out came on time: chimed for.
+    bool onTime = false;
+    std::function<void()> done;
+    std::function<void()> failed;
+    // A start asked: what it sends, and who hears its outcome.
+    std::optional<PendingFocusStart> start;
+    std::function<void(FocusStartOutcome)> startOutcome;
+};
+
 // The one owner of the user's focus session on this machine: starts, pauses, resumes, changes
 // and ends it at the back-end, counts the seconds down and publishes it all. What the back-end
 // holds as far as this machine knows is one value (FocusSessionLife): every answer, request and
@@ -69,7 +88,7 @@ public:
     const CurrentValueSubject<FocusStartState>& startStateSubject() const override { return startState_; }
     void endFocusSession(bool completed, std::function<void()> onSuccess,
                          std::function<void()> onFailure) override;
-    void resumeFocusSession() override;
+    void resumeFocusSession() override { handle({FocusEventKind::resumeAsked}); }
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override;
     void updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
                          std::function<void()> onSuccess,
@@ -80,31 +99,8 @@ public:
     const FocusLifeState& life() const { return life_; }
 
 private:
-    // What an event brings along for the actions: the session, its seconds left, the caller's
-    // callbacks.
-    struct Context {
-        Context() = default;
-        Context(std::optional<ProfileActiveFocusSession> session, qint64 remainingSeconds)
-            : session(std::move(session))
-            , remainingSeconds(remainingSeconds) {}
-        std::optional<ProfileActiveFocusSession> session;
-        qint64 remainingSeconds = 0;
-        // A start's frames, for the session that start brought.
-        std::optional<std::vector<FocusTimeFrame>> timeFrames;
-        // The run-out came on time: chimed for.
-        bool onTime = false;
-        std::function<void()> done;
-        std::function<void()> failed;
-        // A start asked: what it sends, and who hears its outcome.
-        std::optional<PendingFocusStart> start;
-        std::function<void(FocusStartOutcome)> startOutcome;
-    };
-    struct EndCaller {
-        std::function<void()> done;
-        std::function<void()> failed;
-    };
-    void handle(const FocusEvent& event);
-    void handle(const FocusEvent& event, Context context);
+    using Context = FocusEventContext;
+    void handle(const FocusEvent& event, Context context = {});
     void carryOut(FocusAction action, const Context& context);
     void afterStep(const FocusLifeState& before);
     void restartWithStoredState();
@@ -118,12 +114,18 @@ private:
     void tellEndCallers(bool done);
     void sendStart(bool resume);
     void sendEnd();
-    void updateAnswered(const ProfileActiveFocusSession& session);
-    void updateFailed();
+    Publisher<ProfileActiveFocusSession, NetworkingError> sendUpdate(const FocusUpdateRequest& request);
     void retryEndLater();
     void readBackLater();
-    void writeLeaves();
-    void writeAnswered();
+    // Each focus write counts as it leaves and as its answer is taken.
+    void writeLeaves() {
+        ++focusWrites_;
+        ++writesOnTheirWay_;
+    }
+    void writeAnswered() {
+        ++focusWrites_;
+        writesOnTheirWay_ = std::max(0, writesOnTheirWay_ - 1);
+    }
     // The frames kept for the running session: taken by the session restored after a restart,
     // kept anew when they change, forgotten when the session is over.
     void rememberPlan();
@@ -160,7 +162,7 @@ private:
     std::function<void(FocusStartOutcome)> startCaller_;
     LateWriteFollowUp readBack_;
     // The callers of the stop or pause in flight.
-    std::vector<EndCaller> endCallers_;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> endCallers_;
     AnyCancellable endRetry_;
     RetryWaits endWaits_;
     // When the current session began, on this machine's clock: set when a session arrives here,

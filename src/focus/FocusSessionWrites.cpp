@@ -15,11 +15,6 @@ namespace {
 using E = FocusEventKind;
 using W = FocusWrite;
 
-NetworkingError noSessionToUpdate() {
-    return NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
-                           QStringLiteral("No active focus session to update."));
-}
-
 // An end is repeatable: one the back-end did not answer in time is sent again (a connection lost
 // before the answer the transport already sent again). The user's stop or pause that failed
 // otherwise is refused: the session runs on, and says so. An end owed for a run-out is sent again
@@ -46,20 +41,6 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
         {}};
     context.startOutcome = std::move(outcome);
     handle({E::startAsked}, std::move(context));
-}
-
-void FocusSessionRepository::resumeFocusSession() {
-    handle({E::resumeAsked});
-}
-
-void FocusSessionRepository::writeLeaves() {
-    ++focusWrites_;
-    ++writesOnTheirWay_;
-}
-
-void FocusSessionRepository::writeAnswered() {
-    ++focusWrites_;
-    writesOnTheirWay_ = std::max(0, writesOnTheirWay_ - 1);
 }
 
 // A start, or the resume of the paused session: a start with the seconds that were left. The
@@ -192,37 +173,40 @@ void FocusSessionRepository::retryEndLater() {
     });
 }
 
-void FocusSessionRepository::updateAnswered(const ProfileActiveFocusSession& session) {
-    writeAnswered();
-    log("focusEventUpdated");
-    handle({E::updateAnswered, session.id}, arriving(session));
-}
-
-void FocusSessionRepository::updateFailed() {
-    writeAnswered();
-    log("focusEventUpdateFailed");
-    handle({E::updateFailed});
+// A goal change or a skipped break: the countdown stands still until the back-end answers with the
+// session as it holds it now.
+Publisher<ProfileActiveFocusSession, NetworkingError>
+FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
+    handle({E::updateAsked});
+    const auto self = weak();
+    return d_.focusService->updateFocus(request).handleEvents(
+        [self](const ProfileActiveFocusSession& session) {
+            if (const auto repository = self.lock()) {
+                repository->writeAnswered();
+                repository->log("focusEventUpdated");
+                repository->handle({E::updateAnswered, session.id}, repository->arriving(session));
+            }
+        },
+        [self](const Completion<NetworkingError>& completion) {
+            if (const auto repository = self.lock(); repository && completion.isFailure()) {
+                repository->writeAnswered();
+                repository->log("focusEventUpdateFailed");
+                repository->handle({E::updateFailed});
+            }
+        });
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusSessionRepository::updateFocusGoal(const QString& goal) {
     if (!currentFocusSession_.value()) {
         countdown_.reset();
-        return fail<ProfileActiveFocusSession, NetworkingError>(noSessionToUpdate());
+        return fail<ProfileActiveFocusSession, NetworkingError>(
+            NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate, std::nullopt,
+                            QStringLiteral("No active focus session to update.")));
     }
-    handle({E::updateAsked});
-    const auto self = weak();
     FocusUpdateRequest request;
     request.goal = goal;
-    return d_.focusService->updateFocus(request).handleEvents(
-        [self](const ProfileActiveFocusSession& session) {
-            if (const auto repository = self.lock())
-                repository->updateAnswered(session);
-        },
-        [self](const Completion<NetworkingError>& completion) {
-            if (const auto repository = self.lock(); repository && completion.isFailure())
-                repository->updateFailed();
-        });
+    return sendUpdate(request);
 }
 
 void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
@@ -234,17 +218,15 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             onSuccess();
         return;
     }
-    handle({E::updateAsked});
     FocusUpdateRequest request;
     request.extensionInSeconds = -skippedSeconds;
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        d_.focusService->updateFocus(request),
-        [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession& session) {
+        sendUpdate(request),
+        [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession&) {
             const auto repository = self.lock();
             if (!repository)
                 return;
-            repository->updateAnswered(session);
             auto frames = repository->timeFrames_.value();
             if (index >= 0 && index < int(frames.size())) {
                 frames[std::size_t(index)].duration = elapsedSeconds;
@@ -255,12 +237,8 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
             if (onSuccess)
                 onSuccess();
         },
-        [self, onFailure](const Completion<NetworkingError>& completion) {
-            const auto repository = self.lock();
-            if (!repository || !completion.isFailure())
-                return;
-            repository->updateFailed();
-            if (onFailure)
+        [onFailure](const Completion<NetworkingError>& completion) {
+            if (completion.isFailure() && onFailure)
                 onFailure(completion.error());
         });
 }

@@ -399,6 +399,8 @@ TEST_F(MakoRestart, AStartWhoseProfileRequestFailedShowsTheSessionOnceTheBackEnd
         {false, "asked again after the waits"},
     };
     std::optional<backend::TokenPair> signIn = backend.state().signIn();
+    // The session's minutes pass at the back-end too.
+    backend.state().followClock([clock = clock] { return clock->nowFromAnyThread(); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         clock->setWallClock(QDateTime::currentDateTimeUtc());

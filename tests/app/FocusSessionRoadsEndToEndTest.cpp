@@ -179,6 +179,8 @@ TEST_F(FocusSessionRoadsEndToEndTest, OneStartAtATimeWhoeverAsks) {
 // there, and never silences the desktop for it.
 TEST_F(FocusSessionRoadsEndToEndTest, AQuitWithAnEndOwedSilencesNothingAtTheNextStart) {
     alignClock();
+    // The minute that runs out passes at the back-end too.
+    backend.state().followClock([clock = clock] { return clock->nowFromAnyThread(); });
     bool started = false;
     focus->startFocusSession(QStringLiteral("Short"), 1, {},
                              kavri::test::whenStarted([&] { started = true; }));

@@ -176,9 +176,7 @@ TEST_F(MenuFocusViewModelTest, AFailedStartReenablesThePanelWithAnError) {
     int completions = 0;
     model->startFocus([&] { ++completions; });
     repository->answerStart(false);
-    EXPECT_TRUE(model->doingAPICall()) << "decided on the next turn, after a success could call back";
-    world.clock->runPending();
-    EXPECT_FALSE(model->doingAPICall());
+    EXPECT_FALSE(model->doingAPICall()) << "the owner tells the outcome as it comes";
     EXPECT_FALSE(model->startError().isEmpty());
     EXPECT_EQ(completions, 0);
 

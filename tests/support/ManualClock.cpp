@@ -5,7 +5,8 @@
 namespace kavri::test {
 
 ManualClock::ManualClock(QDateTime start)
-    : now_(std::move(start)) {}
+    : now_(std::move(start))
+    , nowMs_(now_.toMSecsSinceEpoch()) {}
 
 AnyCancellable ManualClock::add(std::shared_ptr<Timer> timer) {
     timers_.push_back(timer);
@@ -75,6 +76,7 @@ bool ManualClock::fireNextDue(qint64 monotonicLimit) {
     if (nextOffset > 0) {
         monotonic_ += nextOffset;
         now_ = now_.addMSecs(nextOffset);
+        nowMs_ = now_.toMSecsSinceEpoch();
     }
     std::function<void()> fn;
     if (next->interval > 0) {
@@ -97,6 +99,7 @@ void ManualClock::advance(std::chrono::milliseconds by) {
     const qint64 rest = limit - monotonic_;
     monotonic_ = limit;
     now_ = now_.addMSecs(rest);
+    nowMs_ = now_.toMSecsSinceEpoch();
     runPending();
 }
 
@@ -111,6 +114,7 @@ void ManualClock::sleep(std::chrono::milliseconds duration) {
 void ManualClock::setWallClock(const QDateTime& wall) {
     const QDateTime from = now_;
     now_ = wall;
+    nowMs_ = now_.toMSecsSinceEpoch();
     runPending();
     jumps_.send({from, now_});
     advance(std::chrono::milliseconds(0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/Clock.h"
 
 #include <map>
@@ -32,6 +34,8 @@ public:
     void runPending();
 
     std::size_t pendingTimers() const;
+    // The wall clock, read from another thread (a back-end in the test's process that keeps its time).
+    QDateTime nowFromAnyThread() const { return QDateTime::fromMSecsSinceEpoch(nowMs_.load(), Qt::UTC); }
 
 private:
     struct Timer {
@@ -45,6 +49,7 @@ private:
     bool fireNextDue(qint64 monotonicLimit);
 
     QDateTime now_;
+    std::atomic<qint64> nowMs_{0};
     qint64 monotonic_ = 0;
     std::vector<std::shared_ptr<Timer>> timers_;
     std::vector<std::function<void()>> posted_;

@@ -265,7 +265,12 @@ void BackendState::setAppVersion(const QJsonObject& version) {
 
 QDateTime BackendState::now() const {
     std::lock_guard lock(mutex_);
-    return QDateTime::currentDateTimeUtc().addSecs(clockOffset_.count());
+    return (clock_ ? clock_().toUTC() : QDateTime::currentDateTimeUtc()).addSecs(clockOffset_.count());
+}
+
+void BackendState::followClock(std::function<QDateTime()> now) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(now);
 }
 
 void BackendState::setClockOffset(std::chrono::seconds offset) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -82,6 +83,9 @@ public:
     // clock is ahead).
     QDateTime now() const;
     void setClockOffset(std::chrono::seconds offset);
+    // In place of the real time, a clock of the caller's (a test's, which runs faster than the real
+    // time): called from the server's thread, so it must be safe to call from any thread.
+    void followClock(std::function<QDateTime()> now);
 
 private:
     std::string issue(const char* prefix);
@@ -98,6 +102,7 @@ private:
     int refreshCount_ = 0;
     std::uint64_t counter_ = 0;
     std::chrono::seconds clockOffset_{0};
+    std::function<QDateTime()> clock_;
 };
 
 } // namespace kavri::backend

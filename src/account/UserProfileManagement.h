@@ -4,6 +4,8 @@
 #include "api/HTTPServicing.h"
 #include "platform/Reactive.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 namespace kavri {
@@ -32,6 +34,9 @@ public:
     // is the one stored); `caller` names who asked, for the report of
     // fetches repeated within five seconds.
     virtual Publisher<RequestResult<UserProfile>> fetchProfile(const QString& caller) = 0;
+    // When the latest fetchProfile was called, on the injected clock; nothing before the first
+    // (and from a holder that never asks the back-end).
+    virtual std::optional<QDateTime> lastProfileRequestAt() const { return std::nullopt; }
 };
 
 } // namespace kavri

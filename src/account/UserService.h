@@ -45,6 +45,7 @@ public:
     ProfileRequestMark profileRequestLeaves() override;
     UserProfile setProfileAnswer(const UserProfile& answer, ProfileRequestMark sentAt) override;
     Publisher<RequestResult<UserProfile>> fetchProfile(const QString& caller) override;
+    std::optional<QDateTime> lastProfileRequestAt() const override { return lastProfileFetchAt_; }
 
     // UserServiceHTTPHandling
     Publisher<EmptyResponse, NetworkingError> sendMagicLink(const QString& email) override;

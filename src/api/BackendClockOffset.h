@@ -9,16 +9,18 @@
 
 namespace kavri {
 
-// How far the back-end's clock runs from this machine's, as the Date of its last answer that had
-// one tells against the time that answer arrived. Times the back-end stamps (a session's start)
-// compare with a moment of this machine's only once that moment is on the back-end's clock.
-// Main thread only.
+// How far the back-end's clock runs from this machine's, as the Dates of its answers tell against
+// the times they arrived. Times the back-end stamps (a session's start) compare with a moment of
+// this machine's only once that moment is on the back-end's clock. A Date far from the measure so
+// far (a cached answer, a front with a clock of its own) moves it only once the next answer's
+// Date agrees with it: a clock that was set is followed at its second answer, a stray answer
+// never. After this machine's own clock jumped, the next answer's Date is taken as it is. Main
+// thread only.
 class BackendClockOffset {
 public:
     explicit BackendClockOffset(std::shared_ptr<Clock> clock);
 
-    // An answer of the back-end arrived now, with its Date; one without a Date keeps the last
-    // measure.
+    // An answer of the back-end arrived now, with its Date; one without a Date changes nothing.
     void answered(const std::optional<QDateTime>& date);
     // A moment of this machine's clock on the back-end's; nothing before any answer had a Date.
     // Read while an answer is being handed on, it is measured by that answer.
@@ -27,6 +29,10 @@ public:
 private:
     std::shared_ptr<Clock> clock_;
     std::optional<qint64> aheadMs_;
+    // The last answer's measure, far from aheadMs_, waiting for the next to agree.
+    std::optional<qint64> unconfirmedAheadMs_;
+    bool takeNext_ = true;
+    AnyCancellable wallClockJumps_;
 };
 
 } // namespace kavri

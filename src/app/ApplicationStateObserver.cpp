@@ -1,6 +1,8 @@
 #include "app/ApplicationStateObserver.h"
 
+#include "account/FocusSessionRegistering.h"
 #include "account/MetaServicing.h"
+#include "account/ProfileRefreshDuringFocus.h"
 #include "account/UserProfilePreference.h"
 #include "account/UserServiceHTTPHandling.h"
 #include "api/TokenRefreshing.h"
@@ -74,6 +76,11 @@ void ApplicationStateObserver::observe() {
     const auto users = services_.userService;
     startProfile_->start();
     startProfile_->fetch();
+    if (services_.focusSessions && users && services_.clock) {
+        profileDuringFocus_ =
+            std::make_shared<ProfileRefreshDuringFocus>(users, services_.focusSessions(), services_.clock);
+        profileDuringFocus_->start();
+    }
     if (services_.remoteNotificationObserving && users) {
         services_.remoteNotificationObserving->payloadPipeline()
             .publisher()

@@ -23,11 +23,13 @@ class AppUpdateHandling;
 class Clock;
 class DayFetchOutcomes;
 class EventsAggregating;
+class FocusSessionRegistering;
 class ForceUpdateWindowRouting;
 class LoginRouting;
 class MetaServicing;
 struct NetworkingError;
 class OnboardingWindowRouting;
+class ProfileRefreshDuringFocus;
 class PushRegistrationToken;
 class RemoteNotificationObserving;
 class StartProfileFetch;
@@ -48,7 +50,8 @@ struct RefreshUserProfileStatus {
 };
 
 // Follows the signals that change the user's sign-in state or the application's version state:
-// fetches the profile at start (again until it comes) and when a push asks for it, sends the
+// fetches the profile at start (again until it comes), when a push asks for it and while a focus
+// session shows (a session ended elsewhere is told by no push on this desktop), sends the
 // daily ping with the version check and decides about updates, completes a sign-in that arrives
 // as a link, and signs the user out when the session cannot be refreshed or the tokens were wiped.
 //
@@ -80,6 +83,8 @@ public:
         // How the day's fetches end: a profile the start could not fetch is asked for again when
         // the day comes.
         std::shared_ptr<DayFetchOutcomes> dayFetchOutcomes;
+        // The focus session's owner, resolved when observing starts.
+        std::function<std::shared_ptr<FocusSessionRegistering>()> focusSessions;
         // What a start signed in loads besides the profile and the events (the day's goals, ...);
         // run again after every sign-in.
         std::vector<std::function<void()>> signedInLoads;
@@ -115,6 +120,7 @@ private:
 
     Services services_;
     std::shared_ptr<StartProfileFetch> startProfile_;
+    std::shared_ptr<ProfileRefreshDuringFocus> profileDuringFocus_;
     CancellableSet cancellables_;
     // Digests of the sign-in tokens under way, waiting or exchanged successfully.
     QSet<QByteArray> tokensTaken_;

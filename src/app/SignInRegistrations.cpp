@@ -134,9 +134,10 @@ void registerSignInAndSession(Container& container) {
             s.pushToken = c.resolve<PushRegistrationToken>();
             s.clock = c.resolve<Clock>();
             s.dayFetchOutcomes = resolveIfRegistered<DayFetchOutcomes>(c);
+            Container* owner = &c;
+            s.focusSessions = [owner] { return resolveIfRegistered<FocusSessionRegistering>(*owner); };
             // Resolved when a sign-in happens: created before, the repository would fetch
             // while signed out.
-            Container* owner = &c;
             s.signedInLoads.push_back([owner] {
                 if (auto goals = resolveIfRegistered<GoalsRepository>(*owner))
                     goals->fetchGoals();

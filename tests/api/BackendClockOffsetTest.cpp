@@ -1,12 +1,14 @@
-// The back-end's clock as its answers' Date headers tell it: which headers are read, and that an
+// The back-end's clock as its answers' Date headers tell it: which headers are read, that an
 // answer without a readable one leaves the measure as it was (none at first: the moment stays on
-// this machine's clock).
+// this machine's clock), and that one answer far from the others does not move it.
 
 #include "api/BackendClockOffset.h"
 #include "platform/HttpSession.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kavri;
 
@@ -60,6 +62,52 @@ TEST(BackendClockOffsetTest, AnAnswerWithoutADateKeepsTheLastMeasure) {
     offset.answered(std::nullopt);
     offset.answered(HttpSession::dateOf("garbled"));
     EXPECT_EQ(offset.onBackendClock(here), here.addSecs(-90));
+}
+
+// Each answer's Date is given as how far ahead of this machine it puts the back-end; the answers
+// come 20 s apart.
+TEST(BackendClockOffsetTest, OneAnswerFarFromTheOthersMovesNothingTwoInARowDo) {
+    struct Case {
+        const char* why;
+        std::vector<qint64> answersAheadSeconds;
+        qint64 aheadSeconds; // as the last answer leaves it
+    };
+    const qint64 day = 86400;
+    const Case cases[] = {
+        {"one answer: taken", {-90}, -90},
+        {"a stray answer a day ahead", {-90, -90, day}, -90},
+        {"a stray answer 90 s ahead", {-90, -90, 0}, -90},
+        {"a stray answer an hour behind", {-90, -90, -3690}, -90},
+        {"a stray answer, then the others again", {-90, day, -90, -91}, -91},
+        {"two strays apart from each other", {-90, day, -3690}, -90},
+        {"strays that never come two in a row", {-90, 0, -90, 0, -90, 0}, -90},
+        {"the back-end's clock set: its second answer is taken", {-90, 3600, 3601}, 3601},
+        {"a cached answer, then the clock set", {-90, day, 3600, 3600}, 3600},
+        {"a second of jitter is followed at once", {-90, -89, -91, -90}, -90},
+        {"a few seconds of drift too", {-90, -86, -82}, -82},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto clock = std::make_shared<test::ManualClock>(here);
+        BackendClockOffset offset(clock);
+        for (const qint64 ahead : c.answersAheadSeconds) {
+            clock->advance(std::chrono::seconds(20));
+            offset.answered(clock->utcNow().addSecs(ahead));
+        }
+        EXPECT_EQ(offset.onBackendClock(clock->now()), clock->now().addSecs(c.aheadSeconds));
+    }
+}
+
+// This machine's clock set (or a wake) moves every measure by the jump: the next answer is taken.
+TEST(BackendClockOffsetTest, AfterThisMachinesClockJumpedTheNextAnswerIsTaken) {
+    const auto clock = std::make_shared<test::ManualClock>(here);
+    BackendClockOffset offset(clock);
+    offset.answered(here.addSecs(-90));
+    clock->setWallClock(here.addSecs(3600));
+    offset.answered(here.addSecs(-90));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), here.addSecs(-90));
+    offset.answered(clock->utcNow().addSecs(86400));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), here.addSecs(-90)) << "and the next is checked again";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // or from another device: what shows, what the desktop's switch does, and what reached the back-end.
 
 #include "LateAnswersFixture.h"
+#include "app/ApplicationStateObserving.h"
 #include "core/Iso8601.h"
 #include "core/Localization.h"
 #include "focus/FocusActionViewModel.h"
@@ -32,6 +33,23 @@ protected:
     }
     std::size_t ends() { return sent("POST", "/focus/end"); }
     std::string otherDeviceToken;
+    // Runs the clock second by second for up to `duration`, until `done`, noting each profile
+    // request as it leaves; one that left is let come back before the clock goes on.
+    bool runNotingProfileRequests(std::chrono::seconds duration, const std::function<bool()>& done) {
+        for (auto s = 0s; s < duration && !done(); s += 1s) {
+            clock->advance(1s);
+            const auto at = users->lastProfileRequestAt();
+            if (at && (profileRequests.empty() || profileRequests.back() != *at)) {
+                profileRequests.push_back(*at);
+                waitUntil([&] { return sent("GET", "/auth/profile") >= profileRequestsSent + 1; });
+                ++profileRequestsSent;
+                waitUntil(done, 200ms);
+            }
+        }
+        return done();
+    }
+    std::vector<QDateTime> profileRequests;
+    std::size_t profileRequestsSent = 0;
     // The client's clock follows the back-end's, which stamps the sessions it starts.
     void alignClock() { clock->setWallClock(QDateTime::currentDateTimeUtc()); }
     // Runs the clock past a run-out, the countdown counting the seconds shown.
@@ -68,6 +86,42 @@ TEST_F(FocusSessionRoadsEndToEndTest, ASessionEndedOnAnotherDeviceEndsHereAtTheN
     ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
     EXPECT_TRUE(shownSessionId().isEmpty());
     EXPECT_FALSE(desktopSwitch->silenced);
+}
+
+// The same, with the user doing nothing: while the session shows the application asks for the
+// profile itself, no more than once a minute, and the desktop speaks again within two minutes of
+// the other device's end; once the session is gone nothing more is asked.
+TEST_F(FocusSessionRoadsEndToEndTest, ASessionEndedOnAnotherDeviceEndsHereWithNothingDone) {
+    container->resolve<ApplicationStateObserving>()->observe();
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/auth/profile") == 2u; })) << "the start's own";
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(desktopSwitch->silenced);
+    profileRequestsSent = sent("GET", "/auth/profile");
+    profileRequests.push_back(*users->lastProfileRequestAt());
+    const QDateTime shown = clock->now();
+
+    EXPECT_FALSE(runNotingProfileRequests(150s, [] { return false; }));
+    endOnAnotherDevice();
+    const QDateTime endedElsewhere = clock->now();
+    ASSERT_TRUE(runNotingProfileRequests(150s, [&] { return !desktopSwitch->silenced; }))
+        << "the switch still on " << endedElsewhere.secsTo(clock->now()) << " s after the end";
+    EXPECT_LE(endedElsewhere.secsTo(clock->now()), 120);
+    RecordProperty("secondsUntilTheSwitchWent", int(endedElsewhere.secsTo(clock->now())));
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_EQ(ends(), 1u) << "the other device's end alone";
+
+    QStringList seconds;
+    for (const auto& at : profileRequests)
+        seconds << QString::number(shown.secsTo(at));
+    RecordProperty("profileRequestsAtSeconds", seconds.join(QStringLiteral(" ")).toStdString());
+    SCOPED_TRACE("profile requests at " + seconds.join(QStringLiteral(", ")).toStdString() + " s");
+    EXPECT_GE(profileRequests.size(), 4u) << "asked while the session showed";
+    for (std::size_t i = 1; i < profileRequests.size(); ++i)
+        EXPECT_GE(profileRequests[i - 1].secsTo(profileRequests[i]), 60) << "request " << i;
+    const std::size_t asked = profileRequests.size();
+    runNotingProfileRequests(5min, [] { return false; });
+    EXPECT_EQ(profileRequests.size(), asked) << "nothing asked once no session shows";
+    EXPECT_EQ(sent("GET", "/auth/profile"), profileRequestsSent);
 }
 
 // A pause the back-end carried out but answered after the time-out: sent again (an end is

@@ -6,11 +6,13 @@
 // Also on the real switches: a session's planned end while the back-end refuses to end it, and the
 // roads where its answers come late or from another device.
 
+#include "account/ProfileRefreshDuringFocus.h"
 #include "account/UserProfilePreference.h"
 #include "account/UserService.h"
 #include "api/HTTPService.h"
 #include "api/TokenRefresher.h"
 #include "api/TokenStorage.h"
+#include "core/PreferenceKeys.h"
 #include "focus/FocusDNDHelper.h"
 #include "focus/FocusService.h"
 #include "focus/FocusSessionRepository.h"
@@ -95,7 +97,8 @@ struct RunSetup {
 };
 
 // One process's parts that decide the silence, as the container wires them: the user service
-// (which hands a fetched session to the repository), the focus repository, one switch.
+// (which hands a fetched session to the repository), the focus repository, one switch, and the
+// profile asked for while a session shows.
 struct AppRun {
     explicit AppRun(const RunSetup& setup) {
         Preferences::setStore(std::make_shared<SettingsPreferenceStore>(setup.preferences));
@@ -117,10 +120,13 @@ struct AppRun {
                                                  [](const QString&) {}, QStringLiteral("kavri.example")});
         users = std::make_shared<UserService>(
             http, tokens, clock, [r = repository] { return r; }, [] { return nullptr; });
+        refresh = std::make_shared<ProfileRefreshDuringFocus>(users, repository, clock);
+        refresh->start();
         EXPECT_TRUE(test::waitUntil([this] { return tokens->isLoaded(); }));
         EXPECT_TRUE(test::await(tokens->saveTokens(setup.accessToken, setup.refreshToken)).finished);
     }
     ~AppRun() {
+        refresh.reset();
         users.reset();
         repository.reset();
         session.reset();
@@ -153,6 +159,7 @@ struct AppRun {
     std::shared_ptr<FocusDNDHelper> helper;
     std::shared_ptr<FocusSessionRepository> repository;
     std::shared_ptr<UserService> users;
+    std::shared_ptr<ProfileRefreshDuringFocus> refresh;
 };
 
 bool silenced(const QString& desktop) {
@@ -518,5 +525,80 @@ TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
         test::waitUntil([] { return false; }, 300ms);
         EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>()) << "nothing silenced for it";
         EXPECT_FALSE(silenced(desktop));
+    }
+}
+
+// Ended on another device, and nothing done here: the application asks for the profile itself while
+// the session shows, never twice within a minute, and the desktop speaks again within two minutes.
+TEST(DoNotDisturbEndedElsewhere, WithNothingDoneHereTheDesktopSpeaksAgainWithinTwoMinutes) {
+    RUN_ON_DESKTOP_BUS("DoNotDisturbEndedElsewhere.*");
+    backend::LocalBackend backend;
+    ASSERT_GT(backend.start(), 0);
+    const auto pair = backend.state().signIn();
+    const auto otherDevice = backend.state().signIn();
+    for (const QString desktop : {"GNOME", "XFCE"}) {
+        SCOPED_TRACE(desktop.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        setSilenced(desktop, false);
+        SwitchMonitor monitor(desktop);
+        AppRun run(RunSetup::on(desktop, backend, pair, dir));
+        Preferences::set(PreferenceKeys::loggedIn, true);
+        ASSERT_TRUE(run.fetchProfile());
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(monitor.mark());
+        run.clock->setWallClock(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(run.startSession());
+        ASSERT_TRUE(run.settle());
+        ASSERT_TRUE(silenced(desktop));
+
+        const auto profilesAsked = [&] { return backend.requests().forPath("/auth/profile").size(); };
+        std::vector<QDateTime> asked{*run.users->lastProfileRequestAt()};
+        std::size_t answered = profilesAsked();
+        // Second by second; a profile asked for is answered and carried out before the clock goes on.
+        const auto runFor = [&](std::chrono::seconds duration, const std::function<bool()>& done) {
+            for (auto s = 0s; s < duration; s += 1s) {
+                run.clock->advance(1s);
+                const QDateTime at = *run.users->lastProfileRequestAt();
+                if (at == asked.back())
+                    continue;
+                asked.push_back(at);
+                EXPECT_TRUE(test::waitUntil([&] { return profilesAsked() == answered + 1; }));
+                answered = profilesAsked();
+                test::waitUntil([] { return false; }, 300ms);
+                EXPECT_TRUE(run.settle());
+                if (done())
+                    return true;
+            }
+            return false;
+        };
+        runFor(150s, [] { return false; });
+        EXPECT_TRUE(silenced(desktop)) << "the session runs on at the back-end";
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() >= 1u; }, 2s));
+        EXPECT_EQ(monitor.switchWrites().size(), 1u) << "the profiles asked meanwhile switch nothing";
+
+        httplib::Client other(backend.origin());
+        const auto ended = other.Post("/focus/end", {{"Authorization", "Bearer " + otherDevice.accessToken}},
+                                      "", "application/json");
+        ASSERT_TRUE(ended && ended->status == 204);
+        const QDateTime endedElsewhere = run.clock->now();
+        EXPECT_TRUE(runFor(150s, [&] { return !silenced(desktop); }));
+        const qint64 seconds = endedElsewhere.secsTo(run.clock->now());
+        EXPECT_LE(seconds, 120) << "the desktop speaks again within two minutes";
+        RecordProperty("secondsUntilTheDesktopSpoke" + desktop.toStdString(), int(seconds));
+        if (desktop == QLatin1String("GNOME")) {
+            EXPECT_EQ(test::gnomeShowBanners(), "true");
+        } else {
+            EXPECT_EQ(test::xfceDoNotDisturb(), false);
+        }
+        EXPECT_FALSE(run.repository->currentFocusSessionSubject().value());
+        EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s))
+            << "on at the start, off once ended elsewhere";
+        for (std::size_t i = 1; i < asked.size(); ++i)
+            EXPECT_GE(asked[i - 1].secsTo(asked[i]), 60) << "profile request " << i;
+
+        const std::size_t before = asked.size();
+        runFor(3min, [] { return false; });
+        EXPECT_EQ(asked.size(), before) << "nothing asked while no session shows";
     }
 }

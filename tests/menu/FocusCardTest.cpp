@@ -2,6 +2,7 @@
 // which controls show, what P and E do, goal editing, the badge, and the tour's third step.
 
 #include "FocusPanelDoubles.h"
+#include "core/Localization.h"
 #include "design/buttons/StyledButton.h"
 #include "design/tokens/ColorScheme.h"
 #include "design/tokens/NamedColor.h"
@@ -18,13 +19,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 using namespace kavri;
 
 namespace {
+
+// The menu's width less its column's margins.
+constexpr int menuCardWidth = 392 - 2 * 24;
 
 class SettableIntegrations final : public IntegrationStatusReading {
 public:
@@ -66,6 +68,13 @@ protected:
         repository->setSession(sessionOf(cycles * 1800, std::move(goal)));
         repository->tick(remaining);
         clock->runPending();
+    }
+    // The visible label that reads `text`, if any.
+    QLabel* shownLabel(const QString& text) const {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text)
+                return label;
+        return nullptr;
     }
     QStringList loggedNames() const {
         QStringList names;
@@ -140,28 +149,67 @@ TEST_F(FocusCardTest, AStopOrPauseThatFailedIsToldWhileTheSessionRunsOn) {
     };
     const Case cases[] = {
         {"stop", [&] { view->pressStopOrEndFocus(QStringLiteral("click")); },
-         QStringLiteral("The session could not be stopped. Try again.")},
+         localized(QStringLiteral("focus_action_view_stop_failed"))},
         {"pause", [&] { view->pressPauseOrResume(QStringLiteral("click")); },
-         QStringLiteral("The session could not be paused. Try again.")},
+         localized(QStringLiteral("focus_action_view_pause_failed"))},
     };
     for (const Case& c : cases) {
         c.press();
         repository->failEnd();
         EXPECT_EQ(model->actionError(), c.told) << c.name;
-        const auto labels = view->findChildren<QLabel*>();
-        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
-            return l->isVisible() && l->text() == c.told;
-        })) << c.name;
+        EXPECT_TRUE(shownLabel(c.told)) << c.name;
         EXPECT_EQ(view->controls(), FocusActionView::Controls::pauseAndStop) << c.name;
         EXPECT_TRUE(model->focusSession().has_value()) << c.name;
     }
     // The next attempt takes the notice away.
     view->pressStopOrEndFocus(QStringLiteral("click"));
     EXPECT_TRUE(model->actionError().isEmpty());
-    const auto labels = view->findChildren<QLabel*>();
-    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
-        return l->text().contains(QStringLiteral("could not"));
-    }));
+    for (const Case& c : cases)
+        EXPECT_FALSE(shownLabel(c.told)) << c.name;
+}
+
+// The notice takes the caption's place beside the badge, left of the timer and its buttons: at the
+// width the menu gives the card it is read whole, also beside an hour-long timer or "End focus".
+TEST_F(FocusCardTest, AFailedStopOrPauseIsReadWholeAtTheMenusWidth) {
+    view->resize(menuCardWidth, 56);
+    struct Case {
+        const char* name;
+        int cycles;
+        qint64 remaining;
+        bool badge;
+        bool pause;
+    };
+    const Case cases[] = {
+        {"stop, a 50-minute session", 2, 3000, false, false},
+        {"pause, a 50-minute session", 2, 3000, false, true},
+        {"stop, two hours left, the badge", 4, 7000, true, false},
+        {"pause, two hours left, the badge", 4, 7000, true, true},
+        {"End focus in the last break, the badge", 1, 250, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        integrations->slack =
+            c.badge ? std::optional(FocusIntegrationToolStatus{false, {}, {}}) : std::nullopt;
+        run(c.cycles, c.remaining);
+        view->show();
+        if (c.pause)
+            view->pressPauseOrResume(QStringLiteral("click"));
+        else
+            view->pressStopOrEndFocus(QStringLiteral("click"));
+        repository->failEnd();
+        // The layouts take the new texts, the inner ones first.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        const QString told = model->actionError();
+        QLabel* notice = shownLabel(told);
+        ASSERT_TRUE(notice);
+        EXPECT_LE(notice->sizeHint().width(), notice->width()) << "cut";
+        EXPECT_LT(notice->mapTo(view.get(), QPoint(notice->width(), 0)).x(),
+                  view->timerLabel()->mapTo(view.get(), QPoint(0, 0)).x())
+            << "under the timer";
+        test::saveWindowPicture(view.get(), QStringLiteral("focus-card-failed-%1").arg(&c - cases));
+        view->hide();
+    }
 }
 
 TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {

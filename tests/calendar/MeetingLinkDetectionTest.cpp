@@ -540,6 +540,13 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
           "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}"},
          M::jitsi,
          "https://meet.jit.si/KavriWeekly"},
+        // A bracket written as a reference ends a link's text as the bracket does.
+        {"a link's text closed by &#x5D;",
+         {{},
+          {},
+          "<p>[https://zoom.us/j/0000000000&#x5D;(https://us02web.zoom.us/j/87214609385?pwd=a&amp;b=c)</p>"},
+         M::zoom,
+         "https://us02web.zoom.us/j/87214609385?pwd=a&b=c"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith(c.texts))->meetingLink();

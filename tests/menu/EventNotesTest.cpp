@@ -229,6 +229,8 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
          "(main)", tracker, shownZoom},
         {"a meeting address over a tracker in HTML",
          "<p><a href=\"" + tracker + "\">" + shownZoom + "</a></p>", "86420975310", tracker, shownZoom},
+        {"a link's text closed by &#93; in HTML", "<p>[https://zoom.us/j/0000000000&#93;(" + zoom + ")</p>",
+         "0000000000", zoom},
     };
     EventWorld world;
     for (const Row& row : rows) {

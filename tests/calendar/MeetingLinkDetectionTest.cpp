@@ -540,6 +540,25 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
           "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}"},
          M::jitsi,
          "https://meet.jit.si/KavriWeekly"},
+        // An address whose ":" or "/" an HTML encoder wrote as references, the note's only one.
+        {"an anchor's target with its slashes written &#x2F;",
+         {{},
+          {},
+          "<p><a href=\"https:&#x2F;&#x2F;us05web.zoom.us&#x2F;j&#x2F;83920475126?pwd=Hq7tLm\">Deltag i "
+          "Zoom-m\u00f8de</a></p>"},
+         M::zoom,
+         "https://us05web.zoom.us/j/83920475126?pwd=Hq7tLm"},
+        {"an address in plain text with its colon written &#58;",
+         {{}, {}, "Bli med: https&#58;//meet.jit.si/KavriUkesmote\nHilsen Kari"},
+         M::jitsi,
+         "https://meet.jit.si/KavriUkesmote"},
+        {"an address in HTML text with each ':' and '/' a reference",
+         {{},
+          {},
+          "<p>\u041f\u0440\u0438\u0454\u0434\u043d\u0430\u0442\u0438\u0441\u044f: "
+          "https&#x3A;&#x2F;&#x2F;acme.webex.com&#47;meet&#47;olena.koval</p>"},
+         M::webex,
+         "https://acme.webex.com/meet/olena.koval"},
         // A bracket written as a reference ends a link's text as the bracket does.
         {"a link's text closed by &#x5D;",
          {{},

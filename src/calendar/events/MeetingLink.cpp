@@ -425,12 +425,13 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
 }
 
 std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
-    LinkRegions regions(rawText);
+    // The references are read before anything looks for an address: an HTML encoder may write an
+    // address's ":" and "/" as references ("https&#58;//", "https:&#x2F;&#x2F;").
+    QString text = withCharacterReferencesRead(rawText);
+    LinkRegions regions(text);
     if (regions.isEmpty())
         return std::nullopt;
-    QString text = withCharacterReferencesRead(rawText);
-    // Reading a reference shortens the text.
-    if (text.size() != rawText.size() || holdsRedirect(regions)) {
+    if (holdsRedirect(regions)) {
         text = unwrapEveryRedirect(std::move(text));
         regions = LinkRegions(text);
     }

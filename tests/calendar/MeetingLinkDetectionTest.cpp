@@ -559,6 +559,21 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
           "https&#x3A;&#x2F;&#x2F;acme.webex.com&#47;meet&#47;olena.koval</p>"},
          M::webex,
          "https://acme.webex.com/meet/olena.koval"},
+        // A reference named by an address: its reader sees the link to the definition's target.
+        {"a shortcut reference named by a placeholder address",
+         {{},
+          {},
+          "Join: [https://meet.google.com/xxx-xxxx-xxx]\n\n[https://meet.google.com/xxx-xxxx-xxx]: "
+          "https://meet.google.com/qwd-hvtz-kmr"},
+         M::meet,
+         "https://meet.google.com/qwd-hvtz-kmr?authuser=ada@example.com"},
+        {"a collapsed reference named by another meeting's address",
+         {{},
+          {},
+          "[https://zoom.us/j/0000000000][] (passcode in the link)\n"
+          "[https://zoom.us/j/0000000000]: <https://us06web.zoom.us/j/86031749258?pwd=Xc4v>"},
+         M::zoom,
+         "https://us06web.zoom.us/j/86031749258?pwd=Xc4v"},
         // A bracket written as a reference ends a link's text as the bracket does.
         {"a link's text closed by &#x5D;",
          {{},

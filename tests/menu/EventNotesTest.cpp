@@ -235,6 +235,10 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
         {"an address in HTML text with its colon written &#58;",
          "<p>Bli med: https&#58;//meet.jit.si/KavriUkesmote</p>", "Ukesmote",
          "https://meet.jit.si/KavriUkesmote"},
+        {"a shortcut reference named by a placeholder address",
+         "Join: [https://meet.google.com/xxx-xxxx-xxx]\n\n[https://meet.google.com/xxx-xxxx-xxx]: "
+         "https://meet.google.com/qwd-hvtz-kmr",
+         "xxx-xxxx", "https://meet.google.com/qwd-hvtz-kmr"},
         {"a link's text closed by &#93; in HTML", "<p>[https://zoom.us/j/0000000000&#93;(" + zoom + ")</p>",
          "0000000000", zoom},
     };

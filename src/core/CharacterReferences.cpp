@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QTextDocument>
 
-#include <optional>
 #include <vector>
 
 namespace kavri {
@@ -30,36 +29,38 @@ qsizetype referenceLength(QStringView text, qsizetype at) {
     return 0;
 }
 
-// What Qt's reader makes of each spelling: all of them read at once, each between brackets. A
-// reference it reads gives one character (two for a surrogate pair, none for white space it
-// drops); one it does not know stays as written, and its second character is never a bracket.
-// Nothing where the reading is not that shape.
-std::optional<std::vector<QString>> readByQt(const std::vector<QStringView>& spellings) {
-    QString html;
+// Written around and between the spellings Qt reads: a reference reads as one character, a
+// surrogate pair or nothing, and one Qt does not know stays as written, so no reading holds
+// these two characters one after the other.
+const QLatin1String betweenSpellings("[]");
+
+// Whether `read` has the shape of a reading of `spelling`: one character, a surrogate pair,
+// nothing (white space Qt dropped), or the spelling as written.
+bool isReading(QStringView read, QStringView spelling) {
+    return read.size() <= 1 ||
+           (read.size() == 2 && read.at(0).isHighSurrogate() && read.at(1).isLowSurrogate()) ||
+           read == spelling;
+}
+
+// What Qt's reader makes of each spelling, all of them read at once. A spelling whose reading is
+// of no such shape stays as written; the others are read all the same.
+std::vector<QString> readByQt(const std::vector<QStringView>& spellings) {
+    QString html = betweenSpellings;
     for (const QStringView spelling : spellings) {
-        html += QLatin1Char('[');
         html += spelling;
-        html += QLatin1Char(']');
+        html += betweenSpellings;
     }
     QTextDocument document;
     document.setHtml(html);
     const QString read = document.toRawText();
-    const auto character = [&read](qsizetype at) { return at < read.size() ? read.at(at) : QChar(); };
     std::vector<QString> characters;
     characters.reserve(spellings.size());
-    qsizetype at = 0;
+    qsizetype at = read.startsWith(betweenSpellings) ? betweenSpellings.size() : -1;
     for (const QStringView spelling : spellings) {
-        if (character(at++) != u'[')
-            return std::nullopt;
-        qsizetype length = spelling.size();
-        if (QStringView(read).mid(at, length) != spelling || character(at + length) != u']')
-            length = character(at) == u']'                                                   ? 0
-                     : character(at).isHighSurrogate() && character(at + 1).isLowSurrogate() ? 2
-                                                                                             : 1;
-        if (character(at + length) != u']')
-            return std::nullopt;
-        characters.push_back(read.mid(at, length));
-        at += length + 1;
+        const qsizetype end = at < 0 ? -1 : read.indexOf(betweenSpellings, at);
+        const QStringView reading = end < 0 ? spelling : QStringView(read).mid(at, end - at);
+        characters.push_back((isReading(reading, spelling) ? reading : spelling).toString());
+        at = end < 0 ? -1 : end + betweenSpellings.size();
     }
     return characters;
 }
@@ -110,13 +111,11 @@ QString withCharacterReferencesRead(QString text) {
         }
     }
     if (!unread.empty()) {
-        const auto readNow = readByQt(unread);
-        if (!readNow)
-            return text;
+        const std::vector<QString> readNow = readByQt(unread);
         for (std::size_t i = 0; i < unread.size(); ++i) {
-            characters[unreadAt[i]] = (*readNow)[i];
+            characters[unreadAt[i]] = readNow[i];
             if (cache.size() < cachedSpellings)
-                cache.insert(unread[i].toString(), (*readNow)[i]);
+                cache.insert(unread[i].toString(), readNow[i]);
         }
     }
     QString read;

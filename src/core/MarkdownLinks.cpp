@@ -57,6 +57,7 @@ std::optional<TextRange> destination(QStringView text, qsizetype at, qsizetype e
 }
 
 struct Definition {
+    TextRange name;
     QString key;
     std::optional<TextRange> target;
 };
@@ -81,7 +82,7 @@ std::optional<Definition> definitionOn(QStringView text, qsizetype start, qsizet
     at = close + 2;
     while (at < end && (text.at(at) == u' ' || text.at(at) == u'\t'))
         ++at;
-    return Definition{referenceKey(name), destination(text, at, end)};
+    return Definition{{nameStart, name.size()}, referenceKey(name), destination(text, at, end)};
 }
 
 // The links of the line [start, end), appended to `links`, the outermost only.
@@ -159,24 +160,31 @@ template <typename Each> void forEachLine(QStringView text, Each each) {
 
 } // namespace
 
-std::vector<MarkdownLink> markdownLinks(QStringView text) {
-    std::vector<MarkdownLink> links;
+MarkdownSyntax markdownSyntax(QStringView text) {
+    MarkdownSyntax syntax;
     if (!text.contains(u']'))
-        return links;
+        return syntax;
     Definitions definitions;
     std::vector<bool> isDefinition;
     forEachLine(text, [&](qsizetype start, qsizetype end) {
         auto definition = definitionOn(text, start, end);
         isDefinition.push_back(definition.has_value());
-        if (definition && !definitions.contains(definition->key))
+        if (!definition)
+            return;
+        syntax.definitionNames.push_back(definition->name);
+        if (!definitions.contains(definition->key))
             definitions.insert(definition->key, definition->target);
     });
     std::size_t line = 0;
     forEachLine(text, [&](qsizetype start, qsizetype end) {
         if (!isDefinition[line++])
-            addLinksOfLine(text, start, end, definitions, links);
+            addLinksOfLine(text, start, end, definitions, syntax.links);
     });
-    return links;
+    return syntax;
+}
+
+std::vector<MarkdownLink> markdownLinks(QStringView text) {
+    return markdownSyntax(text).links;
 }
 
 } // namespace kavri

@@ -25,9 +25,19 @@ struct MarkdownLink {
     qsizetype end = 0;
 };
 
-// The outermost links of `text`, in order: a link inside another's text (a linked image,
-// "[![alt](image)](target)") is part of that text. A link lies on one line; a line that is a
-// definition holds none. Linear in the text's length.
+struct MarkdownSyntax {
+    // The outermost links, in order: a link inside another's text (a linked image,
+    // "[![alt](image)](target)") is part of that text. A link lies on one line; a line that is a
+    // definition holds none.
+    std::vector<MarkdownLink> links;
+    // The names of the reference definitions, between the brackets of "[name]:", in order. A
+    // reader sees none of them: a name that is an address only names the definition's target.
+    std::vector<TextRange> definitionNames;
+};
+
+// The links and definitions of `text`. Linear in the text's length.
+MarkdownSyntax markdownSyntax(QStringView text);
+// Only its links.
 std::vector<MarkdownLink> markdownLinks(QStringView text);
 
 } // namespace kavri

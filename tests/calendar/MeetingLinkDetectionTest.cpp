@@ -540,6 +540,47 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
           "<p>Weekly sync</p>{{< button href=\"https://meet.jit.si/KavriWeekly\" >}}Join{{< /button >}}"},
          M::jitsi,
          "https://meet.jit.si/KavriWeekly"},
+        // An address whose ":" or "/" an HTML encoder wrote as references, the note's only one.
+        {"an anchor's target with its slashes written &#x2F;",
+         {{},
+          {},
+          "<p><a href=\"https:&#x2F;&#x2F;us05web.zoom.us&#x2F;j&#x2F;83920475126?pwd=Hq7tLm\">Deltag i "
+          "Zoom-m\u00f8de</a></p>"},
+         M::zoom,
+         "https://us05web.zoom.us/j/83920475126?pwd=Hq7tLm"},
+        {"an address in plain text with its colon written &#58;",
+         {{}, {}, "Bli med: https&#58;//meet.jit.si/KavriUkesmote\nHilsen Kari"},
+         M::jitsi,
+         "https://meet.jit.si/KavriUkesmote"},
+        {"an address in HTML text with each ':' and '/' a reference",
+         {{},
+          {},
+          "<p>\u041f\u0440\u0438\u0454\u0434\u043d\u0430\u0442\u0438\u0441\u044f: "
+          "https&#x3A;&#x2F;&#x2F;acme.webex.com&#47;meet&#47;olena.koval</p>"},
+         M::webex,
+         "https://acme.webex.com/meet/olena.koval"},
+        // A reference named by an address: its reader sees the link to the definition's target.
+        {"a shortcut reference named by a placeholder address",
+         {{},
+          {},
+          "Join: [https://meet.google.com/xxx-xxxx-xxx]\n\n[https://meet.google.com/xxx-xxxx-xxx]: "
+          "https://meet.google.com/qwd-hvtz-kmr"},
+         M::meet,
+         "https://meet.google.com/qwd-hvtz-kmr?authuser=ada@example.com"},
+        {"a collapsed reference named by another meeting's address",
+         {{},
+          {},
+          "[https://zoom.us/j/0000000000][] (passcode in the link)\n"
+          "[https://zoom.us/j/0000000000]: <https://us06web.zoom.us/j/86031749258?pwd=Xc4v>"},
+         M::zoom,
+         "https://us06web.zoom.us/j/86031749258?pwd=Xc4v"},
+        // A bracket written as a reference ends a link's text as the bracket does.
+        {"a link's text closed by &#x5D;",
+         {{},
+          {},
+          "<p>[https://zoom.us/j/0000000000&#x5D;(https://us02web.zoom.us/j/87214609385?pwd=a&amp;b=c)</p>"},
+         M::zoom,
+         "https://us02web.zoom.us/j/87214609385?pwd=a&b=c"},
     };
     for (const auto& c : cases) {
         const auto link = world.make(recordWith(c.texts))->meetingLink();

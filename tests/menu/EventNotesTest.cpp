@@ -229,6 +229,18 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
          "(main)", tracker, shownZoom},
         {"a meeting address over a tracker in HTML",
          "<p><a href=\"" + tracker + "\">" + shownZoom + "</a></p>", "86420975310", tracker, shownZoom},
+        {"an anchor's target with its slashes written &#x2F;, the note's only address",
+         "<p><a href=\"https:&#x2F;&#x2F;us05web.zoom.us&#x2F;j&#x2F;83920475126?pwd=Hq7tLm\">Deltag</a></p>",
+         "Deltag", "https://us05web.zoom.us/j/83920475126?pwd=Hq7tLm"},
+        {"an address in HTML text with its colon written &#58;",
+         "<p>Bli med: https&#58;//meet.jit.si/KavriUkesmote</p>", "Ukesmote",
+         "https://meet.jit.si/KavriUkesmote"},
+        {"a shortcut reference named by a placeholder address",
+         "Join: [https://meet.google.com/xxx-xxxx-xxx]\n\n[https://meet.google.com/xxx-xxxx-xxx]: "
+         "https://meet.google.com/qwd-hvtz-kmr",
+         "xxx-xxxx", "https://meet.google.com/qwd-hvtz-kmr"},
+        {"a link's text closed by &#93; in HTML", "<p>[https://zoom.us/j/0000000000&#93;(" + zoom + ")</p>",
+         "0000000000", zoom},
     };
     EventWorld world;
     for (const Row& row : rows) {

@@ -364,23 +364,35 @@ MarkdownLabels::MarkdownLabels(const QString& text, Patterns patterns)
     : text_(text)
     , patterns_(std::move(patterns)) {}
 
+const MarkdownSyntax& MarkdownLabels::syntax() {
+    if (!syntax_)
+        syntax_ = markdownSyntax(text_);
+    return *syntax_;
+}
+
 const MarkdownLink* MarkdownLabels::linkAround(qsizetype at) {
-    if (!links_)
-        links_ = markdownLinks(text_);
+    const std::vector<MarkdownLink>& links = syntax().links;
     // The last link whose text starts at or before `at`; links do not overlap.
     const auto after =
-        std::upper_bound(links_->begin(), links_->end(), at,
+        std::upper_bound(links.begin(), links.end(), at,
                          [](qsizetype a, const MarkdownLink& link) { return a < link.text.start; });
-    if (after == links_->begin() || at >= std::prev(after)->text.end())
+    if (after == links.begin() || at >= std::prev(after)->text.end())
         return nullptr;
     return &*std::prev(after);
+}
+
+bool MarkdownLabels::namesDefinition(qsizetype at) {
+    const std::vector<TextRange>& names = syntax().definitionNames;
+    const auto after = std::upper_bound(names.begin(), names.end(), at,
+                                        [](qsizetype a, const TextRange& name) { return a < name.start; });
+    return after != names.begin() && at < std::prev(after)->end();
 }
 
 bool MarkdownLabels::targetJoins(const MarkdownLink& link) {
     if (!link.target)
         return false;
-    const auto index = static_cast<std::size_t>(&link - links_->data());
-    targetJoins_.resize(links_->size());
+    const auto index = static_cast<std::size_t>(&link - syntax_->links.data());
+    targetJoins_.resize(syntax_->links.size());
     if (!targetJoins_[index]) {
         const QString target = text_.mid(link.target->start, link.target->length);
         MarkdownLabels labels(target, patterns_);
@@ -398,7 +410,8 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
     for (auto matches = pattern.globalMatch(text, from); matches.hasNext();) {
         const auto match = matches.next();
         const qsizetype start = match.capturedStart(0);
-        if (startsInsideAnotherAddress(text, start) || isEmbeddedSource(text, start))
+        if (startsInsideAnotherAddress(text, start) || isEmbeddedSource(text, start) ||
+            labels.namesDefinition(start))
             continue;
         // An address in a link's text ends where the text does.
         const MarkdownLink* link = labels.linkAround(start);
@@ -425,12 +438,13 @@ std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression
 }
 
 std::optional<MeetingLink> findMeetingLink(const QString& rawText, const EventInfoExtracting& patterns) {
-    LinkRegions regions(rawText);
+    // The references are read before anything looks for an address: an HTML encoder may write an
+    // address's ":" and "/" as references ("https&#58;//", "https:&#x2F;&#x2F;").
+    QString text = withCharacterReferencesRead(rawText);
+    LinkRegions regions(text);
     if (regions.isEmpty())
         return std::nullopt;
-    QString text = withCharacterReferencesRead(rawText);
-    // Reading a reference shortens the text.
-    if (text.size() != rawText.size() || holdsRedirect(regions)) {
+    if (holdsRedirect(regions)) {
         text = unwrapEveryRedirect(std::move(text));
         regions = LinkRegions(text);
     }

@@ -45,11 +45,12 @@ QString unwrapRedirects(QString text);
 // when it does not parse); a schemeless join address over "https://".
 QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length);
 
-// The Markdown links of a text, as the notes view reads them (markdownLinks), found at the first
-// question: most texts hold none. An address in a link's visible text is no join link of its own
-// when the link's target is one (it is the label of that target: a placeholder, a shortened
-// address); otherwise it is, up to the text's end, as its reader sees it (the target is then a
-// click tracker or a wrapper nobody unwraps).
+// The Markdown links and definitions of a text, as the notes view reads them (markdownSyntax),
+// found at the first question: most texts hold none. An address in a link's visible text is no
+// join link of its own when the link's target is one (it is the label of that target: a
+// placeholder, a shortened address); otherwise it is, up to the text's end, as its reader sees it
+// (the target is then a click tracker or a wrapper nobody unwraps). An address that names a
+// definition is none either: its reader clicks the definition's target.
 class MarkdownLabels {
 public:
     using Patterns = std::function<const QRegularExpression*(MeetingServices)>;
@@ -57,23 +58,27 @@ public:
     MarkdownLabels(const QString& text, Patterns patterns);
     // The link whose visible text holds `at`, or null.
     const MarkdownLink* linkAround(qsizetype at);
+    // Whether `at` lies in a definition's name.
+    bool namesDefinition(qsizetype at);
     // Whether the target of a link linkAround gave is itself a join link. Decided once per link.
     bool targetJoins(const MarkdownLink& link);
 
 private:
     const QString& text_;
     Patterns patterns_;
-    std::optional<std::vector<MarkdownLink>> links_;
+    const MarkdownSyntax& syntax();
+
+    std::optional<MarkdownSyntax> syntax_;
     std::vector<std::optional<bool>> targetJoins_;
 };
 
 // The join link that `pattern` finds for `service` in `text` from `from` on: its first match
 // that does not start inside another address (a redirect left wrapped; a Markdown link's target
-// is an address of its own), is no label of a link whose target joins (`labels`, made for
-// `text`), is no static asset (an attribute's "src", a path ending in an image, style sheet,
-// script or font type) and opens a room (no bare home page, no placeholder Zoom id); of several
-// links to one Zoom meeting, the first that carries the passcode. An invalid URL when that match
-// is no address; nothing without a match.
+// is an address of its own), names no definition and is no label of a link whose target joins
+// (`labels`, made for `text`), is no static asset (an attribute's "src", a path ending in an
+// image, style sheet, script or font type) and opens a room (no bare home page, no placeholder
+// Zoom id); of several links to one Zoom meeting, the first that carries the passcode. An invalid
+// URL when that match is no address; nothing without a match.
 std::optional<QUrl> joinLinkOf(MeetingServices service, const QRegularExpression& pattern,
                                const QString& text, MarkdownLabels& labels, qsizetype from = 0);
 

@@ -186,8 +186,13 @@ void StatusBarController::showElements(const StatusBarItemElements& elements) {
         return;
     shownImage_ = image;
     auto drawn = drawnImages_.find(image);
-    if (drawn == drawnImages_.end())
-        drawn = drawnImages_.emplace(image, dependencies_.image(image)).first;
+    if (drawn == drawnImages_.end()) {
+        StatusIcon icon = dependencies_.image(image);
+        icon.description = localized(image == StatusBarItemElements::colorIcon
+                                         ? QStringLiteral("status_icon_description_highlighted")
+                                         : QStringLiteral("status_icon_description"));
+        drawn = drawnImages_.emplace(image, std::move(icon)).first;
+    }
     statusItem_->setIcon(drawn->second);
 }
 

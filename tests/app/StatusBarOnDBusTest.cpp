@@ -161,6 +161,8 @@ TEST_F(StatusBarOnDBus, EveryPropertyAnswersFromTheMomentTheItemRegisters) {
         {"AttentionIconName", "s"},
         {"AttentionIconPixmap", "a(iiay)"},
         {"AttentionMovieName", "s"},
+        {"IconAccessibleDesc", "s"},
+        {"AttentionAccessibleDesc", "s"},
         {"ToolTip", "(sa(iiay)ss)"},
         {"XAyatanaLabel", "s"},
         {"XAyatanaLabelGuide", "s"},
@@ -178,6 +180,9 @@ TEST_F(StatusBarOnDBus, EveryPropertyAnswersFromTheMomentTheItemRegisters) {
     for (const auto& pixmap : pixmaps)
         EXPECT_EQ(pixmap.data.size(), qsizetype(pixmap.width) * pixmap.height * 4);
     EXPECT_EQ(qdbus_cast<SniToolTip>(properties.value("ToolTip")).title, "Kavri");
+    // The extension reads both after each NewIcon, and names the item by them to a screen reader.
+    EXPECT_TRUE(properties.value("IconAccessibleDesc").toString().startsWith("Kavri"));
+    EXPECT_EQ(properties.value("AttentionAccessibleDesc"), properties.value("IconAccessibleDesc"));
 }
 
 // Panels such as waybar draw the icon alone: a start in the middle of a focus session, whose

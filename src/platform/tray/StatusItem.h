@@ -17,6 +17,8 @@ struct StatusIcon {
     // A symbolic icon of the desktop's icon theme, which hosts that recolour symbolic icons draw
     // in the panel's text colour; offered to them only when it is installed.
     QString symbolicName = {};
+    // What a screen reader says of the icon.
+    QString description = {};
 
     bool isNull() const { return forLightPanel.isNull() && forDarkPanel.isNull(); }
 };

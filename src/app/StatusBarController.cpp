@@ -229,6 +229,11 @@ void StatusBarController::menuEntryChosen(const QString& key) {
 }
 
 void StatusBarController::registrationChanged(bool registered) {
+    if (registered && noTrayNoticeShown_) {
+        noTrayNoticeShown_ = false;
+        if (dependencies_.withdrawNoTray)
+            dependencies_.withdrawNoTray();
+    }
     if (registered || toldNoTray_ || !dependencies_.tellNoTray || !dependencies_.clock) {
         trayCheck_.cancel();
         return;
@@ -240,10 +245,17 @@ void StatusBarController::registrationChanged(bool registered) {
     });
 }
 
+// A tray that runs but dropped the item is asked again instead: telling the user to switch on what
+// is on would mislead them.
 void StatusBarController::checkTrayShown() {
     if (toldNoTray_ || !statusItem_ || statusItem_->isRegistered())
         return;
+    if (statusItem_->isHostRunning()) {
+        statusItem_->nudge();
+        return;
+    }
     toldNoTray_ = true;
+    noTrayNoticeShown_ = true;
     dependencies_.tellNoTray();
 }
 

@@ -92,8 +92,10 @@ int runApplication(int argc, char** argv) {
     // What later starts handed over while this one started is taken here, first.
     auto urls =
         instance->urlOpenedPublisher().sink([&delegate](const QUrl& url) { delegate.openURLs({url}); });
-    auto again = instance->launchedAgainPublisher().sink(
-        [&delegate](const LaunchedAgain&) { delegate.applicationDidBecomeActive(); });
+    auto again = instance->launchedAgainPublisher().sink([&delegate, &statusBar](const LaunchedAgain&) {
+        delegate.applicationDidBecomeActive();
+        statusBar->checkStatusItemVisible();
+    });
     // A link this process was started with is opened like one handed over later.
     if (const auto url = InstanceRequest::fromArguments(arguments, QString::fromUtf8(build::urlScheme)).url)
         delegate.openURLs({*url});

@@ -186,8 +186,13 @@ void StatusBarController::showElements(const StatusBarItemElements& elements) {
         return;
     shownImage_ = image;
     auto drawn = drawnImages_.find(image);
-    if (drawn == drawnImages_.end())
-        drawn = drawnImages_.emplace(image, dependencies_.image(image)).first;
+    if (drawn == drawnImages_.end()) {
+        StatusIcon icon = dependencies_.image(image);
+        icon.description = localized(image == StatusBarItemElements::colorIcon
+                                         ? QStringLiteral("status_icon_description_highlighted")
+                                         : QStringLiteral("status_icon_description"));
+        drawn = drawnImages_.emplace(image, std::move(icon)).first;
+    }
     statusItem_->setIcon(drawn->second);
 }
 
@@ -224,6 +229,11 @@ void StatusBarController::menuEntryChosen(const QString& key) {
 }
 
 void StatusBarController::registrationChanged(bool registered) {
+    if (registered && noTrayNoticeShown_) {
+        noTrayNoticeShown_ = false;
+        if (dependencies_.withdrawNoTray)
+            dependencies_.withdrawNoTray();
+    }
     if (registered || toldNoTray_ || !dependencies_.tellNoTray || !dependencies_.clock) {
         trayCheck_.cancel();
         return;
@@ -235,10 +245,17 @@ void StatusBarController::registrationChanged(bool registered) {
     });
 }
 
+// A tray that runs but dropped the item is asked again instead: telling the user to switch on what
+// is on would mislead them.
 void StatusBarController::checkTrayShown() {
     if (toldNoTray_ || !statusItem_ || statusItem_->isRegistered())
         return;
+    if (statusItem_->isHostRunning()) {
+        statusItem_->nudge();
+        return;
+    }
     toldNoTray_ = true;
+    noTrayNoticeShown_ = true;
     dependencies_.tellNoTray();
 }
 

@@ -50,6 +50,8 @@ struct StatusBarControllerDependencies {
     std::function<void(const QString&, const AnalyticsProperties&)> logEvent = &logAnalyticsEvent;
     // Tells the user that the desktop shows no tray; absent, nobody is told.
     std::function<void()> tellNoTray;
+    // Takes that notice back, once the item shows.
+    std::function<void()> withdrawNoTray;
 };
 
 // Owns the application's status item and the menu pop-up (whose keys follow PopupKeyboard; a field
@@ -59,8 +61,8 @@ struct StatusBarControllerDependencies {
 // click, shows the focus-end pop-up when a session has just ended, and every 20 minutes puts the
 // item on show again when the desktop lost it. Where the desktop shows the item's own
 // menu (GNOME's AppIndicator extension, on a right click), that menu joins the next meeting. When
-// no tray shows the item a while after start or after the tray left, the user is told, once per
-// run.
+// no tray runs a while after start or after the tray left, the user is told, once per run, and
+// the notice is taken back when the item shows; a tray that runs without the item is asked again.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -90,6 +92,9 @@ public:
     bool isMenuOpenedByItself() const override;
     PopoverWindow* menuWrapperViewPopover() const override { return menuWrapperViewPopover_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
+    // Puts the item on show again when the desktop lost it: every 20 minutes, and when the user
+    // starts the application again, perhaps looking for it.
+    void checkStatusItemVisible();
 
 private:
     void primaryClick(const QRect& anchor);
@@ -101,7 +106,6 @@ private:
     void bind();
     void showElements(const StatusBarItemElements& elements);
     void focusJustEndedChanged(bool justEnded);
-    void checkStatusItemVisible();
     void updateMenuEntries();
     void menuEntryChosen(const QString& key);
     void registrationChanged(bool registered);
@@ -119,6 +123,8 @@ private:
     AnyCancellable menuPreparation_;
     AnyCancellable trayCheck_;
     bool toldNoTray_ = false;
+    // An earlier run may have left its notice up.
+    bool noTrayNoticeShown_ = true;
     CancellableSet cancellables_;
 };
 

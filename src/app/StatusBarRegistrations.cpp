@@ -25,6 +25,7 @@
 #include "notifications/MeetingReminding.h"
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
+#include "platform/session/AlertPresenting.h"
 #include "platform/session/SystemWakeMonitoring.h"
 #include "platform/tray/StatusNotifierItem.h"
 
@@ -100,6 +101,8 @@ std::shared_ptr<StatusBarViewModel> makeViewModel(Container& c) {
     return std::make_shared<StatusBarViewModel>(std::move(d));
 }
 
+const QString noTrayNotice = QStringLiteral("no-tray");
+
 // Says what would show the item on this desktop; a second start opens the menu meanwhile.
 void tellNoTray(Container& c) {
     const auto notifications = resolveIfRegistered<UserNotificationsHandling>(c);
@@ -107,15 +110,25 @@ void tellNoTray(Container& c) {
         return;
     const bool gnome =
         qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    UserNotificationMetadata metadata;
+    metadata.identifier = noTrayNotice;
+    metadata.alertWithoutServer = true;
     notifications->send(
         localized(QStringLiteral("no_tray_title")),
-        localized(gnome ? QStringLiteral("no_tray_body_gnome") : QStringLiteral("no_tray_body")),
-        std::nullopt, {});
+        localized(gnome ? QStringLiteral("no_tray_body_gnome") : QStringLiteral("no_tray_body")), metadata,
+        {});
+}
+
+void withdrawNoTray(Container& c) {
+    if (const auto notifications = resolveIfRegistered<UserNotificationsHandling>(c))
+        notifications->removeNotifications({noTrayNotice});
+    if (const auto alerts = resolveIfRegistered<AlertPresenting>(c))
+        alerts->dismiss(localized(QStringLiteral("no_tray_title")));
 }
 
 std::unique_ptr<StatusBarController> makeController(Container& c) {
     StatusBarController::Dependencies d;
-    d.statusItem = std::make_unique<StatusNotifierItem>();
+    d.statusItem = std::make_unique<StatusNotifierItem>(c.resolve<Clock>());
     d.viewModel = c.resolve<StatusBarViewModel>();
     d.focusPopupRouter = resolveIfRegistered<FocusPopupRouting>(c);
     d.settingsRouter = resolveIfRegistered<SettingsWindowRouting>(c);
@@ -123,6 +136,7 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.reflectionReminder = resolveIfRegistered<ReflectionReminding>(c);
     d.clock = c.resolve<Clock>();
     d.tellNoTray = [&c] { tellNoTray(c); };
+    d.withdrawNoTray = [&c] { withdrawNoTray(c); };
     auto* menu = new MenuWrapperView(c);
     d.menuContent = menu;
     d.prepareMenuContent = [menu = QPointer<MenuWrapperView>(menu)] {

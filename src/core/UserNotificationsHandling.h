@@ -24,6 +24,9 @@ struct UserNotificationMetadata {
     QString threadIdentifier;
     // Sent with critical urgency, which some servers show through their do-not-disturb.
     bool critical = false;
+    // Must reach the user: where no notification server answers, an alert shows it, as it shows
+    // a notice sent without metadata.
+    bool alertWithoutServer = false;
     bool operator==(const UserNotificationMetadata&) const = default;
 };
 

@@ -109,7 +109,7 @@ void UserNotificationCenter::send(const QString& title, const QString& body,
             return;
         if (!allowed) {
             // A failure notice must reach the user; a focus break can go unannounced.
-            if (!metadata)
+            if (!metadata || metadata->alertWithoutServer)
                 self->showAlert(title, body);
             return;
         }

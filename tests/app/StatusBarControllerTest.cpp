@@ -60,6 +60,7 @@ protected:
             logged.push_back(name);
         };
         d.tellNoTray = [this] { ++noTrayNotices; };
+        d.withdrawNoTray = [this] { ++noTrayWithdrawals; };
         d.image = [this](const QString& name) {
             ++drawnImages[name];
             return statusBarImage(name);
@@ -94,6 +95,7 @@ protected:
     std::shared_ptr<test::FakeSettingsRouter> settings = std::make_shared<test::FakeSettingsRouter>();
     std::vector<QString> logged;
     int noTrayNotices = 0;
+    int noTrayWithdrawals = 0;
     std::map<QString, int> drawnImages;
     test::FakeStatusItem* item = nullptr;
     std::unique_ptr<StatusBarController> controller;
@@ -326,7 +328,7 @@ TEST_F(StatusBarControllerTest, TheDesktopsMenuForTheItemJoinsTheNextMeeting) {
     EXPECT_TRUE(item->menuEntries.isEmpty());
 }
 
-TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
+TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGraceAndTakenBackWhenItShows) {
     world.clock->advance(StatusBarController::noTrayGrace * 2);
     EXPECT_EQ(noTrayNotices, 0) << "shown from the start";
 
@@ -334,6 +336,7 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
     item->setRegistered(false);
     world.clock->advance(StatusBarController::noTrayGrace - 1s);
     item->setRegistered(true);
+    EXPECT_EQ(noTrayWithdrawals, 1) << "an earlier run's notice is taken back";
     world.clock->advance(StatusBarController::noTrayGrace * 2);
     EXPECT_EQ(noTrayNotices, 0);
 
@@ -343,11 +346,33 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGrace) {
     EXPECT_EQ(noTrayNotices, 0);
     world.clock->advance(1s);
     EXPECT_EQ(noTrayNotices, 1);
+    EXPECT_EQ(item->nudges, 0);
 
     item->setRegistered(true);
+    EXPECT_EQ(noTrayWithdrawals, 2);
     item->setRegistered(false);
     world.clock->advance(StatusBarController::noTrayGrace * 2);
     EXPECT_EQ(noTrayNotices, 1) << "said once per run";
+    item->setRegistered(true);
+    EXPECT_EQ(noTrayWithdrawals, 2);
+}
+
+// GNOME's extension on, yet the item gone: telling the user to switch it on would mislead them.
+TEST_F(StatusBarControllerTest, ATrayThatRunsWithoutTheItemIsAskedAgainInsteadOfTellingTheUser) {
+    item->hostRunning = true;
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_EQ(noTrayNotices, 0);
+    EXPECT_EQ(item->nudges, 1);
+    world.clock->advance(StatusBarController::noTrayGrace * 2);
+    EXPECT_EQ(item->nudges, 1);
+
+    // The tray goes after all.
+    item->hostRunning = false;
+    item->setRegistered(true);
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_EQ(noTrayNotices, 1);
 }
 
 // The application shows its menu while it is open (the sign-in it showed completed): it stays

@@ -12,6 +12,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,22 +78,29 @@ protected:
     }
     void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
-    // Once the watcher holds the item; sets service.
+    // Once the watcher holds the item and the item knows it; sets service and registration.
     std::unique_ptr<StatusBarController> makeController(const test::TestStatusNotifierWatcher& watcher) {
-        auto item = std::make_unique<StatusNotifierItem>();
+        auto item = std::make_unique<StatusNotifierItem>(world.clock);
         service = item->serviceName();
+        registration = std::make_unique<QSignalSpy>(item.get(), &StatusItem::registrationChanged);
         StatusBarController::Dependencies d;
         d.statusItem = std::move(item);
         d.viewModel = world.makeViewModel();
         d.clock = world.clock;
         d.logEvent = [](const QString&, const AnalyticsProperties&) {};
+        d.tellNoTray = [this] { ++noTrayNotices; };
         auto controller = std::make_unique<StatusBarController>(std::move(d));
         EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return registered(); }, 5000));
         return controller;
     }
+    // What the item last said of its registration.
+    bool registered() const { return !registration->isEmpty() && registration->last()[0].toBool(); }
 
     test::StatusBarWorld world;
     QString service;
+    std::unique_ptr<QSignalSpy> registration;
+    int noTrayNotices = 0;
 };
 
 TEST_F(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
@@ -161,6 +169,8 @@ TEST_F(StatusBarOnDBus, EveryPropertyAnswersFromTheMomentTheItemRegisters) {
         {"AttentionIconName", "s"},
         {"AttentionIconPixmap", "a(iiay)"},
         {"AttentionMovieName", "s"},
+        {"IconAccessibleDesc", "s"},
+        {"AttentionAccessibleDesc", "s"},
         {"ToolTip", "(sa(iiay)ss)"},
         {"XAyatanaLabel", "s"},
         {"XAyatanaLabelGuide", "s"},
@@ -178,6 +188,57 @@ TEST_F(StatusBarOnDBus, EveryPropertyAnswersFromTheMomentTheItemRegisters) {
     for (const auto& pixmap : pixmaps)
         EXPECT_EQ(pixmap.data.size(), qsizetype(pixmap.width) * pixmap.height * 4);
     EXPECT_EQ(qdbus_cast<SniToolTip>(properties.value("ToolTip")).title, "Kavri");
+    // The extension reads both after each NewIcon, and names the item by them to a screen reader.
+    EXPECT_TRUE(properties.value("IconAccessibleDesc").toString().startsWith("Kavri"));
+    EXPECT_EQ(properties.value("AttentionAccessibleDesc"), properties.value("IconAccessibleDesc"));
+}
+
+// GNOME's extension drops an item now and then (AppIndicator.destroy()) and lists it again when it
+// registers again: each drop, however many in a run, is followed by a registration, and the user
+// is never told to switch on the tray that is on.
+TEST_F(StatusBarOnDBus, AnItemDroppedAgainAndAgainInOneRunRegistersAfterEachDrop) {
+    test::TestStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    const auto controller = makeController(watcher);
+    // Dropped (told false), then registered again (told true) and listed.
+    const auto registeredAgain = [&] {
+        return registration->size() >= 2 && registered() && watcher.registeredItems().contains(service);
+    };
+    world.clock->advance(StatusNotifierItem::registrationHeld);
+
+    for (int drop = 1; drop <= 5; ++drop) {
+        registration->clear();
+        watcher.drop(service);
+        ASSERT_TRUE(QTest::qWaitFor(registeredAgain, 5000))
+            << "drop " << drop << " was not followed by a registration";
+        world.clock->advance(StatusNotifierItem::registrationHeld + StatusBarController::noTrayGrace);
+    }
+    EXPECT_EQ(watcher.registrations(), 6);
+    EXPECT_EQ(noTrayNotices, 0);
+}
+
+// Dropped as soon as listed, again and again, the item stops asking; meanwhile the user is not told
+// to switch on a tray that runs, and the item asks again.
+TEST_F(StatusBarOnDBus, AWatcherThatKeepsDroppingTheItemIsAskedAgainAndNotToldOf) {
+    test::TestStatusNotifierWatcher watcher;
+    watcher.dropsRegistrations = 100;
+    ASSERT_TRUE(watcher.start());
+    auto item = std::make_unique<StatusNotifierItem>(world.clock);
+    auto* shown = item.get();
+    StatusBarController::Dependencies d;
+    d.statusItem = std::move(item);
+    d.viewModel = world.makeViewModel();
+    d.clock = world.clock;
+    d.logEvent = [](const QString&, const AnalyticsProperties&) {};
+    d.tellNoTray = [this] { ++noTrayNotices; };
+    const auto controller = std::make_unique<StatusBarController>(std::move(d));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 4; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 4; }, 300)) << "asks without end";
+
+    world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_EQ(noTrayNotices, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 8; }, 5000));
+    EXPECT_EQ(shown->host(), StatusNotifierItem::Host::statusNotifier);
 }
 
 // Panels such as waybar draw the icon alone: a start in the middle of a focus session, whose

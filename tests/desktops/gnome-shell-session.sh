@@ -146,6 +146,11 @@ clear_system_notices() {
   shell_eval "Main.messageTray.getSources().filter(source =>
     source instanceof imports.ui.messageTray.SystemNotificationSource).map(source => source.destroy()).length" >/dev/null
 }
+# The app's notices that no tray shows it.
+notices() {
+  shell_eval "Main.messageTray.getSources().flatMap(source => source.notifications)
+    .filter(n => n.title === 'Kavri lives in the system tray').length.toString()"
+}
 # The shell starts in the overview, which covers X windows and takes the clicks on the desktop. It
 # shows it only when its start-up animation begins, seconds on under load: a hide before that is
 # lost. So the start-up has ended, and the overview is hidden and done animating.
@@ -269,6 +274,79 @@ for start in $(seq 2 "$STARTS"); do
       fail "start 2: the extension did not drop the item"
   fi
 done
+
+# The extension drops an item it gave up on with AppIndicator.destroy(), as here: the item
+# registers again after each drop, however many in a run, and the app tells of no missing tray.
+# The watcher's traffic, timed, says how soon.
+dbus-monitor --session "type='signal',interface='org.kde.StatusNotifierWatcher',member='StatusNotifierItemUnregistered'" \
+  "type='method_call',interface='org.kde.StatusNotifierWatcher',member='RegisterStatusNotifierItem'" \
+  >"$out/watcher-traffic.log" 2>&1 &
+pids+=($!)
+sleep 1
+destroy_indicator() {
+  shell_eval "(() => {
+    const found = Object.entries(Main.panel.statusArea).find(([key, icon]) =>
+      key.startsWith('appindicator-') && icon && icon._indicator && icon._indicator.id === 'kavri');
+    if (!found)
+      return '';
+    found[1]._indicator.destroy();
+    return 'dropped';
+  })()"
+}
+one_app_item() { [ "$(app_items)" = 1 ] && [ "$(top_bar_items)" = 1 ]; }
+# Seconds from each drop to the registration that follows it.
+registration_delays() {
+  python3 - "$out/watcher-traffic.log" <<'PY'
+import re, sys
+dropped = None
+for line in open(sys.argv[1]):
+    found = re.search(r"time=([0-9.]+).*member=(StatusNotifierItemUnregistered|RegisterStatusNotifierItem)", line)
+    if not found:
+        continue
+    moment, member = float(found.group(1)), found.group(2)
+    if member == "StatusNotifierItemUnregistered":
+        dropped = moment
+    elif dropped is not None:
+        print(f"{(moment - dropped) * 1000:.0f}ms", end=" ")
+        dropped = None
+PY
+}
+for drop in 1 2 3 4 5; do
+  # The registration holds a while before the next drop.
+  sleep 6
+  [ "$(destroy_indicator)" = dropped ] || fail "drop $drop: the top bar holds no item of the app's"
+  wait_for 10 one_app_item && wait_for 20 labelled || fail "drop $drop: the item did not come back: $(app_items) item(s)"
+done
+[ "$(notices)" = 0 ] || fail "the app told of no tray while the extension ran"
+echo "the item dropped 5 times came back after each: $(registration_delays)"
+# Dropped again each time it comes back, it gives up after a few times in a row; a second start
+# of the app brings it back.
+sleep 6
+drops=0
+while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
+  destroy_indicator >/dev/null
+  drops=$((drops + 1))
+done
+sleep 2
+no_app_items || fail "the item dropped $drops times in a row kept registering"
+echo "dropped again as soon as it came back, the item gave up after $drops drops in a row"
+"$BUILD/src/app/kavri" >"$out/second-start-after-drops.log" 2>&1 || fail "the second start failed"
+again_at=$SECONDS
+wait_for 10 one_app_item || fail "a second start did not bring the item back"
+echo "a second start brought it back within $((SECONDS - again_at)) s"
+wait_for 20 labelled || fail "the item came back without its label"
+# Past the time the app waits before telling of no tray.
+sleep 16
+[ "$(notices)" = 0 ] || fail "the app told of no tray while the extension ran"
+one_app_item || fail "the item left again"
+shot item-after-drops
+menu=""
+find_menu || true
+if menu_shown; then
+  click 300 500
+  wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu the second start opened"
+fi
+
 item="$(item_json)"
 item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
 echo "item at $item_x,$item_y in the top bar, label: $(field "$item" label)"
@@ -393,11 +471,8 @@ watcher_gone() {
 }
 wait_for 10 watcher_gone || fail "the extension's watcher stays"
 "$BUILD/src/app/kavri" >"$out/kavri-without-tray.log" 2>&1 &
-pids+=($!)
-notices() {
-  shell_eval "Main.messageTray.getSources().flatMap(source => source.notifications)
-    .filter(n => n.title === 'Kavri lives in the system tray').length.toString()"
-}
+kavri=$!
+pids+=($kavri)
 told() { [ "$(notices)" -ge 1 ]; }
 wait_for 40 told || fail "no notification says that no tray shows the app"
 sleep 1
@@ -417,5 +492,75 @@ wait_for 10 find_menu && wait_for 5 menu_shown || fail "a second start did not o
 sleep 1
 shot menu-without-tray
 echo "a second start opens the menu"
+click 300 500
+wait_for 5 menu_hidden || fail "a click on the desktop did not close the menu"
+# The extension switched on again: the item shows, and the notice goes.
+shell_eval "Main.extensionManager.enableExtension('ubuntu-appindicators@ubuntu.com') ? 'on' : ''" >/dev/null ||
+  fail "the AppIndicator extension cannot be switched on"
+wait_for 20 one_app_item || fail "the item did not show once the extension was on"
+no_notices() { [ "$(notices)" = 0 ]; }
+wait_for 10 no_notices || fail "the notice that no tray shows the app stayed once the item showed"
+echo "the extension switched on again: the item shows and the notice went"
+
+# A returning user left the onboarding at its calendars, where the local back-end's second
+# account needs attention: at each start the page's alert sits over the onboarding window (a
+# dialog whose parent mutter accepts), the starts alternating after a SIGKILL and a plain quit.
+alert_title="A calendar account needs your attention"
+kavri_windows() {
+  shell_eval "global.get_window_actors().map(actor => actor.meta_window)
+    .filter(w => w.get_wm_class() === 'kavri' && w.showing_on_its_workspace()).map(w => {
+      const r = w.get_frame_rect(), parent = w.get_transient_for();
+      return { title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
+               parent: parent ? parent.get_title() : '' };
+    })"
+}
+# Prints where the alert sits against the onboarding window; fails when it is not over it.
+alert_over_onboarding() {
+  python3 - "$1" "$alert_title" <<'PY'
+import json, sys
+windows, title = json.loads(sys.argv[1]), sys.argv[2]
+alert = next(w for w in windows if w["title"] == title)
+onboarding = next(w for w in windows if w["title"] == "Kavri" and w["w"] >= 560)
+centre = lambda w: (w["x"] + w["w"] / 2, w["y"] + w["h"] / 2)
+(ax, ay), (ox, oy) = centre(alert), centre(onboarding)
+print(f"alert at {alert['x']},{alert['y']} ({alert['w']}x{alert['h']}, parent '{alert['parent']}'), "
+      f"onboarding at {onboarding['x']},{onboarding['y']} ({onboarding['w']}x{onboarding['h']})")
+inside = onboarding["x"] <= ax <= onboarding["x"] + onboarding["w"] and onboarding["y"] <= ay <= onboarding["y"] + onboarding["h"]
+sys.exit(0 if inside and abs(ax - ox) <= 20 and alert["parent"] == "Kavri" else 1)
+PY
+}
+alert_shown() { kavri_windows | grep -q "$alert_title"; }
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+sed -i '/^onboarding/d' "$XDG_CONFIG_HOME/kavri/kavri.conf"
+sed -i 's/^\[General\]$/[General]\nonboardingCompleted=false\nonboardingCurrentStep=21/' "$XDG_CONFIG_HOME/kavri/kavri.conf"
+over=0
+for start in $(seq 1 "$STARTS"); do
+  "$BUILD/src/app/kavri" >"$out/kavri-alert-$start.log" 2>&1 &
+  kavri=$!
+  pids+=($kavri)
+  wait_for 30 alert_shown || fail "alert start $start: no alert: $(kavri_windows)"
+  sleep 1
+  windows="$(kavri_windows)"
+  if placement="$(alert_over_onboarding "$windows")"; then
+    over=$((over + 1))
+  else
+    shot "alert-start-$start"
+    echo "alert start $start: not over the onboarding window: $placement" >&2
+  fi
+  [ "$start" != 1 ] || { shot alert-over-onboarding; echo "alert start 1: $placement"; }
+  if [ $((start % 2)) = 1 ]; then kill -KILL "$kavri"; else kill "$kavri"; fi
+  wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+done
+echo "the account alert sat over the onboarding window at $over of $STARTS starts"
+[ "$over" = "$STARTS" ] || fail "the account alert sat over the onboarding window at only $over of $STARTS starts"
+
+# What the shell said of the app's windows and its item over the whole run.
+invalid_parents="$(grep -c "Invalid WM_TRANSIENT_FOR" "$out/gnome-shell.log" || true)"
+echo "mutter: $invalid_parents windows named a transient parent it does not accept"
+grep "Invalid WM_TRANSIENT_FOR" "$out/gnome-shell.log" | sed 's/.*specified for //' | sort | uniq -c | head -n 5 || true
+unknown="$(grep -c "UnknownProperty" "$out/gnome-shell.log" || true)"
+[ "$unknown" = 0 ] || fail "the shell read $unknown properties the item does not have: $(grep -m3 UnknownProperty "$out/gnome-shell.log")"
+echo "the shell's log has no UnknownProperty"
 # The logs beside the screenshots.
 [ -z "$SHOTS" ] || cp "$out"/*.log "$SCRATCH/backend.log" "$SHOTS/" 2>/dev/null || true

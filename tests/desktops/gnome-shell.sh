@@ -4,6 +4,9 @@
 #  - its item is registered and shown in the top bar with its label, at each of a few starts (the
 #    first while the shell is still starting, as at login; the second with the item dropped by the
 #    extension at its first reading), and never Qt's tray item beside it;
+#  - dropped by the extension (AppIndicator.destroy()) five times in one run, the item registers
+#    again after each drop and the app tells of no missing tray; dropped again each time it comes
+#    back it gives up after a few times in a row, and a second start of the app brings it back;
 #  - a click on the item opens the menu below the top bar at the item;
 #  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
 #  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches
@@ -11,7 +14,10 @@
 #    back-end nor to the menu's letter keys;
 #  - a click on the desktop and one on the top bar close the menu; a middle click joins;
 #  - without the extension the app says once that it lives in the tray, and a second start opens
-#    the menu.
+#    the menu; with the extension on again the item shows and the notice goes;
+#  - with the onboarding left at its calendars, the page's alert for the account that needs
+#    attention sits over the onboarding window at each of a series of starts;
+#  - the shell's log names no property of the item's that it lacks (UnknownProperty).
 # The app signs in on the local back-end (the address built in: the default 127.0.0.1:8787) with
 # a private keyring. What GNOME Shell needs outside a login session is made in a private mount
 # namespace (so this runs as root): /tmp/.X11-unix with mode 1777 (else mutter starts no
@@ -21,9 +27,9 @@
 # The session itself runs as "nobody".
 #
 #   tests/desktops/gnome-shell.sh [--shots DIR]   (screenshots of each step into DIR)
-#   KAVRI_GNOME_STARTS=N: N starts of the app in the series (3 unless told)
+#   KAVRI_GNOME_STARTS=N: N starts of the app in each series (3 unless told)
 # Exits 77 when GNOME Shell, the extension or another program it needs is missing, and unless
-# KAVRI_TEST_GNOME=1: it runs as root and takes about a minute.
+# KAVRI_TEST_GNOME=1: it runs as root and takes about three minutes.
 set -euo pipefail
 [ "${KAVRI_TEST_GNOME:-}" = 1 ] || { echo "skip: set KAVRI_TEST_GNOME=1 to run the GNOME Shell scenario"; exit 77; }
 root="$(cd "$(dirname "$0")/../.." && pwd)"

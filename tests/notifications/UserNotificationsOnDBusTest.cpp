@@ -274,12 +274,18 @@ TEST_F(UserNotificationsOnDBus, WithoutServerAFailureNoticeShowsTheAlertAndAFocu
                                   [&] { completed = true; });
     center->send(QStringLiteral("Link failed"), QStringLiteral("Could not open"), std::nullopt,
                  [&] { completed = true; });
-    ASSERT_TRUE(waitUntil([&] { return !alerts->alerts.empty(); }, std::chrono::seconds(5)));
+    UserNotificationMetadata named;
+    named.identifier = QStringLiteral("no-tray");
+    named.alertWithoutServer = true;
+    center->send(QStringLiteral("No tray"), QStringLiteral("Switch one on"), named,
+                 [&] { completed = true; });
+    ASSERT_TRUE(waitUntil([&] { return alerts->alerts.size() >= 2; }, std::chrono::seconds(5)));
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    ASSERT_EQ(alerts->alerts.size(), 1u);
+    ASSERT_EQ(alerts->alerts.size(), 2u);
     EXPECT_EQ(alerts->alerts[0].title, "Link failed");
     EXPECT_EQ(alerts->alerts[0].message, "Could not open");
     EXPECT_EQ(alerts->alerts[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(alerts->alerts[1].title, "No tray");
     EXPECT_FALSE(completed);
 }
 

@@ -17,6 +17,8 @@ public:
     int iconChanges = 0;
     // What isRegistered() answers.
     bool registered = true;
+    // What isHostRunning() answers.
+    bool hostRunning = false;
     int nudges = 0;
     QRect anchor{1200, 0, 24, 24};
 
@@ -28,6 +30,7 @@ public:
     void setToolTip(const QString& value) override { toolTip = value; }
     void setMenuEntries(const QList<StatusMenuEntry>& entries) override { menuEntries = entries; }
     bool isRegistered() const override { return registered; }
+    bool isHostRunning() const override { return hostRunning; }
     bool isShownByDesktop() const override { return registered; }
     void nudge() override { ++nudges; }
     QRect popupAnchor() const override { return anchor; }

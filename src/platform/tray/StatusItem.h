@@ -17,6 +17,8 @@ struct StatusIcon {
     // A symbolic icon of the desktop's icon theme, which hosts that recolour symbolic icons draw
     // in the panel's text colour; offered to them only when it is installed.
     QString symbolicName = {};
+    // What a screen reader says of the icon.
+    QString description = {};
 
     bool isNull() const { return forLightPanel.isNull() && forDarkPanel.isNull(); }
 };
@@ -51,6 +53,9 @@ public:
 
     // Asks the desktop whether the item is on show right now.
     virtual bool isRegistered() const = 0;
+    // Asks the desktop whether it runs something that shows such items (a tray, a status
+    // notifier host), whether or not it shows this one now.
+    virtual bool isHostRunning() const = 0;
     // Whether the desktop has shown the item since it was made: a tray mapped its icon, or a
     // host read the icon. True where nothing can show it. Asks nothing of the desktop.
     virtual bool isShownByDesktop() const = 0;

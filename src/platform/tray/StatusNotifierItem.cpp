@@ -31,8 +31,8 @@ const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher")
 const QString applicationTitle = QStringLiteral("Kavri");
 // The watcher answers in a moment; a hung one must not freeze the application.
 constexpr int watcherTimeoutMs = 1000;
-// Registrations a watcher with a host may drop, or leave unanswered, before the item stops
-// asking until it is nudged or the watcher or a host comes anew.
+// Registrations in a row a watcher with a host may drop, or leave unanswered, before the item
+// stops asking until it is nudged or the watcher or a host comes anew.
 constexpr int registrationAttempts = 4;
 
 int nextItemNumber = 1;
@@ -85,12 +85,14 @@ StatusNotifierItem::ThemeIcon installedThemeIcon(const QString& name) {
 
 } // namespace
 
-StatusNotifierItem::StatusNotifierItem(QObject* parent)
-    : StatusNotifierItem(QDBusConnection::sessionBus(), parent) {}
+StatusNotifierItem::StatusNotifierItem(std::shared_ptr<Clock> clock, QObject* parent)
+    : StatusNotifierItem(QDBusConnection::sessionBus(), std::move(clock), parent) {}
 
-StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* parent)
+StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, std::shared_ptr<Clock> clock,
+                                       QObject* parent)
     : StatusItem(parent)
     , bus_(bus)
+    , clock_(clock ? std::move(clock) : std::make_shared<SystemClock>())
     , serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(nextItemNumber++)) {
@@ -178,6 +180,14 @@ bool StatusNotifierItem::isRegistered() const {
     const QDBusMessage reply = bus_.call(watcherPropertiesCall(), QDBus::Block, watcherTimeoutMs);
     const WatcherState state = watcherState(reply);
     return state.hostRegistered && listsThisItem(state.items);
+}
+
+bool StatusNotifierItem::isHostRunning() const {
+    if (bus_.isConnected() &&
+        watcherState(bus_.call(watcherPropertiesCall(), QDBus::Block, watcherTimeoutMs)).hostRegistered)
+        return true;
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 bool StatusNotifierItem::listsThisItem(const QStringList& items) const {
@@ -275,6 +285,7 @@ void StatusNotifierItem::chooseHost() {
 void StatusNotifierItem::startRegistering() {
     host_ = Host::statusNotifier;
     registrationsLeft_ = registrationAttempts;
+    attemptsBack_.cancel();
     hideXEmbed();
     registerWithWatcher();
 }
@@ -311,7 +322,9 @@ void StatusNotifierItem::confirmRegistration() {
         if (host_ != Host::statusNotifier)
             return;
         const WatcherState state = watcherState(finished->reply());
-        if (state.hostRegistered && listsThisItem(state.items)) {
+        const bool listed = listsThisItem(state.items);
+        registrationListed(listed);
+        if (state.hostRegistered && listed) {
             exportMenu();
             setRegistered(true);
             return;
@@ -332,6 +345,21 @@ void StatusNotifierItem::confirmRegistration() {
             registerWithWatcher();
         else if (!state.answered)
             fallBackToXEmbed();
+    });
+}
+
+// A watcher that drops every item it lists at once is not asked without end; one that dropped the
+// item after keeping it a while is asked again as often as it does.
+void StatusNotifierItem::registrationListed(bool listed) {
+    if (!listed) {
+        attemptsBack_.cancel();
+        return;
+    }
+    if (registrationsLeft_ == registrationAttempts || attemptsBack_.isActive())
+        return;
+    attemptsBack_ = clock_->after(registrationHeld, [this] {
+        attemptsBack_.cancel();
+        registrationsLeft_ = registrationAttempts;
     });
 }
 

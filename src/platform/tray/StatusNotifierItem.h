@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/Reactive.h"
 #include "platform/tray/SniTypes.h"
 #include "platform/tray/StatusItem.h"
@@ -7,6 +8,7 @@
 #include <QDBusConnection>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,8 +25,9 @@ class StatusNotifierItemAdaptor;
 // AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
 // session bus; where none runs, or where no host shows what the watcher holds, it falls back to
 // an XEmbed tray icon. The watcher's list of items is what counts as registered, not its answer
-// to the registration. An item that a watcher with a host dropped registers again, a few times;
-// it registers anew whenever it is nudged or the watcher or a host comes back.
+// to the registration. An item that a watcher with a host dropped registers again, a few times
+// in a row: a registration the watcher kept listing a while gives the attempts back. It
+// registers anew whenever it is nudged or the watcher or a host comes back.
 class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -38,9 +41,12 @@ public:
 
     static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
     static inline const QString objectPath = QStringLiteral("/StatusNotifierItem");
+    // GNOME's extension drops an item it failed to read within about three seconds of listing it.
+    static constexpr std::chrono::seconds registrationHeld{5};
 
-    explicit StatusNotifierItem(QObject* parent = nullptr);
-    StatusNotifierItem(const QDBusConnection& bus, QObject* parent);
+    // Without a clock, the system's.
+    explicit StatusNotifierItem(std::shared_ptr<Clock> clock = nullptr, QObject* parent = nullptr);
+    StatusNotifierItem(const QDBusConnection& bus, std::shared_ptr<Clock> clock, QObject* parent);
     ~StatusNotifierItem() override;
 
     void setIcon(const StatusIcon& icon) override;
@@ -48,6 +54,7 @@ public:
     void setToolTip(const QString& toolTip) override;
     void setMenuEntries(const QList<StatusMenuEntry>& entries) override;
     bool isRegistered() const override;
+    bool isHostRunning() const override;
     // The host is GNOME Shell's AppIndicator extension (the watcher is the shell).
     bool isHostGnomeShell() const { return hostIsGnomeShell_; }
     bool isShownByDesktop() const override;
@@ -81,6 +88,8 @@ private:
     void registerWithWatcher();
     // Reads the watcher's items and whether a host runs, and follows what they say.
     void confirmRegistration();
+    // Listed: the attempts come back once the registration has held; dropped: they do not.
+    void registrationListed(bool listed);
     bool listsThisItem(const QStringList& items) const;
     void fallBackToXEmbed();
     void exportMenu();
@@ -91,6 +100,7 @@ private:
     void setRegistered(bool registered);
 
     QDBusConnection bus_;
+    std::shared_ptr<Clock> clock_;
     QString serviceName_;
     StatusNotifierItemAdaptor* adaptor_ = nullptr;
     DBusMenu* menu_ = nullptr;
@@ -103,6 +113,7 @@ private:
     // Registrations not answered yet: their own reading of the watcher's list decides.
     int registrationsOnTheirWay_ = 0;
     int registrationsLeft_ = 0;
+    AnyCancellable attemptsBack_;
     bool hostIsGnomeShell_ = false;
     QList<StatusMenuEntry> menuEntries_;
     // A StatusNotifier host has read the icon.

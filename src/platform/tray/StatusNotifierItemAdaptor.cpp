@@ -27,6 +27,10 @@ SniPixmapList StatusNotifierItemAdaptor::iconPixmap() const {
     return item_->iconPixmaps();
 }
 
+QString StatusNotifierItemAdaptor::iconDescription() const {
+    return item_->icon_.description;
+}
+
 SniToolTip StatusNotifierItemAdaptor::toolTip() const {
     return {QString(), SniPixmapList(), item_->exportedToolTip(), QString()};
 }

@@ -30,6 +30,9 @@ class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString AttentionIconName READ emptyText)
     Q_PROPERTY(kavri::SniPixmapList AttentionIconPixmap READ noPixmaps)
     Q_PROPERTY(QString AttentionMovieName READ emptyText)
+    // There is no attention icon: a host that shows one shows the icon, and says the same of it.
+    Q_PROPERTY(QString IconAccessibleDesc READ iconDescription)
+    Q_PROPERTY(QString AttentionAccessibleDesc READ iconDescription)
     Q_PROPERTY(kavri::SniToolTip ToolTip READ toolTip)
     Q_PROPERTY(QString XAyatanaLabel READ label)
     Q_PROPERTY(QString XAyatanaLabelGuide READ emptyText)
@@ -48,6 +51,7 @@ public:
     QString iconName() const;
     QString iconThemePath() const;
     SniPixmapList iconPixmap() const;
+    QString iconDescription() const;
     SniPixmapList noPixmaps() const { return {}; }
     SniToolTip toolTip() const;
     QString label() const;

@@ -353,6 +353,7 @@ void CalendarView::presentAlertIfAsked() {
     alert.buttons = {localized(QStringLiteral("google_calendars_reconnect")),
                      localized(QStringLiteral("google_calendars_disconnect"))};
     alert.destructive = true;
+    alert.over = this;
     QPointer<CalendarViewModel> weak(viewModel_.get());
     alerts_->present(alert, [weak, token](int chosen) {
         openAlert.reset();

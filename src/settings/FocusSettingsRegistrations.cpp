@@ -6,6 +6,7 @@
 #include "account/UserServiceHTTPHandling.h"
 #include "api/TokenStoring.h"
 #include "calendar/CalendarServicing.h"
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/RemoteNotificationObserving.h"
 #include "core/UrlOpening.h"
 #include "core/contracts/FocusDNDHandling.h"
@@ -54,8 +55,8 @@ void registerFocusSettings(Container& container) {
             .add<FocusCalendarBlockerViewModel>([](Container& c) {
                 auto users = c.resolve<UserServicing>();
                 return std::make_shared<FocusCalendarBlockerViewModel>(
-                    FocusCalendarBlockerViewModel::Dependencies{users, users,
-                                                                c.resolve<CalendarServicing>()});
+                    FocusCalendarBlockerViewModel::Dependencies{users, users, c.resolve<CalendarServicing>(),
+                                                                resolveIfRegistered<DayFetchOutcomes>(c)});
             })
             .lifetime(Lifetime::shared);
 }

@@ -8,8 +8,11 @@
 #include "core/PreferenceKeys.h"
 #include "core/routing/OnboardingWindowRouting.h"
 #include "design/buttons/StyledButton.h"
+#include "design/controls/DropdownView.h"
 #include "local-backend/LocalBackend.h"
+#include "menu/focus/FocusCalendarBlockerViewModel.h"
 #include "platform/PreferenceStore.h"
+#include "settings/FocusCalendarBlockerView.h"
 #include "settings/accounts/CalendarView.h"
 #include "settings/accounts/CalendarViewModel.h"
 #include "support/AppOnLocalBackend.h"
@@ -18,6 +21,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,51 @@ TEST_F(OfflineStartEndToEndTest, TheOnboardingsCalendarsPageLoadsOnceTheBackEndA
     EXPECT_EQ(requestsTo("/calendars"), lists + 1);
     EXPECT_FALSE(page->errorLabel()->isVisibleTo(page));
     EXPECT_FALSE(page->viewModel().accounts().empty());
+}
+
+// Started offline on the onboarding's Focus page: the blocker picker's load fails with the rest and
+// leaves it empty and disabled. Once the back-end answers again the day comes, and the picker
+// loads again by itself and lists the calendars.
+TEST_F(OfflineStartEndToEndTest, TheOnboardingsBlockerPickerListsTheCalendarsOnceTheBackEndAnswersAgain) {
+    Preferences::set(PreferenceKeys::onboardingCompleted, false);
+    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(23));
+    Container container;
+    ASSERT_NO_FATAL_FAILURE(startApp(container));
+    backend.leaveUnservedNext(10000);
+    const auto router = container.resolve<OnboardingWindowRouting>();
+    router->showOnboardingIfNeeded();
+    clock->runPending();
+    const auto closeWindow = qScopeGuard([&] {
+        router->closeOnboardingWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    auto* picker = router->window() ? router->window()->findChild<FocusCalendarBlockerView*>() : nullptr;
+    ASSERT_NE(picker, nullptr);
+    const auto dayFetches = container.resolve<DayFetchOutcomes>();
+    // Made with the tray item, the events repository fetches the day at once.
+    const auto events = container.resolve<EventsAggregating>();
+    ASSERT_TRUE(
+        waitUntil([&] { return picker->viewModel().loadFailed() && dayFetches->lastFailed().value(); }));
+    EXPECT_FALSE(picker->dropdown()->isEnabled());
+    const auto push = container.resolve<PollingPushTransport>();
+
+    backend.clearFaults();
+    const auto lists = requestsTo("/calendars");
+    const auto listed = [&] { return picker->dropdown()->isEnabled(); };
+    for (int second = 0; second < 30 && !listed(); ++second) {
+        clock->advance(1s);
+        waitUntil(listed, 50ms);
+    }
+    EXPECT_FALSE(dayFetches->lastFailed().value()) << "the day came";
+    ASSERT_TRUE(listed()) << "the picker stays empty";
+    EXPECT_GT(requestsTo("/calendars"), lists);
+    EXPECT_FALSE(picker->viewModel().loadFailed());
+    const auto titles = picker->viewModel().focusCalendarDropdownSource().titles;
+    EXPECT_FALSE(titles.empty());
+    // Opened, it offers each calendar and the row that clears the choice.
+    auto* box = picker->dropdown()->boxRow();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_EQ(picker->dropdown()->listRows().size(), qsizetype(titles.size() + 1));
 }
 
 } // namespace

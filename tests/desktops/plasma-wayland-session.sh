@@ -304,3 +304,115 @@ pointer type "typed_after_the_third_start" enter
 wait_for 5 grep -q "typed after the third start" "$out/typed" || fail "the text typed after the third start did not reach the terminal"
 shot typed-after-third-start
 echo "after the third start the text typed reached the terminal"
+
+# The portal bound no key, so the X11 grabs serve, and the user changes the keys in Kavri: a key
+# recorded in its settings, then cleared there, then the onboarding's "Turn on more shortcuts".
+# The grabs take each change at once; the next start lists what the portal holds and asks it
+# nothing, so no System Settings opens over the terminal in use, which keeps what is typed.
+conf="$XDG_CONFIG_HOME/kavri/kavri.conf"
+join_key() { sed -n 's/^KeyboardShortcuts_joinEventShortcut=//p' "$conf"; }
+settings_window() { xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1; }
+# Opens the settings from the menu's gear, on its Shortcuts page; sets X, Y of the window.
+open_shortcut_settings() {
+  click_item shown || fail "a click on the item did not open the menu"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  click $((X + 40)) $((Y + HEIGHT - 41)) # the gear
+  wait_for 10 settings_window || fail "the menu's gear opened no settings window"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$(settings_window)")"
+  click $((X + 82)) $((Y + 242)) # "Shortcuts" in the side menu
+  sleep 1
+}
+# start_again NAME [onboarding]: the app quits and starts again while the terminal has the
+# keyboard; the start opens no shortcut settings, and what is typed next reaches the terminal
+# (clicked first where the onboarding window shows over it).
+start_again() {
+  kill "$kavri"
+  wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+  click 300 400
+  "$BUILD/src/app/kavri" >"$out/kavri-$1.log" 2>&1 &
+  kavri=$!
+  pids+=($kavri)
+  wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start at its $1 start"
+  wait_for 20 items || fail "the item is not in Plasma's tray after the $1 start"
+  no_shortcut_settings_at_start "$out/kavri-$1.log" "$1"
+  ! grep -q "asking the desktop to bind" "$out/kavri-$1.log" || fail "the $1 start asked the portal to bind"
+  [ -z "${2:-}" ] || click 300 400
+  pointer type "typed_after_the_$1_start" enter
+  wait_for 5 grep -q "typed after the $1 start" "$out/typed" || fail "the text typed after the $1 start did not reach the terminal"
+  shot "typed-after-$1-start"
+  echo "after the $1 start the text typed reached the terminal"
+}
+
+before_key="$(join_key)"
+open_shortcut_settings
+click $((X + 254)) $((Y + 154)) # the join key's recorder
+pointer combo ctrl+shift+k
+join_key_changed() { [ "$(join_key)" != "$before_key" ]; }
+wait_for 5 join_key_changed ||
+  { shot key-not-recorded; fail "the recorder stored no new join key"; }
+shot key-recorded
+echo "the join key recorded in the settings: $(join_key)"
+start_again fourth
+
+open_shortcut_settings
+shot settings-before-clearing
+click $((X + 304)) $((Y + 154)) # the join key's clear button
+join_key_cleared() { [ "$(join_key)" = null ]; }
+wait_for 5 join_key_cleared ||
+  { shot key-not-cleared; fail "the clear button did not clear the join key"; }
+shot key-cleared
+echo "the join key cleared in the settings"
+start_again fifth
+
+# A menu that opened by itself (signing in again) while the terminal has the keyboard, and a new
+# native window that becomes the active one by itself: X is told nothing. Then a click on the
+# desktop, a native window that did not have the keyboard. What the menu did is reported.
+x_active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+before="$(grep -c 'Sign-in link: ' "$SCRATCH/backend.log" || true)"
+curl -s --fail --max-time 10 -H 'Content-Type: application/json' \
+  -d '{"email": "ada.lindqvist@example.com"}' http://127.0.0.1:8787/magiclink/send >/dev/null || fail "no sign-in link"
+wait_for 10 sh -c "[ \"\$(grep -c 'Sign-in link: ' '$SCRATCH/backend.log')\" -gt $before ]" || fail "no sign-in link"
+"$BUILD/src/app/kavri" "$(grep -o 'kavri://[^[:space:]]*' "$SCRATCH/backend.log" | tail -n1)"
+menu=""
+wait_for 20 find_menu && wait_for 10 menu_shown || fail "signing in again did not open the menu"
+sleep 1
+printf '#!/bin/sh\nexec cat > "%s"\n' "$out/typed-second" >"$out/typing-second"
+chmod +x "$out/typing-second"
+weston-terminal --shell="$out/typing-second" >"$out/terminal-second.log" 2>&1 &
+second_terminal=$!
+pids+=($second_terminal)
+wait_for 15 test -e "$out/typed-second" || fail "no second native terminal"
+sleep 1.5
+shot self-opened-menu-new-native-window
+menu_shown && after_new=open || after_new=closed
+echo "a self-opened menu, a new native window active by itself (X's active window $(x_active)): the menu is $after_new"
+click 100 100 # the desktop
+sleep 1.5
+shot self-opened-menu-click-on-desktop
+menu_shown && after_click=open || after_click=closed
+echo "then a click on the desktop (X's active window $(x_active)): the menu is $after_click"
+kill "$second_terminal" 2>/dev/null || true
+
+# The onboarding's events page, as a user who reviews it finds it: its "Turn on more shortcuts".
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+sed -i -e 's/^onboardingCompleted=.*/onboardingCompleted=false/' -e '/^onboardingCurrentStep=/d' \
+  -e '/^\[General\]$/a onboardingCurrentStep=22' "$conf"
+click 300 400
+"$BUILD/src/app/kavri" >"$out/kavri-onboarding.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start with its onboarding"
+no_shortcut_settings_at_start "$out/kavri-onboarding.log" onboarding
+onboarding_window() { xdotool search --onlyvisible --name '^Kavri$' 2>/dev/null | while read -r w; do
+  xwininfo -id "$w" | grep -q "Width: 560" && echo "$w"; done | head -n1; }
+wait_for 10 onboarding_window || fail "the onboarding window did not show"
+eval "$(xdotool getwindowgeometry --shell "$(onboarding_window)")"
+click $((X + 488)) $((Y + 360)) # "Turn on more shortcuts"
+wait_for 5 grep -q '^onboardingAllShortcutsEnabled=true' "$conf" ||
+  { shot more-shortcuts-not-on; fail "the switch did not turn on more shortcuts"; }
+shot more-shortcuts-on
+echo "more shortcuts turned on in the onboarding: $(grep '^KeyboardShortcuts_' "$conf" | tr '\n' ' ')"
+start_again sixth onboarding
+shot sixth-start-onboarding

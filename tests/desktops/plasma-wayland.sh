@@ -7,8 +7,11 @@
 #  - a menu that opened by itself does not cover Plasma's notification pop-ups; an event card opened
 #    in it stays open as the first click on the item makes it the user's;
 #  - the desktop portal (xdg-desktop-portal with its KDE backend) opens its shortcut settings at the
-#    first start only, when Kavri asks it to bind the hot keys; later starts open nothing, and what
-#    is typed reaches the window the user types into.
+#    first start only, when Kavri asks it to bind the hot keys; later starts open nothing, also after
+#    a key recorded in Kavri's settings, a key cleared there and the onboarding's "Turn on more
+#    shortcuts", and what is typed reaches the window the user types into;
+#  - what a menu that opened by itself does when a new native window takes the keyboard, and at a
+#    click on the desktop (reported, not checked).
 # The app signs in on the local back-end with a private keyring, in private mount and network
 # namespaces (so this runs as root; the session itself runs as "nobody"). KWin offers its fake
 # input and its screenshots to the harness only with its permission checks off.

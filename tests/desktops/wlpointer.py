@@ -5,7 +5,8 @@ org_kde_kwin_fake_input on KWin (which offers it to every client when
 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 is set).
 
     wlpointer.py WIDTH HEIGHT [move X Y | click [left|right|middle] | wait MS
-                               | type WORD (_ for a space) | enter | key Return|Tab|Escape|BackSpace]...
+                               | type WORD (_ for a space) | enter | key Return|Tab|Escape|BackSpace
+                               | combo ctrl+shift+k (modifiers held around a letter; KWin only)]...
     wlpointer.py WIDTH HEIGHT serve   (the same steps, a line at a time from stdin, with one
                                        pointer and one keyboard that stay: a real mouse or
                                        keyboard is not plugged in anew for each click or word)
@@ -27,6 +28,8 @@ KEYS.update(zip("zxcvbnm", range(44, 51)))
 KEYS[" "] = 57
 NAMED_KEYS = {"Return": 28, "Tab": 15, "Escape": 1, "BackSpace": 14}
 KEY_SHIFT = 42
+# Modifiers a combination holds; KWin takes them from the keys themselves.
+MODIFIERS = {"ctrl": 29, "shift": KEY_SHIFT, "alt": 56, "super": 125}
 # The keymap the wlroots keyboard hands the compositor, which passes it on to every client (XWayland
 # included): X key codes are the evdev ones plus 8.
 KEYSYMS = {code: key for key, code in KEYS.items() if key != " "}
@@ -253,6 +256,17 @@ def run(wl, device, keyboard, steps):
             if name not in NAMED_KEYS:
                 raise SystemExit("wlpointer: no key %s" % name)
             tap(NAMED_KEYS[name])
+        elif word == "combo":
+            *held, letter = steps.pop(0).split("+")
+            if not isinstance(keyboard, KwinFakeInput) or letter not in KEYS or any(m not in MODIFIERS for m in held):
+                raise SystemExit("wlpointer: cannot press this combination here")
+            for modifier in held:
+                keyboard.key(MODIFIERS[modifier], 1)
+                wl.roundtrip()
+            press(wl, keyboard.key, KEYS[letter])
+            for modifier in reversed(held):
+                keyboard.key(MODIFIERS[modifier], 0)
+                wl.roundtrip()
         elif word == "wait":
             wl.roundtrip()
             time.sleep(int(steps.pop(0)) / 1000)

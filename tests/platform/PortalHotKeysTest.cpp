@@ -29,6 +29,8 @@ const HotKeyName join{"joinEventShortcut", altJ};
 const HotKeyName createMeeting{"createMeetingShortcut", std::nullopt};
 const HotKeyName launchFocus{"launchFocusMode", KeyCombination{3, CarbonModifiers::option}};
 const std::vector<HotKeyName> threeNames{openMenu, join, createMeeting};
+// "Turn on more shortcuts": the optional names come with their defaults.
+const std::vector<HotKeyName> allShortcutsOn{openMenu, join, {"createMeetingShortcut", altM}, launchFocus};
 
 bool onPrivateBus() {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
@@ -66,6 +68,17 @@ protected:
     bool settled() {
         return test::waitUntil(
             [&] { return !failures.isEmpty() || service->status(openMenu) == HotKeyStatus::registered; });
+    }
+    // A start on that desktop that has listed what the desktop holds and had the answer to a
+    // binding if it made one.
+    bool start(const QString& desktop, const std::vector<HotKeyName>& names = threeNames) {
+        service.reset();
+        const int lists = portal->lists();
+        launch(names, desktop);
+        const bool listed = test::waitUntil([&] { return portal->lists() > lists; });
+        roundTrip();
+        roundTrip();
+        return listed;
     }
     // A user's machine the first time: nothing stored, nothing asked.
     static void newUser() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
@@ -275,23 +288,20 @@ TEST_F(PortalHotKeysTest, ALaterStartBindsOnlyANewNameOrAChangedKey) {
 }
 
 // Plasma 5.27's portal answers every binding with no key and opens its shortcut settings, which
-// take the keyboard: at every start they came up again until asked no more.
-TEST_F(PortalHotKeysTest, ADesktopThatBoundNoKeyIsNotAskedAgainAtTheNextStarts) {
+// take the keyboard and list nothing of ours: at every start they came up again until asked no
+// more, and then again after each key changed or cleared here and after more names were turned on.
+TEST_F(PortalHotKeysTest, ADesktopThatAnsweredWithNoKeyIsNotAskedAgain) {
     const struct {
         const char* why;
         Options options;
+        // A changed key, a cleared one and more names are each asked for.
+        bool changesAsked;
     } cases[] = {
-        {"the desktop answered with no key", {.answerEmpty = true}},
-        {"the user cancelled the desktop's dialog", {.bindResponse = 1}},
-    };
-    // A start that has listed what the desktop holds and had the answer to a binding if it made one.
-    const auto start = [&](const QString& desktop) {
-        const int lists = portal->lists();
-        launch(threeNames, desktop);
-        const bool listed = test::waitUntil([&] { return portal->lists() > lists; });
-        roundTrip();
-        roundTrip();
-        return listed;
+        {"the desktop answered with no key", {.answerEmpty = true}, false},
+        {"the desktop answered each name without a trigger",
+         {.withoutTrigger = {"openMenuShortcut", "joinEventShortcut", "createMeetingShortcut"}},
+         false},
+        {"the user cancelled the desktop's dialog", {.bindResponse = 1}, true},
     };
     for (const auto& c : cases) {
         newUser();
@@ -307,15 +317,68 @@ TEST_F(PortalHotKeysTest, ADesktopThatBoundNoKeyIsNotAskedAgainAtTheNextStarts) 
         EXPECT_EQ(portal->binds().size(), 1) << c.why;
         EXPECT_EQ(portal->lists(), 3) << c.why;
 
-        // A key changed here is offered once more, and another desktop is asked for itself.
+        // A key recorded in the settings, then cleared there, then the optional names turned on.
         HotKeyStorage::store(join, ctrlShiftK);
-        for (const QString desktop : {"KDE", "KDE", "GNOME"})
-            ASSERT_TRUE(start(desktop)) << c.why;
+        ASSERT_TRUE(start("KDE")) << c.why;
+        HotKeyStorage::store(join, std::nullopt);
+        ASSERT_TRUE(start("KDE")) << c.why;
+        ASSERT_TRUE(start("KDE", allShortcutsOn)) << c.why;
+        if (!c.changesAsked) {
+            // Reported, so that the X11 grabs keep the keys.
+            ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); })) << c.why;
+            EXPECT_EQ(service->status(openMenu), HotKeyStatus::unavailable) << c.why;
+        }
+        ASSERT_EQ(portal->binds().size(), c.changesAsked ? 4 : 1) << c.why;
+        if (c.changesAsked) {
+            EXPECT_EQ(portal->binds()[1].preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k") << c.why;
+            EXPECT_EQ(portal->binds()[2].preferredTrigger("joinEventShortcut"), "") << c.why;
+            EXPECT_EQ(portal->binds()[3].preferredTrigger("createMeetingShortcut"), "ALT+m") << c.why;
+            EXPECT_EQ(portal->binds()[3].ids().size(), 4) << c.why;
+        }
+        // Another desktop is asked for itself.
         service.reset();
-        ASSERT_EQ(portal->binds().size(), 3) << c.why;
-        EXPECT_EQ(portal->binds()[1].preferredTrigger("joinEventShortcut"), "CTRL+SHIFT+k") << c.why;
+        portal.reset();
+        serve();
+        ASSERT_TRUE(start("GNOME")) << c.why;
+        service.reset();
+        EXPECT_EQ(portal->binds().size(), 1) << c.why;
         portal.reset();
     }
+}
+
+// A desktop that once bound a key, or holds one, binds keys: each change is asked for, also after
+// it answered a binding with no key.
+TEST_F(PortalHotKeysTest, ADesktopThatBoundAKeyOnceIsAskedForEachChange) {
+    // It bound the keys at the first start; later the user took every key away in its dialog.
+    serve();
+    ASSERT_TRUE(start("KDE"));
+    ASSERT_EQ(portal->binds().size(), 1);
+    service.reset();
+    portal.reset();
+    serve({.answerEmpty = true});
+    HotKeyStorage::store(join, ctrlShiftK);
+    ASSERT_TRUE(start("KDE"));
+    ASSERT_EQ(portal->binds().size(), 1);
+    HotKeyStorage::store(join, std::nullopt);
+    ASSERT_TRUE(start("KDE"));
+    EXPECT_EQ(portal->binds().size(), 2);
+    service.reset();
+    portal.reset();
+
+    // It answered with no key at first, and then the user gave a name a key in its settings.
+    newUser();
+    serve({.answerEmpty = true});
+    ASSERT_TRUE(start("KDE"));
+    service.reset();
+    portal.reset();
+    serve({.held = {{"joinEventShortcut", "Meta+K"}}});
+    ASSERT_TRUE(start("KDE"));
+    EXPECT_TRUE(portal->binds().isEmpty()) << "nothing changed here";
+    EXPECT_TRUE(test::waitUntil([&] { return service->displayText(join) == "Meta+K"; }));
+    HotKeyStorage::store(openMenu, ctrlShiftK);
+    ASSERT_TRUE(start("KDE"));
+    ASSERT_EQ(portal->binds().size(), 1);
+    EXPECT_EQ(portal->binds().constFirst().preferredTrigger("openMenuShortcut"), "CTRL+SHIFT+k");
 }
 
 TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionANewOneTakesTheKeysWithoutAskingAgain) {

@@ -1,5 +1,6 @@
 #include "menu/focus/FocusCalendarBlockerViewModel.h"
 
+#include "calendar/events/DayFetchOutcomes.h"
 #include "core/Localization.h"
 
 #include <QPointer>
@@ -22,6 +23,14 @@ FocusCalendarBlockerViewModel::FocusCalendarBlockerViewModel(Dependencies depend
     : QObject(parent)
     , d_(std::move(dependencies)) {
     load();
+    // A load that failed (an offline start) is asked again once the back-end answers: the picker
+    // would stay empty otherwise.
+    QPointer<FocusCalendarBlockerViewModel> weak(this);
+    if (d_.dayFetches)
+        d_.dayFetches
+            ->reloadAfterFailure([weak] { return weak && weak->loadFailed_ && weak->loadsInFlight_ == 0; },
+                                 [weak] { weak->load(); })
+            .store(cancellables_);
 }
 
 bool FocusCalendarBlockerViewModel::offersCalendar(const GCalendar& calendar) {
@@ -29,18 +38,24 @@ bool FocusCalendarBlockerViewModel::offersCalendar(const GCalendar& calendar) {
 }
 
 void FocusCalendarBlockerViewModel::load() {
-    // Both answers are needed; either failing leaves the picker empty.
+    // Both answers are needed; either failing leaves the picker as it was.
     struct Pending {
         std::optional<std::vector<CalendarAccount>> accounts;
         std::optional<UserProfile> profile;
         bool failed = false;
+        bool settled = false;
     };
     auto pending = std::make_shared<Pending>();
+    ++loadsInFlight_;
     QPointer<FocusCalendarBlockerViewModel> weak(this);
     auto finish = [weak, pending] {
-        if (!weak || pending->failed || !pending->accounts || !pending->profile)
+        if (!weak || pending->settled || (!pending->failed && !(pending->accounts && pending->profile)))
             return;
-        weak->applyLoad(*pending->accounts, *pending->profile);
+        pending->settled = true;
+        --weak->loadsInFlight_;
+        weak->loadFailed_ = pending->failed;
+        if (!pending->failed)
+            weak->applyLoad(*pending->accounts, *pending->profile);
     };
     d_.calendarService->calendars()
         .sink(
@@ -48,18 +63,20 @@ void FocusCalendarBlockerViewModel::load() {
                 pending->accounts = accounts;
                 finish();
             },
-            [pending](const Completion<NetworkingError>& completion) {
-                if (completion.isFailure())
+            [pending, finish](const Completion<NetworkingError>& completion) {
+                // Finished without the list: failed all the same.
+                if (completion.isFailure() || !pending->accounts) {
                     pending->failed = true;
+                    finish();
+                }
             })
         .store(cancellables_);
     d_.userProfiles->fetchProfile(QStringLiteral("FocusCalendarBlockerViewModel"))
         .sink([pending, finish](const RequestResult<UserProfile>& result) {
-            if (!result.isSuccess()) {
+            if (!result.isSuccess())
                 pending->failed = true;
-                return;
-            }
-            pending->profile = result.value();
+            else
+                pending->profile = result.value();
             finish();
         })
         .store(cancellables_);

@@ -12,6 +12,8 @@
 
 namespace kavri {
 
+class DayFetchOutcomes;
+
 // The rows of the blocker-calendar picker and its selection.
 struct FocusCalendarDropdownSource {
     std::vector<QString> titles;
@@ -20,7 +22,8 @@ struct FocusCalendarDropdownSource {
 };
 
 // The model behind the picker of the calendar that receives focus blocker events: the writable
-// subscribed calendars, the saved choice among them, and saving a new choice.
+// subscribed calendars, the saved choice among them, and saving a new choice. It loads at
+// creation, and again after a failed load once a fetch of the day succeeds.
 class FocusCalendarBlockerViewModel final : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
         std::shared_ptr<UserProfileManagement> userProfiles;
         std::shared_ptr<UserServiceHTTPHandling> userService;
         std::shared_ptr<CalendarServicing> calendarService;
+        // How the day's fetches end: a load that failed is asked again when the day comes.
+        // Optional.
+        std::shared_ptr<const DayFetchOutcomes> dayFetches = nullptr;
     };
 
     explicit FocusCalendarBlockerViewModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -38,6 +44,8 @@ public:
     void choose(DropdownView::ItemSelection selection);
     // A short text after a save the back-end refused; empty otherwise.
     QString saveError() const { return saveError_; }
+    // The latest load that settled failed: the picker shows what it had.
+    bool loadFailed() const { return loadFailed_; }
 
     static bool offersCalendar(const GCalendar& calendar);
 
@@ -56,6 +64,9 @@ private:
     std::vector<GCalendar> calendars_;
     // The choice the back-end holds, as far as this model knows.
     std::optional<QString> storedId_;
+    int loadsInFlight_ = 0;
+    // The latest load that settled failed.
+    bool loadFailed_ = false;
     quint64 saveGeneration_ = 0;
     // The generation whose success set storedId_.
     quint64 storedGeneration_ = 0;

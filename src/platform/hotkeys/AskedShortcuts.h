@@ -2,7 +2,7 @@
 
 // What the desktop portal was last asked to bind, per desktop, so that a start binds only what
 // is new: a desktop that answered with no key (and opened its settings instead) is not asked
-// the same again at every start.
+// the same again at every start, nor at all once it has answered only with no key.
 
 #include <QSet>
 #include <QString>
@@ -15,17 +15,35 @@ namespace kavri::AskedShortcuts {
 // One preference holding JSON text: each desktop (as XDG_CURRENT_DESKTOP names it) with each id
 // asked and its preferred trigger ("" for none). Other desktops' entries are kept untouched.
 inline const QString preferenceKey = QStringLiteral("GlobalShortcutsAskedOfPortal");
+// One preference holding JSON text: each desktop with what its answers showed ("noKey" or "keys").
+inline const QString answersKey = QStringLiteral("GlobalShortcutsPortalAnswers");
 
 // Each id with its preferred trigger, "" where it has none.
 using Triggers = std::map<QString, QString>;
+
+// What the desktop's answers showed so far.
+enum class Answers {
+    // Never answered a binding, nor listed a key of ours.
+    none,
+    // Answered a binding with no key, and never bound or held one.
+    noKey,
+    // Bound a key when asked, or held one.
+    keys,
+};
 
 // What the desktop was asked so far; nothing for a missing or unreadable preference.
 Triggers asked(const QString& desktop);
 // Adds these ids, with their triggers, to what the desktop was asked.
 void remember(const QString& desktop, const Triggers& triggers);
 
+Answers answers(const QString& desktop);
+// A binding was answered, or a listing held ids of ours: `withKey` says whether any came with a
+// key. A desktop that bound or held a key once stays one that does.
+void rememberAnswer(const QString& desktop, bool withKey);
+
 // The wanted ids the desktop should be asked for: those it neither holds nor was asked for,
-// and those whose trigger changed since it was asked.
-QStringList toAsk(const Triggers& wanted, const QSet<QString>& held, const Triggers& asked);
+// and those whose trigger changed since it was asked. Nothing for a desktop that answered only
+// with no key: asking again would open its settings with nothing of ours in them.
+QStringList toAsk(const Triggers& wanted, const QSet<QString>& held, const Triggers& asked, Answers answers);
 
 } // namespace kavri::AskedShortcuts

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
@@ -208,8 +210,14 @@ void PortalHotKeyService::onListed(const portal::Shortcuts& held) {
     QSet<QString> heldIds;
     for (const auto& shortcut : held)
         heldIds.insert(shortcut.id);
+    takeTriggers(held);
+    // A key of ours the desktop holds was bound there, whatever it answered before.
+    if (hasAnyTrigger())
+        AskedShortcuts::rememberAnswer(desktop_, true);
+    const AskedShortcuts::Answers answers = AskedShortcuts::answers(desktop_);
     const AskedShortcuts::Triggers triggers = triggersOf(requested_);
-    const QStringList toAsk = AskedShortcuts::toAsk(triggers, heldIds, AskedShortcuts::asked(desktop_));
+    const QStringList toAsk =
+        AskedShortcuts::toAsk(triggers, heldIds, AskedShortcuts::asked(desktop_), answers);
     if (!toAsk.isEmpty()) {
         qInfo().noquote() << "Global hot keys: asking the desktop to bind them, new or changed:"
                           << toAsk.join(QStringLiteral(", "));
@@ -219,11 +227,13 @@ void PortalHotKeyService::onListed(const portal::Shortcuts& held) {
     // Those it holds without having been asked here are its own: a later change is told to it.
     AskedShortcuts::remember(desktop_, triggers);
     stage_ = Stage::bound;
-    takeTriggers(held);
     logBound();
-    if (triggers_.empty())
-        return fail(QStringLiteral("the desktop holds none of them, and asking again would only open its "
-                                   "settings (it was asked before)"));
+    if (!hasAnyTrigger())
+        return fail(answers == AskedShortcuts::Answers::noKey
+                        ? QStringLiteral("the desktop holds none of them and answered a binding with no key "
+                                         "before: it is not asked again, which would only open its settings")
+                        : QStringLiteral("the desktop holds none of them, and asking again would only open "
+                                         "its settings (it was asked before)"));
     Q_EMIT bound();
     scheduleSync();
 }
@@ -252,8 +262,9 @@ void PortalHotKeyService::bind() {
             } else {
                 takeTriggers(portal::shortcutsFrom(results.value(QStringLiteral("shortcuts"))));
                 logBound();
-                // Success with an empty list: the keys would be silently absent.
-                if (triggers_.empty())
+                AskedShortcuts::rememberAnswer(desktop_, hasAnyTrigger());
+                // Success without a key: the keys would be silently absent.
+                if (!hasAnyTrigger())
                     return fail(QStringLiteral("the desktop answered the binding without any key"));
                 Q_EMIT bound();
             }
@@ -269,6 +280,11 @@ void PortalHotKeyService::takeTriggers(const portal::Shortcuts& shortcuts) {
         if (requested_.count(shortcut.id))
             triggers_[shortcut.id] =
                 shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+}
+
+bool PortalHotKeyService::hasAnyTrigger() const {
+    return std::any_of(triggers_.begin(), triggers_.end(),
+                       [](const auto& trigger) { return !trigger.second.isEmpty(); });
 }
 
 void PortalHotKeyService::logBound() const {

@@ -20,7 +20,9 @@ namespace kavri {
 // new to bind: an active name the desktop neither holds nor was asked for, or a stored
 // combination that changed since it was asked (what each desktop was asked is remembered).
 // Binding opens the desktop's own dialog or settings, so it is not repeated at every start, also
-// not where the desktop answered with no key. A binding offers every active name by its text,
+// not where the desktop answered with no key; a desktop that answered a binding with no key and
+// never bound or held one is asked nothing more (a changed, cleared or new key would only open
+// its settings again, with nothing of ours in them). A binding offers every active name by its text,
 // with its stored combination as the preferred trigger where one is stored, and the desktop may
 // let the user choose another one. The session's token is the same at every start, so the
 // desktop meets the same session again. A change of what is offered closes the session and
@@ -94,6 +96,8 @@ private:
     // Offers every name of requested_.
     void bind();
     void takeTriggers(const portal::Shortcuts& shortcuts);
+    // Some name has a key from the desktop.
+    bool hasAnyTrigger() const;
     void logBound() const;
     void fail(const QString& why);
     void closeSession();

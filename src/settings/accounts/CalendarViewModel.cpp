@@ -34,11 +34,9 @@ CalendarViewModel::CalendarViewModel(Dependencies dependencies, QObject* parent)
     // The back-end answers again: a load that failed (an offline start) is asked again, as the
     // user's refresh would.
     if (d_.dayFetches)
-        d_.dayFetches->publisher()
-            .sink([weak](const bool& dayCame) {
-                if (weak && dayCame && weak->loadFailed_ && weak->listsInFlight_ == 0)
-                    weak->refresh();
-            })
+        d_.dayFetches
+            ->reloadAfterFailure([weak] { return weak && weak->loadFailed_ && weak->listsInFlight_ == 0; },
+                                 [weak] { weak->refresh(); })
             .store(cancellables_);
 }
 

@@ -11,7 +11,8 @@ fail() {
   for log in "$out"/*.log "$SCRATCH/backend.log"; do echo "== $log"; tail -n 15 "$log"; done >&2
   exit 1
 }
-# On a loaded machine KWin's picture now and then comes short: it is taken again.
+# On a loaded machine KWin's picture now and then comes short: it is taken again, and after three
+# short ones the scenario goes on without it (it ended silently there before).
 shot() {
   [ -n "$SHOTS" ] || return 0
   local format name="$1" attempt
@@ -23,7 +24,7 @@ shot() {
     convert -size "$(($4 / 4))x$3" -depth 8 "$order:$out/shot.raw" -crop "${2}x$3+0+0" -alpha off \
       "$SHOTS/plasma-$name.png" 2>>"$out/shot.log" && return 0
   done
-  return 1
+  echo "no screenshot $name: KWin's picture came short three times" >&2
 }
 
 width=1280 height=800

@@ -337,6 +337,99 @@ TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndToldAsDoneOnce
     EXPECT_EQ(logged.back().first, "dailyGoalAdded");
 }
 
+// An add answered after the time-out: the goal may be stored yet, so the text is not sent again
+// while the list is read 30 s, 1 min and 2 min apart (a read that fails is one of them); the same
+// text goes again once the reads ended without it. A list that holds it, whoever read it, tells
+// the add done and ends the reads; a repository that goes ends them too.
+TEST_F(GoalsRepositoryTest, AnAddAnsweredAfterTheTimeOutIsReadBackUntilAListHoldsItOrTheReadsEnd) {
+    using namespace std::chrono_literals;
+    backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
+    make(1);
+    const auto sent = [&](const char* method) {
+        std::size_t n = 0;
+        for (const auto& request : requestsTo("/me/goals"))
+            n += request.method == method ? 1 : 0;
+        return n;
+    };
+    const auto settle = [] { test::waitUntil([] { return false; }, 100ms); };
+    // Moves the clock in steps shorter than a request's time-out, so that a read sent meanwhile
+    // reaches the back-end.
+    const auto pass = [&](std::chrono::seconds time) {
+        for (auto step = std::min(time, 30s); time.count() > 0; step = std::min(time, 30s)) {
+            clock->advance(step);
+            time -= step;
+            settle();
+        }
+    };
+    // The next read, `wait` after the last one was answered; returns once it is answered.
+    const auto readAfter = [&](std::chrono::seconds wait) {
+        const std::size_t before = sent("GET");
+        pass(wait - 1s);
+        ASSERT_EQ(sent("GET"), before) << "not before " << wait.count() << " s";
+        clock->advance(1s);
+        ASSERT_TRUE(test::waitUntil([&] { return sent("GET") == before + 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return session->requestsInFlight() == 0; }));
+        settle();
+    };
+    std::optional<bool> told;
+    // Sends the add whose answer comes after the time-out, carried out or not.
+    const auto addLate = [&](const QString& text, bool carriedOut) {
+        told.reset();
+        logged.clear();
+        const auto kind = carriedOut ? backend::Fault::Kind::holdAnswer : backend::Fault::Kind::respond;
+        backend.addFault({kind, 1, 503, {}, "application/json", 5s, "/me/goals"});
+        const std::size_t posts = sent("POST");
+        repository->addGoal(
+            text, [&] { told = true; }, [&] { told = false; });
+        ASSERT_TRUE(test::waitUntil([&] { return sent("POST") == posts + 1; }));
+        clock->advance(60s);
+        ASSERT_TRUE(test::waitUntil([&] { return told.has_value(); }));
+        EXPECT_FALSE(*told) << "told it may have been saved";
+        EXPECT_TRUE(repository->addUnconfirmed(text));
+    };
+
+    {
+        SCOPED_TRACE("no list holds it");
+        ASSERT_NO_FATAL_FAILURE(addLate("Plan", false));
+        ASSERT_NO_FATAL_FAILURE(readAfter(30s));
+        backend.respondNext(1, 500, {}, "/me/goals");
+        ASSERT_NO_FATAL_FAILURE(readAfter(60s));
+        EXPECT_TRUE(repository->addUnconfirmed("Plan"));
+        ASSERT_NO_FATAL_FAILURE(readAfter(120s));
+        ASSERT_TRUE(test::waitUntil([&] { return !repository->addUnconfirmed("Plan"); }));
+        const std::size_t reads = sent("GET");
+        pass(10min);
+        EXPECT_EQ(sent("GET"), reads) << "no read after the last";
+        EXPECT_FALSE(told.value_or(true)) << "never told done";
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].first, "dailyGoalAddedFailed");
+        EXPECT_TRUE(run([&](auto ok, auto fail) { repository->addGoal("Plan", ok, fail); }));
+        EXPECT_EQ(backend.goals().countWithText("Plan"), 1);
+    }
+    {
+        SCOPED_TRACE("a list read by another holds it");
+        ASSERT_NO_FATAL_FAILURE(addLate("Review", true));
+        const std::size_t reads = sent("GET");
+        repository->fetchGoals();
+        ASSERT_TRUE(test::waitUntil([&] { return told.value_or(false); }));
+        EXPECT_FALSE(repository->addUnconfirmed("Review"));
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back(),
+                  (std::pair<QString, AnalyticsProperties>{"dailyGoalAdded", {{"dailyGoal", "Review"}}}));
+        pass(10min);
+        EXPECT_EQ(sent("GET"), reads + 1) << "the reads ended";
+        EXPECT_EQ(backend.goals().countWithText("Review"), 1);
+    }
+    {
+        SCOPED_TRACE("the repository goes");
+        ASSERT_NO_FATAL_FAILURE(addLate("Call", false));
+        const std::size_t reads = sent("GET");
+        repository.reset();
+        pass(10min);
+        EXPECT_EQ(sent("GET"), reads);
+    }
+}
+
 // A check answered after the time-out: the back-end may hold it, or may yet. It shows as asked and
 // is sent again (a second check sets the same) until the back-end's word: the answer to a try, or
 // a list read that holds it. A refusal, or a back-end whose list does not hold it once the tries
@@ -384,6 +477,14 @@ TEST_F(GoalsRepositoryTest, ACheckAnsweredAfterTheTimeOutShowsAsAskedUntilTheBac
         {"no try is answered and the back-end never held it", false, 503, 4,
          [&] {
              ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
+             for (const auto wait : {30s, 60s, 120s})
+                 tryAfter(wait);
+         },
+         5, false},
+        {"no try is answered and the list is not read", false, 503, 4,
+         [&] {
+             ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
+             backend.respondNext(1, 500, {}, "/me/goals");
              for (const auto wait : {30s, 60s, 120s})
                  tryAfter(wait);
          },

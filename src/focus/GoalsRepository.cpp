@@ -69,7 +69,8 @@ std::shared_ptr<GoalsRepository> GoalsRepository::make(Dependencies dependencies
 }
 
 GoalsRepository::GoalsRepository(Dependencies dependencies)
-    : d_(std::move(dependencies)) {}
+    : d_(std::move(dependencies))
+    , lateAddReads_(d_.clock) {}
 
 QString GoalsRepository::today() const {
     return d_.dateConverter->day(d_.clock->utcNow());
@@ -233,7 +234,6 @@ void GoalsRepository::sendGoal(const QString& goal, const QStringList& heldBefor
             };
             if (self && answerLate(completion.error())) {
                 self->lateAdd_ = LateAdd{goal, heldBefore, success};
-                self->lateAddWaits_.reset();
                 self->readAfterLateAdd();
             }
             if (!self || !answerMayBeLost(completion.error())) {
@@ -274,23 +274,25 @@ bool GoalsRepository::addUnconfirmed(const QString& goal) const {
 
 // An add not answered in time may yet be carried out: sent again it could be stored twice, so
 // the list is read a few times, later and later, until it holds the goal. By the last read the
-// back-end has carried the add out or never will: the same text may then be sent again.
+// back-end has carried the add out or never will: the same text may then be sent again. A read
+// that fails is one of the reads.
 void GoalsRepository::readAfterLateAdd() {
-    if (lateAddWaits_.reachedLongest()) {
-        lateAdd_.reset();
-        return;
-    }
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
-    lateAddRead_ = d_.clock->after(lateAddWaits_.next(), [weak] {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        self->fetchToday([weak](bool) {
+    lateAddReads_.beginAfterWait(
+        [weak](LateWriteFollowUp::Settled settled) {
             const auto self = weak.lock();
-            if (self && self->lateAdd_)
-                self->readAfterLateAdd();
+            if (!self)
+                return;
+            // A list that holds the goal settles the add as it comes (settleLateAdd).
+            self->fetchToday([weak, settled](bool) {
+                if (const auto self = weak.lock())
+                    settled(!self->lateAdd_);
+            });
+        },
+        [weak] {
+            if (const auto self = weak.lock())
+                self->lateAdd_.reset();
         });
-    });
 }
 
 // A list that holds the goal of a late add, whoever fetched it, ends the wait: the add succeeded.
@@ -298,7 +300,7 @@ void GoalsRepository::settleLateAdd() {
     if (!lateAdd_ || !addedSince(lateAdd_->goal, lateAdd_->heldBefore))
         return;
     const LateAdd added = *std::exchange(lateAdd_, std::nullopt);
-    lateAddRead_.cancel();
+    lateAddReads_.cancel();
     if (d_.logEvent)
         d_.logEvent(QStringLiteral("dailyGoalAdded"), {{QStringLiteral("dailyGoal"), added.goal}});
     if (added.found)
@@ -389,11 +391,21 @@ void GoalsRepository::checkOffGoal(const QString& goalId, std::function<void()> 
 // sent again, as a second one sets the same. Meanwhile the goal takes no other check.
 void GoalsRepository::checkLate(const QString& goalId, LateCheck check) {
     storeCheck(goalId, check.wanted, std::nullopt);
-    lateChecks_.insert_or_assign(goalId, std::move(check));
-    sendCheckAgain(goalId);
+    auto& late = lateChecks_.insert_or_assign(goalId, std::move(check)).first->second;
+    late.tries = std::make_unique<LateWriteFollowUp>(d_.clock);
+    std::weak_ptr<GoalsRepository> weak = weak_from_this();
+    late.tries->beginNow(
+        [weak, goalId](LateWriteFollowUp::Settled settled) {
+            if (const auto self = weak.lock())
+                self->sendCheckAgain(goalId, std::move(settled));
+        },
+        [weak, goalId] {
+            if (const auto self = weak.lock())
+                self->readAfterLateCheck(goalId);
+        });
 }
 
-void GoalsRepository::sendCheckAgain(const QString& goalId) {
+void GoalsRepository::sendCheckAgain(const QString& goalId, LateWriteFollowUp::Settled settled) {
     const auto late = lateChecks_.find(goalId);
     if (late == lateChecks_.end())
         return;
@@ -401,41 +413,36 @@ void GoalsRepository::sendCheckAgain(const QString& goalId) {
     saveChange(
         d_.goalSettingService->completeGoal(goalId, late->second.wanted),
         QStringLiteral("dailyGoalCheckedOff"),
-        [weak, goalId] {
+        [weak, goalId, settled] {
+            settled(true);
             if (const auto self = weak.lock())
                 self->endLateCheck(goalId, true, false);
         },
-        [weak, goalId](const NetworkingError& error) {
+        [weak, goalId, settled](const NetworkingError& error) {
             if (const auto self = weak.lock())
-                self->lateCheckFailed(goalId, error);
+                settled(self->lateCheckFailed(goalId, error));
         });
 }
 
 // A refusal shows the check as the back-end last told it, and is told as a failure. No answer
-// again: sent again later, and after the last try the next read of the list has the last word.
-void GoalsRepository::lateCheckFailed(const QString& goalId, const NetworkingError& error) {
+// again: sent again later.
+bool GoalsRepository::lateCheckFailed(const QString& goalId, const NetworkingError& error) {
     const auto found = lateChecks_.find(goalId);
-    if (found == lateChecks_.end() || found->second.triesEnded)
-        return;
-    LateCheck& late = found->second;
-    late.lastError = checkFailedValue(error);
-    if (!mayGoThroughLater(error)) {
-        endLateCheck(goalId, false, true);
-        return;
-    }
+    if (found == lateChecks_.end())
+        return true;
+    found->second.lastError = checkFailedValue(error);
+    if (mayGoThroughLater(error))
+        return false;
+    endLateCheck(goalId, false, true);
+    return true;
+}
+
+void GoalsRepository::readAfterLateCheck(const QString& goalId) {
     std::weak_ptr<GoalsRepository> weak = weak_from_this();
-    if (late.waits.reachedLongest()) {
-        late.triesEnded = true;
-        fetchToday([weak, goalId](bool readFailed) {
-            // Not read: shown as the back-end last told it.
-            if (const auto self = weak.lock(); self && readFailed)
-                self->endLateCheck(goalId, false, true);
-        });
-        return;
-    }
-    late.wait = d_.clock->after(late.waits.next(), [weak, goalId] {
-        if (const auto self = weak.lock())
-            self->sendCheckAgain(goalId);
+    fetchToday([weak, goalId](bool readFailed) {
+        // Not read: shown as the back-end last told it.
+        if (const auto self = weak.lock(); self && readFailed)
+            self->endLateCheck(goalId, false, true);
     });
 }
 
@@ -449,7 +456,7 @@ std::vector<std::pair<QString, bool>> GoalsRepository::settleLateChecks(std::vec
         const auto goal =
             std::find_if(goals.begin(), goals.end(), [&](const GoalResponse& g) { return g.id == goalId; });
         const bool held = goal != goals.end() && goal->isCompleted.value_or(false) == late.wanted;
-        if (held || late.triesEnded) {
+        if (held || !late.tries->following()) {
             if (held && d_.logEvent)
                 d_.logEvent(QStringLiteral("dailyGoalCheckedOff"),
                             {{QStringLiteral("dailyGoal"), goal->goal}});

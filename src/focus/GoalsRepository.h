@@ -2,6 +2,7 @@
 
 #include "core/Analytics.h"
 #include "core/DateConverting.h"
+#include "core/LateWriteFollowUp.h"
 #include "core/RetryWaits.h"
 #include "core/TimerScheduling.h"
 #include "focus/GoalSettingServicing.h"
@@ -84,14 +85,15 @@ private:
         std::function<void()> success;
         std::function<void()> failure;
         QString lastError;
-        RetryWaits waits{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
-        AnyCancellable wait;
-        // No try was answered: the next read of the list has the last word.
-        bool triesEnded = false;
+        // The check sent again; once no try was answered, the next read of the list has the last word.
+        std::unique_ptr<LateWriteFollowUp> tries;
     };
     void checkLate(const QString& goalId, LateCheck check);
-    void sendCheckAgain(const QString& goalId);
-    void lateCheckFailed(const QString& goalId, const NetworkingError& error);
+    void sendCheckAgain(const QString& goalId, LateWriteFollowUp::Settled settled);
+    // Returns whether the check ended.
+    bool lateCheckFailed(const QString& goalId, const NetworkingError& error);
+    // No try was answered: the list read has the last word.
+    void readAfterLateCheck(const QString& goalId);
     // Shows the late checks as asked in a list just read; returns those it ended, each with
     // whether the list holds it as asked.
     std::vector<std::pair<QString, bool>> settleLateChecks(std::vector<GoalResponse>& goals);
@@ -118,8 +120,7 @@ private:
         std::function<void()> found;
     };
     std::optional<LateAdd> lateAdd_;
-    AnyCancellable lateAddRead_;
-    RetryWaits lateAddWaits_{RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast};
+    LateWriteFollowUp lateAddReads_;
     std::map<QString, LateCheck> lateChecks_;
 };
 

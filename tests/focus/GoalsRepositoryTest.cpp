@@ -1,96 +1,18 @@
 // The goals client and repository against the local back-end: the bodies for the user's day,
 // the stored mirror, the fetch and day rules, the check-off guards and the analytics events.
 
-#include "focus/GoalsRepository.h"
 #include "GoalReminderDoubles.h"
-#include "api/PipelineFixture.h"
-#include "core/DateConverter.h"
-#include "core/PreferenceKeys.h"
+#include "GoalsRepositoryFixture.h"
 #include "core/TimerScheduler.h"
 #include "focus/GoalSettingReminder.h"
-#include "focus/GoalSettingService.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
 #include "support/FakeNetworkReachability.h"
-#include "support/FixedInternationalizing.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QTimeZone>
-
-namespace kavri {
-inline void PrintTo(const GoalResponse& goal, std::ostream* os) {
-    *os << QJsonDocument(toJson(goal).toObject()).toJson(QJsonDocument::Compact).toStdString();
-}
-} // namespace kavri
 
 using namespace kavri;
+using namespace kavri::test;
 
 namespace {
-
-QJsonObject bodyOf(const backend::RecordedRequest& request) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
-}
-
-GoalResponse goal(const QString& id, const QString& day, const QString& text = QStringLiteral("Plan")) {
-    return {id, day, text, false, std::nullopt};
-}
-
-std::optional<std::vector<GoalResponse>> stored() {
-    return Preferences::get(PreferenceKeys::goalsOfTheDay);
-}
-
-class GoalsRepositoryTest : public test::PipelineTest {
-protected:
-    void SetUp() override {
-        Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
-        test::PipelineTest::SetUp();
-        // 23:30 UTC: already the next day east of Greenwich.
-        clock->setWallClock(QDateTime(QDate(2024, 3, 7), QTime(23, 30), QTimeZone::utc()));
-        i18n->zone = QTimeZone("Asia/Tokyo");
-        backend.goals().setGoals({});
-        signIn();
-    }
-
-    void TearDown() override {
-        repository.reset();
-        test::PipelineTest::TearDown();
-    }
-
-    std::shared_ptr<GoalSettingService> goalService() {
-        return std::make_shared<GoalSettingService>(service, dates, clock);
-    }
-
-    // The repository, once its first fetch gave `goals` goals.
-    void make(size_t goals) {
-        repository =
-            GoalsRepository::make({goalService(), dates, clock,
-                                   [this](const QString& event, const AnalyticsProperties& properties) {
-                                       logged.push_back({event, properties});
-                                   },
-                                   nullptr});
-        ASSERT_TRUE(test::waitUntil([&] { return repository->goalsPipeline().value().size() == goals; }));
-    }
-
-    QString queryDay() {
-        const auto query = requestsTo("/me/goals").at(0).query;
-        return query.count("day") ? QString::fromStdString(query.find("day")->second) : QString();
-    }
-
-    // Runs one operation and waits for its closure.
-    bool run(const std::function<void(std::function<void()>, std::function<void()>)>& operation) {
-        std::optional<bool> outcome;
-        operation([&] { outcome = true; }, [&] { outcome = false; });
-        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
-        return outcome.value_or(false);
-    }
-
-    std::shared_ptr<test::FixedInternationalizing> i18n =
-        std::make_shared<test::FixedInternationalizing>(clock);
-    std::shared_ptr<DateConverter> dates = std::make_shared<DateConverter>(i18n);
-    std::shared_ptr<GoalsRepository> repository;
-    std::vector<std::pair<QString, AnalyticsProperties>> logged;
-};
 
 TEST_F(GoalsRepositoryTest, ChangesSendTheBodiesForTheLocalDayAndMirrorTheList) {
     for (const auto& [zone, day] :
@@ -302,143 +224,6 @@ TEST_F(GoalsRepositoryTest, FailuresCallTheFailureClosureAndLogTheMessage) {
     EXPECT_EQ(logged[2].first, "dailyGoalUpdatedFailed");
     EXPECT_FALSE(logged[1].second.value("value").isEmpty());
     EXPECT_EQ(logged[2].second.value("value"), "check off error: " + logged[1].second.value("value"));
-}
-
-// The back-end creates the goal and the connection is reset before its answer: the goal is
-// created once, and the list shows it by the time the add is told as failed.
-// The back-end created the goal and the connection broke before its answer: sent once, the list
-// read again shows it, and the add is told as done, so the user does not add it a second time.
-TEST_F(GoalsRepositoryTest, AnAddWhoseAnswerIsLostIsCreatedOnceAndToldAsDoneOnceTheListShowsIt) {
-    backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
-    make(1);
-    backend.loseAnswerNext(1, "/me/goals");
-    std::optional<std::vector<GoalResponse>> shownAtDone;
-    EXPECT_TRUE(run([&](auto ok, auto fail) {
-        repository->addGoal(
-            "Plan",
-            [&, ok] {
-                shownAtDone = repository->goalsPipeline().value();
-                ok();
-            },
-            fail);
-    }));
-
-    int posts = 0;
-    for (const auto& request : requestsTo("/me/goals"))
-        posts += request.method == "POST" ? 1 : 0;
-    EXPECT_EQ(posts, 1) << "sent once";
-    const QJsonArray held = backend.goals().goalsOf("2024-03-08");
-    ASSERT_EQ(held.size(), 2);
-    EXPECT_EQ(held.at(1).toObject().value("goal").toString(), "Plan");
-    ASSERT_TRUE(shownAtDone);
-    ASSERT_EQ(shownAtDone->size(), 2u);
-    EXPECT_EQ(shownAtDone->at(1).id, held.at(1).toObject().value("id").toString());
-    ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.back().first, "dailyGoalAdded");
-}
-
-// A check answered after the time-out: the back-end may hold it, or may yet. It shows as asked and
-// is sent again (a second check sets the same) until the back-end's word: the answer to a try, or
-// a list read that holds it. A refusal, or a back-end whose list does not hold it once the tries
-// ended, shows the goal as the back-end holds it, and the check is told as failed.
-TEST_F(GoalsRepositoryTest, ACheckAnsweredAfterTheTimeOutShowsAsAskedUntilTheBackEndsWord) {
-    using namespace std::chrono_literals;
-    const std::string path = "/me/goals/g1";
-    const auto fault = [&](backend::Fault::Kind kind, int count, int status,
-                           std::chrono::milliseconds delay) {
-        backend.addFault({kind, count, status, {}, "application/json", delay, path});
-    };
-    const auto settle = [] { test::waitUntil([] { return false; }, 100ms); };
-    // Each wait before the next try, once the one before failed.
-    const auto tryAfter = [&](std::chrono::milliseconds wait) {
-        const std::size_t sent = requestsTo(path).size();
-        ASSERT_TRUE(test::waitUntil([&] { return session->requestsInFlight() == 0; }));
-        settle();
-        clock->advance(wait);
-        ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == sent + 1; }));
-    };
-    struct Case {
-        const char* name;
-        // The first check is carried out and its answer held past the time-out; else it is
-        // answered 503 once the client gave up.
-        bool firstCarriedOut;
-        // How the tries after the first are answered.
-        int laterStatus;
-        int laterFaults;
-        // After the time-out.
-        std::function<void()> then;
-        std::size_t puts;
-        bool told;
-    };
-    const std::vector<Case> cases{
-        {"the next try is answered", true, 0, 0, [] {}, 2, true},
-        {"the next try is refused", false, 404, 1, [] {}, 2, false},
-        {"no try is answered, a list read holds it", true, 503, 2,
-         [&] {
-             ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
-             tryAfter(30s);
-             settle();
-             repository->fetchGoals();
-         },
-         3, true},
-        {"no try is answered and the back-end never held it", false, 503, 4,
-         [&] {
-             ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 2; }));
-             for (const auto wait : {30s, 60s, 120s})
-                 tryAfter(wait);
-         },
-         5, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        backend.clearFaults();
-        backend.requests().clear();
-        logged.clear();
-        Preferences::remove(PreferenceKeys::goalsOfTheDay);
-        backend.goals().setGoals({QJsonObject{{"id", "g1"}, {"day", "2024-03-08"}, {"goal", "One"}}});
-        make(1);
-        const auto shownChecked = [&] {
-            const auto& goals = repository->goalsPipeline().value();
-            return !goals.empty() && goals.front().isCompleted.value_or(false);
-        };
-        const auto heldChecked = [&] {
-            return backend.goals().goalsOf("2024-03-08").at(0).toObject().value("isCompleted").toBool();
-        };
-        if (c.firstCarriedOut)
-            fault(backend::Fault::Kind::holdAnswer, 1, 0, 5s);
-        else
-            fault(backend::Fault::Kind::respond, 1, 503, 5s);
-        if (c.laterFaults > 0)
-            fault(backend::Fault::Kind::respond, c.laterFaults, c.laterStatus, 0ms);
-        std::optional<bool> told;
-        repository->checkOffGoal(
-            "g1", [&] { told = true; }, [&] { told = false; });
-        ASSERT_TRUE(test::waitUntil([&] { return requestsTo(path).size() == 1; }));
-        EXPECT_FALSE(shownChecked()) << "shown as the back-end holds it until the answer";
-        clock->advance(61s);
-        ASSERT_TRUE(test::waitUntil([&] { return shownChecked() || told.has_value(); }));
-        EXPECT_FALSE(repository->requestInProgressSubject().value()) << "other goals take checks";
-        if (c.puts > 2) {
-            // The tries go on: not told yet, shown as asked, and no other check of the goal.
-            EXPECT_FALSE(told.has_value());
-            EXPECT_TRUE(shownChecked());
-            repository->checkOffGoal(
-                "g1", [&] { told = true; }, [&] { told = false; });
-        }
-        ASSERT_NO_FATAL_FAILURE(c.then());
-        ASSERT_TRUE(test::waitUntil([&] { return told.has_value(); }));
-        settle();
-        EXPECT_EQ(*told, c.told);
-        EXPECT_EQ(requestsTo(path).size(), c.puts);
-        EXPECT_EQ(heldChecked(), c.firstCarriedOut && c.told);
-        EXPECT_EQ(shownChecked(), heldChecked()) << "the back-end's word";
-        ASSERT_FALSE(logged.empty());
-        EXPECT_EQ(logged.back().first, c.told ? "dailyGoalCheckedOff" : "dailyGoalUpdatedFailed");
-        // The goal takes checks again.
-        ASSERT_TRUE(run([&](auto ok, auto fail) { repository->checkOffGoal("g1", ok, fail); }));
-        EXPECT_NE(shownChecked(), c.told);
-        repository.reset();
-    }
 }
 
 TEST(GoalSettingServiceConfig, GoalIdsTravelAsOnePathSegment) {

@@ -132,7 +132,9 @@ TEST_F(FocusSessionRoadsEndToEndTest, APauseAnsweredAfterTheTimeOutPausesHere) {
     backend.holdAnswerNext(1, held, "/focus/end");
     card->endSession(false);
     ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
-    ASSERT_FALSE(backend.state().focusSession().has_value()) << "carried out at once";
+    // The back-end logs a request before it carries it out.
+    ASSERT_TRUE(waitUntil([&] { return !backend.state().focusSession().has_value(); }))
+        << "carried out at once";
     clock->advance(61s);
     waitUntil([] { return false; }, 100ms);
     EXPECT_TRUE(card->actionError().isEmpty()) << "a time-out is no refusal";

@@ -115,6 +115,16 @@ FocusLifeState endedHere(FocusLifeState s) {
     return s;
 }
 
+// The start that waited for the end on the wire goes; an end the back-end answered, either way,
+// is owed no more.
+FocusLifeState waitingStartGoes(FocusLifeState s, bool endAnswered) {
+    s = with(s, W::start);
+    s.startWaits = false;
+    if (endAnswered)
+        s.owedEndId.clear();
+    return s;
+}
+
 FocusStep startAsked(const FocusLifeState& s) {
     switch (s.phase) {
     case P::none:
@@ -383,13 +393,8 @@ FocusStep pauseAsked(const FocusLifeState& s) {
 FocusStep endAnswered(const FocusLifeState& s) {
     if (!FocusSessionLife::endOnTheWire(s))
         return cannotHappen(s, "no end is on the wire");
-    if (s.startWaits) {
-        // The start that waited for it goes now.
-        FocusLifeState next = with(s, W::start);
-        next.startWaits = false;
-        next.owedEndId.clear();
-        return {next, {A::endedAtBackEnd, A::sendStart}};
-    }
+    if (s.startWaits)
+        return {waitingStartGoes(s, true), {A::endedAtBackEnd, A::sendStart}};
     switch (s.inFlight) {
     case W::end: {
         FocusLifeState next = in(with(s, W::none), P::none);
@@ -412,12 +417,8 @@ FocusStep endAnswered(const FocusLifeState& s) {
 FocusStep endRefused(const FocusLifeState& s) {
     if (!FocusSessionLife::endOnTheWire(s))
         return cannotHappen(s, "no end is on the wire");
-    if (s.startWaits) {
-        FocusLifeState next = with(s, W::start);
-        next.startWaits = false;
-        next.owedEndId.clear();
-        return {next, {A::sendStart}};
-    }
+    if (s.startWaits)
+        return {waitingStartGoes(s, true), {A::sendStart}};
     switch (s.inFlight) {
     case W::end: {
         FocusLifeState next = in(with(s, W::none), P::none);
@@ -439,12 +440,9 @@ FocusStep endRefused(const FocusLifeState& s) {
 FocusStep endUnanswered(const FocusLifeState& s) {
     if (!FocusSessionLife::endOnTheWire(s))
         return cannotHappen(s, "no end is on the wire");
-    if (s.startWaits) {
-        // The start goes; the end stays owed, and is not sent while the start's outcome is unknown.
-        FocusLifeState next = with(s, W::start);
-        next.startWaits = false;
-        return {next, {A::sendStart}};
-    }
+    // The start goes; the end stays owed, and is not sent while the start's outcome is unknown.
+    if (s.startWaits)
+        return {waitingStartGoes(s, false), {A::sendStart}};
     FocusLifeState next = s;
     next.retryWaits = true;
     return {next, {A::retryEndLater}};

@@ -230,6 +230,8 @@ TEST_F(LateAnswersEndToEndTest, AStartReadBackWithAnotherDevicesSessionRunningIs
 // stored session shows with its time left, so that the silence kept for it has its stop; the stop
 // works once the back-end answers. A back-end that holds no session any more takes it away.
 TEST_F(LateAnswersEndToEndTest, AnOfflineRestartDuringASessionShowsItAndItsStopWorksOnceTheBackEndAnswers) {
+    // The session's stamp on the test's clock: time the machine spends before the start counts nowhere.
+    backend.state().followClock([clock = clock] { return clock->nowFromAnyThread(); });
     ASSERT_TRUE(start());
     const QString running = shownSessionId();
     clock->advance(5min);

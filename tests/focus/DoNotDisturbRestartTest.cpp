@@ -6,267 +6,15 @@
 // Also on the real switches: a session's planned end while the back-end refuses to end it, and the
 // roads where its answers come late or from another device.
 
-#include "account/ProfileRefreshDuringFocus.h"
-#include "account/UserProfilePreference.h"
-#include "account/UserService.h"
-#include "api/HTTPService.h"
-#include "api/TokenRefresher.h"
-#include "api/TokenStorage.h"
 #include "core/PreferenceKeys.h"
-#include "focus/FocusDNDHelper.h"
-#include "focus/FocusService.h"
-#include "focus/FocusSessionRepository.h"
-#include "local-backend/LocalBackend.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Preferences.h"
-#include "platform/dnd/DesktopDoNotDisturb.h"
-#include "support/Await.h"
-#include "support/ChildSession.h"
-#include "support/FocusStartOutcomes.h"
-#include "support/GnomeBanners.h"
-#include "support/LocalBackendApi.h"
-#include "support/ManualClock.h"
-#include "support/MemoryKeychain.h"
-#include "support/XfconfReader.h"
+#include "focus/DoNotDisturbOnDesktopBus.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <httplib.h>
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <string>
-#include <vector>
-
 using namespace kavri;
-using namespace std::chrono_literals;
-
-namespace {
-
-constexpr const char* childVariable = "KAVRI_DND_RESTART_CHILD";
-constexpr const char* firstRunVariable = "KAVRI_DND_RESTART_FIRST_RUN";
-
-// What both runs share, handed to the first run in its environment.
-struct RunSetup {
-    QString desktop;     // "GNOME" or "XFCE"
-    QString apiBaseUrl;  // the local back-end of the test
-    QString accessToken; // the signed-in user's pair
-    QString refreshToken;
-    QString preferences;            // the preferences file, kept over the kill
-    QString marker;                 // the switch's marker file
-    bool fetchedAfterStart = false; // the first run fetched the profile after the start
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(firstRunVariable, QStringLiteral("1"));
-        e.insert("KAVRI_DND_DESKTOP", desktop);
-        e.insert("KAVRI_DND_API", apiBaseUrl);
-        e.insert("KAVRI_DND_ACCESS", accessToken);
-        e.insert("KAVRI_DND_REFRESH", refreshToken);
-        e.insert("KAVRI_DND_PREFERENCES", preferences);
-        e.insert("KAVRI_DND_MARKER", marker);
-        e.insert("KAVRI_DND_FETCHED_AFTER_START", fetchedAfterStart ? "1" : "0");
-        return e;
-    }
-    // A run against `backend` signed in with `pair`, its files in `dir`.
-    static RunSetup on(const QString& desktop, const backend::LocalBackend& backend,
-                       const backend::TokenPair& pair, const QTemporaryDir& dir,
-                       bool fetchedAfterStart = false) {
-        return {desktop,
-                QString::fromStdString(backend.apiBaseUrl()),
-                QString::fromStdString(pair.accessToken),
-                QString::fromStdString(pair.refreshToken),
-                dir.filePath("kavri.conf"),
-                dir.filePath("dnd-switched"),
-                fetchedAfterStart};
-    }
-    static RunSetup fromEnvironment() {
-        return {qEnvironmentVariable("KAVRI_DND_DESKTOP"),
-                qEnvironmentVariable("KAVRI_DND_API"),
-                qEnvironmentVariable("KAVRI_DND_ACCESS"),
-                qEnvironmentVariable("KAVRI_DND_REFRESH"),
-                qEnvironmentVariable("KAVRI_DND_PREFERENCES"),
-                qEnvironmentVariable("KAVRI_DND_MARKER"),
-                qEnvironmentVariable("KAVRI_DND_FETCHED_AFTER_START") == "1"};
-    }
-};
-
-// One process's parts that decide the silence, as the container wires them: the user service
-// (which hands a fetched session to the repository), the focus repository, one switch, and the
-// profile asked for while a session shows.
-struct AppRun {
-    explicit AppRun(const RunSetup& setup) {
-        Preferences::setStore(std::make_shared<SettingsPreferenceStore>(setup.preferences));
-        ApiConfiguration api;
-        api.apiBaseUrl = QUrl(setup.apiBaseUrl);
-        api.apiKey = QStringLiteral("dnd-restart-key");
-        tokens = std::make_shared<TokenStorage>(std::make_shared<test::MemoryKeychain>());
-        session = std::make_shared<HttpSession>(clock);
-        const auto refresher = std::make_shared<TokenRefresher>(session, tokens, api);
-        const auto http = std::make_shared<HTTPService>(session, tokens, refresher, api);
-        DesktopDoNotDisturb::Options options;
-        options.currentDesktop = setup.desktop;
-        options.markerPath = setup.marker;
-        switcher = std::make_shared<DesktopDoNotDisturb>(options);
-        helper = std::make_shared<FocusDNDHelper>(std::make_shared<DoNotDisturbHolders>(switcher));
-        helper->start();
-        repository = std::make_shared<FocusSessionRepository>(
-            FocusSessionRepository::Dependencies{clock, std::make_shared<FocusService>(http), helper, nullptr,
-                                                 [](const QString&) {}, QStringLiteral("kavri.example")});
-        users = std::make_shared<UserService>(
-            http, tokens, clock, [r = repository] { return r; }, [] { return nullptr; });
-        refresh = std::make_shared<ProfileRefreshDuringFocus>(users, repository, clock);
-        refresh->start();
-        EXPECT_TRUE(test::waitUntil([this] { return tokens->isLoaded(); }));
-        EXPECT_TRUE(test::await(tokens->saveTokens(setup.accessToken, setup.refreshToken)).finished);
-    }
-    ~AppRun() {
-        refresh.reset();
-        users.reset();
-        repository.reset();
-        session.reset();
-    }
-    bool settle() const {
-        return test::waitUntil([this] { return !switcher->isBusy(); }, 20s);
-    }
-    bool fetchProfile() {
-        const auto fetched = test::await(users->fetchProfile(QStringLiteral("a test")));
-        return fetched.values.size() == 1 && fetched.values[0].isSuccess();
-    }
-    bool startSession(const QString& goal = QStringLiteral("Report"), qint64 minutes = 25) {
-        bool started = false;
-        repository->startFocusSession(goal, minutes, {}, kavri::test::whenStarted([&] { started = true; }));
-        return test::waitUntil([&] { return started; });
-    }
-    bool stopSession() {
-        bool stopped = false;
-        repository->endFocusSession(
-            true, [&] { stopped = true; }, [] {});
-        return test::waitUntil([&] { return stopped; });
-    }
-
-    // The back-end stamps sessions with the real time.
-    std::shared_ptr<test::ManualClock> clock =
-        std::make_shared<test::ManualClock>(QDateTime::currentDateTimeUtc());
-    std::shared_ptr<TokenStorage> tokens;
-    std::shared_ptr<HttpSession> session;
-    std::shared_ptr<DesktopDoNotDisturb> switcher;
-    std::shared_ptr<FocusDNDHelper> helper;
-    std::shared_ptr<FocusSessionRepository> repository;
-    std::shared_ptr<UserService> users;
-    std::shared_ptr<ProfileRefreshDuringFocus> refresh;
-};
-
-bool silenced(const QString& desktop) {
-    return desktop == QLatin1String("GNOME") ? test::gnomeShowBanners() == "false"
-                                             : test::xfceDoNotDisturb() == true;
-}
-
-void setSilenced(const QString& desktop, bool on) {
-    if (desktop == QLatin1String("GNOME"))
-        test::setGnomeShowBanners(!on);
-    else
-        QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", "/do-not-disturb", "-n", "-t", "bool",
-                                           "-s", on ? "true" : "false"});
-}
-
-// Watches the desktop's switch as another client of its settings would, with the monitor the
-// desktop's own tools offer; each write of the switch is one line.
-class SwitchMonitor {
-public:
-    explicit SwitchMonitor(const QString& desktop)
-        : gnome_(desktop == QLatin1String("GNOME")) {
-        if (gnome_)
-            monitor_.start("gsettings", {"monitor", "org.gnome.desktop.notifications"});
-        else
-            monitor_.start("xfconf-query", {"-c", "xfce4-notifyd", "-m"});
-    }
-    ~SwitchMonitor() {
-        monitor_.kill();
-        monitor_.waitForFinished(5000);
-    }
-    // Writes another key of the same settings until the monitor reports it: every write made
-    // before has been reported then, and the switch's writes are counted from there.
-    bool mark() {
-        const QString sentinel =
-            gnome_ ? QStringLiteral("show-in-lock-screen") : QStringLiteral("/kavri-test-sentinel");
-        const auto seen = [this, &sentinel] {
-            read();
-            return lines_.filter(sentinel).size();
-        };
-        const qsizetype before = seen();
-        for (int i = 0; i < 20; ++i) {
-            if (gnome_)
-                QProcess::execute("gsettings", {"set", "org.gnome.desktop.notifications", sentinel,
-                                                i % 2 ? "true" : "false"});
-            else
-                QProcess::execute("xfconf-query", {"-c", "xfce4-notifyd", "-p", sentinel, "-n", "-t", "int",
-                                                   "-s", QString::number(i)});
-            if (test::waitUntil([&] { return seen() > before; }, 500ms)) {
-                marked_ = allSwitchWrites().size();
-                return true;
-            }
-        }
-        return false;
-    }
-    // The writes of the switch reported since the mark, one a line.
-    std::vector<std::string> switchWrites() {
-        read();
-        const QStringList all = allSwitchWrites();
-        std::vector<std::string> writes;
-        for (qsizetype i = marked_; i < all.size(); ++i)
-            writes.push_back(all[i].toStdString());
-        return writes;
-    }
-
-private:
-    void read() {
-        lines_ << QString::fromUtf8(monitor_.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-    QStringList allSwitchWrites() const {
-        return lines_.filter(gnome_ ? QStringLiteral("show-banners") : QStringLiteral("/do-not-disturb"));
-    }
-
-    bool gnome_;
-    QProcess monitor_;
-    QStringList lines_;
-    qsizetype marked_ = 0;
-};
-
-// The first program these tests need that is not installed; none when all are.
-const char* missingDesktopTool() {
-    for (const char* program : {"dbus-run-session", "gsettings", "xfconf-query"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            return program;
-    return nullptr;
-}
-
-// Runs the tests `filter` names again in a child session whose bus activates dconf and xfconfd,
-// which keep their settings under a configuration folder of that run alone.
-void runOnDesktopBus(const char* filter) {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    test::runInChildSession(
-        filter, {{childVariable, "1"}, {"XDG_CONFIG_HOME", config.path()}, {"GSETTINGS_BACKEND", "dconf"}},
-        {"ca.desrt.dconf", "org.xfce.Xfconf"});
-}
-
-} // namespace
-
-// In the test's own process: runs the tests `filter` names in the child session and ends there;
-// in that child, the test goes on.
-#define RUN_ON_DESKTOP_BUS(filter)                                                                           \
-    if (!qEnvironmentVariableIsSet(childVariable)) {                                                         \
-        if (const char* missing = missingDesktopTool())                                                      \
-            GTEST_SKIP() << "needs " << missing;                                                             \
-        runOnDesktopBus(filter);                                                                             \
-        return;                                                                                              \
-    }
+using namespace kavri::test;
 
 // The first run, in a process of its own: signed in, a session started and the desktop silenced,
 // then SIGKILL, with the profile fetched last before the start or after it.
@@ -284,9 +32,7 @@ TEST(DoNotDisturbRestart, FirstRunUntilKilled) {
     }
     ASSERT_TRUE(first.settle());
     ASSERT_TRUE(silenced(setup.desktop));
-    std::fputs("silenced\n", stdout);
-    std::fflush(stdout);
-    std::raise(SIGKILL);
+    killThisRun("silenced");
 }
 
 TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEndsAnswer) {
@@ -314,15 +60,8 @@ TEST(DoNotDisturbRestart, ASigkillDuringASessionSwitchesNothingBeforeTheBackEnds
             const RunSetup setup = RunSetup::on(desktop, backend, pair, dir, c.fetchedAfterStart);
             // Watching from before the first run: what it switched may be reported late.
             SwitchMonitor monitor(desktop);
-            QProcess first;
-            first.setProcessEnvironment(setup.environment());
-            first.setProcessChannelMode(QProcess::MergedChannels);
-            first.start(QCoreApplication::applicationFilePath(),
-                        {"--gtest_filter=DoNotDisturbRestart.FirstRunUntilKilled"});
-            ASSERT_TRUE(first.waitForFinished(60000));
-            const QByteArray output = first.readAll();
-            ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << output.toStdString();
-            ASSERT_TRUE(output.contains("silenced")) << output.toStdString();
+            FirstRun first(setup, "DoNotDisturbRestart.FirstRunUntilKilled");
+            ASSERT_TRUE(first.killedAfterSaying("silenced"));
             ASSERT_TRUE(silenced(desktop)) << "the killed run left the desktop silent";
             if (!c.stillRunning)
                 backend.state().endFocusSession();
@@ -504,8 +243,10 @@ TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
         EXPECT_TRUE(test::waitUntil([&] { return monitor.switchWrites().size() == 2u; }, 2s));
         ASSERT_TRUE(run->stopSession());
 
-        // A planned end the back-end refuses, then Quit, then a start of the application.
+        // A planned end the back-end refuses, then Quit, then a start of the application. The
+        // minute that runs out passes at the back-end too.
         run->clock->setWallClock(QDateTime::currentDateTimeUtc());
+        backend.state().followClock([clock = run->clock] { return clock->nowFromAnyThread(); });
         ASSERT_TRUE(run->startSession(QStringLiteral("Short"), 1));
         backend.respondNext(100, 503, {}, "/focus/end");
         run->clock->advance(60s);
@@ -515,9 +256,9 @@ TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
         ASSERT_TRUE(backend.state().focusSession().has_value()) << "its end never reached the back-end";
         backend.clearFaults();
         ASSERT_TRUE(monitor.mark());
-        run = std::make_unique<AppRun>(setup);
         // The application starts again after the session's planned end.
-        run->clock->setWallClock(QDateTime::currentDateTimeUtc().addSecs(61));
+        run = std::make_unique<AppRun>(setup, backend.state().now());
+        backend.state().followClock([clock = run->clock] { return clock->nowFromAnyThread(); });
         ASSERT_TRUE(run->fetchProfile());
         ASSERT_TRUE(run->settle());
         EXPECT_TRUE(test::waitUntil([&] { return !backend.state().focusSession().has_value(); }))
@@ -525,6 +266,7 @@ TEST(DoNotDisturbRoads, EndedElsewherePausedLateAndAQuitWithAnEndOwed) {
         test::waitUntil([] { return false; }, 300ms);
         EXPECT_EQ(monitor.switchWrites(), std::vector<std::string>()) << "nothing silenced for it";
         EXPECT_FALSE(silenced(desktop));
+        backend.state().followClock(nullptr);
     }
 }
 

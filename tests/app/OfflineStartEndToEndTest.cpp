@@ -56,6 +56,31 @@ protected:
         signInOnLocalBackend(container, backend);
     }
 
+    // The onboarding shown at a step of a run that gets no answer to any request.
+    void showOnboardingOffline(Container& container, qint64 step) {
+        Preferences::set(PreferenceKeys::onboardingCompleted, false);
+        Preferences::set(PreferenceKeys::onboardingCurrentStep, step);
+        ASSERT_NO_FATAL_FAILURE(startApp(container));
+        backend.leaveUnservedNext(10000);
+        container.resolve<OnboardingWindowRouting>()->showOnboardingIfNeeded();
+        clock->runPending();
+    }
+    static auto closedAtTheEnd(std::shared_ptr<OnboardingWindowRouting> router) {
+        return qScopeGuard([router] {
+            router->closeOnboardingWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+    }
+    // The back-end answers again; the clock goes on a second at a time, for half a minute at most.
+    bool answerAgainUntil(const std::function<bool()>& done) {
+        backend.clearFaults();
+        for (int second = 0; second < 30 && !done(); ++second) {
+            clock->advance(1s);
+            waitUntil(done, 50ms);
+        }
+        return done();
+    }
+
     backend::LocalBackend backend;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc());
 };
@@ -128,19 +153,10 @@ TEST_F(OfflineStartEndToEndTest, AStartsProfileRequestIsAskedAgainAfterAFailureN
 // the back-end answers again the day comes, and the page loads again by itself: the calendars
 // show and Next is free, with no refresh from the user.
 TEST_F(OfflineStartEndToEndTest, TheOnboardingsCalendarsPageLoadsOnceTheBackEndAnswersAgain) {
-    Preferences::set(PreferenceKeys::onboardingCompleted, false);
-    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(21));
     Container container;
-    ASSERT_NO_FATAL_FAILURE(startApp(container));
-    // Offline: no request gets an answer.
-    backend.leaveUnservedNext(10000);
+    ASSERT_NO_FATAL_FAILURE(showOnboardingOffline(container, 21));
     const auto router = container.resolve<OnboardingWindowRouting>();
-    router->showOnboardingIfNeeded();
-    clock->runPending();
-    const auto closeWindow = qScopeGuard([&] {
-        router->closeOnboardingWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
+    const auto closeWindow = closedAtTheEnd(router);
     auto* page = router->window() ? router->window()->findChild<CalendarView*>() : nullptr;
     ASSERT_NE(page, nullptr);
     const auto dayFetches = container.resolve<DayFetchOutcomes>();
@@ -151,15 +167,9 @@ TEST_F(OfflineStartEndToEndTest, TheOnboardingsCalendarsPageLoadsOnceTheBackEndA
     EXPECT_FALSE(page->nextButton()->isEnabled());
     const auto push = container.resolve<PollingPushTransport>();
 
-    backend.clearFaults();
     const auto lists = requestsTo("/calendars");
-    const auto loaded = [&] { return page->nextButton()->isEnabled(); };
-    for (int second = 0; second < 30 && !loaded(); ++second) {
-        clock->advance(1s);
-        waitUntil(loaded, 50ms);
-    }
+    EXPECT_TRUE(answerAgainUntil([&] { return page->nextButton()->isEnabled(); })) << "Next stays disabled";
     EXPECT_FALSE(dayFetches->lastFailed().value()) << "the day came";
-    EXPECT_TRUE(loaded()) << "Next stays disabled";
     EXPECT_EQ(requestsTo("/calendars"), lists + 1);
     EXPECT_FALSE(page->errorLabel()->isVisibleTo(page));
     EXPECT_FALSE(page->viewModel().accounts().empty());
@@ -169,18 +179,10 @@ TEST_F(OfflineStartEndToEndTest, TheOnboardingsCalendarsPageLoadsOnceTheBackEndA
 // leaves it empty and disabled. Once the back-end answers again the day comes, and the picker
 // loads again by itself and lists the calendars.
 TEST_F(OfflineStartEndToEndTest, TheOnboardingsBlockerPickerListsTheCalendarsOnceTheBackEndAnswersAgain) {
-    Preferences::set(PreferenceKeys::onboardingCompleted, false);
-    Preferences::set(PreferenceKeys::onboardingCurrentStep, qint64(23));
     Container container;
-    ASSERT_NO_FATAL_FAILURE(startApp(container));
-    backend.leaveUnservedNext(10000);
+    ASSERT_NO_FATAL_FAILURE(showOnboardingOffline(container, 23));
     const auto router = container.resolve<OnboardingWindowRouting>();
-    router->showOnboardingIfNeeded();
-    clock->runPending();
-    const auto closeWindow = qScopeGuard([&] {
-        router->closeOnboardingWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
+    const auto closeWindow = closedAtTheEnd(router);
     auto* picker = router->window() ? router->window()->findChild<FocusCalendarBlockerView*>() : nullptr;
     ASSERT_NE(picker, nullptr);
     const auto dayFetches = container.resolve<DayFetchOutcomes>();
@@ -191,15 +193,10 @@ TEST_F(OfflineStartEndToEndTest, TheOnboardingsBlockerPickerListsTheCalendarsOnc
     EXPECT_FALSE(picker->dropdown()->isEnabled());
     const auto push = container.resolve<PollingPushTransport>();
 
-    backend.clearFaults();
     const auto lists = requestsTo("/calendars");
-    const auto listed = [&] { return picker->dropdown()->isEnabled(); };
-    for (int second = 0; second < 30 && !listed(); ++second) {
-        clock->advance(1s);
-        waitUntil(listed, 50ms);
-    }
+    ASSERT_TRUE(answerAgainUntil([&] { return picker->dropdown()->isEnabled(); }))
+        << "the picker stays empty";
     EXPECT_FALSE(dayFetches->lastFailed().value()) << "the day came";
-    ASSERT_TRUE(listed()) << "the picker stays empty";
     EXPECT_GT(requestsTo("/calendars"), lists);
     EXPECT_FALSE(picker->viewModel().loadFailed());
     const auto titles = picker->viewModel().focusCalendarDropdownSource().titles;

@@ -78,18 +78,22 @@ protected:
     }
     void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
-    // Once the watcher holds the item and the item knows it; sets service and registration.
-    std::unique_ptr<StatusBarController> makeController(const test::TestStatusNotifierWatcher& watcher) {
-        auto item = std::make_unique<StatusNotifierItem>(world.clock);
-        service = item->serviceName();
-        registration = std::make_unique<QSignalSpy>(item.get(), &StatusItem::registrationChanged);
+    // The controller's world around `item`, counting its no-tray notices.
+    StatusBarController::Dependencies dependencies(std::unique_ptr<StatusNotifierItem> item) {
         StatusBarController::Dependencies d;
         d.statusItem = std::move(item);
         d.viewModel = world.makeViewModel();
         d.clock = world.clock;
         d.logEvent = [](const QString&, const AnalyticsProperties&) {};
         d.tellNoTray = [this] { ++noTrayNotices; };
-        auto controller = std::make_unique<StatusBarController>(std::move(d));
+        return d;
+    }
+    // Once the watcher holds the item and the item knows it; sets service and registration.
+    std::unique_ptr<StatusBarController> makeController(const test::TestStatusNotifierWatcher& watcher) {
+        auto item = std::make_unique<StatusNotifierItem>(world.clock);
+        service = item->serviceName();
+        registration = std::make_unique<QSignalSpy>(item.get(), &StatusItem::registrationChanged);
+        auto controller = std::make_unique<StatusBarController>(dependencies(std::move(item)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registeredItems().contains(service); }, 5000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return registered(); }, 5000));
         return controller;
@@ -225,13 +229,7 @@ TEST_F(StatusBarOnDBus, AWatcherThatKeepsDroppingTheItemIsAskedAgainAndNotToldOf
     ASSERT_TRUE(watcher.start());
     auto item = std::make_unique<StatusNotifierItem>(world.clock);
     auto* shown = item.get();
-    StatusBarController::Dependencies d;
-    d.statusItem = std::move(item);
-    d.viewModel = world.makeViewModel();
-    d.clock = world.clock;
-    d.logEvent = [](const QString&, const AnalyticsProperties&) {};
-    d.tellNoTray = [this] { ++noTrayNotices; };
-    const auto controller = std::make_unique<StatusBarController>(std::move(d));
+    const auto controller = std::make_unique<StatusBarController>(dependencies(std::move(item)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 4; }, 5000));
     EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 4; }, 300)) << "asks without end";
 

@@ -39,7 +39,9 @@ QIcon outlined(const QIcon& glyph, const QIcon& halo, const QSize& size) {
                     painter.drawPixmap(inner.translated(dx, dy), haloPixmap);
         painter.drawPixmap(inner, glyph.pixmap(inner.size(), 1.0));
         painter.end();
-        result.addPixmap(target);
+        // A pixmap painted on keeps its paint engine for as long as it lives: the icon keeps a
+        // copy without one.
+        result.addPixmap(target.copy());
     }
     return result;
 }
@@ -57,7 +59,7 @@ QIcon resized(const QIcon& icon, const QSize& size) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawPixmap(target.rect(), icon.pixmap(pixels, 1.0));
         painter.end();
-        result.addPixmap(target);
+        result.addPixmap(target.copy());
     }
     return result;
 }

@@ -69,7 +69,9 @@ const QImage& MoodButton::emoji(bool colour) {
             }
         }
     }
-    kept = image;
+    // An image painted on keeps its paint engine for as long as it lives: the button keeps a copy
+    // without one.
+    kept = image.copy();
     return kept;
 }
 

@@ -81,6 +81,7 @@ TEST(QuietMenu, AMenuImageIsOneIconPerNameAndSize) {
     EXPECT_NE(menuIcon(QStringLiteral("close"), QSize(12, 12)).cacheKey(), first.cacheKey());
     EXPECT_TRUE(menuIcon(QStringLiteral("noSuchImage"), QSize(16, 16)).isNull());
     EXPECT_EQ(first.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16)) << "drawn at 1x without scaling";
+    EXPECT_EQ(first.availableSizes(), QList<QSize>{QSize(16, 16)}) << "drawn only at the screen's density";
 }
 
 } // namespace

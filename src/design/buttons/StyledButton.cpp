@@ -19,10 +19,14 @@ QPixmap tinted(const QIcon& icon, const QSize& size, qreal scale, const QColor& 
     QPixmap pixmap = icon.pixmap(size, scale);
     if (pixmap.isNull())
         return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
-    return pixmap;
+    {
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
+    }
+    // A pixmap painted on keeps its paint engine for as long as it lives: the button keeps a copy
+    // without one.
+    return pixmap.copy();
 }
 
 } // namespace

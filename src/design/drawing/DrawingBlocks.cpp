@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <memory>
@@ -41,6 +43,47 @@ struct DrawnImageKey {
 size_t qHash(const DrawnImageKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.name, key.size.width(), key.size.height(), key.scale,
                       key.tint ? quint64(*key.tint) : quint64(0), key.tint.has_value());
+}
+
+// The picture fitted into `rect`, centred, keeping its proportions.
+QRectF fittedInto(const VectorImage& picture, const QRectF& rect) {
+    QSizeF size = picture.defaultSize();
+    size.scale(rect.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(rect.center());
+    return target;
+}
+
+// The picture drawn at `target` on a transparent image of `canvas` (device-independent pixels) at
+// density `dpr`; with `tint`, in that one colour. An image painted on keeps its paint engine, with
+// the buffers its strokes grew, for as long as it lives: what is handed back is a copy without one.
+QImage pictureImage(const VectorImage& picture, const QSizeF& canvas, const QRectF& target, qreal dpr,
+                    const std::optional<QColor>& tint = std::nullopt) {
+    QImage image((canvas * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        picture.render(painter, target);
+        if (tint) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRectF(QPointF(), canvas), *tint);
+        }
+    }
+    return image.copy();
+}
+
+// The densities of the screens, which icons are drawn at. A screen added later with another
+// density shows the nearest, scaled.
+QList<qreal> screenRatios() {
+    QList<qreal> ratios;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (!ratios.contains(screen->devicePixelRatio()))
+            ratios << screen->devicePixelRatio();
+    if (ratios.isEmpty())
+        ratios << 1.0;
+    return ratios;
 }
 
 // The lines of `text` that fit `width`, the last one cut with an ellipsis when more remain.
@@ -79,10 +122,8 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
     const VectorImage* picture = image(name);
     if (!picture || rect.isEmpty())
         return false;
-    QSizeF size = picture->defaultSize();
-    size.scale(rect.size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF(), size);
-    target.moveCenter(rect.center());
+    const QRectF target = fittedInto(*picture, rect);
+    const QSizeF size = target.size();
     // Turned or scaled, the picture is drawn as it stands, to stay sharp; so is an illustration,
     // larger than an icon, that would hold its pixels for good.
     const bool iconSized = size.width() <= 24 && size.height() <= 24;
@@ -99,20 +140,7 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
     if (it == drawn.constEnd()) {
         if (drawn.size() >= 256)
             drawn.clear();
-        QImage image((target.size() * dpr).toSize().expandedTo(QSize(1, 1)),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            picture->render(p, QRectF(QPointF(), target.size()));
-            if (tint) {
-                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                p.fillRect(QRectF(QPointF(), target.size()), *tint);
-            }
-        }
-        it = drawn.insert(key, image);
+        it = drawn.insert(key, pictureImage(*picture, size, QRectF(QPointF(), size), dpr, tint));
     }
     painter.drawImage(target.topLeft(), *it);
     return true;
@@ -121,8 +149,9 @@ bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
 QIcon menuIcon(const QString& name, QSize size) {
     // One icon per name and size for the whole process: a button draws its icon through Qt's
     // shared pixmap cache, which keeps a copy per icon object, so a new icon at every build of a
-    // view would fill that cache up to its limit. The pixmaps are made at the ratios they are
-    // drawn at, so drawing one scales nothing.
+    // view would fill that cache up to its limit. The pixmaps are made at the screens' ratios, so
+    // drawing one scales nothing, and drawn straight from the picture: the pictures kept for
+    // painting are not kept again for icons.
     static QHash<QString, QIcon> icons;
     const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
     if (auto it = icons.constFind(key); it != icons.constEnd())
@@ -130,19 +159,12 @@ QIcon menuIcon(const QString& name, QSize size) {
     if (icons.isEmpty() && qApp) // pixmaps go with the application, not after it
         QObject::connect(qApp, &QObject::destroyed, [] { icons.clear(); });
     QIcon icon;
-    if (hasMenuImage(name))
-        for (const qreal ratio : {1.0, 2.0}) {
-            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            drawMenuImage(painter, QRectF(QPointF(), QSizeF(size)), name);
-            painter.end();
-            // An image painted on keeps its paint engine, with the buffers its strokes grew, for as
-            // long as it lives: the icon keeps a copy without one.
-            icon.addPixmap(QPixmap::fromImage(image.copy()));
-        }
+    if (const VectorImage* picture = image(name)) {
+        const QSizeF canvas(size);
+        const QRectF target = fittedInto(*picture, QRectF(QPointF(), canvas));
+        for (const qreal ratio : screenRatios())
+            icon.addPixmap(QPixmap::fromImage(pictureImage(*picture, canvas, target, ratio)));
+    }
     icons.insert(key, icon);
     return icon;
 }

@@ -113,10 +113,6 @@ QStringList laidOutLines(const QString& text, const QFont& font, int width, int 
 
 } // namespace
 
-bool hasMenuImage(const QString& name) {
-    return image(name) != nullptr;
-}
-
 bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
                    const std::optional<QColor>& tint) {
     const VectorImage* picture = image(name);

@@ -22,7 +22,6 @@ namespace kavri {
 // false.
 bool drawMenuImage(QPainter& painter, const QRectF& rect, const QString& name,
                    const std::optional<QColor>& tint = std::nullopt);
-bool hasMenuImage(const QString& name);
 // The image as an icon of `size` for buttons (which tint it); a null icon when it is not there.
 QIcon menuIcon(const QString& name, QSize size);
 // Whether nobody can see `widget` now: it is not visible, and its window has been on screen or

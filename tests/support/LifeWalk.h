@@ -1,0 +1,87 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kavri::test {
+
+// What one event did to a node of a walk.
+template <class Node>
+struct WalkStep {
+    Node next;
+    // The life's reason why the event cannot meet the node; null when it is decided as a row.
+    const char* cannotHappen = nullptr;
+    // Whether the step changed the life's state or asked for any action.
+    bool acts = false;
+};
+
+struct WalkReport {
+    std::size_t states = 0;
+    std::size_t pairs = 0;
+    // Pairs that can happen, each decided by a row.
+    std::size_t rows = 0;
+    std::vector<std::string> faults;
+};
+
+// A walk of a life: from every node a process can begin in, every event is applied to every node it
+// reaches. An event that can happen there must be a row whose step keeps the checks; one that cannot
+// must be decided all the same, as a row or as a reasoned "cannot happen" that does nothing.
+// A node is the life's state plus whatever the test keeps of the world around it (a caller waiting,
+// the countdown, the desktop's switch).
+template <class Node, class Event>
+struct LifeWalk {
+    // A printable name of a node; equal names are the same node, so ids in it should be canonical.
+    std::function<std::string(const Node&)> name;
+    // Renames what only matters by its place (session ids) so that the walk ends.
+    std::function<Node(const Node&)> canonical = [](const Node& node) { return node; };
+    // Every event the owner could send in a node, with the payloads it sends, possible or not.
+    std::function<std::vector<Event>(const Node&)> events;
+    std::function<bool(const Node&, const Event&)> canHappen;
+    std::function<WalkStep<Node>(const Node&, const Event&)> step;
+    std::function<std::string(const Event&)> nameEvent;
+    // What must hold of a step that can happen: each broken rule's text.
+    std::function<std::vector<std::string>(const Node&, const Event&, const WalkStep<Node>&)> broken =
+        [](const Node&, const Event&, const WalkStep<Node>&) { return std::vector<std::string>{}; };
+
+    WalkReport walk(const std::vector<Node>& starts) const {
+        WalkReport report;
+        std::deque<Node> queue;
+        std::set<std::string> seen;
+        auto visit = [&](const Node& node) {
+            const Node named = canonical(node);
+            if (seen.insert(name(named)).second)
+                queue.push_back(named);
+        };
+        for (const Node& start : starts)
+            visit(start);
+        while (!queue.empty()) {
+            const Node node = queue.front();
+            queue.pop_front();
+            for (const Event& event : events(node)) {
+                const WalkStep<Node> result = step(node, event);
+                ++report.pairs;
+                const std::string where = name(node) + " x " + nameEvent(event);
+                if (!canHappen(node, event)) {
+                    if (result.cannotHappen && result.acts)
+                        report.faults.push_back(where + ": cannot happen, yet it acts");
+                    continue;
+                }
+                if (result.cannotHappen) {
+                    report.faults.push_back(where + ": can happen, but the life says: " + result.cannotHappen);
+                    continue;
+                }
+                ++report.rows;
+                for (const std::string& rule : broken(node, event, result))
+                    report.faults.push_back(where + " -> " + name(canonical(result.next)) + ": " + rule);
+                visit(result.next);
+            }
+        }
+        report.states = seen.size();
+        return report;
+    }
+};
+
+} // namespace kavri::test

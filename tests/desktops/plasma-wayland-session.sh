@@ -134,19 +134,59 @@ items() {
 }
 wait_for 20 items || fail "the item is not in Plasma's tray"
 
-# The first start asks the desktop portal to bind the hot keys. Plasma 5.27's answers with no key
-# and opens System Settings on its Shortcuts page instead, which takes the keyboard; the user
-# closes it. That it is seen here shows that the later starts' checks would see it.
-wait_for 60 hot_keys_settled "$out/kavri.log" || fail "the app's hot keys took no road at its first start"
-wait_for 30 shortcut_settings || fail "the first start did not open the desktop's shortcut settings"
-# It draws its page.
-sleep 3
-keep_processes first-start
-shot first-start-shortcut-settings
-for pid in $(shortcut_settings | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
-wait_for 10 no_shortcut_settings || fail "System Settings did not close"
-grep -h "Global hot keys" "$out/kavri.log" | sed "s/^/  first start: /"
-echo "the first start asked the desktop to bind the hot keys: its portal opened System Settings' Shortcuts page"
+# A start (its log, its name) that asks the desktop portal to bind the hot keys. Plasma 5.27's
+# answers with no key and opens System Settings on its Shortcuts page instead, which takes the
+# keyboard; the user closes it.
+shortcut_settings_opened_at_start() {
+  wait_for 60 hot_keys_settled "$1" || fail "the app's hot keys took no road at its $2 start"
+  grep -q "asking the desktop to bind" "$1" || fail "the $2 start did not ask the portal to bind"
+  wait_for 30 shortcut_settings || fail "the $2 start did not open the desktop's shortcut settings"
+  # It draws its page.
+  sleep 3
+  keep_processes "$2-start"
+  shot "$2-start-shortcut-settings"
+  for pid in $(shortcut_settings | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
+  wait_for 10 no_shortcut_settings || fail "System Settings did not close"
+  grep -h "Global hot keys" "$1" | sed "s/^/  $2 start: /"
+  echo "the $2 start asked the desktop to bind the hot keys: its portal opened System Settings' Shortcuts page"
+}
+# That the first start's is seen shows that the later starts' checks would see one.
+shortcut_settings_opened_at_start "$out/kavri.log" first
+
+# The desktop upgraded: the portal's answer is kept with the version of the desktop that gave it,
+# as its notification server (plasmashell) and the portal say it. An answer kept from Plasma 5.27.4
+# asks Plasma's portal once more, and its answer is kept for the next start, which asks nothing.
+conf="$XDG_CONFIG_HOME/kavri/kavri.conf"
+plasma_version="$(dbus-send --session --print-reply --dest=org.freedesktop.Notifications \
+  /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation |
+  sed -n '4s/^ *string "\(.*\)"$/\1/p')"
+kept_answer() { sed -n 's/^GlobalShortcutsPortalAnswers=//p' "$conf"; }
+kept_with() { kept_answer | grep -F "noKey" | grep -qF "Plasma $1"; }
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+kept_answer | grep -q noKey || fail "the first start's answer was not kept: $(kept_answer)"
+echo "kept after the first start: $(kept_answer)"
+earlier='{\\"KDE\\":{\\"answers\\":\\"noKey\\",\\"portal\\":1,\\"session\\":\\"Plasma 5.27.4\\"}}'
+sed -i "s|^GlobalShortcutsPortalAnswers=.*|GlobalShortcutsPortalAnswers=\"$earlier\"|" "$conf"
+kept_with 5.27.4 || fail "the answer was not rewritten as Plasma 5.27.4 kept it: $(kept_answer)"
+echo "the answer kept as Plasma 5.27.4 gave it, with Plasma $plasma_version running: $(kept_answer)"
+mv "$out/kavri.log" "$out/kavri-first.log"
+"$BUILD/src/app/kavri" >"$out/kavri-upgraded.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start on the upgraded desktop"
+shortcut_settings_opened_at_start "$out/kavri-upgraded.log" upgraded
+kept_with "$plasma_version" || fail "the upgraded desktop's answer was not kept: $(kept_answer)"
+echo "kept now: $(kept_answer)"
+kill "$kavri"
+wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
+"$BUILD/src/app/kavri" >"$out/kavri.log" 2>&1 &
+kavri=$!
+pids+=($kavri)
+wait_for 30 test -S "$XDG_RUNTIME_DIR/kavri-$(id -u).socket" || fail "the app did not start after the upgrade"
+wait_for 20 items || fail "the item is not in Plasma's tray after the upgrade"
+no_shortcut_settings_at_start "$out/kavri.log" later
+! grep -q "asking the desktop to bind" "$out/kavri.log" || fail "the later start asked the portal to bind"
 
 # Signing in opens the menu by itself, above the panel at the bottom right, where Plasma's
 # notification pop-ups show: one of Kavri's own comes while it is open.
@@ -310,7 +350,6 @@ echo "after the third start the text typed reached the terminal"
 # recorded in its settings, then cleared there, then the onboarding's "Turn on more shortcuts".
 # The grabs take each change at once; the next start lists what the portal holds and asks it
 # nothing, so no System Settings opens over the terminal in use, which keeps what is typed.
-conf="$XDG_CONFIG_HOME/kavri/kavri.conf"
 join_key() { sed -n 's/^KeyboardShortcuts_joinEventShortcut=//p' "$conf"; }
 settings_window() { xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n1; }
 # Opens the settings from the menu's gear, on its Shortcuts page; sets X, Y of the window.
@@ -417,3 +456,4 @@ shot more-shortcuts-on
 echo "more shortcuts turned on in the onboarding: $(grep '^KeyboardShortcuts_' "$conf" | tr '\n' ' ')"
 start_again sixth onboarding
 shot sixth-start-onboarding
+echo "the app asked the portal to bind $(cat "$out"/kavri*.log | grep -c "asking the desktop to bind") times in $(ls "$out"/kavri*.log | wc -l) starts"

@@ -9,7 +9,8 @@
 #  - the desktop portal (xdg-desktop-portal with its KDE backend) opens its shortcut settings at the
 #    first start only, when Kavri asks it to bind the hot keys; later starts open nothing, also after
 #    a key recorded in Kavri's settings, a key cleared there and the onboarding's "Turn on more
-#    shortcuts", and what is typed reaches the window the user types into;
+#    shortcuts", and what is typed reaches the window the user types into; an answer kept from
+#    another version of Plasma asks once more, and the start after that opens nothing;
 #  - what a menu that opened by itself does when a new native window takes the keyboard, and at a
 #    click on the desktop (reported, not checked).
 # The app signs in on the local back-end with a private keyring, in private mount and network

@@ -1,4 +1,5 @@
 #include "platform/Preferences.h"
+#include "platform/hotkeys/AskedShortcuts.h"
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/HotKeySystem.h"
 #include "platform/hotkeys/PortalHotKeyService.h"
@@ -16,6 +17,7 @@
 
 using namespace kavri;
 using Options = test::PortalShortcutsStandIn::Options;
+using NotificationServer = test::PortalShortcutsStandIn::NotificationServer;
 
 namespace {
 
@@ -379,6 +381,55 @@ TEST_F(PortalHotKeysTest, ADesktopThatBoundAKeyOnceIsAskedForEachChange) {
     ASSERT_TRUE(start("KDE"));
     ASSERT_EQ(portal->binds().size(), 1);
     EXPECT_EQ(portal->binds().constFirst().preferredTrigger("openMenuShortcut"), "CTRL+SHIFT+k");
+}
+
+// Plasma 5.27's portal answers a binding with no key; later versions bind the keys. An answer is
+// kept with the version of the desktop that gave it, and another version is asked once.
+TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveIt) {
+    const NotificationServer plasma5{"Plasma", "5.27.5"};
+    const Options noKey{.notificationServer = plasma5, .answerEmpty = true};
+    const struct {
+        const char* why;
+        // The first start's answer is kept as builds before versions kept it.
+        bool keptWithoutVersion;
+        // The desktop at the starts after the first.
+        Options now;
+        bool asked;
+    } cases[] = {
+        {"the same desktop", false, noKey, false},
+        {"a notification server that does not answer", false, {.answerEmpty = true}, false},
+        {"another version of the desktop, which binds",
+         false,
+         {.notificationServer = NotificationServer{"Plasma", "6.0.4"}},
+         true},
+        {"another version of its portal",
+         false,
+         {.version = 2, .notificationServer = plasma5, .answerEmpty = true},
+         true},
+        {"an answer kept without a version", true, noKey, true},
+    };
+    for (const auto& c : cases) {
+        newUser();
+        serve(noKey);
+        ASSERT_TRUE(start("KDE")) << c.why;
+        ASSERT_EQ(portal->binds().size(), 1) << c.why;
+        if (c.keptWithoutVersion)
+            Preferences::store().setValue(AskedShortcuts::answersKey, R"({"KDE":"noKey"})");
+        service.reset();
+        portal.reset();
+
+        serve(c.now);
+        ASSERT_TRUE(start("KDE")) << c.why;
+        EXPECT_EQ(portal->binds().size(), c.asked ? 1 : 0) << c.why;
+        const auto keys = c.now.answerEmpty ? HotKeyStatus::unavailable : HotKeyStatus::registered;
+        EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == keys; })) << c.why;
+        // Its answer is kept: the next start asks nothing.
+        ASSERT_TRUE(start("KDE")) << c.why;
+        EXPECT_EQ(portal->binds().size(), c.asked ? 1 : 0) << c.why;
+        EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == keys; })) << c.why;
+        service.reset();
+        portal.reset();
+    }
 }
 
 TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionANewOneTakesTheKeysWithoutAskingAgain) {

@@ -68,6 +68,26 @@ private:
     QString path_;
 };
 
+// The desktop's notification server, as far as it names itself.
+class StandInNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    explicit StandInNotificationServer(PortalShortcutsStandIn::NotificationServer server)
+        : server_(std::move(server)) {}
+
+public Q_SLOTS:
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+        vendor = QStringLiteral("Kavri tests");
+        version = server_.version;
+        specVersion = QStringLiteral("1.2");
+        return server_.name;
+    }
+
+private:
+    PortalShortcutsStandIn::NotificationServer server_;
+};
+
 class StandInPortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -78,7 +98,7 @@ public:
         : options_(std::move(options))
         , holds_(options_.held) {}
 
-    uint version() const { return 1; }
+    uint version() const { return options_.version; }
 
     // Runs in the portal's thread.
     bool connectAndServe() {
@@ -93,11 +113,24 @@ public:
         const auto reply =
             bus_->interface()->registerService(portal::service, QDBusConnectionInterface::DontQueueService,
                                                QDBusConnectionInterface::DontAllowReplacement);
-        if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        if (reply.value() != QDBusConnectionInterface::ServiceRegistered || !serveNotifications()) {
             leave();
             return false;
         }
         return true;
+    }
+
+    bool serveNotifications() {
+        if (!options_.notificationServer)
+            return true;
+        notifications_ = std::make_unique<StandInNotificationServer>(*options_.notificationServer);
+        bus_->registerObject(QStringLiteral("/org/freedesktop/Notifications"), notifications_.get(),
+                             QDBusConnection::ExportAllSlots);
+        return bus_->interface()
+                   ->registerService(QStringLiteral("org.freedesktop.Notifications"),
+                                     QDBusConnectionInterface::DontQueueService,
+                                     QDBusConnectionInterface::DontAllowReplacement)
+                   .value() == QDBusConnectionInterface::ServiceRegistered;
     }
 
     void leave() {
@@ -105,6 +138,7 @@ public:
         sessions_.clear();
         bus_.reset();
         QDBusConnection::disconnectFromBus(connectionName_);
+        notifications_.reset();
     }
 
     void closeSession(const QString& path) {
@@ -335,6 +369,7 @@ private:
     QString connectionName_;
     QList<HeldSession> heldSessions_;
     std::unique_ptr<QDBusConnection> bus_;
+    std::unique_ptr<StandInNotificationServer> notifications_;
     QList<StandInSession*> sessions_;
     mutable QMutex mutex_;
     QList<PortalShortcutsStandIn::Bind> binds_;

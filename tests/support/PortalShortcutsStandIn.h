@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -19,13 +20,25 @@ class StandInPortal;
 // The desktop portal's global shortcuts, version 1, as its documentation describes them: one
 // BindShortcuts per session, answers that carry only a trigger_description, Response signals on
 // the request path made from the caller's handle_token; ListShortcuts lists what the desktop
-// holds, as a desktop that keeps its shortcuts across starts does. Served from a thread and a bus connection
-// of its own, so the code under test sees another process and may call it blockingly.
+// holds, as a desktop that keeps its shortcuts across starts does. The desktop's notification
+// server may come with it, saying which desktop and version it is. Served from a thread and a bus
+// connection of its own, so the code under test sees another process and may call it blockingly.
 class PortalShortcutsStandIn {
 public:
+    // What the desktop's notification server answers to GetServerInformation of itself.
+    struct NotificationServer {
+        QString name;
+        QString version;
+    };
+
     struct Options {
         // False: the portal is there but offers no global shortcuts (GNOME 43).
         bool offersShortcuts = true;
+        // The portal's version of global shortcuts (its "version" property).
+        uint version = 1;
+        // The desktop's notification server, served beside the portal: plasmashell answers
+        // "Plasma" and its version. None: the bus has no notification server.
+        std::optional<NotificationServer> notificationServer = std::nullopt;
         // Binding answers wait for answerBinds(), as they wait for the user's dialog.
         bool holdBindAnswers = false;
         // CreateSession's reply and answer wait for answerSessions(), as from a portal whose

@@ -1,6 +1,7 @@
 #include "platform/hotkeys/PortalHotKeyService.h"
 
 #include "platform/hotkeys/AskedShortcuts.h"
+#include "platform/hotkeys/DesktopVersion.h"
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/PortalRequest.h"
 #include "platform/hotkeys/PortalShortcuts.h"
@@ -170,6 +171,18 @@ void PortalHotKeyService::ask(const QString& method, const QVariantList& argumen
 
 void PortalHotKeyService::createSession() {
     stage_ = Stage::creating;
+    if (!version_) {
+        if (!readingVersion_) {
+            readingVersion_ = true;
+            readDesktopVersion(bus_, this, [this](const DesktopVersion& version) {
+                version_ = version;
+                // Still wanted: nothing closed the session meanwhile.
+                if (stage_ == Stage::creating)
+                    createSession();
+            });
+        }
+        return;
+    }
     ask(
         QStringLiteral("CreateSession"), {},
         {{QStringLiteral("session_handle_token"), sessionToken(sessionsMade_++)}},
@@ -207,6 +220,13 @@ void PortalHotKeyService::onListed(const portal::Shortcuts& held) {
         closeSession();
         return;
     }
+    // What another version of the desktop answered need not hold for this one.
+    const auto kept = AskedShortcuts::keptVersion(desktop_);
+    if (AskedShortcuts::followVersion(desktop_, *version_))
+        qInfo().noquote() << QStringLiteral("Global hot keys: the desktop is now %1; what it was asked and "
+                                            "answered as %2 is forgotten")
+                                 .arg(version_->text(),
+                                      kept ? kept->text() : QStringLiteral("an unknown version"));
     QSet<QString> heldIds;
     for (const auto& shortcut : held)
         heldIds.insert(shortcut.id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/hotkeys/AskedShortcuts.h"
+#include "platform/hotkeys/DesktopVersion.h"
 #include "platform/hotkeys/HotKeyServicing.h"
 #include "platform/hotkeys/PortalRequest.h"
 #include "platform/hotkeys/PortalShortcuts.h"
@@ -22,8 +23,9 @@ namespace kavri {
 // Binding opens the desktop's own dialog or settings, so it is not repeated at every start, also
 // not where the desktop answered with no key; a desktop that answered a binding with no key and
 // never bound or held one is asked nothing more (a changed, cleared or new key would only open
-// its settings again, with nothing of ours in them). A binding offers every active name by its text,
-// with its stored combination as the preferred trigger where one is stored, and the desktop may
+// its settings again, with nothing of ours in them), until another version of the desktop or of
+// its portal runs: what was asked and answered is kept with the version. A binding offers every active name
+// by its text, with its stored combination as the preferred trigger where one is stored, and the desktop may
 // let the user choose another one. The session's token is the same at every start, so the
 // desktop meets the same session again. A change of what is offered closes the session and
 // brings a new one in line, and so does the desktop closing it. Activated and Deactivated are a
@@ -89,6 +91,7 @@ private:
              PortalRequest::Answered answered, PortalRequest::Failed failed);
     // Brings the portal in line with what is wanted.
     void sync();
+    // Reads the desktop's version first, once.
     void createSession();
     // Asks what the desktop holds, then binds or takes what it holds.
     void list();
@@ -111,6 +114,9 @@ private:
     bool canOpenSettings_;
     QString desktop_;
     std::map<QString, Entry> entries_;
+    // What the desktop says of its version, once it has answered.
+    std::optional<DesktopVersion> version_;
+    bool readingVersion_ = false;
 
     Stage stage_ = Stage::idle;
     // Answers of an earlier session are dropped.

@@ -47,6 +47,13 @@ QString newToken() {
     return QStringLiteral("kavri_") + QString::number(QRandomGenerator::global()->generate());
 }
 
+QDBusMessage versionQuery() {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << globalShortcuts << QStringLiteral("version");
+    return get;
+}
+
 QString objectPathText(const QVariant& value) {
     if (value.userType() == qMetaTypeId<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();

@@ -4,6 +4,7 @@
 // (sa{sv}) and the object paths of requests and sessions.
 
 #include <QDBusArgument>
+#include <QDBusMessage>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -36,6 +37,9 @@ QString requestPath(const QString& uniqueName, const QString& token);
 QString sessionPath(const QString& uniqueName, const QString& token);
 // A fresh token that is a valid object path element.
 QString newToken();
+
+// Asks the portal for its version of global shortcuts (Properties.Get); 0 or no answer: it has none.
+QDBusMessage versionQuery();
 
 // An object path sent as either a string or an object path; empty for anything else.
 QString objectPathText(const QVariant& value);

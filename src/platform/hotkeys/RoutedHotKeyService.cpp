@@ -4,7 +4,6 @@
 #include "platform/hotkeys/PortalShortcuts.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -42,11 +41,8 @@ RoutedHotKeyService::~RoutedHotKeyService() = default;
 
 void RoutedHotKeyService::askPortal() {
     const int generation = ++askGeneration_;
-    QDBusMessage get = QDBusMessage::createMethodCall(portal::service, portal::path,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << portal::globalShortcuts << QStringLiteral("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get, withoutTimeLimit), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(portal::versionQuery(), withoutTimeLimit), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, generation](QDBusPendingCallWatcher* call) { onPortalAnswer(call, generation); });
 }

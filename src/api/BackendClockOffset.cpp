@@ -1,5 +1,6 @@
 #include "api/BackendClockOffset.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kavri {
@@ -10,36 +11,49 @@ namespace {
 // differ by a second or two.
 constexpr qint64 agreeingWithinMs = 5000;
 
-bool agree(qint64 aheadMs, qint64 otherAheadMs) {
-    return std::llabs(aheadMs - otherAheadMs) <= agreeingWithinMs;
+// A kept clock and an answer's time on the way put the back-end within seconds of this machine; a
+// first Date further off than this may be a stray (a cache, a front with a clock of its own), and
+// waits for a second to agree.
+constexpr qint64 farFromThisMachineMs = 60'000;
+
+bool agree(qint64 measure, qint64 otherMeasure) {
+    return std::llabs(measure - otherMeasure) <= agreeingWithinMs;
 }
 
 } // namespace
 
 BackendClockOffset::BackendClockOffset(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)) {
-    wallClockJumps_ = clock_->wallClockJumps().sink([this](const WallClockJump&) { takeNext_ = true; });
+    : clock_(std::move(clock)) {}
+
+qint64 BackendClockOffset::wallAheadOfElapsedMs() const {
+    return clock_->utcNow().toMSecsSinceEpoch() - clock_->elapsed().count();
 }
 
 void BackendClockOffset::answered(const std::optional<QDateTime>& date) {
     if (!date || !date->isValid())
         return;
-    const qint64 measure = clock_->utcNow().msecsTo(*date);
-    const bool taken = takeNext_ || agree(measure, *aheadMs_) ||
-                       (unconfirmedAheadMs_ && agree(measure, *unconfirmedAheadMs_));
+    const qint64 measure = date->toMSecsSinceEpoch() - clock_->elapsed().count();
+    const bool nearThisMachine = std::llabs(measure - wallAheadOfElapsedMs()) <= farFromThisMachineMs;
+    const bool taken = (measure_ ? agree(measure, *measure_) : nearThisMachine) ||
+                       (unconfirmedMeasure_ && agree(measure, *unconfirmedMeasure_));
     if (taken) {
-        aheadMs_ = measure;
-        unconfirmedAheadMs_.reset();
-        takeNext_ = false;
+        measure_ = measure;
+        unconfirmedMeasure_.reset();
     } else {
-        unconfirmedAheadMs_ = measure;
+        unconfirmedMeasure_ = measure;
     }
 }
 
 std::optional<QDateTime> BackendClockOffset::onBackendClock(const QDateTime& local) const {
-    if (!aheadMs_ || !local.isValid())
+    if (!local.isValid())
         return std::nullopt;
-    return local.addMSecs(*aheadMs_);
+    if (measure_)
+        return local.addMSecs(*measure_ - wallAheadOfElapsedMs());
+    // Only a far first measure so far: the earlier of it and this machine's clock, so that no
+    // session is judged past its end on one answer's word.
+    if (unconfirmedMeasure_)
+        return local.addMSecs(std::min<qint64>(0, *unconfirmedMeasure_ - wallAheadOfElapsedMs()));
+    return std::nullopt;
 }
 
 } // namespace kavri

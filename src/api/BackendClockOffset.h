@@ -11,11 +11,13 @@ namespace kavri {
 
 // How far the back-end's clock runs from this machine's, as the Dates of its answers tell against
 // the times they arrived. Times the back-end stamps (a session's start) compare with a moment of
-// this machine's only once that moment is on the back-end's clock. A Date far from the measure so
-// far (a cached answer, a front with a clock of its own) moves it only once the next answer's
-// Date agrees with it: a clock that was set is followed at its second answer, a stray answer
-// never. After this machine's own clock jumped, the next answer's Date is taken as it is. Main
-// thread only.
+// this machine's only once that moment is on the back-end's clock. Each Date is measured against
+// the clock's elapsed time, which a sleep moves as it moves both clocks and a step of this
+// machine's wall clock does not: across a step the back-end's clock reads on as before. A Date far
+// from the measure so far (a cached answer, a front with a clock of its own) moves it only once
+// the next answer's Date agrees with it: a clock that was set is followed at its second answer, a
+// stray answer never. The first Date far from this machine's clock waits for a second the same
+// way. Main thread only.
 class BackendClockOffset {
 public:
     explicit BackendClockOffset(std::shared_ptr<Clock> clock);
@@ -27,12 +29,14 @@ public:
     std::optional<QDateTime> onBackendClock(const QDateTime& local) const;
 
 private:
+    qint64 wallAheadOfElapsedMs() const;
+
     std::shared_ptr<Clock> clock_;
-    std::optional<qint64> aheadMs_;
-    // The last answer's measure, far from aheadMs_, waiting for the next to agree.
-    std::optional<qint64> unconfirmedAheadMs_;
-    bool takeNext_ = true;
-    AnyCancellable wallClockJumps_;
+    // The back-end's clock less the elapsed time, as the answers taken measure it.
+    std::optional<qint64> measure_;
+    // The last answer's measure, far from measure_ (or the first, far from this machine's clock),
+    // waiting for the next to agree.
+    std::optional<qint64> unconfirmedMeasure_;
 };
 
 } // namespace kavri

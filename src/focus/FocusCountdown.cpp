@@ -8,11 +8,19 @@ FocusCountdown::FocusCountdown(std::shared_ptr<Clock> clock, std::function<Plan(
                                std::function<void(qint64)> runOut)
     : clock_(std::move(clock))
     , plan_(std::move(plan))
-    , runOut_(std::move(runOut)) {}
+    , runOut_(std::move(runOut)) {
+    // A sleep passed time the running-time wait did not count: looked at again at once. A step of
+    // the wall clock passed none, and counts for nothing here.
+    jumps_ = clock_->wallClockJumps().sink([this](const WallClockJump&) {
+        if (countedAt_)
+            scheduleWake();
+    });
+}
 
 FocusCountdown::~FocusCountdown() {
     *alive_ = false;
     wake_.cancel();
+    jumps_.cancel();
 }
 
 void FocusCountdown::start(qint64 seconds) {
@@ -30,7 +38,7 @@ void FocusCountdown::hold() {
 void FocusCountdown::release() {
     // Counts on from the seconds kept: what passed while it stood is not folded in.
     wake_.cancel();
-    countedAt_ = clock_->now();
+    countedAt_ = clock_->elapsed();
     scheduleWake();
     paused_.send(false);
 }
@@ -47,10 +55,14 @@ void FocusCountdown::reset() {
     paused_.send(false);
 }
 
+qint64 FocusCountdown::msSinceCounted() const {
+    return (clock_->elapsed() - *countedAt_).count();
+}
+
 qint64 FocusCountdown::remaining() const {
     if (!countedAt_ || left_ < 1)
         return left_;
-    const qint64 passed = std::max<qint64>(0, countedAt_->msecsTo(clock_->now()) / 1000);
+    const qint64 passed = std::max<qint64>(0, msSinceCounted() / 1000);
     return std::max<qint64>(0, left_ - passed);
 }
 
@@ -59,8 +71,8 @@ void FocusCountdown::setSecondsShown(bool shown) {
     if (!countedAt_)
         return;
     // A view coming on screen shows the seconds a coarse wait let pass at once.
-    if (const qint64 passed = countedAt_->msecsTo(clock_->now()) / 1000; shown && passed >= 1 && left_ >= 1) {
-        countedAt_ = countedAt_->addSecs(passed);
+    if (const qint64 passed = msSinceCounted() / 1000; shown && passed >= 1 && left_ >= 1) {
+        *countedAt_ += std::chrono::seconds(passed);
         left_ = std::max<qint64>(0, left_ - passed);
         seconds_.send(left_);
     }
@@ -92,7 +104,7 @@ qint64 FocusCountdown::secondsToNextWake() const {
 }
 
 void FocusCountdown::scheduleWake() {
-    const qint64 due = secondsToNextWake() * 1000 - countedAt_->msecsTo(clock_->now());
+    const qint64 due = secondsToNextWake() * 1000 - msSinceCounted();
     std::weak_ptr<bool> alive = alive_;
     wake_ = clock_->after(std::chrono::milliseconds(std::max<qint64>(due, 0)), [this, alive] {
         if (const auto living = alive.lock(); living && *living && countedAt_)
@@ -101,8 +113,8 @@ void FocusCountdown::scheduleWake() {
 }
 
 void FocusCountdown::woke() {
-    const qint64 seconds = std::max<qint64>(1, countedAt_->msecsTo(clock_->now()) / 1000);
-    countedAt_ = countedAt_->addSecs(seconds);
+    const qint64 seconds = std::max<qint64>(1, msSinceCounted() / 1000);
+    *countedAt_ += std::chrono::seconds(seconds);
     if (left_ >= 1) {
         left_ = std::max<qint64>(0, left_ - seconds);
         seconds_.send(left_);

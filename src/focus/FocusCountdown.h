@@ -11,7 +11,8 @@ namespace kavri {
 
 // The focus session's countdown on the injected clock: the seconds left, told at every whole second
 // while a view shows them, and otherwise only when a time frame or the end comes (the seconds that
-// passed meanwhile are worked out from the clock when asked). Main thread only.
+// passed meanwhile are worked out from the clock when asked). It counts the clock's elapsed time:
+// a sleep passes the session's time, the wall clock set anew does not. Main thread only.
 class FocusCountdown final {
 public:
     struct Plan {
@@ -50,15 +51,17 @@ private:
     void scheduleWake();
     qint64 secondsToNextWake() const;
     void woke();
+    qint64 msSinceCounted() const;
 
     std::shared_ptr<Clock> clock_;
     std::function<Plan()> plan_;
     std::function<void(qint64)> runOut_;
     qint64 left_ = 0;
-    // While it counts: when it last counted.
-    std::optional<QDateTime> countedAt_;
+    // While it counts: when it last counted, on the clock's elapsed time.
+    std::optional<std::chrono::milliseconds> countedAt_;
     int secondsShown_ = 0;
     AnyCancellable wake_;
+    AnyCancellable jumps_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     PassthroughSubject<qint64> seconds_;
     CurrentValueSubject<bool> paused_{false};

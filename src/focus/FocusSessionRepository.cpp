@@ -226,8 +226,8 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::startDone:
         // Started at our request: it began now, whatever the two clocks make of its stamp.
-        if (startedHere_.isValid())
-            startedHere_ = d_.clock->now();
+        if (startedHere_)
+            startedHere_ = d_.clock->elapsed();
         if (Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("startdong"));
         tellStartCaller(FocusStartOutcome::started);
@@ -297,10 +297,11 @@ void FocusSessionRepository::showSession(const ProfileActiveFocusSession& sessio
     // the moment it began here. A start time that does not read measures nothing.
     const auto& previous = currentFocusSession_.value();
     if (!session.elapsedSeconds(backendNow()))
-        startedHere_ = QDateTime();
+        startedHere_.reset();
     else if (arrived || !previous || previous->startTime != session.startTime)
         startedHere_ =
-            d_.clock->now().addSecs(-std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
+            d_.clock->elapsed() -
+            std::chrono::seconds(std::max<qint64>(0, session.durationInSeconds - remainingSeconds));
     // A session restored after a restart goes on with the frames the user left it with; one that
     // replaces the session of the plan kept makes that plan old.
     if (arrived)
@@ -346,9 +347,10 @@ void FocusSessionRepository::finishHere(bool onTime) {
 }
 
 qint64 FocusSessionRepository::measuredLength() const {
-    if (!startedHere_.isValid())
+    if (!startedHere_)
         return 0;
-    return std::max<qint64>(0, startedHere_.secsTo(d_.clock->now()));
+    return std::max<qint64>(
+        0, std::chrono::duration_cast<std::chrono::seconds>(d_.clock->elapsed() - *startedHere_).count());
 }
 
 void FocusSessionRepository::markFocusRecentlyFinished() {

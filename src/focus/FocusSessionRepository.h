@@ -165,9 +165,9 @@ private:
     std::vector<std::pair<std::function<void()>, std::function<void()>>> endCallers_;
     AnyCancellable endRetry_;
     RetryWaits endWaits_;
-    // When the current session began, on this machine's clock: set when a session arrives here,
+    // When the current session began, on the clock's elapsed time: set when a session arrives here,
     // from the seconds it had already run on the back-end's clock.
-    QDateTime startedHere_;
+    std::optional<std::chrono::milliseconds> startedHere_;
 };
 
 } // namespace kavri

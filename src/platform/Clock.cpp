@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <time.h>
+
 namespace kavri {
 
 namespace {
@@ -86,6 +88,13 @@ QDateTime SystemClock::now() const {
 
 QDateTime SystemClock::utcNow() const {
     return QDateTime::currentDateTimeUtc();
+}
+
+std::chrono::milliseconds SystemClock::elapsed() const {
+    timespec boot{};
+    ::clock_gettime(CLOCK_BOOTTIME, &boot);
+    return std::chrono::seconds(boot.tv_sec) +
+           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(boot.tv_nsec));
 }
 
 AnyCancellable SystemClock::after(std::chrono::milliseconds delay, std::function<void()> fn) {

@@ -27,6 +27,12 @@ public:
 
     // Wall-clock time.
     virtual QDateTime now() const = 0;
+    // Time passed since some fixed moment, counting the machine's sleeps and not the wall clock
+    // being set. The one to count a length of time on. A clock that cannot tell counts the wall
+    // clock.
+    virtual std::chrono::milliseconds elapsed() const {
+        return std::chrono::milliseconds(now().toMSecsSinceEpoch());
+    }
     // The same moment in UTC. Comparing and counting in UTC asks the C library for no zone rules.
     virtual QDateTime utcNow() const { return now().toUTC(); }
 
@@ -63,6 +69,8 @@ public:
 
     QDateTime now() const override;
     QDateTime utcNow() const override;
+    // The boot-time clock.
+    std::chrono::milliseconds elapsed() const override;
     AnyCancellable after(std::chrono::milliseconds delay, std::function<void()> fn) override;
     AnyCancellable every(std::chrono::milliseconds interval, std::function<void()> fn) override;
     AnyCancellable at(const QDateTime& deadline, std::function<void()> fn) override;

@@ -1,6 +1,8 @@
 // The back-end's clock as its answers' Date headers tell it: which headers are read, that an
 // answer without a readable one leaves the measure as it was (none at first: the moment stays on
-// this machine's clock), and that one answer far from the others does not move it.
+// this machine's clock), that one answer far from the others does not move it, nor a first one far
+// from this machine's clock, and that a step of this machine's clock leaves the back-end's as it
+// reads.
 
 #include "api/BackendClockOffset.h"
 #include "platform/HttpSession.h"
@@ -42,6 +44,8 @@ TEST(BackendClockOffsetTest, OnlyAWholeDateWithItsZoneMeasuresTheBackEndsClock) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         BackendClockOffset offset(clock);
+        // Twice: a first Date far from this machine's clock waits for a second.
+        offset.answered(HttpSession::dateOf(c.header));
         offset.answered(HttpSession::dateOf(c.header));
         const auto there = offset.onBackendClock(here);
         ASSERT_EQ(there.has_value(), c.aheadSeconds.has_value());
@@ -57,6 +61,7 @@ TEST(BackendClockOffsetTest, AnAnswerWithoutADateKeepsTheLastMeasure) {
     offset.answered(std::nullopt);
     EXPECT_FALSE(offset.onBackendClock(here));
 
+    offset.answered(here.addSecs(-90));
     offset.answered(here.addSecs(-90));
     clock->advance(std::chrono::seconds(10));
     offset.answered(std::nullopt);
@@ -74,13 +79,13 @@ TEST(BackendClockOffsetTest, OneAnswerFarFromTheOthersMovesNothingTwoInARowDo) {
     };
     const qint64 day = 86400;
     const Case cases[] = {
-        {"one answer: taken", {-90}, -90},
+        {"two answers: taken", {-90, -90}, -90},
         {"a stray answer a day ahead", {-90, -90, day}, -90},
         {"a stray answer 90 s ahead", {-90, -90, 0}, -90},
         {"a stray answer an hour behind", {-90, -90, -3690}, -90},
         {"a stray answer, then the others again", {-90, day, -90, -91}, -91},
-        {"two strays apart from each other", {-90, day, -3690}, -90},
-        {"strays that never come two in a row", {-90, 0, -90, 0, -90, 0}, -90},
+        {"two strays apart from each other", {-90, -90, day, -3690}, -90},
+        {"strays that never come two in a row", {-90, -90, 0, -90, 0, -90, 0}, -90},
         {"the back-end's clock set: its second answer is taken", {-90, 3600, 3601}, 3601},
         {"a cached answer, then the clock set", {-90, day, 3600, 3600}, 3600},
         {"a second of jitter is followed at once", {-90, -89, -91, -90}, -90},
@@ -98,16 +103,58 @@ TEST(BackendClockOffsetTest, OneAnswerFarFromTheOthersMovesNothingTwoInARowDo) {
     }
 }
 
-// This machine's clock set (or a wake) moves every measure by the jump: the next answer is taken.
-TEST(BackendClockOffsetTest, AfterThisMachinesClockJumpedTheNextAnswerIsTaken) {
+// The first Date of a process, when far from this machine's clock, is taken once a second agrees
+// (or one near this machine's clock comes); until then the earlier of it and this machine's clock
+// stands for the back-end's, so that nothing is past its end on one answer's word.
+TEST(BackendClockOffsetTest, AFarFirstDateWaitsForASecondToAgree) {
+    struct Case {
+        const char* why;
+        std::vector<qint64> answersAheadSeconds;
+        qint64 aheadSeconds; // as the last answer leaves it
+    };
+    const qint64 eightyYears = 80LL * 365 * 86400;
+    const Case cases[] = {
+        {"near this machine's clock: taken at once", {30}, 30},
+        {"80 years ahead: this machine's clock meanwhile", {eightyYears}, 0},
+        {"80 years ahead, then a Date near this machine's clock", {eightyYears, 2}, 2},
+        {"80 years ahead, confirmed", {eightyYears, eightyYears}, eightyYears},
+        {"an hour behind: the earlier meanwhile", {-3600}, -3600},
+        {"an hour behind, then the back-end's true clock", {-3600, 1}, 1},
+        {"two hours ahead, confirmed", {7200, 7200}, 7200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto clock = std::make_shared<test::ManualClock>(here);
+        BackendClockOffset offset(clock);
+        for (const qint64 ahead : c.answersAheadSeconds) {
+            clock->advance(std::chrono::seconds(1));
+            offset.answered(clock->utcNow().addSecs(ahead));
+        }
+        EXPECT_EQ(offset.onBackendClock(clock->now()), clock->now().addSecs(c.aheadSeconds));
+    }
+}
+
+// The back-end's clock reads on as before across a step of this machine's clock (whose next
+// answers then agree with the measure) and across a sleep, which passes on both.
+TEST(BackendClockOffsetTest, ThisMachinesClockSetOrAsleepLeavesTheBackEndsClockAsItReads) {
     const auto clock = std::make_shared<test::ManualClock>(here);
+    const QDateTime backEnd = here.addSecs(-90);
     BackendClockOffset offset(clock);
-    offset.answered(here.addSecs(-90));
-    clock->setWallClock(here.addSecs(3600));
-    offset.answered(here.addSecs(-90));
-    EXPECT_EQ(offset.onBackendClock(clock->now()), here.addSecs(-90));
+    offset.answered(backEnd);
+    offset.answered(backEnd);
+
+    clock->step(std::chrono::minutes(30));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd) << "read before any answer after the step";
+    clock->advance(std::chrono::seconds(10));
+    offset.answered(backEnd.addSecs(10));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd.addSecs(10));
     offset.answered(clock->utcNow().addSecs(86400));
-    EXPECT_EQ(offset.onBackendClock(clock->now()), here.addSecs(-90)) << "and the next is checked again";
+    EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd.addSecs(10)) << "a stray after it is still one";
+
+    clock->sleep(std::chrono::hours(2));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd.addSecs(10 + 7200));
+    clock->step(std::chrono::hours(-5));
+    EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd.addSecs(10 + 7200));
 }
 
 } // namespace

@@ -108,10 +108,20 @@ void ManualClock::advanceTo(const QDateTime& wall) {
 }
 
 void ManualClock::sleep(std::chrono::milliseconds duration) {
-    setWallClock(now_.addMSecs(duration.count()));
+    sleptMs_ += duration.count();
+    jumpTo(now_.addMSecs(duration.count()));
+}
+
+void ManualClock::step(std::chrono::milliseconds by) {
+    setWallClock(now_.addMSecs(by.count()));
 }
 
 void ManualClock::setWallClock(const QDateTime& wall) {
+    steppedMs_ += now_.msecsTo(wall);
+    jumpTo(wall);
+}
+
+void ManualClock::jumpTo(const QDateTime& wall) {
     const QDateTime from = now_;
     now_ = wall;
     nowMs_ = now_.toMSecsSinceEpoch();

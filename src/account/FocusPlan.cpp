@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -68,6 +69,17 @@ std::vector<FocusTimeFrame> makeFocusTimeFrames(qint64 cycles, qint64 focusMinut
             frames.push_back({QUuid::createUuid(), true, breakMinutes * 60});
     }
     return frames;
+}
+
+std::vector<FocusTimeFrame> planLeft(const std::vector<FocusTimeFrame>& frames, qint64 seconds) {
+    std::vector<FocusTimeFrame> left;
+    qint64 kept = 0;
+    for (auto frame = frames.rbegin(); frame != frames.rend() && kept < seconds; ++frame) {
+        left.insert(left.begin(), *frame);
+        left.front().duration = std::min(frame->duration, seconds - kept);
+        kept += left.front().duration;
+    }
+    return left;
 }
 
 Publisher<FocusDurationPreferences> FocusDurationObserver::focusDurationPublisher() const {

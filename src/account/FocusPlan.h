@@ -47,6 +47,11 @@ FocusCycle bestFocusCycle(qint64 minutes, bool withBreaks);
 std::vector<FocusTimeFrame> makeFocusTimeFrames(qint64 cycles, qint64 focusMinutes, qint64 breakMinutes,
                                                 bool withBreaks);
 
+// The last `seconds` of a plan: the part a session holds that runs only the rest of it (resumed
+// after a pause, or shortened by a skipped break), the first frame cut to what is left of it. A
+// plan no longer than that is returned whole.
+std::vector<FocusTimeFrame> planLeft(const std::vector<FocusTimeFrame>& frames, qint64 seconds);
+
 class FocusDurationObserving {
 public:
     virtual ~FocusDurationObserving() = default;

@@ -14,6 +14,11 @@ namespace kavri {
 struct ProfileRequestMark {
     quint64 focusWrites = 0;
     bool focusWriteOnItsWay = false;
+    // The answer is the back-end's word on the focus session when no focus write was on its way as
+    // the request left, nor left or was answered between then and `now`.
+    bool backEndsWordAt(const ProfileRequestMark& now) const {
+        return !focusWriteOnItsWay && now.focusWrites == focusWrites;
+    }
 };
 
 // The signed-in user's profile, mirrored from the cached preference.

@@ -135,7 +135,7 @@ ProfileRequestMark UserService::profileRequestLeaves() {
 }
 
 bool UserService::isBackEndsWord(ProfileRequestMark sentAt) {
-    return !sentAt.focusWriteOnItsWay && profileRequestLeaves().focusWrites == sentAt.focusWrites;
+    return sentAt.backEndsWordAt(profileRequestLeaves());
 }
 
 UserProfile UserService::answerToStore(const UserProfile& answer, ProfileRequestMark sentAt) {

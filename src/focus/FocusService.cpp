@@ -43,7 +43,7 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out) {
 namespace {
 
 using Started = Publisher<ProfileActiveFocusSession, NetworkingError>;
-using Found = Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>;
+using Read = Publisher<StartReadBack, NetworkingError>;
 
 // A session begun up to this long before the start left is still taken as the start's: another
 // start would leave a second blocker in the calendar. It also covers a back-end whose clock is
@@ -63,18 +63,17 @@ bool isThisStart(const ProfileActiveFocusSession& session, const FocusStartReque
 
 // The session's start is stamped by the back-end's clock: the moment the start left is put on that
 // clock by the Date of the answer read back, which has just been told.
-Found readStartedSession(const std::shared_ptr<HTTPServicing>& http,
-                         const std::shared_ptr<const BackendClockOffset>& backendClock,
-                         const FocusStartRequest& request, const FocusStartOrigin& origin) {
+Read readStartedSession(const std::shared_ptr<HTTPServicing>& http,
+                        const std::shared_ptr<const BackendClockOffset>& backendClock,
+                        const FocusStartRequest& request, const FocusStartOrigin& origin) {
     return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
-        .map([backendClock, request,
-              origin](const UserProfile& profile) -> std::optional<ProfileActiveFocusSession> {
+        .map([backendClock, request, origin](const UserProfile& profile) {
             const QDateTime sentAt =
                 (backendClock ? backendClock->onBackendClock(origin.sentAt) : std::nullopt)
                     .value_or(origin.sentAt);
-            if (profile.focusMode && isThisStart(*profile.focusMode, request, origin, sentAt))
-                return profile.focusMode;
-            return std::nullopt;
+            return StartReadBack{profile.focusMode,
+                                 profile.focusMode &&
+                                     isThisStart(*profile.focusMode, request, origin, sentAt)};
         });
 }
 
@@ -87,13 +86,12 @@ Started checkedStart(const std::shared_ptr<HTTPServicing>& http,
                 return fail<ProfileActiveFocusSession, NetworkingError>(lost);
             // A read that fails tells nothing new: the start stays failed.
             return readStartedSession(http, backendClock, request, origin)
-                .catchError([lost](const NetworkingError&) {
-                    return fail<std::optional<ProfileActiveFocusSession>, NetworkingError>(lost);
-                })
+                .catchError(
+                    [lost](const NetworkingError&) { return fail<StartReadBack, NetworkingError>(lost); })
                 .flatMap([http, backendClock, request, origin, mayResend,
-                          lost](const std::optional<ProfileActiveFocusSession>& found) -> Started {
-                    if (found)
-                        return just<ProfileActiveFocusSession, NetworkingError>(*found);
+                          lost](const StartReadBack& read) -> Started {
+                    if (read.thisStart)
+                        return just<ProfileActiveFocusSession, NetworkingError>(*read.session);
                     if (!mayResend)
                         return fail<ProfileActiveFocusSession, NetworkingError>(lost);
                     return checkedStart(http, backendClock, request, origin, false);
@@ -152,8 +150,8 @@ FocusService::startFocus(const FocusStartRequest& request, const FocusStartOrigi
     return checkedStart(httpService_, backendClock_, request, origin, true);
 }
 
-Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
-FocusService::startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) {
+Publisher<StartReadBack, NetworkingError> FocusService::readBackStart(const FocusStartRequest& request,
+                                                                      const FocusStartOrigin& origin) {
     return readStartedSession(httpService_, backendClock_, request, origin);
 }
 

@@ -41,8 +41,8 @@ public:
 
     Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
                                                                      const FocusStartOrigin& origin) override;
-    Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
-    startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) override;
+    Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest& request,
+                                                            const FocusStartOrigin& origin) override;
     Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) override;
     Publisher<EmptyResponse, NetworkingError> endFocus() override;

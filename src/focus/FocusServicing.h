@@ -41,6 +41,13 @@ struct FocusStartOrigin {
     bool operator==(const FocusStartOrigin&) const = default;
 };
 
+// What a read of the profile found for a start with no answer: the session the back-end holds
+// (none when it holds none), and whether it is that start's.
+struct StartReadBack {
+    std::optional<ProfileActiveFocusSession> session;
+    bool thisStart = false;
+};
+
 // The back-end's focus endpoints; every answer arrives on the main thread.
 class FocusServicing {
 public:
@@ -52,9 +59,9 @@ public:
     // A start not answered in time fails at once: the back-end may still carry it out.
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
     startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;
-    // Reads the profile: the session the back-end runs, when it is that start's.
-    virtual Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
-    startedSession(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;
+    // Reads the profile: the session the back-end runs, and whether it is that start's.
+    virtual Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest& request,
+                                                                    const FocusStartOrigin& origin) = 0;
     virtual Publisher<ProfileActiveFocusSession, NetworkingError>
     updateFocus(const FocusUpdateRequest& request) = 0;
     virtual Publisher<EmptyResponse, NetworkingError> endFocus() = 0;

@@ -40,8 +40,9 @@ void keepPlan(const QString& sessionId, const std::vector<FocusTimeFrame>& frame
         forgetKeptPlan();
         return;
     }
-    Preferences::set(PreferenceKeys::focusSessionPlan,
-                     std::optional<FocusSessionPlan>(FocusSessionPlan{sessionId, frames}));
+    const std::optional<FocusSessionPlan> plan = FocusSessionPlan{sessionId, frames};
+    if (Preferences::get(PreferenceKeys::focusSessionPlan) != plan)
+        Preferences::set(PreferenceKeys::focusSessionPlan, plan);
 }
 
 void forgetKeptPlan() {

@@ -52,13 +52,18 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
 // silenced or not, and may have left a start on its way. While the stored profile says the session
 // still runs, it shows as this machine knew it, with its time left and its stop button, and the
 // switch stays as it is until the back-end's word or the session's planned end: nothing is
-// switched on the stored word alone. A start it left is read back as any start with no answer.
+// switched on the stored word alone. A start it left is read back as any start with no answer,
+// unless it left too long ago for that: the profile alone then tells what became of it.
 void FocusSessionRepository::restartWithStoredState() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     std::optional<ProfileActiveFocusSession> stored;
     if (profile && profile->focusMode && profile->focusMode->durationInSeconds > 0)
         stored = profile->focusMode;
     start_ = Preferences::get(PreferenceKeys::focusStartOnItsWay);
+    if (start_ && outlivedItsReadBacks(*start_, d_.clock->now(), onBackendClock())) {
+        Preferences::remove(PreferenceKeys::focusStartOnItsWay);
+        start_.reset();
+    }
     if (!stored && !start_)
         return;
     FocusEvent event{start_ ? E::restartedAfterStart : E::restarted};
@@ -71,9 +76,12 @@ void FocusSessionRepository::restartWithStoredState() {
     handle(event, context);
 }
 
+std::optional<QDateTime> FocusSessionRepository::onBackendClock() const {
+    return d_.backendClock ? d_.backendClock->onBackendClock(d_.clock->now()) : std::nullopt;
+}
+
 QDateTime FocusSessionRepository::backendNow() const {
-    const QDateTime now = d_.clock->now();
-    return (d_.backendClock ? d_.backendClock->onBackendClock(now) : std::nullopt).value_or(now);
+    return onBackendClock().value_or(d_.clock->now());
 }
 
 FocusSessionRepository::Context
@@ -188,6 +196,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::storeSession:
         keepInStoredProfile(context.session);
+        rememberPlan();
         return;
     case A::storeNone:
         keepInStoredProfile(std::nullopt);
@@ -275,20 +284,32 @@ void FocusSessionRepository::tellEndCallers(bool done) {
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {
     if (session.durationInSeconds <= 0) {
         handle({E::profileAnswered});
-        return;
+    } else {
+        Context context = arriving(session);
+        handle({E::profileAnswered, session.id, context.remainingSeconds <= 0}, context);
     }
-    Context context = arriving(session);
-    handle({E::profileAnswered, session.id, context.remainingSeconds <= 0}, context);
+    settleOutlivedStart();
 }
 
 void FocusSessionRepository::backEndHoldsNoSession() {
     // A paused session lives on here only; any other kept plan belongs to a session that ended
     // while nobody watched it.
     const auto plan = Preferences::get(PreferenceKeys::focusSessionPlan);
-    const auto& current = currentFocusSession_.value();
-    if (plan && !(current && current->id == plan->sessionId))
+    if (plan && plan->sessionId != life_.sessionId)
         forgetKeptPlan();
     handle({E::profileAnswered});
+    settleOutlivedStart();
+}
+
+// A start kept over a restart was aged by this machine's clock, which may have been set back since
+// it left; the answer that brought the profile tells the back-end's. A start too old by that clock
+// has had its outcome told by this profile: its read-backs end here.
+void FocusSessionRepository::settleOutlivedStart() {
+    if (life_.phase != FocusPhase::startUnknown || !start_ ||
+        !outlivedItsReadBacks(*start_, d_.clock->now(), onBackendClock()))
+        return;
+    readBack_.cancel();
+    handle({E::readBacksOver});
 }
 
 void FocusSessionRepository::showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds,
@@ -312,11 +333,17 @@ void FocusSessionRepository::showSession(const ProfileActiveFocusSession& sessio
 }
 
 void FocusSessionRepository::rememberPlan() {
-    const auto& session = currentFocusSession_.value();
-    if (session)
-        keepPlan(session->id, timeFrames_.value());
-    else
+    const auto& shown = currentFocusSession_.value();
+    if (!shown) {
         forgetKeptPlan();
+        return;
+    }
+    // A restart restores the session the stored profile names. A resumed session is held there
+    // under an id of its own, for the rest of the plan only, while the one shown goes on as it was.
+    const auto profile = Preferences::get(PreferenceKeys::userProfile);
+    const auto stored = profile ? profile->focusMode : std::nullopt;
+    const auto& held = stored && stored->id == life_.sessionId ? *stored : *shown;
+    keepPlan(held.id, planLeft(timeFrames_.value(), held.durationInSeconds));
 }
 
 // Ran out. The planned end is the end, whether or not the back-end can be told now: the session

@@ -104,8 +104,12 @@ private:
     void carryOut(FocusAction action, const Context& context);
     void afterStep(const FocusLifeState& before);
     void restartWithStoredState();
+    void settleOutlivedStart();
     // The session's context, its seconds left counted on the back-end's clock.
     Context arriving(const ProfileActiveFocusSession& session) const;
+    // Now on the back-end's clock, once an answer told it.
+    std::optional<QDateTime> onBackendClock() const;
+    // That, or this machine's now.
     QDateTime backendNow() const;
     void showSession(const ProfileActiveFocusSession& session, qint64 remainingSeconds, bool arrived);
     void publishRequestState();
@@ -117,6 +121,9 @@ private:
     Publisher<ProfileActiveFocusSession, NetworkingError> sendUpdate(const FocusUpdateRequest& request);
     void retryEndLater();
     void readBackLater();
+    // A read-back's profile: the start's session, or the back-end's word when no focus write
+    // crossed the read.
+    void readBackAnswered(const StartReadBack& read, bool backEndsWord);
     // Each focus write counts as it leaves and as its answer is taken.
     void writeLeaves() {
         ++focusWrites_;
@@ -126,8 +133,8 @@ private:
         ++focusWrites_;
         writesOnTheirWay_ = std::max(0, writesOnTheirWay_ - 1);
     }
-    // The frames kept for the running session: taken by the session restored after a restart,
-    // kept anew when they change, forgotten when the session is over.
+    // The frames kept for the session the back-end holds: taken by the session restored after a
+    // restart, kept anew when they or the session stored change, forgotten when it is over.
     void rememberPlan();
     void runOut(qint64 secondsLeft);
     // The session is over here: counted, shown ended and marked. `announced`: it ended on time.

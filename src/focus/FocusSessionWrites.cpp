@@ -3,6 +3,7 @@
 
 #include "focus/FocusSessionRepository.h"
 
+#include "account/UserProfileManagement.h"
 #include "account/UserProfilePreference.h"
 #include "core/PreferenceKeys.h"
 #include "focus/FocusService.h"
@@ -100,27 +101,24 @@ FocusStartOrigin FocusSessionRepository::startOrigin() const {
 
 // A start not answered in time may yet be carried out: the profile is read a few times, later
 // and later, and the session shows once the back-end holds it. Sent again, it could make a
-// second session and a second calendar event.
+// second session and a second calendar event. Each read is the back-end's word too, as any profile
+// asked for while no focus write crossed it: another device's session, or one ended elsewhere,
+// is taken as such, and ends the reads when the start's outcome is known by it.
 void FocusSessionRepository::readBackLater() {
     readBack_.beginAfterWait(
         [this](const LateWriteFollowUp::Settled& settled) {
             const auto self = weak();
-            sinkUntilDone<std::optional<ProfileActiveFocusSession>, NetworkingError>(
-                d_.focusService->startedSession(start_->request, start_->origin),
-                [self, settled](const std::optional<ProfileActiveFocusSession>& found) {
+            const ProfileRequestMark sentAt{focusWrites(), focusWriteOnItsWay()};
+            sinkUntilDone<StartReadBack, NetworkingError>(
+                d_.focusService->readBackStart(start_->request, start_->origin),
+                [self, settled, sentAt](const StartReadBack& read) {
                     const auto repository = self.lock();
                     if (!repository || !repository->readBack_.following())
                         return;
-                    settled(found.has_value());
-                    if (!found)
-                        return;
-                    Context context = repository->arriving(*found);
-                    if (repository->life_.resuming)
-                        context.remainingSeconds =
-                            std::min(context.remainingSeconds, repository->countdown_.remaining());
-                    else
-                        context.timeFrames = repository->start_->frames;
-                    repository->handle({E::readBackFound, found->id}, context);
+                    repository->readBackAnswered(
+                        read,
+                        sentAt.backEndsWordAt({repository->focusWrites(), repository->focusWriteOnItsWay()}));
+                    settled(repository->life_.phase != FocusPhase::startUnknown);
                 },
                 [settled](const Completion<NetworkingError>& completion) {
                     if (completion.isFailure())
@@ -128,6 +126,24 @@ void FocusSessionRepository::readBackLater() {
                 });
         },
         [this] { handle({E::readBacksOver}); });
+}
+
+void FocusSessionRepository::readBackAnswered(const StartReadBack& read, bool backEndsWord) {
+    if (read.thisStart) {
+        Context context = arriving(*read.session);
+        if (life_.resuming)
+            context.remainingSeconds = std::min(context.remainingSeconds, countdown_.remaining());
+        else
+            context.timeFrames = start_->frames;
+        handle({E::readBackFound, read.session->id}, context);
+        return;
+    }
+    if (!backEndsWord)
+        return;
+    if (read.session)
+        setActiveFocusSession(*read.session);
+    else
+        backEndHoldsNoSession();
 }
 
 void FocusSessionRepository::endFocusSession(bool completed, std::function<void()> onSuccess,

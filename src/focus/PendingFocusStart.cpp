@@ -1,6 +1,8 @@
 #include "focus/PendingFocusStart.h"
 
+#include "api/ApiConfiguration.h"
 #include "core/Iso8601.h"
+#include "core/RetryWaits.h"
 #include "platform/Json.h"
 
 namespace kavri {
@@ -29,6 +31,22 @@ bool fromJson(const QJsonValue& json, PendingFocusStart& out) {
     out.origin.sentAt = *parsed;
     out.origin.knownSessionIds = QStringList(known.begin(), known.end());
     return true;
+}
+
+bool outlivedItsReadBacks(const PendingFocusStart& start, const QDateTime& now,
+                          const std::optional<QDateTime>& onBackendClock) {
+    std::chrono::milliseconds span = ApiConfiguration{}.requestTimeout;
+    RetryWaits readBacks(RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast);
+    do
+        span += readBacks.next();
+    while (!readBacks.reachedLongest());
+    const QDateTime& sentAt = start.origin.sentAt;
+    const auto outlived = [&](const QDateTime& at) { return sentAt.msecsTo(at) > span.count(); };
+    if (!sentAt.isValid())
+        return false;
+    if (sentAt <= now)
+        return outlived(now) && (!onBackendClock || outlived(*onBackendClock));
+    return onBackendClock && outlived(*onBackendClock);
 }
 
 } // namespace kavri

@@ -54,6 +54,35 @@ TEST(FocusPlanTest, FramesFollowEveryFocusWithABreakWhenWanted) {
     EXPECT_EQ(decoded, frames[1]);
 }
 
+TEST(FocusPlanTest, ThePlanLeftIsItsLastSecondsTheFirstFrameCut) {
+    const auto frames = makeFocusTimeFrames(2, 25, 5, true); // 25, 5, 25, 5 minutes
+    struct Case {
+        qint64 seconds;
+        std::vector<qint64> durations;
+        std::size_t firstFrame; // the index in the whole plan of the first frame left
+    };
+    const std::vector<Case> cases{
+        {3600, {1500, 300, 1500, 300}, 0}, // all of it
+        {4000, {1500, 300, 1500, 300}, 0}, // a session longer than its plan holds it whole
+        {3000, {900, 300, 1500, 300}, 0},  // resumed ten minutes in
+        {1800, {1500, 300}, 2},            // a frame's border
+        {100, {100}, 3},
+        {0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const auto left = planLeft(frames, c.seconds);
+        std::vector<qint64> durations;
+        for (const auto& frame : left)
+            durations.push_back(frame.duration);
+        EXPECT_EQ(durations, c.durations);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_EQ(left[i].id, frames[c.firstFrame + i].id);
+            EXPECT_EQ(left[i].isBreak, frames[c.firstFrame + i].isBreak);
+        }
+    }
+}
+
 TEST(FocusPlanTest, DurationPublisherSendsTheStoredPlanAndEveryChange) {
     Preferences::setStore(std::make_shared<MemoryPreferenceStore>());
     Preferences::set(PreferenceKeys::focusFullTime, qint64(40));

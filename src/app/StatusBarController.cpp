@@ -12,11 +12,14 @@
 #include "platform/popover/PopupKeyboard.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 #include <utility>
 
 namespace kavri {
+
+Q_LOGGING_CATEGORY(itemLife, "kavri.statusitem")
 
 StatusBarController::StatusBarController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -36,8 +39,9 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
     connect(statusItem_.get(), &StatusItem::primaryActivated, this, &StatusBarController::primaryClick);
     connect(statusItem_.get(), &StatusItem::secondaryActivated, this, &StatusBarController::secondaryClick);
     connect(statusItem_.get(), &StatusItem::menuEntryChosen, this, &StatusBarController::menuEntryChosen);
-    connect(statusItem_.get(), &StatusItem::registrationChanged, this,
-            &StatusBarController::registrationChanged);
+    connect(statusItem_.get(), &StatusItem::registrationChanged, this, [this](bool registered) {
+        itemEvent({registered ? ItemEventKind::registered : ItemEventKind::unregistered});
+    });
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &StatusBarController::release);
 
@@ -54,7 +58,7 @@ StatusBarController::StatusBarController(Dependencies dependencies, QObject* par
             }
         });
     bind();
-    registrationChanged(false);
+    itemEvent({ItemEventKind::started});
 }
 
 StatusBarController::~StatusBarController() = default;
@@ -208,8 +212,8 @@ void StatusBarController::focusJustEndedChanged(bool justEnded) {
 }
 
 void StatusBarController::checkStatusItemVisible() {
-    if (statusItem_ && !statusItem_->isRegistered())
-        statusItem_->nudge();
+    if (statusItem_)
+        itemEvent({ItemEventKind::visibilityCheck, statusItem_->isRegistered()});
 }
 
 // What the right click does elsewhere, and only when it would do something: an entry that
@@ -228,35 +232,57 @@ void StatusBarController::menuEntryChosen(const QString& key) {
         secondaryClick();
 }
 
-void StatusBarController::registrationChanged(bool registered) {
-    if (registered && noTrayNoticeShown_) {
-        noTrayNoticeShown_ = false;
-        if (dependencies_.withdrawNoTray)
-            dependencies_.withdrawNoTray();
-    }
-    if (registered || toldNoTray_ || !dependencies_.tellNoTray || !dependencies_.clock) {
-        trayCheck_.cancel();
+void StatusBarController::itemEvent(const ItemEvent& event) {
+    itemEvents_.push_back(event);
+    if (itemEvents_.size() > 1)
         return;
+    while (!itemEvents_.empty()) {
+        const ItemEvent next = itemEvents_.front();
+        const ItemStep step = StatusBarItemLife::next(itemLife_, next);
+        if (step.cannotHappen)
+            qCWarning(itemLife, "status item event %d met phase %d: %s", int(next.kind), int(itemLife_.phase),
+                      step.cannotHappen);
+        itemLife_ = step.state;
+        for (const auto action : step.actions)
+            carryOut(action);
+        itemEvents_.pop_front();
     }
-    QPointer<StatusBarController> weak(this);
-    trayCheck_ = dependencies_.clock->after(noTrayGrace, [weak] {
-        if (weak)
-            weak->checkTrayShown();
-    });
 }
 
-// A tray that runs but dropped the item is asked again instead: telling the user to switch on what
-// is on would mislead them.
-void StatusBarController::checkTrayShown() {
-    if (toldNoTray_ || !statusItem_ || statusItem_->isRegistered())
-        return;
-    if (statusItem_->isHostRunning()) {
-        statusItem_->nudge();
+void StatusBarController::carryOut(ItemAction action) {
+    switch (action) {
+    case ItemAction::armCheck: {
+        QPointer<StatusBarController> weak(this);
+        trayCheck_ = dependencies_.clock->after(noTrayGrace, [weak] {
+            if (weak)
+                weak->checkTrayShown();
+        });
         return;
     }
-    toldNoTray_ = true;
-    noTrayNoticeShown_ = true;
-    dependencies_.tellNoTray();
+    case ItemAction::cancelCheck:
+        trayCheck_.cancel();
+        return;
+    case ItemAction::nudge:
+        if (statusItem_)
+            statusItem_->nudge();
+        return;
+    case ItemAction::tellNoTray:
+        if (dependencies_.tellNoTray)
+            dependencies_.tellNoTray();
+        return;
+    case ItemAction::withdrawNoTray:
+        if (dependencies_.withdrawNoTray)
+            dependencies_.withdrawNoTray();
+        return;
+    }
+}
+
+// Whether a tray runs is asked only of an item it does not show: each answer is a call to the desktop.
+void StatusBarController::checkTrayShown() {
+    if (!statusItem_)
+        return;
+    const bool shown = statusItem_->isRegistered();
+    itemEvent({ItemEventKind::graceOver, shown, !shown && statusItem_->isHostRunning()});
 }
 
 void StatusBarController::release() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StatusBarItemElements.h"
+#include "app/StatusBarItemLife.h"
 #include "core/Analytics.h"
 #include "core/routing/StatusBarControlling.h"
 #include "platform/Reactive.h"
@@ -11,6 +12,7 @@
 #include <QRect>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,9 +62,9 @@ struct StatusBarControllerDependencies {
 // (whose life, MenuLife, says whether it opens, stays or closes), joins the next meeting on a right
 // click, shows the focus-end pop-up when a session has just ended, and every 20 minutes puts the
 // item on show again when the desktop lost it. Where the desktop shows the item's own
-// menu (GNOME's AppIndicator extension, on a right click), that menu joins the next meeting. When
-// no tray runs a while after start or after the tray left, the user is told, once per run, and
-// the notice is taken back when the item shows; a tray that runs without the item is asked again.
+// menu (GNOME's AppIndicator extension, on a right click), that menu joins the next meeting. Where
+// the item stands in the desktop is StatusBarItemLife's to say: a tray that runs without the item
+// is asked again, and with no tray at all the user is told once a run.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -108,7 +110,10 @@ private:
     void focusJustEndedChanged(bool justEnded);
     void updateMenuEntries();
     void menuEntryChosen(const QString& key);
-    void registrationChanged(bool registered);
+    // Hands the event to the item's life and carries out what it says, one event at a time: a
+    // nudge may tell of the item at once.
+    void itemEvent(const ItemEvent& event);
+    void carryOut(ItemAction action);
     void checkTrayShown();
     // The container outlives the application object; the windows must not.
     void release();
@@ -122,9 +127,8 @@ private:
     AnyCancellable invisibleKavriCheckerTimer_;
     AnyCancellable menuPreparation_;
     AnyCancellable trayCheck_;
-    bool toldNoTray_ = false;
-    // An earlier run may have left its notice up.
-    bool noTrayNoticeShown_ = true;
+    ItemLifeState itemLife_;
+    std::deque<ItemEvent> itemEvents_;
     CancellableSet cancellables_;
 };
 

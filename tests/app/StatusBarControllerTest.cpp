@@ -358,6 +358,8 @@ TEST_F(StatusBarControllerTest, AnItemNoTrayShowsIsToldOnceAfterAGraceAndTakenBa
 }
 
 // GNOME's extension on, yet the item gone: telling the user to switch it on would mislead them.
+// The item is asked again a grace after each try for as long as the tray keeps it away, before a
+// notice of a tray that left and after it.
 TEST_F(StatusBarControllerTest, ATrayThatRunsWithoutTheItemIsAskedAgainInsteadOfTellingTheUser) {
     item->hostRunning = true;
     item->setRegistered(false);
@@ -365,13 +367,24 @@ TEST_F(StatusBarControllerTest, ATrayThatRunsWithoutTheItemIsAskedAgainInsteadOf
     EXPECT_EQ(noTrayNotices, 0);
     EXPECT_EQ(item->nudges, 1);
     world.clock->advance(StatusBarController::noTrayGrace * 2);
-    EXPECT_EQ(item->nudges, 1);
-
-    // The tray goes after all.
-    item->hostRunning = false;
+    EXPECT_EQ(item->nudges, 3);
     item->setRegistered(true);
+    world.clock->advance(StatusBarController::noTrayGrace * 2);
+    EXPECT_EQ(item->nudges, 3) << "shown: nothing more to ask";
+
+    // The tray goes after all, and comes back dropping the item.
+    item->hostRunning = false;
     item->setRegistered(false);
     world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_EQ(noTrayNotices, 1);
+    world.clock->advance(StatusBarController::noTrayGrace * 4);
+    EXPECT_EQ(item->nudges, 3) << "no tray to ask";
+    item->hostRunning = true;
+    item->setRegistered(true);
+    EXPECT_EQ(noTrayWithdrawals, 2) << "an earlier run's notice and this one";
+    item->setRegistered(false);
+    world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_EQ(item->nudges, 4) << "the notice given, the tray is still asked again";
     EXPECT_EQ(noTrayNotices, 1);
 }
 

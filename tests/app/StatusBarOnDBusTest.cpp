@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
-    // The controller's world around `item`, counting its no-tray notices.
+    // The controller's world around `item`, counting its no-tray notices and their withdrawals.
     StatusBarController::Dependencies dependencies(std::unique_ptr<StatusNotifierItem> item) {
         StatusBarController::Dependencies d;
         d.statusItem = std::move(item);
@@ -86,6 +86,7 @@ protected:
         d.clock = world.clock;
         d.logEvent = [](const QString&, const AnalyticsProperties&) {};
         d.tellNoTray = [this] { ++noTrayNotices; };
+        d.withdrawNoTray = [this] { ++noTrayWithdrawals; };
         return d;
     }
     // Once the watcher holds the item and the item knows it; sets service and registration.
@@ -105,6 +106,7 @@ protected:
     QString service;
     std::unique_ptr<QSignalSpy> registration;
     int noTrayNotices = 0;
+    int noTrayWithdrawals = 0;
 };
 
 TEST_F(StatusBarOnDBus, PanelShowsTheNextMeetingAndItsClicksReachTheController) {
@@ -237,6 +239,42 @@ TEST_F(StatusBarOnDBus, AWatcherThatKeepsDroppingTheItemIsAskedAgainAndNotToldOf
     EXPECT_EQ(noTrayNotices, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 8; }, 5000));
     EXPECT_EQ(shown->host(), StatusNotifierItem::Host::statusNotifier);
+}
+
+// GNOME's extension switched off, then on, then dropping the item each time it comes back: the user
+// was rightly told once that no tray ran, and the item still comes back by itself a grace after
+// the last drop, with no word of a missing tray.
+TEST_F(StatusBarOnDBus, AfterTheNoTrayNoticeAnItemDroppedAgainAndAgainComesBackByItself) {
+    test::TestStatusNotifierWatcher watcher;
+    auto item = std::make_unique<StatusNotifierItem>(world.clock);
+    service = item->serviceName();
+    registration = std::make_unique<QSignalSpy>(item.get(), &StatusItem::registrationChanged);
+    const auto controller = std::make_unique<StatusBarController>(dependencies(std::move(item)));
+    world.clock->advance(StatusBarController::noTrayGrace);
+    ASSERT_EQ(noTrayNotices, 1) << "no watcher, no host: told";
+
+    ASSERT_TRUE(watcher.start());
+    const auto listed = [&] { return registered() && watcher.registeredItems().contains(service); };
+    ASSERT_TRUE(QTest::qWaitFor(listed, 5000)) << "the watcher back did not bring the item";
+    EXPECT_EQ(noTrayWithdrawals, 1);
+
+    // Dropped each time it comes back, with no time for a registration to hold: the item stops
+    // asking by itself after a few.
+    const auto cameBack = [&] { return registration->size() >= 2 && listed(); };
+    int drops = 0;
+    do {
+        registration->clear();
+        watcher.drop(service);
+        ++drops;
+    } while (drops < 8 && QTest::qWaitFor(cameBack, 3000));
+    ASSERT_LT(drops, 8) << "the item never stopped asking";
+    ASSERT_FALSE(listed());
+    EXPECT_GE(drops, 4);
+
+    world.clock->advance(StatusBarController::noTrayGrace);
+    EXPECT_TRUE(QTest::qWaitFor(listed, 5000)) << "not back a grace after the last of " << drops << " drops";
+    EXPECT_EQ(noTrayNotices, 1);
+    EXPECT_EQ(noTrayWithdrawals, 1);
 }
 
 // Panels such as waybar draw the icon alone: a start in the middle of a focus session, whose

@@ -501,6 +501,28 @@ wait_for 20 one_app_item || fail "the item did not show once the extension was o
 no_notices() { [ "$(notices)" = 0 ]; }
 wait_for 10 no_notices || fail "the notice that no tray shows the app stayed once the item showed"
 echo "the extension switched on again: the item shows and the notice went"
+# The process that told of no tray, the extension on: dropped again each time it comes back, the
+# item gives up after a few drops in a row, and is back by itself within 20 s of the last drop,
+# with no notice.
+sleep 6
+drops=0
+while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
+  [ "$(destroy_indicator)" = dropped ] || break
+  last_drop="$(date +%s.%N)"
+  drops=$((drops + 1))
+done
+[ "$drops" -ge 2 ] || fail "after the notice the item was dropped only $drops times"
+no_app_items || fail "after the notice the item dropped $drops times in a row kept registering"
+since_last_drop() { python3 -c "import sys, time; print(f'{time.time() - float(sys.argv[1]):.1f}')" "$last_drop"; }
+wait_for 25 one_app_item || fail "after the notice the item dropped $drops times in a row stayed away $(since_last_drop) s"
+back_after="$(since_last_drop)"
+python3 -c "import sys; sys.exit(float(sys.argv[1]) > 20)" "$back_after" ||
+  fail "after the notice the item came back $back_after s after the last of $drops drops"
+wait_for 20 labelled || fail "after the notice the item came back without its label"
+shot item-back-after-notice
+[ "$(notices)" = 0 ] || fail "the app told of no tray while the extension ran"
+echo "after the notice, dropped $drops times in a row, the item was back $back_after s after the last drop" \
+  "(registered again after each drop: $(registration_delays | tr ' ' '\n' | grep . | tail -n "$drops" | xargs)), no notice"
 
 # A returning user left the onboarding at its calendars, where the local back-end's second
 # account needs attention: at each start the page's alert sits over the onboarding window (a

@@ -14,7 +14,8 @@
 #    back-end nor to the menu's letter keys;
 #  - a click on the desktop and one on the top bar close the menu; a middle click joins;
 #  - without the extension the app says once that it lives in the tray, and a second start opens
-#    the menu; with the extension on again the item shows and the notice goes;
+#    the menu; with the extension on again the item shows and the notice goes; dropped again each
+#    time it comes back, it is back by itself within 20 s of the last drop, with no notice;
 #  - with the onboarding left at its calendars, the page's alert for the account that needs
 #    attention sits over the onboarding window at each of a series of starts;
 #  - the shell's log names no property of the item's that it lacks (UnknownProperty).

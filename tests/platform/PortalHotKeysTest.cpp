@@ -93,10 +93,7 @@ protected:
     // Everything the service sent so far has reached the portal: the portal answers in order.
     static void roundTrip() {
         QCoreApplication::processEvents();
-        QDBusMessage get = QDBusMessage::createMethodCall(portal::service, portal::path,
-                                                          "org.freedesktop.DBus.Properties", "Get");
-        get << portal::globalShortcuts << QStringLiteral("version");
-        QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+        QDBusConnection::sessionBus().call(portal::versionQuery(), QDBus::Block, 5000);
         QCoreApplication::processEvents();
     }
 

@@ -179,10 +179,15 @@ std::vector<DetectedLink> detectedLinks(QStringView text) {
                 ++link;
             const bool inText =
                 link != markdown.end() && link->text.start <= address && address < link->text.end();
+            const bool inName = link != markdown.end() && link->name && link->name->start <= address &&
+                                address < link->name->end();
             qsizetype end = markdownAddressEnd(text, address, runEnd);
-            if (inText && link->target) {
-                const qsizetype shownEnd = link->inlineTarget ? link->target->end() : link->text.end();
-                add({address, shownEnd - address}, *link->target);
+            if ((inText && link->target) || inName) {
+                const qsizetype shownEnd = inName               ? link->name->end()
+                                           : link->inlineTarget ? link->target->end()
+                                                                : link->text.end();
+                if (link->target)
+                    add({address, shownEnd - address}, *link->target);
                 skipTo = from = link->end;
                 continue;
             }

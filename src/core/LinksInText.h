@@ -30,7 +30,9 @@ struct DetectedLink {
 // or target, and drops what addressLengthInText drops; an e-mail address runs as far as its
 // domain goes. A Markdown link (markdownLinks) whose visible text holds an address and whose
 // target is one is a single link to that target, from the first address in its text to the end
-// of its inline target or of its text. Linear in the text's length.
+// of its inline target or of its text; when only the name of its "[text][name]" holds one, from
+// there to the name's end. An address in such a name is never a link of its own. Linear in the
+// text's length.
 std::vector<DetectedLink> detectedLinks(QStringView text);
 
 // Whether no address runs through text[at]: white space (a "\n" or "\t" written out too), the

@@ -111,7 +111,7 @@ void addLinksOfLine(QStringView text, qsizetype start, qsizetype end, const Defi
             continue;
         const qsizetype open = opens.back();
         opens.pop_back();
-        MarkdownLink link{{open + 1, at - open - 1}, std::nullopt, false, at + 1};
+        MarkdownLink link{{open + 1, at - open - 1}, std::nullopt, false, at + 1, std::nullopt};
         const QChar next = at + 1 < end ? text.at(at + 1) : QChar();
         if (next == u'(') {
             const qsizetype targetStart = at + 2;
@@ -130,8 +130,11 @@ void addLinksOfLine(QStringView text, qsizetype start, qsizetype end, const Defi
             const QStringView name = text.mid(at + 2, close - at - 2);
             if (name.trimmed().isEmpty() && !plainText)
                 continue;
-            link.target = defined(name.trimmed().isEmpty() ? text.mid(open + 1, at - open - 1) : name)
-                              .value_or(std::nullopt);
+            const bool collapsed = name.trimmed().isEmpty();
+            const auto definition = defined(collapsed ? text.mid(open + 1, at - open - 1) : name);
+            link.target = definition.value_or(std::nullopt);
+            if (definition && !collapsed)
+                link.name = TextRange{at + 2, name.size()};
             link.end = close + 1;
         } else {
             const auto target = plainText ? defined(text.mid(open + 1, at - open - 1)) : std::nullopt;

@@ -4,7 +4,8 @@
 // ("[text](target)") and reference links ("[text][ref]", "[text][]", "[text]") whose target is
 // the reference definition they name ("[ref]: target" or "[ref]: <target>", on a line of its
 // own, the first of one name winning). An address in a link's visible text is shown, not
-// opened: the notes view and the join link detection both read notes so.
+// opened, and one that only names the definition of "[text][name]" is no address of its own: the
+// notes view and the join link detection both read notes so.
 
 #include "core/LinksInText.h"
 
@@ -23,6 +24,9 @@ struct MarkdownLink {
     bool inlineTarget = false;
     // Where the link's own syntax ends: after its ")" or its "[ref]".
     qsizetype end = 0;
+    // The name between the second brackets of "[text][name]" when a definition gives it: its
+    // reader sees only the text.
+    std::optional<TextRange> name;
 };
 
 struct MarkdownSyntax {

@@ -141,9 +141,10 @@ TEST(HTMLText, DetectedLinksKeepTheirTextAsTarget) {
     EXPECT_EQ(hrefOver(*html, QStringLiteral("www.next.test")), QStringLiteral("www.next.test"));
 }
 
-// The text of each link of the document, in order (adjacent runs of one target joined).
-QStringList linkTexts(const QTextDocument& document) {
-    QStringList texts;
+// The text and the target of each link of the document, in order (adjacent runs of one target
+// joined).
+std::vector<std::pair<QString, QString>> linkRuns(const QTextDocument& document) {
+    std::vector<std::pair<QString, QString>> runs;
     QString lastHref;
     for (const QTextFragment& f : fragments(document)) {
         const QTextCharFormat format = f.charFormat();
@@ -151,12 +152,20 @@ QStringList linkTexts(const QTextDocument& document) {
             lastHref.clear();
             continue;
         }
-        if (format.anchorHref() == lastHref && !texts.isEmpty())
-            texts.last() += f.text();
+        if (format.anchorHref() == lastHref && !runs.empty())
+            runs.back().first += f.text();
         else
-            texts << f.text();
+            runs.emplace_back(f.text(), format.anchorHref());
         lastHref = format.anchorHref();
     }
+    return runs;
+}
+
+// The text of each link of the document, in order.
+QStringList linkTexts(const QTextDocument& document) {
+    QStringList texts;
+    for (const auto& [text, href] : linkRuns(document))
+        texts << text;
     return texts;
 }
 
@@ -270,8 +279,9 @@ TEST(HTMLText, TextThatIsNoTagStaysText) {
                            QStringLiteral("www.a.test/x")}));
 }
 
-// A reference link opens its definition's target over its text, not over its "[ref]", wherever
-// the definition stands; the definition's own address is a link too.
+// A reference link opens its definition's target over its text, or over the address its "[ref]"
+// names when the text holds none, wherever the definition stands; the definition's own address
+// is a link too.
 TEST(HTMLText, AReferenceLinkOpensItsDefinitionsTarget) {
     struct Row {
         const char* text;
@@ -287,14 +297,26 @@ TEST(HTMLText, AReferenceLinkOpensItsDefinitionsTarget) {
          {"https://a.test/real", "https://a.test/real"}},
         // No definition of that name: the text's address is a link of its own up to its bracket.
         {"See [https://a.test/x][nowhere] later", {"https://a.test/x"}, {"https://a.test/x"}},
+        // An address as the name: one link, over the text's address if there is one.
+        {"[https://a.test/Ph]: https://a.test/real\nJoin [the call][https://a.test/ph].",
+         {"https://a.test/Ph", "https://a.test/real", "https://a.test/ph"},
+         {"https://a.test/Ph", "https://a.test/real", "https://a.test/real"}},
+        {"[at https://a.test/x][https://a.test/ph]\n[https://a.test/ph]: <https://a.test/real>",
+         {"https://a.test/x", "https://a.test/ph", "https://a.test/real"},
+         {"https://a.test/real", "https://a.test/ph", "https://a.test/real"}},
+        // A name whose definition opens no address opens nothing; one no definition gives is seen.
+        {"[the agenda][https://a.test/ph]\n\n[https://a.test/ph]: #agenda",
+         {"https://a.test/ph"},
+         {"https://a.test/ph"}},
+        {"[the call][https://a.test/ph] (no definition)", {"https://a.test/ph"}, {"https://a.test/ph"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         const auto document = withDetectedLinks(row.text);
         EXPECT_EQ(linkTexts(*document), row.links);
         QStringList targets;
-        for (const QString& link : linkTexts(*document))
-            targets << hrefOver(*document, link);
+        for (const auto& [text, href] : linkRuns(*document))
+            targets << href;
         EXPECT_EQ(targets, row.targets);
     }
 }

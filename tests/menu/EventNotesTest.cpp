@@ -239,6 +239,9 @@ TEST(EventNotes, TheJoinOpensWhatTheNotesLinkOpens) {
          "Join: [https://meet.google.com/xxx-xxxx-xxx]\n\n[https://meet.google.com/xxx-xxxx-xxx]: "
          "https://meet.google.com/qwd-hvtz-kmr",
          "xxx-xxxx", "https://meet.google.com/qwd-hvtz-kmr"},
+        {"a full reference named by a placeholder address",
+         "Join: [the weekly call][https://zoom.us/j/0000000000]\n\n[https://zoom.us/j/0000000000]: " + zoom,
+         "0000000000", zoom},
         {"a link's text closed by &#93; in HTML", "<p>[https://zoom.us/j/0000000000&#93;(" + zoom + ")</p>",
          "0000000000", zoom},
     };

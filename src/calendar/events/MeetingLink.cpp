@@ -370,22 +370,28 @@ const MarkdownSyntax& MarkdownLabels::syntax() {
     return *syntax_;
 }
 
-const MarkdownLink* MarkdownLabels::linkAround(qsizetype at) {
+const MarkdownLink* MarkdownLabels::lastLinkFrom(qsizetype at) {
     const std::vector<MarkdownLink>& links = syntax().links;
-    // The last link whose text starts at or before `at`; links do not overlap.
     const auto after =
         std::upper_bound(links.begin(), links.end(), at,
                          [](qsizetype a, const MarkdownLink& link) { return a < link.text.start; });
-    if (after == links.begin() || at >= std::prev(after)->text.end())
-        return nullptr;
-    return &*std::prev(after);
+    return after == links.begin() ? nullptr : &*std::prev(after);
+}
+
+const MarkdownLink* MarkdownLabels::linkAround(qsizetype at) {
+    // Links do not overlap: only the last one starting at or before `at` can hold it.
+    const MarkdownLink* link = lastLinkFrom(at);
+    return link && at < link->text.end() ? link : nullptr;
 }
 
 bool MarkdownLabels::namesDefinition(qsizetype at) {
     const std::vector<TextRange>& names = syntax().definitionNames;
     const auto after = std::upper_bound(names.begin(), names.end(), at,
                                         [](qsizetype a, const TextRange& name) { return a < name.start; });
-    return after != names.begin() && at < std::prev(after)->end();
+    if (after != names.begin() && at < std::prev(after)->end())
+        return true;
+    const MarkdownLink* link = lastLinkFrom(at);
+    return link && link->name && link->name->start <= at && at < link->name->end();
 }
 
 bool MarkdownLabels::targetJoins(const MarkdownLink& link) {

@@ -50,7 +50,8 @@ QUrl joinLinkURL(QStringView text, qsizetype start, qsizetype length);
 // join link of its own when the link's target is one (it is the label of that target: a
 // placeholder, a shortened address); otherwise it is, up to the text's end, as its reader sees it
 // (the target is then a click tracker or a wrapper nobody unwraps). An address that names a
-// definition is none either: its reader clicks the definition's target.
+// definition, on the definition's line or as the name of "[text][name]", is none either: its
+// reader clicks the definition's target.
 class MarkdownLabels {
 public:
     using Patterns = std::function<const QRegularExpression*(MeetingServices)>;
@@ -58,7 +59,7 @@ public:
     MarkdownLabels(const QString& text, Patterns patterns);
     // The link whose visible text holds `at`, or null.
     const MarkdownLink* linkAround(qsizetype at);
-    // Whether `at` lies in a definition's name.
+    // Whether `at` lies in a definition's name or in the name of a link's "[text][name]".
     bool namesDefinition(qsizetype at);
     // Whether the target of a link linkAround gave is itself a join link. Decided once per link.
     bool targetJoins(const MarkdownLink& link);
@@ -67,6 +68,8 @@ private:
     const QString& text_;
     Patterns patterns_;
     const MarkdownSyntax& syntax();
+    // The last link whose text starts at or before `at`, or null.
+    const MarkdownLink* lastLinkFrom(qsizetype at);
 
     std::optional<MarkdownSyntax> syntax_;
     std::vector<std::optional<bool>> targetJoins_;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -430,6 +431,36 @@ TEST_F(PopoverWindowTest, KeysOperateItOnlyWhenOpenedByTheUserOrPointedAt) {
         EXPECT_EQ(shortcuts, c.acts ? 1 : 0) << c.what << ": the menu's own shortcut";
         popover.close();
     }
+}
+
+QStringList menuLog;
+void captureMenuLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QString::fromLatin1(context.category) == "kavri.menu")
+        menuLog << message;
+}
+
+// A press on the item that reaches the closed menu's window (only the shown menu's grab sees one)
+// changes nothing, and each event of it that cannot meet the closed menu says so in the log rather
+// than vanishing.
+TEST_F(PopoverWindowTest, AnEventThatCannotMeetTheMenuChangesNothingAndIsLogged) {
+    const QRect item(700, 2, 22, 22);
+    popover.show(item, PopoverOpening::byItself);
+    popover.close();
+    closed.clear();
+    menuLog.clear();
+    const auto previous = qInstallMessageHandler(captureMenuLog);
+    const QPoint onItem = item.center();
+    QMouseEvent press(QEvent::MouseButtonPress, popover.window()->mapFromGlobal(onItem), onItem,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(popover.window(), &press);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(popover.phase(), MenuPhase::closed);
+    EXPECT_EQ(closed.size(), 0);
+    // The grab's press, and the click PopupKeyboard hears in the window.
+    const QString log = menuLog.join('\n');
+    for (const char* reason : {"the grab is the shown menu's", "heard only while it is shown"})
+        EXPECT_TRUE(log.contains(QLatin1String(reason))) << log.toStdString();
 }
 
 // The menu opens again soon after most closings: its pixels stay for that opening, and go back

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <vector>
 
 namespace kavri {
 
@@ -25,7 +26,7 @@ enum class MenuPhase {
 };
 
 // What happens to the menu, from the user, the desktop or the application.
-enum class MenuEvent {
+enum class MenuEventKind {
     // The application opens it (at start, after signing in, at a break, at a wake).
     openedByItself,
     // The user asked for it elsewhere ("Add goals", a toast's button, a second start).
@@ -66,9 +67,17 @@ enum class MenuEvent {
     ownWindowsOrdered,
 };
 
+struct MenuEvent {
+    MenuEventKind kind;
+    // When it happened: one click on the item can reach the menu twice, within MenuLife::clickEcho.
+    QDateTime at;
+    // The desktop holds pop-ups above its notifications (KWin): a menu that opens by itself there is
+    // an ordinary window that takes no keyboard. Only the application's opening reads it.
+    bool selfOpenedIsAnotherKind = false;
+};
+
 // What the menu's window is to do.
 enum class MenuAction {
-    none,
     // Shown, the user's or its own as the state says.
     show,
     // Comes forward and takes the keyboard.
@@ -79,15 +88,13 @@ enum class MenuAction {
     close,
     // Qt's closing is refused: the menu stays.
     refuseClose,
+    // The press the grab saw on the item goes no further: it made the menu the user's.
+    spendPress,
+    // The application's ordering of its windows leaves them behind the menu asked for in one of them.
+    keepWindowsBehind,
 };
 
-// What the desktop does that the menu's life allows for.
-struct MenuTraits {
-    // A menu that opened by itself is another kind of window than the user's (KWin holds pop-ups
-    // above its notifications, so there it is an ordinary window that takes no keyboard).
-    bool selfOpenedIsAnotherKind = false;
-};
-
+// Everything that decides what the next event does to the menu.
 struct MenuState {
     MenuPhase phase = MenuPhase::closed;
     // How the open menu opened; for a closed one, how the last one had.
@@ -104,6 +111,9 @@ struct MenuState {
     // The user asked for it in a window of ours: the ordering of our windows that follows leaves
     // it open, and they stay behind it.
     bool overOwnWindows = false;
+    // Opened by itself where that is another kind of window (KWin): an ordinary window, below the
+    // desktop's notifications, that takes no keyboard until the user makes the menu theirs.
+    bool ordinaryWindow = false;
 
     bool isOpen() const { return phase == MenuPhase::openedByItself || phase == MenuPhase::users; }
     bool operator==(const MenuState&) const = default;
@@ -111,18 +121,19 @@ struct MenuState {
 
 struct MenuStep {
     MenuState state;
-    MenuAction action = MenuAction::none;
+    std::vector<MenuAction> actions;
+    // Why the event cannot meet the state it met; null for every pair that can.
+    const char* cannotHappen = nullptr;
 };
 
 // The menu's life in one place: whether it is open and whose it is, and what each event does to
 // it. One click on the item can reach the menu twice (its grab, then the item's report): the two
-// are the same click within clickEcho of each other.
+// are the same click within clickEcho of each other. PopoverWindow carries the actions out.
 class MenuLife final {
 public:
     static constexpr std::chrono::milliseconds clickEcho{500};
 
-    static MenuStep next(const MenuState& state, MenuEvent event, const MenuTraits& traits,
-                         const QDateTime& now);
+    static MenuStep next(const MenuState& state, const MenuEvent& event);
 };
 
 } // namespace kavri

@@ -16,6 +16,7 @@
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +32,8 @@
 #include <functional>
 
 namespace kavri {
+
+Q_LOGGING_CATEGORY(menuLife, "kavri.menu")
 
 namespace {
 const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint;
@@ -48,6 +51,10 @@ public:
 private:
     std::function<bool(QObject*, QEvent*)> filter_;
 };
+
+bool asks(const MenuStep& step, MenuAction action) {
+    return std::find(step.actions.begin(), step.actions.end(), action) != step.actions.end();
+}
 
 // Every menu made, for another window's coming forward.
 QList<PopoverWindow*>& menus() {
@@ -118,27 +125,27 @@ PopoverWindow::PopoverWindow(std::shared_ptr<Clock> clock, QObject* parent)
     if (auto* application = QCoreApplication::instance())
         application->installEventFilter(applicationFilter_.get());
     PopupKeyboard::serve(window_.get(), {.keysMeantForIt = [this] { return life_.keysForMenu; },
-                                         .close = [this] { feed(MenuEvent::windowClosed); },
-                                         .pointedAt = [this] { feed(MenuEvent::pointerUsed); },
+                                         .close = [this] { feed(MenuEventKind::windowClosed); },
+                                         .pointedAt = [this] { feed(MenuEventKind::pointerUsed); },
                                          .keysGoElsewhere = [this] { return keyboardWithAnotherWindow(); }});
     // Where the desktop's clicks never reach our grab (a bar outside X under XWayland), a click
     // elsewhere still takes the keyboard focus from us: that closes the menu too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         announcedState_ = state;
         if (state != Qt::ApplicationActive)
-            feed(MenuEvent::deactivated);
+            feed(MenuEventKind::deactivated);
     });
     // A pop-up hears of no activation of its own: it has the keyboard once it is the focus window.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
         if (focused && focused == window_->windowHandle() && isShown())
-            feed(MenuEvent::gotKeyboard);
+            feed(MenuEventKind::gotKeyboard);
     });
     // Under XWayland a click on a native window or on another program's X window never reaches
     // our grab, and the compositor gives the menu no keyboard; but it announces the window the
     // keyboard goes to.
     connect(activeWindow_.get(), &X11ActiveWindowWatch::changed, this, [this](quint32 window) {
         if (isShown() && !isOwnWindow(window))
-            feed(MenuEvent::windowClosed);
+            feed(MenuEventKind::windowClosed);
     });
 }
 
@@ -179,11 +186,14 @@ QDateTime PopoverWindow::now() const {
     return clock_ ? clock_->now() : QDateTime::currentDateTimeUtc();
 }
 
-MenuStep PopoverWindow::feed(MenuEvent event, const QRect& anchor) {
-    const MenuTraits traits{.selfOpenedIsAnotherKind = windowManager().keepsPopupsAboveNotifications};
-    const MenuStep step = MenuLife::next(life_, event, traits, now());
+MenuStep PopoverWindow::feed(MenuEventKind kind, const QRect& anchor) {
+    const MenuEvent event{kind, now(), windowManager().keepsPopupsAboveNotifications};
+    const MenuStep step = MenuLife::next(life_, event);
+    if (step.cannotHappen)
+        qCWarning(menuLife, "menu event %d met phase %d: %s", int(kind), int(life_.phase), step.cannotHappen);
     life_ = step.state;
-    act(step.action, anchor);
+    for (const MenuAction action : step.actions)
+        act(action, anchor);
     return step;
 }
 
@@ -204,52 +214,55 @@ void PopoverWindow::act(MenuAction action, const QRect& anchor) {
     case MenuAction::close:
         window_->hide();
         break;
-    case MenuAction::none:
     case MenuAction::refuseClose:
+        // Qt's closing only ever reaches the window as a close event, which is always ignored.
+    case MenuAction::spendPress:
+    case MenuAction::keepWindowsBehind:
+        // Answered by the one who fed the event.
         break;
     }
 }
 
 void PopoverWindow::show(const QRect& anchor, PopoverOpening opening) {
-    feed(opening == PopoverOpening::byItself ? MenuEvent::openedByItself : MenuEvent::askedForByUser, anchor);
+    feed(opening == PopoverOpening::byItself ? MenuEventKind::openedByItself : MenuEventKind::askedForByUser,
+         anchor);
 }
 
 void PopoverWindow::showAskedInOwnWindow(const QRect& anchor) {
-    feed(MenuEvent::askedForInOwnWindow, anchor);
+    feed(MenuEventKind::askedForInOwnWindow, anchor);
 }
 
 void PopoverWindow::toggle(const QRect& anchor) {
-    feed(MenuEvent::hotKey, anchor);
+    feed(MenuEventKind::hotKey, anchor);
 }
 
 bool PopoverWindow::itemActivated(const QRect& anchor) {
-    feed(MenuEvent::itemActivated, anchor);
+    feed(MenuEventKind::itemActivated, anchor);
     return isShown();
 }
 
 void PopoverWindow::claim() {
     if (life_.isOpen())
-        feed(MenuEvent::askedForByUser, anchor_);
+        feed(MenuEventKind::askedForByUser, anchor_);
 }
 
 void PopoverWindow::close() {
-    feed(MenuEvent::closeAsked);
+    feed(MenuEventKind::closeAsked);
 }
 
 void PopoverWindow::inputElsewhere() {
-    feed(MenuEvent::inputElsewhere);
+    feed(MenuEventKind::inputElsewhere);
 }
 
 void PopoverWindow::otherWindowForward() {
     for (PopoverWindow* menu : menus())
-        menu->feed(MenuEvent::otherWindowForward);
+        menu->feed(MenuEventKind::otherWindowForward);
 }
 
 bool PopoverWindow::ownWindowsOrdered() {
     bool mayComeForward = true;
     for (PopoverWindow* menu : menus()) {
-        const MenuState stays = menu->feed(MenuEvent::ownWindowsOrdered).state;
-        if (stays.isOpen() || stays.phase == MenuPhase::changingKind)
+        if (asks(menu->feed(MenuEventKind::ownWindowsOrdered), MenuAction::keepWindowsBehind))
             mayComeForward = false;
     }
     return mayComeForward;
@@ -338,7 +351,7 @@ void PopoverWindow::showAsChangedKind(int waited) {
     focusBeforeChange_ = nullptr;
     for (QWidget* popup : popupsAbove)
         popup->show();
-    feed(MenuEvent::kindChanged);
+    feed(MenuEventKind::kindChanged);
     PopupKeyboard::keysNowMeantFor(window_.get());
 }
 
@@ -360,8 +373,7 @@ void PopoverWindow::setWindowKind() {
     // menu the user did not ask for is a managed window, below them. Elsewhere the desktop would
     // place such a window far from the tray (GNOME Shell and sway centre it), and there
     // notifications lie above X windows anyway.
-    const bool unbidden =
-        life_.phase == MenuPhase::openedByItself && windowManager().keepsPopupsAboveNotifications;
+    const bool unbidden = life_.ordinaryWindow;
     const Qt::WindowFlags flags = unbidden ? unbiddenFlags : popupFlags;
     window_->setAttribute(Qt::WA_ShowWithoutActivating, unbidden);
     // A change of kind makes the native window anew; the same kind keeps it.
@@ -421,7 +433,7 @@ bool PopoverWindow::filterApplicationEvent(QObject* receiver, const QEvent* even
     // The pointer moving on the menu, seen by its native window whichever view lies there.
     if (type == QEvent::MouseMove && isShown() && receiver == window_->windowHandle() &&
         window_->rect().contains(static_cast<const QMouseEvent*>(event)->position().toPoint()))
-        feed(MenuEvent::pointerUsed);
+        feed(MenuEventKind::pointerUsed);
     watchToasts(receiver, event);
     return false;
 }
@@ -504,7 +516,7 @@ bool PopoverWindow::isOnItem(const QEvent* event) const {
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
-        feed(MenuEvent::pointerEntered);
+        feed(MenuEventKind::pointerEntered);
         break;
     case QEvent::Leave: {
         // Gone to a window X does not see (a native one under XWayland): what is typed next is
@@ -514,11 +526,11 @@ void PopoverWindow::watchWindowEvent(const QEvent* event) {
         const qreal ratio = window_->devicePixelRatioF();
         const QRect native(window_->geometry().topLeft() * ratio, window_->geometry().size() * ratio);
         if (x11PointerLeftFor(native))
-            feed(MenuEvent::pointerLeft);
+            feed(MenuEventKind::pointerLeft);
         break;
     }
     case QEvent::WindowActivate:
-        feed(MenuEvent::gotKeyboard);
+        feed(MenuEventKind::gotKeyboard);
         break;
     default:
         break;
@@ -533,12 +545,11 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
     // only hides it.
     if (event->type() == QEvent::Close) {
         event->ignore();
-        feed(isDeactivating() ? MenuEvent::deactivated : MenuEvent::windowClosed);
+        feed(isDeactivating() ? MenuEventKind::deactivated : MenuEventKind::windowClosed);
         return true;
     }
     watchWindowEvent(event);
-    if (life_.phase == MenuPhase::openedByItself && isOnItem(event) &&
-        feed(MenuEvent::grabClickOnItem).action != MenuAction::none)
+    if (isOnItem(event) && asks(feed(MenuEventKind::grabClickOnItem), MenuAction::spendPress))
         return true;
     if (event->type() == QEvent::Hide)
         hidden();
@@ -553,7 +564,7 @@ void PopoverWindow::hidden() {
         return;
     // Hidden by a hand other than the menu's life's (a view hid the window): closed by itself.
     if (life_.isOpen())
-        feed(MenuEvent::windowClosed);
+        feed(MenuEventKind::windowClosed);
     // The hidden pop-up keeps its pixels (as large as it is, shared with the display server) for
     // the next opening; once it has stayed closed, as the menu does most of the day, they go back
     // and the next opening paints into a store made anew.

@@ -28,7 +28,8 @@ struct WindowManagerTraits;
 // created once and shown and closed as often as needed.
 //
 // Whether it is open and whose it is follows MenuLife, fed from here with what the user, the
-// desktop and the application do; the window does what each step asks.
+// desktop and the application do; the window does what each step asks, and an event that cannot
+// meet the menu's state leaves a line in the log.
 //
 // Under XWayland, where X hears nothing of a click on a native window, a clear window under the
 // pop-up catches the clicks outside it.
@@ -114,7 +115,7 @@ protected:
 
 private:
     QDateTime now() const;
-    MenuStep feed(MenuEvent event, const QRect& anchor = {});
+    MenuStep feed(MenuEventKind kind, const QRect& anchor = {});
     void act(MenuAction action, const QRect& anchor);
     void showWindow(const QRect& anchor);
     void takeKeyboard();

@@ -514,6 +514,10 @@ bool PopoverWindow::isOnItem(const QEvent* event) const {
 }
 
 void PopoverWindow::watchWindowEvent(const QEvent* event) {
+    // Qt may still deliver the window's activation or the pointer's entry just after it hid: the
+    // menu hears them only while it shows.
+    if (!isShown())
+        return;
     switch (event->type()) {
     case QEvent::Enter:
         feed(MenuEventKind::pointerEntered);

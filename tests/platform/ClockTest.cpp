@@ -53,7 +53,7 @@ TEST(ManualClock, ElapsedTimeCountsSleepsAndNotSteps) {
     EXPECT_EQ(wall, 1);
     EXPECT_EQ(running, 0);
 
-    clock.setWallClock(QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+    clock.setWallClock(QDateTime(QDate(2026, 3, 10), QTime(8, 0))); // backwards: a step
     EXPECT_EQ(clock.elapsed() - start, 3min);
     EXPECT_EQ(clock.unsteppedFromAnyThread(), QDateTime(QDate(2026, 3, 10), QTime(9, 3)).toUTC());
 }

@@ -113,11 +113,16 @@ void ManualClock::sleep(std::chrono::milliseconds duration) {
 }
 
 void ManualClock::step(std::chrono::milliseconds by) {
-    setWallClock(now_.addMSecs(by.count()));
+    steppedMs_ += by.count();
+    jumpTo(now_.addMSecs(by.count()));
 }
 
 void ManualClock::setWallClock(const QDateTime& wall) {
-    steppedMs_ += now_.msecsTo(wall);
+    const qint64 by = now_.msecsTo(wall);
+    if (by > 0)
+        sleptMs_ += by;
+    else
+        steppedMs_ += by;
     jumpTo(wall);
 }
 

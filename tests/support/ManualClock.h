@@ -33,6 +33,8 @@ public:
     void sleep(std::chrono::milliseconds duration);
     // The wall clock is set (forwards or backwards): no time passes. Told as a jump, as a sleep is.
     void step(std::chrono::milliseconds by);
+    // Forwards, time passed that running time did not count (a sleep, or a test catching up with
+    // the real time); backwards, a step.
     void setWallClock(const QDateTime& wall);
     // Runs work posted to the main loop, and anything it posts in turn.
     void runPending();

@@ -1,45 +1,17 @@
-#include "focus/FocusSessionLife.h"
+// The focus session's life: the starts, the back-end's word, the restarts, and the one function
+// that sends each event to its rows.
+
+#include "focus/FocusSessionLifeRows.h"
 
 namespace kavri {
 
+namespace focuslife {
+
 namespace {
-
-using A = FocusAction;
-using E = FocusEventKind;
-using P = FocusPhase;
-using W = FocusWrite;
-using Actions = std::vector<FocusAction>;
-
-FocusStep step(const FocusLifeState& state, Actions actions = {}) {
-    return {state, std::move(actions)};
-}
-
-// The event cannot meet this state: nothing changes.
-FocusStep cannotHappen(const FocusLifeState& state, const char* why) {
-    return {state, {}, why};
-}
-
-bool shows(const FocusLifeState& s) {
-    return !s.sessionId.isEmpty();
-}
-
-bool pending(const FocusLifeState& s) {
-    return s.phase == P::starting || s.phase == P::startUnknown;
-}
 
 // A user's stop or pause in flight, on the wire or waiting for its retry.
 bool userEnd(const FocusLifeState& s) {
     return s.inFlight == W::stop || s.inFlight == W::pause;
-}
-
-FocusLifeState in(FocusLifeState s, P phase) {
-    s.phase = phase;
-    return s;
-}
-
-FocusLifeState with(FocusLifeState s, W inFlight) {
-    s.inFlight = inFlight;
-    return s;
 }
 
 // The stop or pause in flight is over without an answer of its own: its retry goes, its caller is told.
@@ -52,6 +24,13 @@ void settleUserEnd(FocusLifeState& s, Actions& actions, bool done) {
                                             : (done ? A::pauseDone : A::pauseFailed));
     s.inFlight = W::none;
     s.retryWaits = false;
+}
+
+// A session that counts anew while a change is on its way stands still until the change's answer,
+// which the back-end gives with the session it holds then.
+void holdForChanges(const FocusLifeState& s, Actions& actions) {
+    if (s.updates > 0)
+        actions.push_back(A::holdCountdown);
 }
 
 // The back-end holds the event's session, which runs on here. It replaces whatever showed, and the
@@ -76,7 +55,10 @@ FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, Actions a
     next.resuming = false;
     if (same && state.phase == P::paused)
         actions.push_back(A::resumeCountdown);
-    actions.push_back(same ? A::showCopy : A::showArrived);
+    // The pause waiting for its retry froze the countdown at the click: a copy does not move it.
+    if (!(same && state.inFlight == W::pause))
+        actions.push_back(same ? A::showCopy : A::showArrived);
+    holdForChanges(next, actions);
     // Already on for a session running here.
     if (!(same && state.phase == P::running))
         actions.push_back(A::switchOn);
@@ -106,23 +88,6 @@ FocusStep arrivePastEnd(const FocusLifeState& state, const FocusEvent& event) {
     next.inFlight = W::end;
     next.retryWaits = false;
     return {next, actions};
-}
-
-// The session shown ended here (its stop answered, or its planned end came).
-FocusLifeState endedHere(FocusLifeState s) {
-    s.endedId = s.sessionId;
-    s.sessionId.clear();
-    return s;
-}
-
-// The start that waited for the end on the wire goes; an end the back-end answered, either way,
-// is owed no more.
-FocusLifeState waitingStartGoes(FocusLifeState s, bool endAnswered) {
-    s = with(s, W::start);
-    s.startWaits = false;
-    if (endAnswered)
-        s.owedEndId.clear();
-    return s;
 }
 
 FocusStep startAsked(const FocusLifeState& s) {
@@ -175,7 +140,9 @@ FocusStep startFound(const FocusLifeState& s, const FocusEvent& event, Actions a
     FocusLifeState next = in(with(s, W::none), P::running);
     next.sessionId = event.sessionId;
     next.resuming = false;
-    actions.insert(actions.end(), {A::resumeCountdown, A::switchOn, A::storeSession});
+    actions.push_back(A::resumeCountdown);
+    holdForChanges(next, actions);
+    actions.insert(actions.end(), {A::switchOn, A::storeSession});
     return {next, actions};
 }
 
@@ -185,8 +152,13 @@ FocusStep startNotCarriedOut(const FocusLifeState& s, Actions actions) {
     next.resuming = false;
     if (s.resuming)
         return {in(next, P::paused), actions};
-    if (shows(s))
+    if (shows(s)) {
+        // After the reads of a start with no answer the switch is set for the session that runs on:
+        // the last process may have left it either way.
+        if (s.phase == P::startUnknown)
+            actions.push_back(A::switchOn);
         return {in(next, P::running), actions};
+    }
     if (s.owedEndId.isEmpty())
         return {in(next, P::none), actions};
     // The end owed goes now.
@@ -343,173 +315,6 @@ FocusStep profileAnswered(const FocusLifeState& s, const FocusEvent& event) {
     return cannotHappen(s, "a profile asked while a write is on the wire is not the back-end's word");
 }
 
-FocusStep stopAsked(const FocusLifeState& s) {
-    switch (s.phase) {
-    case P::none:
-    case P::endOwed:
-        return step(s, {A::stopDone}); // no session shown: nothing to stop
-    case P::starting:
-    case P::startUnknown:
-        // The session a pending start is to replace (or resume) is not ended meanwhile: the end
-        // would end the new one too.
-        return step(s, {shows(s) ? A::stopFailed : A::stopDone});
-    case P::running:
-    case P::restored:
-    case P::paused:
-        if (s.inFlight == W::none)
-            return {with(s, W::stop), {A::sendEnd}};
-        if (s.inFlight == W::pause) {
-            // The pause's end serves as the stop: the user's last word.
-            return step(with(s, W::stop), {A::endJoined});
-        }
-        return step(s, {A::endJoined});
-    }
-    return cannotHappen(s, "every phase is listed");
-}
-
-FocusStep pauseAsked(const FocusLifeState& s) {
-    switch (s.phase) {
-    case P::none:
-    case P::endOwed:
-    case P::paused:
-        if (s.inFlight != W::none)
-            return step(s, {A::endJoined});
-        return step(s, {A::pauseDone});
-    case P::starting:
-    case P::startUnknown:
-        return step(s, {shows(s) ? A::pauseFailed : A::pauseDone});
-    case P::running:
-    case P::restored:
-        if (s.inFlight == W::none) {
-            // The countdown stands still from the click.
-            FocusLifeState next = with(s, W::pause);
-            return {next, s.updates > 0 ? Actions{A::sendEnd} : Actions{A::holdCountdown, A::sendEnd}};
-        }
-        return step(s, {A::endJoined});
-    }
-    return cannotHappen(s, "every phase is listed");
-}
-
-FocusStep endAnswered(const FocusLifeState& s) {
-    if (!FocusSessionLife::endOnTheWire(s))
-        return cannotHappen(s, "no end is on the wire");
-    if (s.startWaits)
-        return {waitingStartGoes(s, true), {A::endedAtBackEnd, A::sendStart}};
-    switch (s.inFlight) {
-    case W::end: {
-        FocusLifeState next = in(with(s, W::none), P::none);
-        next.owedEndId.clear();
-        return {next, {A::storeNone, A::endedAtBackEnd}};
-    }
-    case W::stop:
-        return {in(with(endedHere(s), W::none), P::none),
-                {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}};
-    case W::pause:
-        return {in(with(s, W::none), P::paused),
-                {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
-    case W::none:
-    case W::start:
-        break;
-    }
-    return cannotHappen(s, "no end is on the wire");
-}
-
-FocusStep endRefused(const FocusLifeState& s) {
-    if (!FocusSessionLife::endOnTheWire(s))
-        return cannotHappen(s, "no end is on the wire");
-    if (s.startWaits)
-        return {waitingStartGoes(s, true), {A::sendStart}};
-    switch (s.inFlight) {
-    case W::end: {
-        FocusLifeState next = in(with(s, W::none), P::none);
-        next.owedEndId.clear();
-        return step(next);
-    }
-    case W::stop:
-        return {with(s, W::none), {A::stopFailed}};
-    case W::pause:
-        return {with(s, W::none),
-                s.updates > 0 ? Actions{A::pauseFailed} : Actions{A::releaseCountdown, A::pauseFailed}};
-    case W::none:
-    case W::start:
-        break;
-    }
-    return cannotHappen(s, "no end is on the wire");
-}
-
-FocusStep endUnanswered(const FocusLifeState& s) {
-    if (!FocusSessionLife::endOnTheWire(s))
-        return cannotHappen(s, "no end is on the wire");
-    // The start goes; the end stays owed, and is not sent while the start's outcome is unknown.
-    if (s.startWaits)
-        return {waitingStartGoes(s, false), {A::sendStart}};
-    FocusLifeState next = s;
-    next.retryWaits = true;
-    return {next, {A::retryEndLater}};
-}
-
-FocusStep endRetryDue(const FocusLifeState& s) {
-    if (!s.retryWaits)
-        return cannotHappen(s, "no end waits to be sent again");
-    FocusLifeState next = s;
-    next.retryWaits = false;
-    return {next, {A::sendEnd}};
-}
-
-FocusStep plannedEndPassed(const FocusLifeState& s) {
-    if (!FocusSessionLife::countdownRuns(s))
-        return cannotHappen(s, "the countdown stands still or counts nothing");
-    if (pending(s)) {
-        // The session a start was to replace ran out while the start's outcome is unknown: it ends
-        // here, and its end is owed but not sent, as it would end the new session too.
-        FocusLifeState next = endedHere(s);
-        next.owedEndId = s.sessionId;
-        return {next, {A::finish, A::switchOff, A::storeNone}};
-    }
-    if (s.phase == P::restored && s.inFlight == W::none) {
-        // Never confirmed: a later profile that still holds it brings it back, ended then.
-        FocusLifeState next = in(s, P::none);
-        next.sessionId.clear();
-        return {next, {A::clear, A::switchOff}};
-    }
-    // Ended here; a stop in flight is the end owed now, on the wire or waiting for its retry.
-    FocusLifeState next = in(endedHere(s), P::endOwed);
-    next.owedEndId = s.sessionId;
-    Actions actions{A::finish, A::switchOff, A::storeNone};
-    if (s.inFlight == W::stop)
-        actions.push_back(A::stopDone);
-    else
-        actions.push_back(A::sendEnd);
-    next.inFlight = W::end;
-    return {next, actions};
-}
-
-FocusStep updateAsked(const FocusLifeState& s) {
-    if (!shows(s))
-        return cannotHappen(s, "a change is asked only of a session shown");
-    FocusLifeState next = s;
-    ++next.updates;
-    Actions actions;
-    if (FocusSessionLife::countdownRuns(s))
-        actions.push_back(A::holdCountdown);
-    actions.push_back(A::sendUpdate);
-    return {next, actions};
-}
-
-FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool answered) {
-    if (s.updates == 0)
-        return cannotHappen(s, "no change is on its way");
-    FocusLifeState next = s;
-    --next.updates;
-    // A copy of the session shown re-bases its countdown; otherwise it counts on from where it stood.
-    if (answered && event.sessionId == s.sessionId && !pending(s) && s.phase != P::paused &&
-        s.inFlight != W::pause)
-        return {next, {A::showCopy, A::storeSession}};
-    if (FocusSessionLife::countdownRuns(next))
-        return {next, {A::releaseCountdown}};
-    return step(next);
-}
-
 FocusStep restarted(const FocusLifeState& s, const FocusEvent& event, bool afterStart) {
     if (s != FocusLifeState{})
         return cannotHappen(s, "a restart is the first thing of a process");
@@ -530,6 +335,10 @@ FocusStep restarted(const FocusLifeState& s, const FocusEvent& event, bool after
 }
 
 } // namespace
+
+} // namespace focuslife
+
+using namespace focuslife;
 
 bool FocusSessionLife::endOnTheWire(const FocusLifeState& s) {
     return (s.inFlight == W::stop || s.inFlight == W::pause || s.inFlight == W::end) && !s.retryWaits;

@@ -62,7 +62,7 @@ enum class FocusEventKind {
     // The countdown reached the session's planned end.
     plannedEndPassed,
     // A goal change or a skipped break: asked, answered with the session (a copy of the one shown
-    // or not), or failed.
+    // or not; `pastEnd` when its planned end passed), or failed.
     updateAsked,
     updateAnswered,
     updateFailed,

@@ -167,7 +167,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         lastFocusSession_ = context.session;
         markFocusRecentlyFinished();
         // A session found long after its end is not chimed for.
-        if (context.remainingSeconds >= -9 && Preferences::get(PreferenceKeys::playsound))
+        if (Context::endedOnTime(context.remainingSeconds) && Preferences::get(PreferenceKeys::playsound))
             play(QStringLiteral("success_chime"));
         return;
     case A::holdCountdown:
@@ -355,8 +355,7 @@ void FocusSessionRepository::runOut(qint64 secondsLeft) {
         return;
     }
     Context context{session, secondsLeft};
-    // A session restored long after its end is not chimed for.
-    context.onTime = secondsLeft >= -9;
+    context.onTime = Context::endedOnTime(secondsLeft);
     handle({E::plannedEndPassed, session->id}, context);
 }
 

@@ -30,6 +30,8 @@ struct FocusEventContext {
     std::optional<std::vector<FocusTimeFrame>> timeFrames;
     // The run-out came on time: chimed for.
     bool onTime = false;
+    // A session found a few seconds past its end ran out on time; one found long after is not chimed for.
+    static bool endedOnTime(qint64 secondsLeft) { return secondsLeft >= -9; }
     std::function<void()> done;
     std::function<void()> failed;
     // A start asked: what it sends, and who hears its outcome.

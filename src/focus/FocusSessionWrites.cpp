@@ -200,7 +200,10 @@ FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
             if (const auto repository = self.lock()) {
                 repository->writeAnswered();
                 repository->log("focusEventUpdated");
-                repository->handle({E::updateAnswered, session.id}, repository->arriving(session));
+                // A copy past its planned end runs out at its answer.
+                Context context = repository->arriving(session);
+                context.onTime = Context::endedOnTime(context.remainingSeconds);
+                repository->handle({E::updateAnswered, session.id, context.remainingSeconds <= 0}, context);
             }
         },
         [self](const Completion<NetworkingError>& completion) {

@@ -32,6 +32,14 @@ protected:
         ASSERT_EQ(answer->status, 204);
     }
     std::size_t ends() { return sent("POST", "/focus/end"); }
+    // The next end is not carried out, and answered with `status` after `held`.
+    void refuseNextEndLate(int status) {
+        backend::Fault fault;
+        fault.status = status;
+        fault.delay = held;
+        fault.pathPrefix = "/focus/end";
+        backend.addFault(fault);
+    }
     std::string otherDeviceToken;
     // Runs the clock second by second for up to `duration`, until `done`, noting each profile
     // request as it leaves; one that left is let come back before the clock goes on.
@@ -380,5 +388,113 @@ TEST_F(FocusSessionRoadsEndToEndTest, AStopWhileThePauseIsOnItsWayStopsTheSessio
     EXPECT_TRUE(shownSessionId().isEmpty());
     EXPECT_FALSE(focus->timerPausedSubject().value());
     EXPECT_FALSE(storedSession().has_value());
+    EXPECT_FALSE(desktopSwitch->silenced);
+}
+
+// A stop pressed while the pause is on its way joins it, and the back-end refuses that end. The
+// session runs on and says so: its countdown counts on, and at its planned end it runs out here,
+// sends its end once and lets the desktop speak.
+TEST_F(FocusSessionRoadsEndToEndTest, ARefusedStopThatJoinedAPauseCountsOnToTheRunOut) {
+    alignClock();
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Short"), 1, {},
+                             kavri::test::whenStarted([&] { started = true; }));
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    refuseNextEndLate(500);
+    bool pauseFailed = false, stopFailed = false;
+    focus->endFocusSession(false, nullptr, [&] { pauseFailed = true; });
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    const qint64 left = focus->timeRemaining();
+    clock->advance(1500ms);
+    focus->endFocusSession(true, nullptr, [&] { stopFailed = true; });
+    ASSERT_TRUE(waitUntil([&] { return stopFailed; }));
+    EXPECT_TRUE(pauseFailed);
+    EXPECT_EQ(shownSessionId(), backEndSessionId()) << "runs on";
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_FALSE(focus->timerPausedSubject().value());
+
+    clock->advance(10s);
+    EXPECT_EQ(focus->timeRemaining(), left - 10) << "the countdown counts on from where the pause froze it";
+    runOut(left - 10);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 2; })) << "the run-out's end";
+    EXPECT_TRUE(shownSessionId().isEmpty());
+    EXPECT_FALSE(desktopSwitch->silenced);
+    EXPECT_FALSE(storedSession().has_value());
+    const auto repository = container->resolve<FocusSessionRepository>();
+    ASSERT_TRUE(waitUntil([&] { return repository->life().phase == FocusPhase::none; })) << "the end taken";
+    clock->advance(2min);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(ends(), 2u) << "one end at the planned end";
+}
+
+// A pause gets no answer in time and waits to be sent again; meanwhile the profile still names the
+// session, as the back-end never carried the pause out. The countdown stays where the click froze
+// it, and the pause sent again keeps those seconds.
+TEST_F(FocusSessionRoadsEndToEndTest, AProfileWhileAPauseWaitsForItsRetryLeavesTheCountdownStill) {
+    ASSERT_TRUE(start());
+    const auto repository = container->resolve<FocusSessionRepository>();
+    // Not carried out, and answered only after the time-out.
+    refuseNextEndLate(503);
+    bool paused = false;
+    focus->endFocusSession(
+        false, [&] { paused = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    const qint64 left = focus->timeRemaining();
+    clock->advance(61s);
+    ASSERT_TRUE(waitUntil([&] { return repository->life().retryWaits; }));
+    EXPECT_EQ(focus->timeRemaining(), left);
+
+    ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+    ASSERT_EQ(storedSession().value_or(ProfileActiveFocusSession{}).id, backEndSessionId())
+        << "the profile names the session";
+    clock->advance(5s);
+    EXPECT_EQ(focus->timeRemaining(), left) << "the countdown stands still";
+    EXPECT_TRUE(desktopSwitch->silenced) << "not paused yet";
+
+    clock->advance(15s); // the pause goes again, and is carried out
+    ASSERT_TRUE(waitUntil([&] {
+        clock->runPending();
+        return paused;
+    }));
+    EXPECT_EQ(ends(), 2u);
+    EXPECT_TRUE(focus->timerPausedSubject().value());
+    EXPECT_EQ(focus->timeRemaining(), left) << "paused with the seconds of the click";
+    EXPECT_FALSE(desktopSwitch->silenced);
+}
+
+// Two goal changes on their way across the planned end: the first answer finds the session past its
+// end, and it runs out then, with its end sent once; the second, timed out later, changes nothing.
+TEST_F(FocusSessionRoadsEndToEndTest, TwoChangesOnTheirWayAcrossThePlannedEndRunOutAtTheFirstAnswer) {
+    alignClock();
+    backend.state().followClock([clock = clock] { return clock->nowFromAnyThread(); });
+    bool started = false;
+    focus->startFocusSession(QStringLiteral("Short"), 1, {},
+                             kavri::test::whenStarted([&] { started = true; }));
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    clock->advance(55s);
+    backend.holdAnswerNext(1, held, "/focus/update");
+    // The second answer comes after the time-out, whenever the machine gets to it.
+    backend.holdAnswerNext(1, 30s, "/focus/update");
+    int answered = 0, failed = 0;
+    for (const auto& goal : {QStringLiteral("First"), QStringLiteral("Second")})
+        sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+            focus->updateFocusGoal(goal), [&](const ProfileActiveFocusSession&) { ++answered; },
+            [&](const Completion<NetworkingError>& completion) { failed += completion.isFailure(); });
+    ASSERT_TRUE(waitUntil([&] { return sent("POST", "/focus/update") == 2; }));
+    clock->advance(10s); // past the planned end: the countdown stands for the changes
+    EXPECT_FALSE(shownSessionId().isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
+    EXPECT_TRUE(shownSessionId().isEmpty()) << "ran out at the first answer";
+    EXPECT_FALSE(desktopSwitch->silenced);
+    ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    EXPECT_EQ(failed, 0) << "the second is still on its way";
+
+    clock->advance(61s); // the second times out
+    ASSERT_TRUE(waitUntil([&] { return failed == 1; }));
+    clock->advance(2min);
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(ends(), 1u);
+    EXPECT_TRUE(shownSessionId().isEmpty());
     EXPECT_FALSE(desktopSwitch->silenced);
 }

@@ -9,8 +9,7 @@
 namespace kavri::test {
 
 // What one event did to a node of a walk.
-template <class Node>
-struct WalkStep {
+template <class Node> struct WalkStep {
     Node next;
     // The life's reason why the event cannot meet the node; null when it is decided as a row.
     const char* cannotHappen = nullptr;
@@ -31,8 +30,7 @@ struct WalkReport {
 // must be decided all the same, as a row or as a reasoned "cannot happen" that does nothing.
 // A node is the life's state plus whatever the test keeps of the world around it (a caller waiting,
 // the countdown, the desktop's switch).
-template <class Node, class Event>
-struct LifeWalk {
+template <class Node, class Event> struct LifeWalk {
     // A printable name of a node; equal names are the same node, so ids in it should be canonical.
     std::function<std::string(const Node&)> name;
     // Renames what only matters by its place (session ids) so that the walk ends.
@@ -45,18 +43,26 @@ struct LifeWalk {
     // What must hold of a step that can happen: each broken rule's text.
     std::function<std::vector<std::string>(const Node&, const Event&, const WalkStep<Node>&)> broken =
         [](const Node&, const Event&, const WalkStep<Node>&) { return std::vector<std::string>{}; };
+    // What must hold in every node the walk reaches, the starts included: each broken rule's text.
+    std::function<std::vector<std::string>(const Node&)> brokenIn = [](const Node&) {
+        return std::vector<std::string>{};
+    };
 
     WalkReport walk(const std::vector<Node>& starts) const {
         WalkReport report;
         std::deque<Node> queue;
         std::set<std::string> seen;
-        auto visit = [&](const Node& node) {
+        // `via`: the first step that reached the node, for the faults found in it.
+        auto visit = [&](const Node& node, const std::string& via) {
             const Node named = canonical(node);
-            if (seen.insert(name(named)).second)
-                queue.push_back(named);
+            if (!seen.insert(name(named)).second)
+                return;
+            for (const std::string& rule : brokenIn(named))
+                report.faults.push_back(via + name(named) + ": " + rule);
+            queue.push_back(named);
         };
         for (const Node& start : starts)
-            visit(start);
+            visit(start, "start ");
         while (!queue.empty()) {
             const Node node = queue.front();
             queue.pop_front();
@@ -70,13 +76,14 @@ struct LifeWalk {
                     continue;
                 }
                 if (result.cannotHappen) {
-                    report.faults.push_back(where + ": can happen, but the life says: " + result.cannotHappen);
+                    report.faults.push_back(where +
+                                            ": can happen, but the life says: " + result.cannotHappen);
                     continue;
                 }
                 ++report.rows;
                 for (const std::string& rule : broken(node, event, result))
                     report.faults.push_back(where + " -> " + name(canonical(result.next)) + ": " + rule);
-                visit(result.next);
+                visit(result.next, where + " -> ");
             }
         }
         report.states = seen.size();

@@ -1,0 +1,203 @@
+// The focus session's life: the stops, pauses and ends, their answers and retries, the planned end
+// and the changes on their way.
+
+#include "focus/FocusSessionLifeRows.h"
+
+namespace kavri::focuslife {
+
+namespace {
+
+// The start that waited for the end on the wire goes; an end the back-end answered, either way,
+// is owed no more.
+FocusLifeState waitingStartGoes(FocusLifeState s, bool endAnswered) {
+    s = with(s, W::start);
+    s.startWaits = false;
+    if (endAnswered)
+        s.owedEndId.clear();
+    return s;
+}
+
+// The session shown reached its planned end.
+FocusStep runsOut(const FocusLifeState& s) {
+    if (pending(s)) {
+        // The session a start was to replace ran out while the start's outcome is unknown: it ends
+        // here, and its end is owed but not sent, as it would end the new session too.
+        FocusLifeState next = endedHere(s);
+        next.owedEndId = s.sessionId;
+        return {next, {A::finish, A::switchOff, A::storeNone}};
+    }
+    if (s.phase == P::restored && s.inFlight == W::none) {
+        // Never confirmed: a later profile that still holds it brings it back, ended then.
+        FocusLifeState next = in(s, P::none);
+        next.sessionId.clear();
+        return {next, {A::clear, A::switchOff}};
+    }
+    // Ended here; a stop in flight is the end owed now, on the wire or waiting for its retry.
+    FocusLifeState next = in(endedHere(s), P::endOwed);
+    next.owedEndId = s.sessionId;
+    Actions actions{A::finish, A::switchOff, A::storeNone};
+    if (s.inFlight == W::stop)
+        actions.push_back(A::stopDone);
+    else
+        actions.push_back(A::sendEnd);
+    next.inFlight = W::end;
+    return {next, actions};
+}
+
+} // namespace
+
+FocusStep stopAsked(const FocusLifeState& s) {
+    switch (s.phase) {
+    case P::none:
+    case P::endOwed:
+        return step(s, {A::stopDone}); // no session shown: nothing to stop
+    case P::starting:
+    case P::startUnknown:
+        // The session a pending start is to replace (or resume) is not ended meanwhile: the end
+        // would end the new one too.
+        return step(s, {shows(s) ? A::stopFailed : A::stopDone});
+    case P::running:
+    case P::restored:
+    case P::paused:
+        if (s.inFlight == W::none)
+            return {with(s, W::stop), {A::sendEnd}};
+        if (s.inFlight == W::pause) {
+            // The pause's end serves as the stop: the user's last word. The countdown counts on as
+            // under any stop on its way, so that the planned end still comes if the stop is refused.
+            return step(with(s, W::stop),
+                        s.updates > 0 ? Actions{A::endJoined} : Actions{A::releaseCountdown, A::endJoined});
+        }
+        return step(s, {A::endJoined});
+    }
+    return cannotHappen(s, "every phase is listed");
+}
+
+FocusStep pauseAsked(const FocusLifeState& s) {
+    switch (s.phase) {
+    case P::none:
+    case P::endOwed:
+    case P::paused:
+        if (s.inFlight != W::none)
+            return step(s, {A::endJoined});
+        return step(s, {A::pauseDone});
+    case P::starting:
+    case P::startUnknown:
+        return step(s, {shows(s) ? A::pauseFailed : A::pauseDone});
+    case P::running:
+    case P::restored:
+        if (s.inFlight == W::none) {
+            // The countdown stands still from the click.
+            FocusLifeState next = with(s, W::pause);
+            return {next, s.updates > 0 ? Actions{A::sendEnd} : Actions{A::holdCountdown, A::sendEnd}};
+        }
+        return step(s, {A::endJoined});
+    }
+    return cannotHappen(s, "every phase is listed");
+}
+
+FocusStep endAnswered(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    if (s.startWaits)
+        return {waitingStartGoes(s, true), {A::endedAtBackEnd, A::sendStart}};
+    switch (s.inFlight) {
+    case W::end: {
+        FocusLifeState next = in(with(s, W::none), P::none);
+        next.owedEndId.clear();
+        return {next, {A::storeNone, A::endedAtBackEnd}};
+    }
+    case W::stop:
+        return {in(with(endedHere(s), W::none), P::none),
+                {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}};
+    case W::pause:
+        return {in(with(s, W::none), P::paused),
+                {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
+    case W::none:
+    case W::start:
+        break;
+    }
+    return cannotHappen(s, "no end is on the wire");
+}
+
+FocusStep endRefused(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    if (s.startWaits)
+        return {waitingStartGoes(s, true), {A::sendStart}};
+    switch (s.inFlight) {
+    case W::end: {
+        FocusLifeState next = in(with(s, W::none), P::none);
+        next.owedEndId.clear();
+        return step(next);
+    }
+    case W::stop:
+        return {with(s, W::none), {A::stopFailed}};
+    case W::pause:
+        return {with(s, W::none),
+                s.updates > 0 ? Actions{A::pauseFailed} : Actions{A::releaseCountdown, A::pauseFailed}};
+    case W::none:
+    case W::start:
+        break;
+    }
+    return cannotHappen(s, "no end is on the wire");
+}
+
+FocusStep endUnanswered(const FocusLifeState& s) {
+    if (!FocusSessionLife::endOnTheWire(s))
+        return cannotHappen(s, "no end is on the wire");
+    // The start goes; the end stays owed, and is not sent while the start's outcome is unknown.
+    if (s.startWaits)
+        return {waitingStartGoes(s, false), {A::sendStart}};
+    FocusLifeState next = s;
+    next.retryWaits = true;
+    return {next, {A::retryEndLater}};
+}
+
+FocusStep endRetryDue(const FocusLifeState& s) {
+    if (!s.retryWaits)
+        return cannotHappen(s, "no end waits to be sent again");
+    FocusLifeState next = s;
+    next.retryWaits = false;
+    return {next, {A::sendEnd}};
+}
+
+FocusStep plannedEndPassed(const FocusLifeState& s) {
+    if (!FocusSessionLife::countdownRuns(s))
+        return cannotHappen(s, "the countdown stands still or counts nothing");
+    return runsOut(s);
+}
+
+FocusStep updateAsked(const FocusLifeState& s) {
+    if (!shows(s))
+        return cannotHappen(s, "a change is asked only of a session shown");
+    FocusLifeState next = s;
+    ++next.updates;
+    Actions actions;
+    if (FocusSessionLife::countdownRuns(s))
+        actions.push_back(A::holdCountdown);
+    actions.push_back(A::sendUpdate);
+    return {next, actions};
+}
+
+FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool answered) {
+    if (s.updates == 0)
+        return cannotHappen(s, "no change is on its way");
+    FocusLifeState next = s;
+    --next.updates;
+    // A copy of the session shown re-bases its countdown, which stands on while another change is on
+    // its way; a copy past its planned end runs out now, whatever the changes still on their way
+    // make of it. Otherwise the countdown counts on from where it stood.
+    if (answered && event.sessionId == s.sessionId && !pending(s) && s.phase != P::paused &&
+        s.inFlight != W::pause) {
+        if (event.pastEnd)
+            return runsOut(next);
+        if (next.updates > 0)
+            return {next, {A::showCopy, A::holdCountdown, A::storeSession}};
+        return {next, {A::showCopy, A::storeSession}};
+    }
+    if (FocusSessionLife::countdownRuns(next))
+        return {next, {A::releaseCountdown}};
+    return step(next);
+}
+
+} // namespace kavri::focuslife

@@ -154,11 +154,11 @@ const std::vector<Row> roads = {
      st(P::running, mine),
      {A::showArrived, A::switchOn, A::storeSession}},
     {"the reads end without it", st(P::startUnknown), ev(E::readBacksOver), st(P::none), {}},
-    {"a new session replaces the running one, which shows until the answer",
+    {"a session shows: whoever asks, the user ends it first",
      st(P::running, mine),
      ev(E::startAsked),
-     st(P::starting, mine).write(W::start),
-     {A::sendStart}},
+     st(P::running, mine),
+     {A::startNotTaken}},
     {"a write on its way goes first",
      st(P::running, mine).write(W::stop),
      ev(E::startAsked),
@@ -264,17 +264,17 @@ const std::vector<Row> roads = {
      st(P::starting, mine).write(W::start).resume(),
      ev(E::resumeAsked),
      st(P::starting, mine).write(W::start).resume(),
-     {}},
+     {A::startNotTaken}},
     {"the resume answered: the countdown goes on",
      st(P::starting, mine).write(W::start).resume(),
      ev(E::startAnswered, other),
      st(P::running, other),
-     {A::resumeCountdown, A::switchOn, A::storeSession}},
-    {"the resume with no answer in time is read back",
+     {A::resumeCountdown, A::switchOn, A::storeSession, A::startDone}},
+    {"the resume with no answer in time is read back, and its caller hears so",
      st(P::starting, mine).write(W::start).resume(),
      ev(E::startLate),
      st(P::startUnknown, mine).resume(),
-     {A::readBackLater}},
+     {A::readBackLater, A::startUnanswered}},
     {"the resume found later runs",
      st(P::startUnknown, mine).resume(),
      ev(E::readBackFound, other),
@@ -285,11 +285,11 @@ const std::vector<Row> roads = {
      ev(E::readBacksOver),
      st(P::paused, mine),
      {}},
-    {"a refused resume stays paused",
+    {"a refused resume stays paused, and its caller hears so",
      st(P::starting, mine).write(W::start).resume(),
      ev(E::startRefused),
      st(P::paused, mine),
-     {}},
+     {A::startFailed}},
 
     // The back-end's word.
     {"the session ended elsewhere: it ends here and the desktop speaks again",
@@ -546,9 +546,8 @@ std::vector<std::string> brokenActions(const Node& before, const FocusEvent& eve
     require(outcomes <= 1, "one outcome at a time");
     require(outcomes == 0 || before.callerWaits, "an outcome goes only to a caller who waits");
     require(!before.callerWaits || callerWaitsAfter || outcomes == 1, "a waiting caller hears its outcome");
-    require(!callerWaitsAfter || (a.phase == P::starting && !a.resuming),
-            "a caller waits only while its start is on its way");
-    if (event.kind == E::startAsked)
+    require(!callerWaitsAfter || a.phase == P::starting, "a caller waits only while its start is on its way");
+    if (event.kind == E::startAsked || event.kind == E::resumeAsked)
         require(has(actions, A::startNotTaken) != (callerWaitsAfter && !before.callerWaits),
                 "a start asked is taken, or its caller hears at once that it is not");
     return broken;
@@ -597,7 +596,7 @@ TEST(FocusSessionLife, EveryReachableStateDecidesEveryEventAndKeepsTheInvariants
                 }
                 ++decidedRows;
                 bool waits = node.callerWaits;
-                if (kind == E::startAsked && !has(step.actions, A::startNotTaken))
+                if ((kind == E::startAsked || kind == E::resumeAsked) && !has(step.actions, A::startNotTaken))
                     waits = true;
                 if (has(step.actions, A::startDone) || has(step.actions, A::startFailed) ||
                     has(step.actions, A::startUnanswered))

@@ -29,9 +29,22 @@ struct FocusSessionStatus {
 enum class FocusStartState { none, onItsWay, unanswered };
 
 // What a start's caller hears: the session started, the start failed, it got no answer in time (the
-// back-end may carry it out still: the session shows once it holds it), or it was not taken because
-// another start or a write on the session is on its way.
-enum class FocusStartOutcome { started, failed, unanswered, busy };
+// back-end may carry it out still: the session shows once it holds it), it was not taken because
+// another start or a write on the session is on its way, or because a session shows (the user ends
+// it first).
+enum class FocusStartOutcome { started, failed, unanswered, busy, sessionShows };
+
+// Which of the user's acts on the session shown its owner takes now: carried out, or joined to the
+// write on its way. What it would not take does nothing.
+struct FocusSessionActs {
+    bool stop = false;
+    bool pause = false;
+    bool resume = false;
+    // A goal change or a skipped break.
+    bool change = false;
+
+    bool operator==(const FocusSessionActs&) const = default;
+};
 
 // The owner of the running focus session. Everything is called and published on the main thread.
 class FocusSessionRegistering {
@@ -51,6 +64,8 @@ public:
     virtual const CurrentValueSubject<FocusSessionStatus>& focusSessionStatusSubject() const = 0;
     virtual const CurrentValueSubject<std::vector<FocusTimeFrame>>& focusTimeFramesSubject() const = 0;
     virtual const CurrentValueSubject<bool>& requestInProgressSubject() const = 0;
+    // What the owner takes now, published at each change.
+    virtual const CurrentValueSubject<FocusSessionActs>& actsTakenSubject() const = 0;
     // The remaining seconds at every tick and whenever the countdown is set or reset.
     virtual const PassthroughSubject<qint64>& timePipeline() const = 0;
     virtual const CurrentValueSubject<bool>& timerPausedSubject() const = 0;
@@ -77,7 +92,8 @@ public:
     // stop asked while a pause is on its way makes that pause's end the stop.
     virtual void endFocusSession(bool completed, std::function<void()> onSuccess,
                                  std::function<void()> onFailure) = 0;
-    virtual void resumeFocusSession() = 0;
+    // A start of the paused session's seconds left: its caller hears the outcome as a start's does.
+    virtual void resumeFocusSession(std::function<void(FocusStartOutcome)> outcome) = 0;
     virtual Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) = 0;
     // Skips the rest of the break at `index`: the session shortens by `skippedSeconds` and the
     // frame keeps `elapsedSeconds`.

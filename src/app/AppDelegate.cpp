@@ -248,12 +248,7 @@ void AppDelegate::startInstantFocusSession() {
                            {"focusCycle", QString::number(plan.focusCycle)}});
     const auto frames =
         makeFocusTimeFrames(plan.focusCycle, plan.fullTime, breakMinutes, plan.focusWithBreaks);
-    // A session that runs shows in the menu; so does a start still on its way, which takes this
-    // one's place.
-    if (focus->currentFocusSessionSubject().value()) {
-        openMenuForUser();
-        return;
-    }
+    // Whatever is not started (a session shows, another start is on its way) shows in the menu.
     QPointer<AppDelegate> weak(this);
     focus->startFocusSession(goal, totalMinutes, frames, [weak](FocusStartOutcome outcome) {
         if (weak && outcome != FocusStartOutcome::failed)

@@ -57,6 +57,14 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
             }
         })
         .store(cancellables_);
+    repository.actsTakenSubject()
+        .sink([weak](const FocusSessionActs& acts) {
+            if (weak && weak->acts_ != acts) {
+                weak->acts_ = acts;
+                emit weak->changed();
+            }
+        })
+        .store(cancellables_);
     repository.startStateSubject()
         .sink([weak](FocusStartState state) {
             if (weak && weak->startState_ != state) {
@@ -391,6 +399,20 @@ void FocusActionViewModel::endSession(bool completed) {
                                                      : QStringLiteral("focus_action_view_pause_failed"));
             emit weak->changed();
         });
+}
+
+void FocusActionViewModel::resume() {
+    if (!actionError_.isEmpty()) {
+        actionError_.clear();
+        emit changed();
+    }
+    QPointer<FocusActionViewModel> weak(this);
+    d_.focusRepository->resumeFocusSession([weak](FocusStartOutcome outcome) {
+        if (!weak || outcome != FocusStartOutcome::failed)
+            return;
+        weak->actionError_ = localized(QStringLiteral("focus_action_view_resume_failed"));
+        emit weak->changed();
+    });
 }
 
 void FocusActionViewModel::skipBreak() {

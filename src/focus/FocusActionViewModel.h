@@ -69,6 +69,8 @@ public:
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
     // A write on the session is on its way, or a resume is on its way or unanswered.
     bool requestInProgress() const { return requestInProgress_ || startState_ != FocusStartState::none; }
+    // What the session's owner takes now of the card's acts.
+    const FocusSessionActs& acts() const { return acts_; }
     QString focusGoal() const { return focusGoal_; }
     qint64 totalTime() const { return totalTime_; }
 
@@ -81,6 +83,8 @@ public:
     // Stops (`completed`) or pauses the session; a failure is told by actionError() until the
     // next one or another session, and the session stays as the back-end still holds it.
     void endSession(bool completed);
+    // Resumes the paused session; a refusal is told by actionError() as a failed pause is.
+    void resume();
     QString actionError() const;
     void skipBreak();
     void updateGoal();
@@ -122,6 +126,7 @@ private:
     FocusGoalEditMode editMode_ = FocusGoalEditMode::idle;
     std::pair<QString, QString> meetingConflict_;
     bool requestInProgress_ = false;
+    FocusSessionActs acts_;
     QString focusGoal_;
     qint64 totalTime_ = 0;
     QString actionError_;

@@ -94,11 +94,6 @@ FocusStep startAsked(const FocusLifeState& s) {
     switch (s.phase) {
     case P::none:
         return {in(with(s, W::start), P::starting), {A::sendStart}};
-    case P::running:
-        // A new session replaces the running one at the back-end, which shows until the answer.
-        if (s.inFlight == W::none)
-            return {in(with(s, W::start), P::starting), {A::sendStart}};
-        return step(s, {A::startNotTaken});
     case P::endOwed:
         // The end on the wire is answered first; an end waiting for its retry waits on meanwhile, and
         // is not sent while the start's outcome is unknown.
@@ -115,10 +110,10 @@ FocusStep startAsked(const FocusLifeState& s) {
     case P::starting:
     case P::startUnknown:
         // One start at a time: a second one could make two sessions.
+    case P::running:
     case P::restored:
-        // Not confirmed yet: the back-end's word comes first.
     case P::paused:
-        // The paused session shows with its resume.
+        // A session shows: whoever asks, it is the user's to end first.
         return step(s, {A::startNotTaken});
     }
     return cannotHappen(s, "every phase is listed");
@@ -126,7 +121,7 @@ FocusStep startAsked(const FocusLifeState& s) {
 
 FocusStep resumeAsked(const FocusLifeState& s) {
     if (s.phase != P::paused || s.inFlight != W::none)
-        return step(s); // nothing to resume, or a write goes first
+        return step(s, {A::startNotTaken}); // nothing to resume, or a write goes first
     FocusLifeState next = in(with(s, W::start), P::starting);
     next.resuming = true;
     return {next, {A::sendResume}};
@@ -172,24 +167,20 @@ FocusStep startAnswered(const FocusLifeState& s, const FocusEvent& event) {
     if (!FocusSessionLife::startOnTheWire(s))
         return cannotHappen(s, "no start is on the wire");
     FocusStep found = startFound(s, event, {});
-    if (!s.resuming)
-        found.actions.push_back(A::startDone);
+    found.actions.push_back(A::startDone);
     return found;
 }
 
 FocusStep startRefused(const FocusLifeState& s) {
     if (!FocusSessionLife::startOnTheWire(s))
         return cannotHappen(s, "no start is on the wire");
-    return startNotCarriedOut(s, s.resuming ? Actions{} : Actions{A::startFailed});
+    return startNotCarriedOut(s, {A::startFailed});
 }
 
 FocusStep startLate(const FocusLifeState& s) {
     if (!FocusSessionLife::startOnTheWire(s))
         return cannotHappen(s, "no start is on the wire");
-    Actions actions{A::readBackLater};
-    if (!s.resuming)
-        actions.push_back(A::startUnanswered);
-    return {in(with(s, W::none), P::startUnknown), actions};
+    return {in(with(s, W::none), P::startUnknown), {A::readBackLater, A::startUnanswered}};
 }
 
 FocusStep readBackFound(const FocusLifeState& s, const FocusEvent& event) {

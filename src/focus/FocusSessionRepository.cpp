@@ -105,14 +105,16 @@ void FocusSessionRepository::handle(const FocusEvent& event, Context context) {
             qCWarning(focusLife, "focus event %d met phase %d: %s", int(next.kind), int(life_.phase),
                       step.cannotHappen);
         life_ = step.state;
-        const bool startTaken = next.kind == E::startAsked && life_.phase == FocusPhase::starting &&
-                                before.phase != FocusPhase::starting;
+        const bool asked = next.kind == E::startAsked || next.kind == E::resumeAsked;
+        const bool startTaken =
+            asked && life_.phase == FocusPhase::starting && before.phase != FocusPhase::starting;
         if (startTaken) {
-            start_ = nextContext.start;
+            if (next.kind == E::startAsked)
+                start_ = nextContext.start;
             startCaller_ = nextContext.startOutcome;
         }
         for (const auto action : step.actions)
-            carryOut(action, nextContext);
+            carryOut(action, nextContext, before);
         afterStep(before);
     }
     handling_ = false;
@@ -142,9 +144,21 @@ void FocusSessionRepository::publishRequestState() {
         life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end) || life_.updates > 0;
     if (requestInProgress_.value() != inProgress)
         requestInProgress_.send(inProgress);
+    const FocusSessionActs acts{takes(E::stopAsked), takes(E::pauseAsked), takes(E::resumeAsked),
+                                takes(E::updateAsked)};
+    if (actsTaken_.value() != acts)
+        actsTaken_.send(acts);
 }
 
-void FocusSessionRepository::carryOut(FocusAction action, const Context& context) {
+bool FocusSessionRepository::takes(FocusEventKind asked) const {
+    const FocusStep step = FocusSessionLife::next(life_, {asked});
+    const bool joined =
+        std::find(step.actions.begin(), step.actions.end(), A::endJoined) != step.actions.end();
+    return !step.cannotHappen && (step.state != life_ || joined);
+}
+
+void FocusSessionRepository::carryOut(FocusAction action, const Context& context,
+                                      const FocusLifeState& before) {
     const bool asked = context.done || context.failed;
     switch (action) {
     case A::showArrived:
@@ -234,11 +248,14 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         readBack_.cancel();
         return;
     case A::startDone:
-        // Started at our request: it began now, whatever the two clocks make of its stamp.
-        if (startedHere_)
-            startedHere_ = d_.clock->elapsed();
-        if (Preferences::get(PreferenceKeys::playsound))
-            play(QStringLiteral("startdong"));
+        // Started at our request: it began now, whatever the two clocks make of its stamp. A resume
+        // goes on counting from the first start, without a sound.
+        if (!before.resuming) {
+            if (startedHere_)
+                startedHere_ = d_.clock->elapsed();
+            if (Preferences::get(PreferenceKeys::playsound))
+                play(QStringLiteral("startdong"));
+        }
         tellStartCaller(FocusStartOutcome::started);
         return;
     case A::startFailed:
@@ -249,9 +266,9 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::startNotTaken:
         if (context.startOutcome)
-            context.startOutcome(life_.phase == FocusPhase::startUnknown && !life_.resuming
-                                     ? FocusStartOutcome::unanswered
-                                     : FocusStartOutcome::busy);
+            context.startOutcome(!life_.sessionId.isEmpty()                ? FocusStartOutcome::sessionShows
+                                 : life_.phase == FocusPhase::startUnknown ? FocusStartOutcome::unanswered
+                                                                           : FocusStartOutcome::busy);
         return;
     case A::stopDone:
     case A::pauseDone:
@@ -279,6 +296,12 @@ void FocusSessionRepository::tellEndCallers(bool done) {
     for (const auto& [succeeded, failed] : std::exchange(endCallers_, {}))
         if (const auto& tell = done ? succeeded : failed)
             tell();
+}
+
+void FocusSessionRepository::resumeFocusSession(std::function<void(FocusStartOutcome)> outcome) {
+    Context context;
+    context.startOutcome = std::move(outcome);
+    handle({E::resumeAsked}, std::move(context));
 }
 
 void FocusSessionRepository::setActiveFocusSession(const ProfileActiveFocusSession& session) {

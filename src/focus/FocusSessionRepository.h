@@ -78,6 +78,7 @@ public:
         return timeFrames_;
     }
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return requestInProgress_; }
+    const CurrentValueSubject<FocusSessionActs>& actsTakenSubject() const override { return actsTaken_; }
     const PassthroughSubject<qint64>& timePipeline() const override { return countdown_.seconds(); }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return countdown_.paused(); }
     void setSecondsShown(bool shown) override { countdown_.setSecondsShown(shown); }
@@ -90,7 +91,7 @@ public:
     const CurrentValueSubject<FocusStartState>& startStateSubject() const override { return startState_; }
     void endFocusSession(bool completed, std::function<void()> onSuccess,
                          std::function<void()> onFailure) override;
-    void resumeFocusSession() override { handle({FocusEventKind::resumeAsked}); }
+    void resumeFocusSession(std::function<void(FocusStartOutcome)> outcome) override;
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override;
     void updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
                          std::function<void()> onSuccess,
@@ -99,11 +100,13 @@ public:
     void backEndHoldsNoSession() override;
 
     const FocusLifeState& life() const { return life_; }
+    // Whether the life takes the user's act now: it changes the state or joins the write on its way.
+    bool takes(FocusEventKind asked) const;
 
 private:
     using Context = FocusEventContext;
     void handle(const FocusEvent& event, Context context = {});
-    void carryOut(FocusAction action, const Context& context);
+    void carryOut(FocusAction action, const Context& context, const FocusLifeState& before);
     void afterStep(const FocusLifeState& before);
     void restartWithStoredState();
     void settleOutlivedStart();
@@ -157,6 +160,7 @@ private:
     CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
     CurrentValueSubject<std::vector<FocusTimeFrame>> timeFrames_{std::vector<FocusTimeFrame>{}};
     CurrentValueSubject<bool> requestInProgress_{false};
+    CurrentValueSubject<FocusSessionActs> actsTaken_{FocusSessionActs{}};
     CurrentValueSubject<std::optional<ProfileActiveFocusSession>> currentFocusSession_{
         std::optional<ProfileActiveFocusSession>{}};
     CurrentValueSubject<FocusStartState> startState_{FocusStartState::none};

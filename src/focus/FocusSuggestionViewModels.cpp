@@ -51,24 +51,22 @@ void FocusSuggestionCardModel::start(const QString& goal, double seconds, const 
         startFailed_ = false;
         emit changed();
     }
-    if (b_.focusRepository->currentFocusSessionSubject().value()) {
-        setRequestInProgress(false);
-        if (alreadyRunning)
-            alreadyRunning();
-        return;
-    }
     // Another start on its way (the hot key's, the panel's) takes this one's place; one with no
     // answer yet says so here too.
     QPointer<FocusSuggestionCardModel> self(this);
-    b_.focusRepository->startFocusSession(goal, minutes, frames, [self, started](FocusStartOutcome outcome) {
-        if (outcome == FocusStartOutcome::started && started)
-            started();
-        if (!self)
-            return;
-        self->startFailed_ = outcome == FocusStartOutcome::failed || outcome == FocusStartOutcome::unanswered;
-        self->setRequestInProgress(false);
-        emit self->changed();
-    });
+    b_.focusRepository->startFocusSession(
+        goal, minutes, frames, [self, started, alreadyRunning](FocusStartOutcome outcome) {
+            if (outcome == FocusStartOutcome::started && started)
+                started();
+            if (outcome == FocusStartOutcome::sessionShows && alreadyRunning)
+                alreadyRunning();
+            if (!self)
+                return;
+            self->startFailed_ =
+                outcome == FocusStartOutcome::failed || outcome == FocusStartOutcome::unanswered;
+            self->setRequestInProgress(false);
+            emit self->changed();
+        });
 }
 
 bool FocusSuggestionCardModel::startUnconfirmed() const {

@@ -37,7 +37,7 @@ signals:
 
 protected:
     explicit FocusSuggestionCardModel(Dependencies dependencies, QObject* parent = nullptr);
-    // `alreadyRunning` runs instead of a request when a session runs; `started` after a start.
+    // `alreadyRunning` runs when the start is not taken as a session shows; `started` after a start.
     void start(const QString& goal, double seconds, const QString& event,
                std::function<void()> alreadyRunning, std::function<void()> started);
     void setRequestInProgress(bool value);

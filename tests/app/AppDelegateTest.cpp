@@ -129,6 +129,11 @@ public:
     }
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
                            std::function<void(FocusStartOutcome)> outcome) override {
+        // As the repository: a start is not taken while a session shows.
+        if (session_.value()) {
+            outcome(FocusStartOutcome::sessionShows);
+            return;
+        }
         calls.push_back(
             QStringLiteral("startFocusSession %1 %2 %3").arg(goal).arg(minutes).arg(frames.size()));
         startSucceeded = [outcome] { outcome(FocusStartOutcome::started); };

@@ -344,7 +344,7 @@ TEST_F(FocusSessionRoadsEndToEndTest, AResumeWithNoAnswerInTimeSaysSoAndShowsWhe
     ASSERT_TRUE(focus->timerPausedSubject().value());
 
     backend.holdAnswerNext(1, held, "/focus/start");
-    focus->resumeFocusSession();
+    focus->resumeFocusSession(nullptr);
     ASSERT_TRUE(waitUntil([&] { return sent("POST", "/focus/start") == 2; }));
     clock->advance(61s);
     ASSERT_TRUE(waitUntil([&] {
@@ -354,7 +354,7 @@ TEST_F(FocusSessionRoadsEndToEndTest, AResumeWithNoAnswerInTimeSaysSoAndShowsWhe
     EXPECT_EQ(card->actionError(), localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
     EXPECT_TRUE(card->requestInProgress()) << "the resume is grey";
     EXPECT_TRUE(focus->timerPausedSubject().value());
-    focus->resumeFocusSession();
+    focus->resumeFocusSession(nullptr);
     waitUntil([] { return false; }, 100ms);
     EXPECT_EQ(sent("POST", "/focus/start"), 2u) << "a second resume is not taken";
 

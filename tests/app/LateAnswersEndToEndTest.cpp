@@ -214,6 +214,12 @@ TEST_F(LateAnswersEndToEndTest, AStartReadBackWithAnotherDevicesSessionRunningIs
                                   .toString();
         if (c.fetchedBefore) {
             ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("a test"))).finished);
+            // It shows here: a start is not taken until the user ends it.
+            std::optional<FocusStartOutcome> outcome;
+            focus->startFocusSession(QStringLiteral("Report"), 25, {},
+                                     [&](FocusStartOutcome told) { outcome = told; });
+            EXPECT_EQ(outcome, FocusStartOutcome::sessionShows);
+            ASSERT_TRUE(endSession(true));
         }
         const std::size_t startsBefore = sent("POST", "/focus/start");
         backend.leaveUnservedNext(1, "/focus/start");

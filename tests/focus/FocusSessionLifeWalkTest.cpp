@@ -303,7 +303,7 @@ Step apply(const Node& node, const FocusEvent& event) {
     next.state = life.state;
     for (const A action : life.actions)
         carryOut(next, action, event);
-    if (event.kind == E::startAsked && !has(life.actions, A::startNotTaken))
+    if ((event.kind == E::startAsked || event.kind == E::resumeAsked) && !has(life.actions, A::startNotTaken))
         next.callerWaits = true;
     if (startOutcome(life.actions))
         next.callerWaits = false;
@@ -406,9 +406,9 @@ Rules brokenBy(const Node& before, const FocusEvent& event, const test::WalkStep
     require(outcomes <= 1, "one outcome at a time");
     require(outcomes == 0 || before.callerWaits, "an outcome goes only to a caller who waits");
     require(!before.callerWaits || after.callerWaits || outcomes == 1, "a waiting caller hears its outcome");
-    require(!after.callerWaits || (a.phase == P::starting && !a.resuming),
+    require(!after.callerWaits || a.phase == P::starting,
             "a caller waits only while its start is on its way");
-    if (event.kind == E::startAsked)
+    if (event.kind == E::startAsked || event.kind == E::resumeAsked)
         require(has(actions, A::startNotTaken) != (after.callerWaits && !before.callerWaits),
                 "a start asked is taken, or its caller hears at once that it is not");
     return broken;

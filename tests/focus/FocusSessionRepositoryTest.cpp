@@ -255,7 +255,7 @@ TEST_F(FocusSessionRepositoryTest, PauseEndsAtTheBackEndAndResumeStartsWithTheSe
     clock->advance(30s);
     EXPECT_EQ(repository->timeRemaining(), 1400) << "the countdown stands still while paused";
 
-    repository->resumeFocusSession();
+    repository->resumeFocusSession(nullptr);
     ASSERT_TRUE(settled());
     const QJsonObject resume = bodyOf(requestsTo("/focus/start").at(1));
     EXPECT_EQ(resume.value("durationInSeconds").toInt(), 1400);
@@ -363,7 +363,7 @@ TEST_F(FocusSessionRepositoryTest, WithoutASessionOperationsResetTheCountdownAnd
         0, 10, 0, [&] { ++successes; }, [](const NetworkingError&) {});
     repository->endFocusSession(
         true, [&] { ++successes; }, [] {});
-    repository->resumeFocusSession();
+    repository->resumeFocusSession(nullptr);
     EXPECT_EQ(successes, 2);
     EXPECT_EQ(published, (std::vector<qint64>{0, 0, 0}));
     EXPECT_TRUE(backend.requests().all().empty());
@@ -542,7 +542,7 @@ TEST_F(FocusSessionRepositoryTest, TheStoredProfileFollowsTheSessionsStartedAndE
     ASSERT_TRUE(test::waitUntil([&] { return paused; }));
     EXPECT_FALSE(storedSession().has_value()) << "a paused session is held here only";
 
-    repository->resumeFocusSession();
+    repository->resumeFocusSession(nullptr);
     ASSERT_TRUE(settled());
     ASSERT_TRUE(storedSession().has_value()) << "the session the back-end holds after the resume";
     ASSERT_TRUE(backend.state().focusSession().has_value());

@@ -29,7 +29,11 @@ public:
     };
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
                            std::function<void(FocusStartOutcome)> outcome) override {
-        // One start at a time, as the repository takes them.
+        // A session that shows first, then one start at a time, as the repository takes them.
+        if (session_.value()) {
+            outcome(FocusStartOutcome::sessionShows);
+            return;
+        }
         if (startState_.value() != FocusStartState::none) {
             outcome(startState_.value() == FocusStartState::unanswered ? FocusStartOutcome::unanswered
                                                                        : FocusStartOutcome::busy);

@@ -168,48 +168,89 @@ TEST_F(FocusCardTest, AStopOrPauseThatFailedIsToldWhileTheSessionRunsOn) {
         EXPECT_FALSE(shownLabel(c.told)) << c.name;
 }
 
-// The notice takes the caption's place beside the badge, left of the timer and its buttons: at the
-// width the menu gives the card it is read whole, also beside an hour-long timer or "End focus".
-TEST_F(FocusCardTest, AFailedStopOrPauseIsReadWholeAtTheMenusWidth) {
+// Every notice the caption can tell takes its place beside the badge, left of the timer and its
+// buttons: at the width the menu gives the card it is read whole, in both schemes, also beside an
+// hour-long timer or "End focus", and leaves the goal its line.
+TEST_F(FocusCardTest, EveryNoticeIsReadWholeAtTheMenusWidth) {
     view->resize(menuCardWidth, 56);
-    struct Case {
+    struct Notice {
+        const char* key;
+        bool paused;
+        std::function<void()> tell;
+    };
+    const Notice notices[] = {
+        {"focus_action_view_stop_failed", false,
+         [&] {
+             view->pressStopOrEndFocus(QStringLiteral("click"));
+             repository->failEnd();
+         }},
+        {"focus_action_view_pause_failed", false,
+         [&] {
+             view->pressPauseOrResume(QStringLiteral("click"));
+             repository->failEnd();
+         }},
+        {"focus_action_view_resume_failed", true,
+         [&] {
+             view->pressPauseOrResume(QStringLiteral("click"));
+             repository->resumeOutcome(FocusStartOutcome::failed);
+         }},
+        {"menu_focus_view_start_unconfirmed", true,
+         [&] { repository->setStartState(FocusStartState::unanswered); }},
+    };
+    struct Layout {
         const char* name;
         int cycles;
         qint64 remaining;
         bool badge;
-        bool pause;
     };
-    const Case cases[] = {
-        {"stop, a 50-minute session", 2, 3000, false, false},
-        {"pause, a 50-minute session", 2, 3000, false, true},
-        {"stop, two hours left, the badge", 4, 7000, true, false},
-        {"pause, two hours left, the badge", 4, 7000, true, true},
-        {"End focus in the last break, the badge", 1, 250, true, false},
+    const Layout layouts[] = {
+        {"a 50-minute session", 2, 3000, false},
+        {"two hours left, the badge", 4, 7000, true},
+        {"End focus in the last break, the badge", 1, 250, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        integrations->slack =
-            c.badge ? std::optional(FocusIntegrationToolStatus{false, {}, {}}) : std::nullopt;
-        run(c.cycles, c.remaining);
-        view->show();
-        if (c.pause)
-            view->pressPauseOrResume(QStringLiteral("click"));
-        else
-            view->pressStopOrEndFocus(QStringLiteral("click"));
-        repository->failEnd();
-        // The layouts take the new texts, the inner ones first.
-        for (int pass = 0; pass < 3; ++pass)
-            QCoreApplication::processEvents();
-        const QString told = model->actionError();
-        QLabel* notice = shownLabel(told);
-        ASSERT_TRUE(notice);
-        EXPECT_LE(notice->sizeHint().width(), notice->width()) << "cut";
-        EXPECT_LT(notice->mapTo(view.get(), QPoint(notice->width(), 0)).x(),
-                  view->timerLabel()->mapTo(view.get(), QPoint(0, 0)).x())
-            << "under the timer";
-        test::saveWindowPicture(view.get(), QStringLiteral("focus-card-failed-%1").arg(&c - cases));
-        view->hide();
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        setApplicationColorScheme(scheme);
+        for (const Notice& notice : notices) {
+            for (const Layout& layout : layouts) {
+                if (notice.paused && layout.cycles == 1)
+                    continue; // the last break has no pause
+                SCOPED_TRACE(std::string(notice.key) + ", " + layout.name +
+                             (scheme == ColorScheme::dark ? ", dark" : ", light"));
+                integrations->slack =
+                    layout.badge ? std::optional(FocusIntegrationToolStatus{false, {}, {}}) : std::nullopt;
+                repository->setStartState(FocusStartState::none);
+                repository->setPaused(notice.paused);
+                run(layout.cycles, layout.remaining);
+                view->show();
+                notice.tell();
+                // The layouts take the new texts, the inner ones first.
+                for (int pass = 0; pass < 3; ++pass)
+                    QCoreApplication::processEvents();
+                const QString told = localized(QString::fromLatin1(notice.key));
+                ASSERT_EQ(model->actionError(), told);
+                QLabel* shown = shownLabel(told);
+                ASSERT_TRUE(shown);
+                const bool whole = shown->wordWrap()
+                                       ? shown->heightForWidth(shown->width()) <= shown->height()
+                                       : shown->sizeHint().width() <= shown->width();
+                EXPECT_TRUE(whole) << "cut";
+                const QRect place(shown->mapTo(view.get(), QPoint(0, 0)), shown->size());
+                EXPECT_TRUE(view->rect().contains(place)) << "inside the card";
+                EXPECT_LT(place.right(), view->timerLabel()->mapTo(view.get(), QPoint(0, 0)).x())
+                    << "under the timer";
+                QLabel* goal = view->titleLabel();
+                EXPECT_TRUE(goal->isVisible());
+                EXPECT_FALSE(place.intersects(QRect(goal->mapTo(view.get(), QPoint(0, 0)), goal->size())))
+                    << "over the goal";
+                test::saveWindowPicture(view.get(), QStringLiteral("focus-card-notice-%1-%2-%3")
+                                                        .arg(&notice - notices)
+                                                        .arg(&layout - layouts)
+                                                        .arg(scheme == ColorScheme::dark ? "dark" : "light"));
+                view->hide();
+            }
+        }
     }
+    setApplicationColorScheme(ColorScheme::light);
 }
 
 TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {
@@ -227,17 +268,95 @@ TEST_F(FocusCardTest, TheTimerFollowsEachTickAndABreakChangesTheCard) {
     EXPECT_EQ(view->timerLabel()->text(), "02:30") << "the break's own time";
 }
 
-TEST_F(FocusCardTest, NothingReactsWhileARequestRuns) {
-    run(2, 3000);
-    repository->setRequestInProgress(true);
-    view->pressPauseOrResume(QStringLiteral("click"));
-    view->pressStopOrEndFocus(QStringLiteral("click"));
-    view->pressEdit();
-    EXPECT_TRUE(repository->calls.isEmpty());
-    EXPECT_TRUE(analytics->events.empty());
-    EXPECT_FALSE(view->goalField()->isEnabled());
-    repository->setRequestInProgress(false);
-    EXPECT_TRUE(view->goalField()->isEnabled());
+// Each control takes clicks and keys exactly while the session's owner takes its act, and a
+// control it would not take is disabled; the others stay as they are.
+TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
+    struct Case {
+        const char* name;
+        FocusSessionActs acts;
+        int cycles;
+        qint64 remaining;
+        bool paused;
+        std::function<void()> press;
+        std::function<QWidget*(const FocusActionView&)> control;
+    };
+    const auto named = [](const char* name) -> std::function<QWidget*(const FocusActionView&)> {
+        return [name](const FocusActionView& card) -> QWidget* {
+            return card.findChild<QWidget*>(QString::fromLatin1(name));
+        };
+    };
+    const Case cases[] = {
+        {"pause",
+         {true, false, true, true},
+         2,
+         3000,
+         false,
+         [&] { view->pressPauseOrResume(QStringLiteral("click")); },
+         named("pauseFocusButton")},
+        {"resume",
+         {true, true, false, true},
+         2,
+         3000,
+         true,
+         [&] { view->pressPauseOrResume(QStringLiteral("keyPressed")); },
+         named("startButton")},
+        {"stop",
+         {false, true, true, true},
+         2,
+         3000,
+         false,
+         [&] { view->pressStopOrEndFocus(QStringLiteral("keyPressed")); },
+         named("stopFocusButton")},
+        {"end focus in the last break",
+         {false, true, true, true},
+         1,
+         250,
+         false,
+         [&] { view->pressStopOrEndFocus(QStringLiteral("click")); },
+         [](const FocusActionView& card) -> QWidget* {
+             for (auto* button : card.findChildren<StyledButton*>())
+                 if (button->text() == localized(QStringLiteral("focus_action_view_end_focus")))
+                     return button;
+             return nullptr;
+         }},
+        {"skip a break",
+         {true, true, true, false},
+         2,
+         2000,
+         false,
+         [&] { view->pressSkipBreak(); },
+         [](const FocusActionView& card) -> QWidget* {
+             for (auto* button : card.findChildren<StyledButton*>())
+                 if (button->text() == localized(QStringLiteral("focus_action_view_skip_focus")))
+                     return button;
+             return nullptr;
+         }},
+        {"edit the goal",
+         {true, true, true, false},
+         2,
+         3000,
+         false,
+         [&] { view->pressEdit(); },
+         [](const FocusActionView& card) -> QWidget* { return card.goalField(); }},
+    };
+    view->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        repository->calls.clear();
+        analytics->events.clear();
+        repository->setPaused(c.paused);
+        run(c.cycles, c.remaining);
+        repository->setActs(c.acts);
+        QWidget* control = c.control(*view);
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->isEnabled());
+        c.press();
+        EXPECT_TRUE(repository->calls.isEmpty());
+        EXPECT_TRUE(analytics->events.empty());
+        EXPECT_EQ(model->editMode(), FocusActionViewModel::FocusGoalEditMode::idle);
+        repository->setActs({true, true, true, true});
+        EXPECT_TRUE(control->isEnabled());
+    }
 }
 
 TEST_F(FocusCardTest, CommittingTheGoalSendsOnlyAChange) {

@@ -20,6 +20,8 @@ public:
         std::vector<FocusTimeFrame> frames;
         std::function<void(FocusStartOutcome)> outcome;
     };
+    // Takes every act on the session until the test says otherwise.
+    ScriptedFocusRepository() { acts_.send({true, true, true, true}); }
     std::vector<Start> starts;
     QStringList calls;
     std::optional<ProfileActiveFocusSession> last;
@@ -27,6 +29,12 @@ public:
     std::optional<ProfileActiveFocusSession> lastFocusSession() const override { return last; }
     void startFocusSession(const QString& goal, qint64 minutes, const std::vector<FocusTimeFrame>& frames,
                            std::function<void(FocusStartOutcome)> outcome) override {
+        // As the repository: a start is not taken while a session shows.
+        if (session_.value()) {
+            if (outcome)
+                outcome(FocusStartOutcome::sessionShows);
+            return;
+        }
         starts.push_back({goal, minutes, frames, std::move(outcome)});
         inProgress_.send(true);
     }
@@ -53,7 +61,11 @@ public:
             failed();
     }
     std::function<void()> endFailure;
-    void resumeFocusSession() override { calls << QStringLiteral("resume"); }
+    void resumeFocusSession(std::function<void(FocusStartOutcome)> outcome) override {
+        calls << QStringLiteral("resume");
+        resumeOutcome = std::move(outcome);
+    }
+    std::function<void(FocusStartOutcome)> resumeOutcome;
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString& goal) override {
         calls << QStringLiteral("goal ") + goal;
         return InertFocusSessions::updateFocusGoal(goal);
@@ -61,6 +73,8 @@ public:
 
     void setSession(std::optional<ProfileActiveFocusSession> session) { session_.send(std::move(session)); }
     void setRequestInProgress(bool value) { inProgress_.send(value); }
+    void setActs(FocusSessionActs acts) { acts_.send(acts); }
+    void setStartState(FocusStartState state) { startState_.send(state); }
     void setPaused(bool value) { paused_.send(value); }
     void setFrames(std::vector<FocusTimeFrame> frames) { frames_.send(std::move(frames)); }
     void tick(qint64 seconds) { time_.send(seconds); }

@@ -1,7 +1,7 @@
 // Draws the running card (focus and break), the conflict warning and error tool-tips in their
-// pop-ups with the arrow, the celebration pop-up and the just-ended card off screen at 2x, in
-// both schemes, into $KAVRI_SCREENSHOT_DIR (default: a folder in the temporary directory);
-// docs/screenshots holds the reviewed copies.
+// pop-ups with the arrow, the celebration pop-up and the just-ended card (also after a refused
+// restart) off screen at 2x, in both schemes, into $KAVRI_SCREENSHOT_DIR (default: a folder in the
+// temporary directory); docs/screenshots holds the reviewed copies.
 
 #include "FocusPanelDoubles.h"
 #include "design/tokens/ColorScheme.h"
@@ -125,10 +125,16 @@ TEST(FocusPanelScreenshots, CardsToolTipAndCelebration) {
         EXPECT_TRUE(draw(popup, NamedColor::brandPrimaryPurple)
                         .save(dir.filePath(QStringLiteral("focus-celebration-%1.png").arg(suffix))));
         popup.hide();
-        FocusJustEndedView justEnded(std::make_shared<FocusJustEndedViewModel>(repository));
+        auto justEndedModel = std::make_shared<FocusJustEndedViewModel>(repository);
+        FocusJustEndedView justEnded(justEndedModel);
         justEnded.setFixedWidth(360);
         EXPECT_TRUE(draw(justEnded, NamedColor::backgroundPrimary)
                         .save(dir.filePath(QStringLiteral("focus-just-ended-%1.png").arg(suffix))));
+        // A restart the back-end refused.
+        justEndedModel->restartFocus();
+        repository->answerStart(false);
+        EXPECT_TRUE(draw(justEnded, NamedColor::backgroundPrimary)
+                        .save(dir.filePath(QStringLiteral("focus-just-ended-refused-%1.png").arg(suffix))));
     }
     setApplicationColorScheme(ColorScheme::light);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,7 @@
 
 #include "../calendar/fakes/EventTestKit.h"
 #include "FocusPanelDoubles.h"
+#include "core/Localization.h"
 #include "core/PreferenceKeys.h"
 #include "design/buttons/StyledButton.h"
 #include "design/drawing/VectorImageView.h"
@@ -167,19 +168,29 @@ TEST_F(FocusCelebrationTest, RestartRunsTheSameLengthWithTheLastGoal) {
     ASSERT_EQ(repository->starts.size(), 1u);
     EXPECT_EQ(repository->starts[0].minutes, 25);
     EXPECT_EQ(repository->starts[0].goal, "");
-    EXPECT_FALSE(repository->recentlyFinished().value()) << "restart closes the celebration at once";
     EXPECT_EQ(analytics->events.back().name, "FocusJackpotViewRestartClicked");
+    EXPECT_TRUE(repository->recentlyFinished().value()) << "the celebration waits for the start's outcome";
+    const QString sentence = popup.sentenceLabel()->text();
+    repository->answerStart(false);
+    EXPECT_EQ(popup.sentenceLabel()->text(), localized(QStringLiteral("menu_focus_view_start_failed")))
+        << "a refused restart is told in the finished length's place";
+    EXPECT_TRUE(repository->recentlyFinished().value());
+    emit popup.restartButton()->clicked();
+    EXPECT_EQ(popup.sentenceLabel()->text(), sentence) << "the next restart takes the notice away";
+    repository->answerStart(true);
+    EXPECT_FALSE(repository->recentlyFinished().value()) << "a started one gives way to the running card";
+    repository->setSession(std::nullopt);
 
     finished(1500, QStringLiteral("Draft"));
     emit popup.dismissButton()->clicked();
     EXPECT_FALSE(repository->recentlyFinished().value());
-    EXPECT_EQ(repository->starts.size(), 1u) << "dismiss starts nothing";
+    EXPECT_EQ(repository->starts.size(), 2u) << "dismiss starts nothing";
     EXPECT_EQ(analytics->events.back().name, "FocusJackpotViewDismissClicked");
 
     repository->last.reset();
     repository->recentlyFinished().send(true);
     model->restartFocus();
-    EXPECT_TRUE(repository->starts.size() == 1u && repository->recentlyFinished().value())
+    EXPECT_TRUE(repository->starts.size() == 2u && repository->recentlyFinished().value())
         << "no last session: nothing happens";
 }
 

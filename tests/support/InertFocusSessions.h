@@ -24,6 +24,7 @@ public:
         return frames_;
     }
     const CurrentValueSubject<bool>& requestInProgressSubject() const override { return inProgress_; }
+    const CurrentValueSubject<FocusSessionActs>& actsTakenSubject() const override { return acts_; }
     const PassthroughSubject<qint64>& timePipeline() const override { return time_; }
     const CurrentValueSubject<bool>& timerPausedSubject() const override { return paused_; }
     void setSecondsShown(bool) override {}
@@ -36,7 +37,7 @@ public:
         if (onSuccess)
             onSuccess();
     }
-    void resumeFocusSession() override {}
+    void resumeFocusSession(std::function<void(FocusStartOutcome)>) override {}
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocusGoal(const QString&) override {
         return fail<ProfileActiveFocusSession, NetworkingError>(
             NetworkingError(APIErrorCode::noActiveFocusSessionToUpdate));
@@ -57,6 +58,7 @@ protected:
     CurrentValueSubject<FocusSessionStatus> status_{FocusSessionStatus{}};
     CurrentValueSubject<std::vector<FocusTimeFrame>> frames_{std::vector<FocusTimeFrame>{}};
     CurrentValueSubject<bool> inProgress_{false};
+    CurrentValueSubject<FocusSessionActs> acts_{FocusSessionActs{}};
     CurrentValueSubject<FocusStartState> startState_{FocusStartState::none};
     PassthroughSubject<qint64> time_;
     CurrentValueSubject<bool> paused_{false};

@@ -29,9 +29,17 @@ namespace {
 
 constexpr int panelHeight = 56;
 
-std::shared_ptr<const ButtonStyle> iconStyle(NamedColor color) {
-    return std::make_shared<IconButtonStyle>(ThemeColor(color), false, QMargins(), ButtonStyleFont::major,
+std::shared_ptr<const ButtonStyle> iconStyle(NamedColor color, bool disabled = false) {
+    return std::make_shared<IconButtonStyle>(ThemeColor(color), disabled, QMargins(), ButtonStyleFont::major,
                                              BorderType::circle, 4);
+}
+
+std::shared_ptr<const ButtonStyle> controlStyle(bool disabled) {
+    return iconStyle(NamedColor::brandPrimaryPurple, disabled);
+}
+
+std::shared_ptr<const ButtonStyle> editStyle(bool disabled) {
+    return iconStyle(NamedColor::strokeSecondary, disabled);
 }
 
 // A pause, resume or stop control: its image in white on a purple circle, inside the style's
@@ -39,19 +47,23 @@ std::shared_ptr<const ButtonStyle> iconStyle(NamedColor color) {
 class ControlButton final : public StyledButton {
 public:
     ControlButton(const QString& imageName, QWidget* parent)
-        : StyledButton(QString(), iconStyle(NamedColor::brandPrimaryPurple), parent)
+        : StyledButton(QString(), controlStyle(false), parent)
         , imageName_(imageName) {
         setObjectName(imageName);
         setFixedSize(20, 20);
     }
 
+    // One the session's owner would not take now is drawn as the design draws a disabled button.
     void paintLabel(QPainter& painter, const QRect&, const QColor&) const override {
+        const bool enabled = isEnabled();
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(namedColor(NamedColor::brandPrimaryPurple, this));
+        painter.setBrush(
+            namedColor(enabled ? NamedColor::brandPrimaryPurple : NamedColor::strokeSecondary, this));
         painter.drawEllipse(QRectF(rect()));
-        drawMenuImage(painter, QRectF(rect()), imageName_, namedColor(NamedColor::textWhite, this));
+        drawMenuImage(painter, QRectF(rect()), imageName_,
+                      namedColor(enabled ? NamedColor::textWhite : NamedColor::textDisabled, this));
         painter.restore();
     }
 
@@ -63,12 +75,23 @@ StyledButton* controlButton(const QString& imageName, QWidget* parent) {
     return new ControlButton(imageName, parent);
 }
 
+std::shared_ptr<const ButtonStyle> textStyle(bool disabled) {
+    return std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::major,
+                                                 ThemeColor(NamedColor::brandPrimaryPurple), disabled, true,
+                                                 QMargins(8, 4, 0, 4));
+}
+
 StyledButton* textButton(const QString& key, QWidget* parent) {
-    return new StyledButton(localized(key),
-                            std::make_shared<TertiaryButtonStyle>(ButtonStyleFont::major,
-                                                                  ThemeColor(NamedColor::brandPrimaryPurple),
-                                                                  false, true, QMargins(8, 4, 0, 4)),
-                            parent);
+    return new StyledButton(localized(key), textStyle(false), parent);
+}
+
+// A control takes clicks exactly while the session's owner takes its act, and looks it.
+void enableWhenTaken(StyledButton* button, bool taken,
+                     std::shared_ptr<const ButtonStyle> (*styleOf)(bool disabled)) {
+    if (button->isEnabled() == taken)
+        return;
+    button->setEnabled(taken);
+    button->setButtonStyle(styleOf(!taken));
 }
 
 QString titleCase(const QString& text) {
@@ -139,7 +162,7 @@ FocusActionView::FocusActionView(Dependencies dependencies, QColor calendarBlock
     title_->setTextFormat(Qt::PlainText);
     styleText(title_, Typography::bodyLarge(), NamedColor::textPrimary);
     titleLayout->addWidget(title_);
-    editButton_ = new StyledButton(QString(), iconStyle(NamedColor::strokeSecondary), titleGroup_);
+    editButton_ = new StyledButton(QString(), editStyle(false), titleGroup_);
     editButton_->setObjectName(QStringLiteral("editButton"));
     editButton_->setIcon(menuIcon(QStringLiteral("editButton"), QSize(10, 10)));
     editButton_->setIconSize(QSize(10, 10));
@@ -250,16 +273,15 @@ bool FocusActionView::showsBadge() const {
     return (d_.integrations && d_.integrations->showErrorToolTip()) || !d_.viewModel->noMeetingConflict();
 }
 
-bool FocusActionView::actionsBlocked() const {
-    return d_.viewModel->requestInProgress();
-}
-
 void FocusActionView::pressPauseOrResume(const QString& userAction) {
-    if (actionsBlocked() || controls() != Controls::pauseAndStop)
+    if (controls() != Controls::pauseAndStop)
+        return;
+    const auto& acts = d_.viewModel->acts();
+    if (!(d_.viewModel->timerIsPaused() ? acts.resume : acts.pause))
         return;
     if (d_.viewModel->timerIsPaused()) {
         logAction("FocusActionViewResumeClicked", userAction);
-        d_.focusRepository->resumeFocusSession();
+        d_.viewModel->resume();
     } else {
         logAction("FocusActionViewPauseClicked", userAction);
         d_.viewModel->endSession(false);
@@ -267,7 +289,7 @@ void FocusActionView::pressPauseOrResume(const QString& userAction) {
 }
 
 void FocusActionView::pressStopOrEndFocus(const QString& userAction) {
-    if (actionsBlocked())
+    if (!d_.viewModel->acts().stop)
         return;
     switch (controls()) {
     case Controls::pauseAndStop:
@@ -283,14 +305,14 @@ void FocusActionView::pressStopOrEndFocus(const QString& userAction) {
 }
 
 void FocusActionView::pressSkipBreak() {
-    if (actionsBlocked() || controls() != Controls::skipBreak)
+    if (!d_.viewModel->acts().change || controls() != Controls::skipBreak)
         return;
     logAnalyticsEvent(QStringLiteral("FocusBreakTimerSkipClicked"));
     d_.viewModel->skipBreak();
 }
 
 void FocusActionView::pressEdit() {
-    if (actionsBlocked())
+    if (!d_.viewModel->acts().change)
         return;
     logAnalyticsEvent(QStringLiteral("FocusActionViewEditGoalClicked"));
     d_.viewModel->setEditMode(FocusActionViewModel::FocusGoalEditMode::editing);
@@ -298,7 +320,7 @@ void FocusActionView::pressEdit() {
 }
 
 void FocusActionView::commitGoal() {
-    if (actionsBlocked())
+    if (!d_.viewModel->acts().change)
         return;
     auto& vm = *d_.viewModel;
     vm.setEditMode(FocusActionViewModel::FocusGoalEditMode::idle);
@@ -390,17 +412,18 @@ void FocusActionView::refresh() {
     const bool editing = vm.editMode() == Mode::editing;
     const auto& session = vm.focusSession();
     const bool hasGoal = session && session->goal && !session->goal->isEmpty();
-    content_->setEnabled(!vm.requestInProgress());
 
     strip_->setVisible(!inBreak);
     rebuildProgressBar();
     progressBar_->setTimePassed(vm.progressValue());
     progressBar_->setVisible(session && !inBreak);
 
-    // A pause or stop that failed is told in the caption's place.
+    // A write that failed or got no answer is told in the caption's place, on a second line where
+    // the timer leaves it too little room for one.
     const QString error = vm.actionError();
     if (error != shownError_) {
         shownError_ = error;
+        caption_->setWordWrap(!error.isEmpty());
         caption_->setText(error.isEmpty() ? titleCase(localized(QStringLiteral("menu_focus_view_focus_time")))
                                           : error);
         styleText(caption_, Typography::caption(),
@@ -434,6 +457,14 @@ void FocusActionView::refresh() {
     stopButton_->setVisible(group);
     endFocusButton_->setVisible(shown == Controls::endFocus);
     skipBreakButton_->setVisible(shown == Controls::skipBreak);
+    const auto& acts = vm.acts();
+    enableWhenTaken(pauseButton_, acts.pause, controlStyle);
+    enableWhenTaken(resumeButton_, acts.resume, controlStyle);
+    enableWhenTaken(stopButton_, acts.stop, controlStyle);
+    enableWhenTaken(endFocusButton_, acts.stop, textStyle);
+    enableWhenTaken(skipBreakButton_, acts.change, textStyle);
+    enableWhenTaken(editButton_, acts.change, editStyle);
+    goalField_->setEnabled(acts.change);
     pKey_->setKeyEquivalent(group ? std::optional(KeyEquivalentChar::p) : std::nullopt);
     eKey_->setKeyEquivalent(shown != Controls::skipBreak ? std::optional(KeyEquivalentChar::e)
                                                          : std::nullopt);

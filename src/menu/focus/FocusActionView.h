@@ -71,7 +71,6 @@ private:
     void refresh();
     void showSeconds(bool shown);
     void rebuildProgressBar();
-    bool actionsBlocked() const;
 
     Dependencies d_;
     QColor stripColor_;

@@ -93,6 +93,7 @@ JackpotAnimationView::JackpotAnimationView(std::shared_ptr<FocusJustEndedViewMod
     sentence_ = colouredLabel({}, Typography::bodyLarge(), NamedColor::textWhite, this);
     sentence_->setTextFormat(Qt::RichText);
     sentence_->setAlignment(Qt::AlignCenter);
+    sentence_->setWordWrap(true);
     sentence_->setMinimumWidth(200);
     sentence_->setFixedHeight(40);
     column->addWidget(sentence_, 0, Qt::AlignHCenter);
@@ -124,8 +125,19 @@ JackpotAnimationView::JackpotAnimationView(std::shared_ptr<FocusJustEndedViewMod
 
 JackpotAnimationView::~JackpotAnimationView() = default;
 
+namespace {
+
+// The finished length, or in its place a restart that did not start.
+void showSentence(QLabel* sentence, const FocusJustEndedViewModel& model) {
+    const QString error = model.startError();
+    sentence->setTextFormat(error.isEmpty() ? Qt::RichText : Qt::PlainText);
+    sentence->setText(error.isEmpty() ? model.finishedSentence() : error);
+}
+
+} // namespace
+
 void JackpotAnimationView::refresh() {
-    sentence_->setText(viewModel_->finishedSentence());
+    showSentence(sentence_, *viewModel_);
 }
 
 void JackpotAnimationView::showEvent(QShowEvent* event) {
@@ -159,6 +171,7 @@ FocusJustEndedView::FocusJustEndedView(std::shared_ptr<FocusJustEndedViewModel> 
     row->addSpacing(12);
     sentence_ = colouredLabel({}, Typography::bodyLarge(), NamedColor::textWhite, this);
     sentence_->setTextFormat(Qt::RichText);
+    sentence_->setWordWrap(true);
     row->addWidget(sentence_, 1);
     row->addSpacing(40);
     restart_ = new StyledButton(QString(),
@@ -179,7 +192,7 @@ FocusJustEndedView::FocusJustEndedView(std::shared_ptr<FocusJustEndedViewModel> 
 }
 
 void FocusJustEndedView::refresh() {
-    sentence_->setText(viewModel_->finishedSentence());
+    showSentence(sentence_, *viewModel_);
     setEnabled(!viewModel_->isDoingAPICall());
 }
 

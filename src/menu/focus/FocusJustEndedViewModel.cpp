@@ -48,9 +48,33 @@ void FocusJustEndedViewModel::restartFocus() {
     const auto last = focusRepository_->lastFocusSession();
     if (!last)
         return;
-    focusRepository_->startFocusSession(last->goal.value_or(QString()), last->durationInSeconds / 60,
-                                        focusRepository_->focusTimeFramesSubject().value(), nullptr);
-    focusRepository_->focusRecentlyFinished().send(false);
+    if (!startError_.isEmpty()) {
+        startError_.clear();
+        emit changed();
+    }
+    QPointer<FocusJustEndedViewModel> weak(this);
+    focusRepository_->startFocusSession(
+        last->goal.value_or(QString()), last->durationInSeconds / 60,
+        focusRepository_->focusTimeFramesSubject().value(),
+        [weak, owner = std::weak_ptr<FocusSessionRegistering>(focusRepository_)](FocusStartOutcome outcome) {
+            switch (outcome) {
+            case FocusStartOutcome::failed:
+            case FocusStartOutcome::unanswered:
+                if (weak) {
+                    weak->startError_ = localized(outcome == FocusStartOutcome::failed
+                                                      ? QStringLiteral("menu_focus_view_start_failed")
+                                                      : QStringLiteral("menu_focus_view_start_unconfirmed"));
+                    emit weak->changed();
+                }
+                return;
+            case FocusStartOutcome::started:
+            case FocusStartOutcome::busy:
+            case FocusStartOutcome::sessionShows:
+                if (const auto repository = owner.lock())
+                    repository->focusRecentlyFinished().send(false);
+                return;
+            }
+        });
 }
 
 void FocusJustEndedViewModel::dismiss() {

@@ -23,7 +23,10 @@ public:
     static QString durationText(qint64 seconds);
     // The lead-in, the length and a full stop, as rich text with the length in bold.
     QString finishedSentence() const;
+    // Starts the last session's goal and length again. The celebration gives way once the start
+    // is taken; one refused or unanswered stays and says so (startError).
     void restartFocus();
+    QString startError() const { return startError_; }
     void dismiss();
 
 signals:
@@ -32,6 +35,7 @@ signals:
 private:
     std::shared_ptr<FocusSessionRegistering> focusRepository_;
     bool isDoingAPICall_ = false;
+    QString startError_;
     CancellableSet cancellables_;
 };
 

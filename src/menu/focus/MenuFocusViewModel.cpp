@@ -276,17 +276,13 @@ void MenuFocusViewModel::startFocus(std::function<void()> completion) {
                        {QStringLiteral("breakDuration"), QString::number(fullBreakTimeVM_)},
                        {QStringLiteral("focusCycle"), QString::number(focusCycle_)}});
     const auto frames = makeFocusTimeFrames(focusCycle_, fullTimeVM_, fullBreakTimeVM_, focusWithBreaks_);
-    if (d_.focusRepository->currentFocusSessionSubject().value()) {
-        if (completion)
-            completion();
-        doingAPICall_ = false;
-        emit changed();
-        return;
-    }
     QPointer<MenuFocusViewModel> weak(this);
+    // A session that shows takes the panel's place as a started one does.
     d_.focusRepository->startFocusSession(currentGoal, focusDurationInMin_, frames,
                                           [weak, completion](FocusStartOutcome outcome) {
-                                              if (outcome == FocusStartOutcome::started && completion)
+                                              const bool shows = outcome == FocusStartOutcome::started ||
+                                                                 outcome == FocusStartOutcome::sessionShows;
+                                              if (shows && completion)
                                                   completion();
                                               if (weak)
                                                   weak->startAnswered(outcome);

@@ -82,9 +82,9 @@ public:
         session.goal = request.goal;
         return just<ProfileActiveFocusSession, NetworkingError>(session);
     }
-    Publisher<std::optional<ProfileActiveFocusSession>, NetworkingError>
-    startedSession(const FocusStartRequest&, const FocusStartOrigin&) override {
-        return empty<std::optional<ProfileActiveFocusSession>, NetworkingError>();
+    Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest&,
+                                                            const FocusStartOrigin&) override {
+        return empty<StartReadBack, NetworkingError>();
     }
     Publisher<ProfileActiveFocusSession, NetworkingError> updateFocus(const FocusUpdateRequest&) override {
         return empty<ProfileActiveFocusSession, NetworkingError>();

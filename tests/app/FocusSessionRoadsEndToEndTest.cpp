@@ -162,9 +162,10 @@ TEST_F(FocusSessionRoadsEndToEndTest, APauseAnsweredAfterTheTimeOutPausesHere) {
 // The end owed for a run-out is refused; a new start goes while its retry waits. Answered late or
 // never in time, the start is the back-end's session and no end follows it.
 TEST_F(FocusSessionRoadsEndToEndTest, AStartWhileAnEndIsOwedIsNotEndedByIt) {
+    // The back-end stamps the sessions on the test's clock, whose minutes run fast.
+    backend.state().followClock([clock = clock] { return clock->unsteppedFromAnyThread(); });
     for (const bool answeredInTime : {true, false}) {
         SCOPED_TRACE(answeredInTime ? "answered after 20 s" : "answered after the time-out");
-        alignClock();
         bool started = false;
         focus->startFocusSession(QStringLiteral("First"), 1, {},
                                  kavri::test::whenStarted([&] { started = true; }));
@@ -176,7 +177,6 @@ TEST_F(FocusSessionRoadsEndToEndTest, AStartWhileAnEndIsOwedIsNotEndedByIt) {
         ASSERT_TRUE(shownSessionId().isEmpty());
         waitUntil([] { return false; }, 100ms);
 
-        alignClock();
         backend.holdAnswerNext(1, held, "/focus/start");
         const QString goal = answeredInTime ? QStringLiteral("Second") : QStringLiteral("Third");
         focus->startFocusSession(goal, 25, {}, nullptr);
@@ -488,6 +488,10 @@ TEST_F(FocusSessionRoadsEndToEndTest, TwoChangesOnTheirWayAcrossThePlannedEndRun
     EXPECT_TRUE(shownSessionId().isEmpty()) << "ran out at the first answer";
     EXPECT_FALSE(desktopSwitch->silenced);
     ASSERT_TRUE(waitUntil([&] { return ends() == 1; }));
+    // Its answer taken before the clock moves on, so a busy machine does not time the end out.
+    ASSERT_TRUE(waitUntil([&] {
+        return container->resolve<FocusSessionRepository>()->life().phase == FocusPhase::none;
+    })) << "the end taken";
     EXPECT_EQ(failed, 0) << "the second is still on its way";
 
     clock->advance(61s); // the second times out

@@ -204,7 +204,7 @@ TEST_F(FocusStartRoadsEndToEndTest, AResumedSessionKeepsItsBreaksAfterARestart) 
     clock->advance(10min);
     ASSERT_TRUE(endSession(false));
     clock->advance(1min);
-    focus->resumeFocusSession();
+    focus->resumeFocusSession(nullptr);
     ASSERT_TRUE(waitUntil([&] { return !focus->timerPausedSubject().value(); }));
     const QString resumed = backEndSessionId();
     ASSERT_EQ(storedSession().value_or(ProfileActiveFocusSession{}).id, resumed);

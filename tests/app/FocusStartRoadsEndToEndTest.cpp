@@ -142,8 +142,9 @@ TEST_F(FocusStartRoadsEndToEndTest, AStartKeptOverAClockSetBackIsAgedByTheBackEn
     EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::unanswered)
         << "this machine's clock cannot tell its age";
 
-    // Two answers, as a far Date may wait for a second one to agree.
-    for (int i = 0; i < 2 && focus->startStateSubject().value() != FocusStartState::none; ++i)
+    // Two answers: the back-end's Date, far from this machine's clock, is taken once a second
+    // answer agrees with it.
+    for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("the launch"))).finished);
     EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::none);
     EXPECT_FALSE(keptStart());

@@ -176,7 +176,8 @@ TEST_F(LateAnswersEndToEndTest, AGoalTickAnsweredAfterTheTimeOutShowsTickedAsThe
     backend.holdAnswerNext(1, 5s, path);
     QTest::mouseClick(row()->checkBox(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sent("PUT", path) == 1; }));
-    ASSERT_TRUE(heldTicked()) << "carried out at once, answered late";
+    // The back-end logs a request before it carries it out.
+    ASSERT_TRUE(waitUntil(heldTicked)) << "carried out at once, answered late";
     // The back-end stamps the next completion on this clock, so that the ticked row lingers as usual.
     backend.goals().setCompletionTime(clock->now().addSecs(61));
     clock->advance(61s);

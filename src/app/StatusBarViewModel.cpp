@@ -126,8 +126,15 @@ void StatusBarViewModel::startRefreshPipeline() {
                     {std::get<0>(latest), std::get<1>(latest), std::get<2>(latest), std::get<3>(latest)});
         })
         .store(timerCancellables_);
-    // The timer counts running time: a machine that slept, or a new zone, may have passed what
-    // it waits for.
+    // The timer counts running time towards a wall-clock moment: the clock set anew moves that
+    // moment away or past, and a machine that slept, or a new zone, may have passed it.
+    if (const auto& clock = dependencies_.clock)
+        clock->wallClockJumps()
+            .sink([weak](const WallClockJump&) {
+                if (weak)
+                    weak->lookAgainNow();
+            })
+            .store(timerCancellables_);
     if (const auto& wake = dependencies_.wakeMonitor)
         wake->wakePublisher()
             .sink([weak](const SystemWake&) {

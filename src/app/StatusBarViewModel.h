@@ -57,9 +57,10 @@ struct StatusBarViewModelDependencies {
 // Decides what the status item shows: the next meeting with the time until it starts, the
 // running focus session, or that a session just finished; and the outlined or the coloured
 // logo. While signed in with a subscribed calendar it works the item out whenever an input
-// changes (the day's events, a setting, the focus session), at a wake, and at the next moment
-// the passing time changes what it shows, with one timer: the title's text counts on alone, the
-// whole day is looked at again only where an event starts, ends or comes near. On the way it
+// changes (the day's events, a setting, the focus session), at a wake or a jump of the wall
+// clock, and at the next moment the passing time changes what it shows, with one timer: the
+// title's text counts on alone, the whole day is looked at again only where an event starts,
+// ends or comes near. On the way it
 // arms the next meeting's join reminder and fetches its snapshot shortly before it starts. It
 // also joins the next meeting on request.
 class StatusBarViewModel final : public QObject {

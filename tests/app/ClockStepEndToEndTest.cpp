@@ -3,6 +3,7 @@
 // machine's steps and passes the sleeps with it.
 
 #include "LateAnswersFixture.h"
+#include "app/StatusBarViewModel.h"
 #include "core/Iso8601.h"
 #include "focus/FocusActionViewModel.h"
 #include "menu/focus/FocusActionView.h"
@@ -108,6 +109,35 @@ TEST_F(ClockStepEndToEndTest, AStepDuringASessionKeepsItsLengthHereAndAtTheBackE
         EXPECT_NEAR(blockerSeconds(goal), 25 * 60, 2);
         waitUntil([] { return false; }, 200ms);
         EXPECT_EQ(ends(), endsBefore + 1) << "once";
+    }
+}
+
+// The wall clock set back five minutes into a 25-minute session: the status item's time left
+// counts on as the session does, at most one of its looks behind, never the step's minutes.
+TEST_F(ClockStepEndToEndTest, TheItemsTimeLeftCountsOnAfterAStepBack) {
+    const auto statusBar = container->resolve<StatusBarViewModel>();
+    ASSERT_TRUE(start(QStringLiteral("Tray")));
+    const auto began = clock->elapsed();
+    ASSERT_NO_FATAL_FAILURE(runUntil(began, 5min));
+    const auto title = [&] { return statusBar->barItemElementsSubject().value().title.value_or(QString()); };
+    // The session's time left now, or as it was at the item's last look.
+    const auto current = [&] {
+        const qint64 left = focus->timeRemaining();
+        const auto shown = title();
+        const qint64 since =
+            std::chrono::duration_cast<std::chrono::seconds>(StatusBarViewModel::focusTitleInterval).count();
+        for (qint64 behind = 0; behind <= since; ++behind)
+            if (shown.endsWith(FocusActionViewModel::timeLeftText(double(left + behind))))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(current()) << title().toStdString();
+
+    clock->step(-5min);
+    for (int second = 0; second < 150; ++second) {
+        clock->advance(1s);
+        ASSERT_TRUE(current()) << title().toStdString() << ", " << second + 1 << " s after the step, "
+                               << focus->timeRemaining() << " s left";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "StatusBarTestKit.h"
 
 #include "core/PreferenceKeys.h"
+#include "focus/FocusActionViewModel.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Preferences.h"
 #include "support/QtPrinters.h"
@@ -200,14 +201,80 @@ TEST_F(StatusBarViewModelTest, NothingIsWorkedOutBetweenChanges) {
     world.clock->advance(1min);
     EXPECT_EQ(refreshes(), 2u) << "ten minutes before the start";
 
-    // A wake, or the wall clock set anew, looks again at once.
+    // A jump of the wall clock, or a wake, looks again at once.
     world.clock->setWallClock(world.clock->now().addSecs(3600));
-    EXPECT_EQ(title(), "Planning (in 10m)") << "the timer waits for running time";
-    world.wakes->wake();
     EXPECT_EQ(title(), "Review (in 1h 10m)");
+    EXPECT_EQ(refreshes(), 3u);
+    world.wakes->wake();
     viewModel->lookAgainNow();
-    EXPECT_EQ(refreshes(), 4u);
+    EXPECT_EQ(refreshes(), 5u);
     EXPECT_EQ(world.clock->pendingTimers(), 1u);
+}
+
+// The focus text as the focus subsystem counts it: on running time, which a step of the wall
+// clock does not move.
+class CountingFocusTitle final : public FocusStatusBarTitling {
+public:
+    CountingFocusTitle(std::shared_ptr<test::ManualClock> clock, std::chrono::seconds left)
+        : clock_(std::move(clock))
+        , endsAt_(clock_->elapsed() + left) {}
+    QString statusBarTitle(qint64) const override {
+        return FocusActionViewModel::timeLeftText(double((endsAt_ - clock_->elapsed()).count()) / 1000.0);
+    }
+
+private:
+    std::shared_ptr<test::ManualClock> clock_;
+    std::chrono::milliseconds endsAt_;
+};
+
+// The title waits for a moment on the wall clock. Set back, the clock moves that moment away:
+// the title is worked out from the new time at once and counts on from there, a running focus
+// session's as the card counts it, a meeting's from its end. Set forward, the same. Nothing
+// more waits than before; signed out, a step does nothing.
+TEST_F(StatusBarViewModelTest, AStepOfTheWallClockCountsTheTitleOnFromTheNewTime) {
+    const struct {
+        const char* road;
+        bool focus;
+        std::chrono::minutes step;
+        QString afterStep;
+        std::chrono::seconds later;
+        QString thenShown;
+    } cases[] = {
+        {"focus, set back", true, -5min, "(11m left)", 21s, "(10m left)"},
+        {"focus, set forward", true, 10min, "(11m left)", 21s, "(10m left)"},
+        {"meeting, set back", false, -5min, "Standup (16m left)", 31s, "Standup (15m left)"},
+        {"meeting, set forward", false, 5min, "Standup (6m left)", 31s, "Standup (5m left)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        test::StatusBarWorld world;
+        auto dependencies = world.dependencies();
+        const auto focusText = std::make_shared<CountingFocusTitle>(world.clock, 11min + 10s);
+        dependencies.focusActionViewModel = [focusText] { return focusText; };
+        const auto model = std::make_shared<StatusBarViewModel>(dependencies);
+        const auto shownTitle = [&] {
+            return model->barItemElementsSubject().value().title.value_or(QString());
+        };
+        world.preferences->display.send({true, 40, ShowUpcomingMeetingOptions::always});
+        if (c.focus)
+            world.focus->start(QStringLiteral("Report"));
+        else
+            world.show({world.event("e1", "Standup", -(30 * 60 - 630))}); // 10 min 30 s left
+        world.signIn();
+        ASSERT_EQ(shownTitle(), c.focus ? "(11m left)" : "Standup (11m left)");
+        world.clock->advance(5s);
+
+        world.clock->step(c.step);
+        EXPECT_EQ(shownTitle(), c.afterStep) << "at the step";
+        EXPECT_EQ(world.clock->pendingTimers(), 1u) << "one wait, armed anew";
+        world.clock->advance(c.later);
+        EXPECT_EQ(shownTitle(), c.thenShown) << "counting on";
+        EXPECT_EQ(world.clock->pendingTimers(), 1u);
+
+        world.user->profile.send(std::nullopt);
+        world.clock->step(-5min);
+        EXPECT_EQ(world.clock->pendingTimers(), 0u) << "signed out, nothing waits";
+    }
 }
 
 // The manual clock, counting each wait the item arms; past `limit` it arms none, so that a wait

@@ -90,8 +90,9 @@ FocusWalkthroughView::FocusWalkthroughView(Dependencies dependencies, QWidget* p
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(10, 0, 10, 0);
     rowLayout->setSpacing(0);
-    auto* slack = new VectorImageView(QStringLiteral("settings_slack"), QSize(16, 16));
-    slack->setFixedSize(16, 16);
+    // The workspace's mark in the row's text colour, as the settings page draws it.
+    auto* slack = new ImageView(QStringLiteral("settings_slack"), QSize(16, 16), NamedColor::textSecondary);
+    slack->setObjectName(QStringLiteral("slackMark"));
     rowLayout->addWidget(slack);
     rowLayout->addSpacing(10);
     styleText(integrationTitle_, Typography::headline(), NamedColor::textSecondary);

@@ -4,6 +4,7 @@
 #include "design/buttons/SmallGrayButtonStyle.h"
 #include "design/buttons/SpecialButtonStyles.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/drawing/VectorImage.h"
 #include "design/tokens/TextStyling.h"
 #include "design/tokens/Typography.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kavri {
@@ -25,26 +25,6 @@ QLabel* fittedImage(const QString& name, QSize box, QWidget* parent) {
     return imageLabel(name, natural.isEmpty() ? box : natural.scaled(box, Qt::KeepAspectRatio), parent);
 }
 
-// A one-colour image drawn in "textPrimary" of the scheme it is painted in.
-class TintedImageView final : public QWidget {
-public:
-    TintedImageView(QString name, QSize size, QWidget* parent)
-        : QWidget(parent)
-        , name_(std::move(name)) {
-        setFixedSize(size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).drawImage(0, 0,
-                                 tintedImage(name_, QSizeF(size()), devicePixelRatioF(),
-                                             namedColor(NamedColor::textPrimary, this)));
-    }
-
-private:
-    QString name_;
-};
-
 QWidget* featureIcon(Feature feature, QWidget* parent) {
     switch (feature) {
     case Feature::macDND: {
@@ -53,7 +33,8 @@ QWidget* featureIcon(Feature feature, QWidget* parent) {
         return moon;
     }
     case Feature::slack:
-        return new TintedImageView(QStringLiteral("settings_slack"), QSize(24, 24), parent);
+        return new ImageView(QStringLiteral("settings_slack"), QSize(24, 24), NamedColor::textPrimary,
+                             parent);
     case Feature::updateApp:
         return fittedImage(QStringLiteral("AppColorIcon"), QSize(18, 26), parent);
     case Feature::inviteFriend:

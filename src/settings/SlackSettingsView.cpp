@@ -4,7 +4,7 @@
 #include "design/buttons/SecondaryButtonStyle.h"
 #include "design/buttons/StyledButton.h"
 #include "design/controls/CheckBox.h"
-#include "design/drawing/VectorImage.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/TextStyling.h"
 #include "settings/SettingsPageParts.h"
 #include "settings/SlackSettingsViewModel.h"
@@ -43,22 +43,6 @@ protected:
     }
 };
 
-// The workspace's glyph in "textSecondary" of the scheme it is drawn in.
-class WorkspaceIcon final : public QWidget {
-public:
-    explicit WorkspaceIcon(QWidget* parent)
-        : QWidget(parent) {
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QImage image = tintedImage(QStringLiteral("settings_slack"), size(), devicePixelRatioF(),
-                                         namedColor(NamedColor::textSecondary, this));
-        QPainter(this).drawImage(rect(), image);
-    }
-};
-
 } // namespace
 
 SlackSettingsView::SlackSettingsView(std::shared_ptr<SlackSettingsViewModel> viewModel, QWidget* parent)
@@ -78,7 +62,8 @@ SlackSettingsView::SlackSettingsView(std::shared_ptr<SlackSettingsViewModel> vie
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(0);
-    row->addWidget(new WorkspaceIcon(box));
+    row->addWidget(
+        new ImageView(QStringLiteral("settings_slack"), QSize(16, 16), NamedColor::textSecondary, box));
     row->addSpacing(10);
     connectionLabel_ = new QLabel(box);
     styleText(connectionLabel_, Typography::headline(), NamedColor::textSecondary);

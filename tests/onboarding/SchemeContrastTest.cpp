@@ -1,14 +1,19 @@
-// The onboarding's help glyph and the signed-out menu's quit icon read against what lies around
-// them in both schemes, also after the scheme changed while they showed.
+// The onboarding's help glyph, the focus page's chat-workspace mark and the signed-out menu's quit
+// icon read against what lies around them in both schemes, also after the scheme changed while
+// they showed.
 
 #include "OnboardingTestKit.h"
 #include "design/buttons/StyledButton.h"
+#include "design/drawing/DrawingBlocks.h"
 #include "design/tokens/ColorScheme.h"
+#include "onboarding/FocusWalkthroughView.h"
 #include "onboarding/LoginView.h"
 #include "onboarding/MenuEmbeddedLoginView.h"
 #include "onboarding/MenuEmbeddedLoginViewModel.h"
 #include "onboarding/OnboardingStepContainerView.h"
 #include "support/ColorContrast.h"
+
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -55,6 +60,21 @@ TEST_F(SchemeContrast, GlyphsAndIconsReadInBothSchemes) {
          [](QWidget& prompt) -> QWidget* {
              return static_cast<MenuEmbeddedLoginView&>(prompt).quitButton();
          }},
+        {"onboarding-focus", "the focus page's chat-workspace mark",
+         [&] {
+             auto window = std::make_unique<ColorBox>(NamedColor::backgroundPrimary);
+             auto* layout = new QVBoxLayout(window.get());
+             layout->setContentsMargins(0, 0, 0, 0);
+             layout->addWidget(new FocusWalkthroughView(
+                 {std::make_shared<FocusWalkthroughViewModel>(
+                      FocusWalkthroughViewModel::Dependencies{nullptr, nullptr, users, browser}),
+                  nullptr,
+                  nullptr,
+                  {}}));
+             window->resize(560, 580);
+             return std::unique_ptr<QWidget>(std::move(window));
+         },
+         [](QWidget& window) { return window.findChild<QWidget*>(QStringLiteral("slackMark")); }},
     };
     for (const Row& row : rows) {
         setApplicationColorScheme(ColorScheme::light);

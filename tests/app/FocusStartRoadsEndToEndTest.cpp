@@ -4,6 +4,7 @@
 
 #include "LateAnswersFixture.h"
 #include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
 #include "focus/FocusActionViewModel.h"
 #include "focus/FocusSessionPlan.h"
 #include "focus/PendingFocusStart.h"

@@ -8,10 +8,13 @@
 #include "focus/FocusActionViewModel.h"
 #include "focus/FocusSessionPlan.h"
 #include "focus/PendingFocusStart.h"
+#include "menu/focus/FocusActionView.h"
 #include "menu/focus/MenuFocusView.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "support/ColorContrast.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -49,6 +52,28 @@ protected:
         panel->goalField()->clear();
         QTest::keyClicks(panel->goalField(), goal);
         QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    }
+    // Whether the running card, as the menu shows it, shows the session's goal (after its umbrella)
+    // and the time left (give or take the second a Date's whole seconds blur); its picture is kept
+    // to be looked at.
+    bool cardShowsTheSession(const QString& picture) {
+        FocusActionView card(FocusActionView::Dependencies{container->resolve<FocusActionViewModel>(), focus,
+                                                           nullptr, nullptr},
+                             QColor(Qt::blue));
+        card.resize(392 - 2 * 24, 56);
+        card.show();
+        clock->runPending();
+        saveWindowPicture(&card, picture);
+        bool goal = false;
+        bool timeLeft = false;
+        for (const QLabel* label : card.findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            goal = goal || label->text().endsWith(QLatin1Char(' ') + shownGoal());
+            for (const qint64 shown : {focus->timeRemaining() - 1, focus->timeRemaining()})
+                timeLeft = timeLeft || label->text() == FocusActionViewModel::timerText(double(shown));
+        }
+        return goal && timeLeft;
     }
     QString shownGoal() const {
         const auto& session = focus->currentFocusSessionSubject().value();
@@ -292,6 +317,8 @@ TEST_F(FocusStartRoadsEndToEndTest, AStartKeptOverAQuitShowsAfterTheClockWasSetF
         EXPECT_EQ(shownSessionId(), backEndSessionId());
         EXPECT_EQ(shownGoal(), goal);
         EXPECT_NEAR(focus->timeRemaining(), 30 * 60 - 30, 2);
+        EXPECT_TRUE(
+            cardShowsTheSession(QStringLiteral("kept-start-clock-%1-min-forward").arg(forward.count())));
         EXPECT_TRUE(desktopSwitch->silenced);
         EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::none);
         EXPECT_FALSE(keptStart());
@@ -339,6 +366,7 @@ TEST_F(FocusStartRoadsEndToEndTest, ALostStartOvertakenByAnotherDevicesStartInsi
     ASSERT_TRUE(waitUntil([&] { return !shownSessionId().isEmpty(); }));
     EXPECT_EQ(shownSessionId(), other);
     EXPECT_EQ(shownGoal(), QStringLiteral("Elsewhere"));
+    EXPECT_TRUE(cardShowsTheSession(QStringLiteral("lost-start-overtaken-by-another-device")));
     EXPECT_TRUE(desktopSwitch->silenced);
     EXPECT_EQ(startsShownByThePanel, 1) << "the panel gives way to the session shown";
     EXPECT_TRUE(container->resolve<MenuFocusViewModel>()->startError().isEmpty());

@@ -73,14 +73,14 @@ double guiCpuPerToggle(int toggles) {
 
 class RunningSessionService final : public FocusServicing {
 public:
-    Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
-                                                                     const FocusStartOrigin&) override {
+    Publisher<StartReadBack, NetworkingError> startFocus(const FocusStartRequest& request,
+                                                         const FocusStartOrigin&) override {
         ProfileActiveFocusSession session;
         session.id = QStringLiteral("fs_bench");
         session.startTime = QStringLiteral("2026-03-10T09:00:00.000Z");
         session.durationInSeconds = request.durationInSeconds;
         session.goal = request.goal;
-        return just<ProfileActiveFocusSession, NetworkingError>(session);
+        return just<StartReadBack, NetworkingError>(StartReadBack{session, true});
     }
     Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest&,
                                                             const FocusStartOrigin&) override {

@@ -44,16 +44,28 @@ void BackendClockOffset::answered(const std::optional<QDateTime>& date) {
     }
 }
 
-std::optional<QDateTime> BackendClockOffset::onBackendClock(const QDateTime& local) const {
-    if (!local.isValid())
-        return std::nullopt;
+std::optional<qint64> BackendClockOffset::backendAheadOfElapsedMs() const {
     if (measure_)
-        return local.addMSecs(*measure_ - wallAheadOfElapsedMs());
+        return measure_;
     // Only a far first measure so far: the earlier of it and this machine's clock, so that no
     // session is judged past its end on one answer's word.
     if (unconfirmedMeasure_)
-        return local.addMSecs(std::min<qint64>(0, *unconfirmedMeasure_ - wallAheadOfElapsedMs()));
+        return std::min(*unconfirmedMeasure_, wallAheadOfElapsedMs());
     return std::nullopt;
+}
+
+std::optional<QDateTime> BackendClockOffset::onBackendClock(const QDateTime& local) const {
+    const auto ahead = backendAheadOfElapsedMs();
+    if (!local.isValid() || !ahead)
+        return std::nullopt;
+    return local.addMSecs(*ahead - wallAheadOfElapsedMs());
+}
+
+std::optional<QDateTime> BackendClockOffset::atElapsed(std::chrono::milliseconds elapsed) const {
+    const auto ahead = backendAheadOfElapsedMs();
+    if (!ahead)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(elapsed.count() + *ahead, Qt::UTC);
 }
 
 } // namespace kavri

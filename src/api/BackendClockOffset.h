@@ -27,9 +27,14 @@ public:
     // A moment of this machine's clock on the back-end's; nothing before any answer had a Date.
     // Read while an answer is being handed on, it is measured by that answer.
     std::optional<QDateTime> onBackendClock(const QDateTime& local) const;
+    // A moment of the clock's elapsed time (`Clock::elapsed`) on the back-end's clock: a moment
+    // kept so reads the same whatever steps this machine's wall clock took since.
+    std::optional<QDateTime> atElapsed(std::chrono::milliseconds elapsed) const;
 
 private:
     qint64 wallAheadOfElapsedMs() const;
+    // The back-end's clock less the elapsed time, as far as the answers tell it.
+    std::optional<qint64> backendAheadOfElapsedMs() const;
 
     std::shared_ptr<Clock> clock_;
     // The back-end's clock less the elapsed time, as the answers taken measure it.

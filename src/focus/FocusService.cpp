@@ -42,38 +42,60 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out) {
 
 namespace {
 
-using Started = Publisher<ProfileActiveFocusSession, NetworkingError>;
-using Read = Publisher<StartReadBack, NetworkingError>;
+using Started = Publisher<StartReadBack, NetworkingError>;
 
 // A session begun up to this long before the start left is still taken as the start's: another
 // start would leave a second blocker in the calendar. It also covers a back-end whose clock is
 // behind this machine's when no answer told its time.
 constexpr qint64 clockLeewaySeconds = 60;
 
-bool isThisStart(const ProfileActiveFocusSession& session, const FocusStartRequest& request,
-                 const FocusStartOrigin& origin, const QDateTime& sentAt) {
-    if (origin.knownSessionIds.contains(session.id))
-        return false;
-    const auto started = iso8601::parse(session.startTime);
+// What the session a read of the profile names tells of a start that left before the read.
+enum class Finding {
+    thisStart,
+    // None runs, or the one the start was to replace, or one begun before the start left: the start
+    // would have replaced it.
+    neverArrived,
+    // Another session begun since the start left, not its own: another device's start overtook it.
+    overtaken,
+};
+
+struct Found {
+    std::optional<ProfileActiveFocusSession> session;
+    Finding finding = Finding::neverArrived;
+};
+
+// `sentAt` is on the back-end's clock, which stamps the sessions' starts.
+Finding findingOf(const std::optional<ProfileActiveFocusSession>& session, const FocusStartRequest& request,
+                  const FocusStartOrigin& origin, const QDateTime& sentAt) {
+    if (!session || origin.knownSessionIds.contains(session->id))
+        return Finding::neverArrived;
+    const auto started = iso8601::parse(session->startTime);
     if (started && sentAt.isValid() && *started < sentAt.addSecs(-clockLeewaySeconds))
-        return false;
-    return session.durationInSeconds == request.durationInSeconds &&
-           (!request.goal || session.goal.value_or(QString()) == *request.goal);
+        return Finding::neverArrived;
+    const bool asAsked = session->durationInSeconds == request.durationInSeconds &&
+                         (!request.goal || session->goal.value_or(QString()) == *request.goal);
+    return asAsked ? Finding::thisStart : Finding::overtaken;
 }
 
-// The session's start is stamped by the back-end's clock: the moment the start left is put on that
-// clock by the Date of the answer read back, which has just been told.
-Read readStartedSession(const std::shared_ptr<HTTPServicing>& http,
-                        const std::shared_ptr<const BackendClockOffset>& backendClock,
-                        const FocusStartRequest& request, const FocusStartOrigin& origin) {
+// When the start left, on the back-end's clock: from the elapsed time it left at, which no step of
+// this machine's clock moves; a start kept over a restart has only its wall stamp. Read while the
+// answer that told the back-end's Date is handed on.
+QDateTime sentOnBackendClock(const BackendClockOffset* backendClock, const FocusStartOrigin& origin) {
+    std::optional<QDateTime> there;
+    if (backendClock)
+        there = origin.leftAt ? backendClock->atElapsed(*origin.leftAt)
+                              : backendClock->onBackendClock(origin.sentAt);
+    return there.value_or(origin.sentAt);
+}
+
+Publisher<Found, NetworkingError>
+readStartedSession(const std::shared_ptr<HTTPServicing>& http,
+                   const std::shared_ptr<const BackendClockOffset>& backendClock,
+                   const FocusStartRequest& request, const FocusStartOrigin& origin) {
     return http->authorizedRequest<UserProfile>(UserServiceConfig::profile())
         .map([backendClock, request, origin](const UserProfile& profile) {
-            const QDateTime sentAt =
-                (backendClock ? backendClock->onBackendClock(origin.sentAt) : std::nullopt)
-                    .value_or(origin.sentAt);
-            return StartReadBack{profile.focusMode,
-                                 profile.focusMode &&
-                                     isThisStart(*profile.focusMode, request, origin, sentAt)};
+            const QDateTime sentAt = sentOnBackendClock(backendClock.get(), origin);
+            return Found{profile.focusMode, findingOf(profile.focusMode, request, origin, sentAt)};
         });
 }
 
@@ -81,21 +103,29 @@ Started checkedStart(const std::shared_ptr<HTTPServicing>& http,
                      const std::shared_ptr<const BackendClockOffset>& backendClock,
                      const FocusStartRequest& request, const FocusStartOrigin& origin, bool mayResend) {
     return http->authorizedRequest<ProfileActiveFocusSession>(FocusService::Config::start(request))
+        .map([](const ProfileActiveFocusSession& session) {
+            return StartReadBack{session, true};
+        })
         .catchError([http, backendClock, request, origin, mayResend](const NetworkingError& lost) -> Started {
             if (!answerMayBeLost(lost))
-                return fail<ProfileActiveFocusSession, NetworkingError>(lost);
+                return fail<StartReadBack, NetworkingError>(lost);
             // A read that fails tells nothing new: the start stays failed.
             return readStartedSession(http, backendClock, request, origin)
-                .catchError(
-                    [lost](const NetworkingError&) { return fail<StartReadBack, NetworkingError>(lost); })
-                .flatMap([http, backendClock, request, origin, mayResend,
-                          lost](const StartReadBack& read) -> Started {
-                    if (read.thisStart)
-                        return just<ProfileActiveFocusSession, NetworkingError>(*read.session);
-                    if (!mayResend)
-                        return fail<ProfileActiveFocusSession, NetworkingError>(lost);
-                    return checkedStart(http, backendClock, request, origin, false);
-                });
+                .catchError([lost](const NetworkingError&) { return fail<Found, NetworkingError>(lost); })
+                .flatMap(
+                    [http, backendClock, request, origin, mayResend, lost](const Found& read) -> Started {
+                        switch (read.finding) {
+                        case Finding::thisStart:
+                            return just<StartReadBack, NetworkingError>(StartReadBack{read.session, true});
+                        case Finding::overtaken:
+                            return just<StartReadBack, NetworkingError>(StartReadBack{read.session, false});
+                        case Finding::neverArrived:
+                            break;
+                        }
+                        if (!mayResend)
+                            return fail<StartReadBack, NetworkingError>(lost);
+                        return checkedStart(http, backendClock, request, origin, false);
+                    });
         });
 }
 
@@ -145,14 +175,16 @@ FocusService::FocusService(std::shared_ptr<HTTPServicing> httpService,
     : httpService_(std::move(httpService))
     , backendClock_(std::move(backendClock)) {}
 
-Publisher<ProfileActiveFocusSession, NetworkingError>
-FocusService::startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) {
+Publisher<StartReadBack, NetworkingError> FocusService::startFocus(const FocusStartRequest& request,
+                                                                   const FocusStartOrigin& origin) {
     return checkedStart(httpService_, backendClock_, request, origin, true);
 }
 
 Publisher<StartReadBack, NetworkingError> FocusService::readBackStart(const FocusStartRequest& request,
                                                                       const FocusStartOrigin& origin) {
-    return readStartedSession(httpService_, backendClock_, request, origin);
+    return readStartedSession(httpService_, backendClock_, request, origin).map([](const Found& read) {
+        return StartReadBack{read.session, read.finding == Finding::thisStart};
+    });
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>

@@ -35,12 +35,12 @@ public:
     };
 
     // With `backendClock`, a start's read-back tells whether a session began before the start
-    // left by the back-end's clock; without it, by this machine's.
+    // left by the back-end's clock; without it, by this machine's wall clock.
     explicit FocusService(std::shared_ptr<HTTPServicing> httpService,
                           std::shared_ptr<const BackendClockOffset> backendClock = nullptr);
 
-    Publisher<ProfileActiveFocusSession, NetworkingError> startFocus(const FocusStartRequest& request,
-                                                                     const FocusStartOrigin& origin) override;
+    Publisher<StartReadBack, NetworkingError> startFocus(const FocusStartRequest& request,
+                                                         const FocusStartOrigin& origin) override;
     Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest& request,
                                                             const FocusStartOrigin& origin) override;
     Publisher<ProfileActiveFocusSession, NetworkingError>

@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace kavri {
@@ -36,12 +37,15 @@ bool fromJson(const QJsonValue& json, FocusUpdateRequest& out);
 // that began before the start left, is not that start's: another device's, or the one replaced.
 struct FocusStartOrigin {
     QStringList knownSessionIds;
-    // By this machine's clock.
+    // By this machine's wall clock: the stamp a start kept over a restart has.
     QDateTime sentAt;
+    // On the clock's elapsed time, which a step of the wall clock does not move: known to the
+    // process the start left from only.
+    std::optional<std::chrono::milliseconds> leftAt;
     bool operator==(const FocusStartOrigin&) const = default;
 };
 
-// What a read of the profile found for a start with no answer: the session the back-end holds
+// What the back-end holds after a start, as its answer or a read of the profile tells: its session
 // (none when it holds none), and whether it is that start's.
 struct StartReadBack {
     std::optional<ProfileActiveFocusSession> session;
@@ -55,10 +59,13 @@ public:
     // Sent once: each start also writes a blocker event into the user's calendar. When the
     // connection ended before its answer the profile is read: a running session of the request's
     // length begun after the start left (by the back-end's clock, as the answer's Date tells it)
-    // is this start's; with none, the start is sent once more.
+    // is this start's. With none, or with one that shows the start never arrived (the one it was to
+    // replace, or one begun before it left), the start is sent once more; another session begun
+    // since is the back-end's word (another device's start overtook it), and comes back as not this
+    // start's.
     // A start not answered in time fails at once: the back-end may still carry it out.
-    virtual Publisher<ProfileActiveFocusSession, NetworkingError>
-    startFocus(const FocusStartRequest& request, const FocusStartOrigin& origin) = 0;
+    virtual Publisher<StartReadBack, NetworkingError> startFocus(const FocusStartRequest& request,
+                                                                 const FocusStartOrigin& origin) = 0;
     // Reads the profile: the session the back-end runs, and whether it is that start's.
     virtual Publisher<StartReadBack, NetworkingError> readBackStart(const FocusStartRequest& request,
                                                                     const FocusStartOrigin& origin) = 0;

@@ -53,14 +53,16 @@ FocusSessionRepository::FocusSessionRepository(Dependencies dependencies)
 // still runs, it shows as this machine knew it, with its time left and its stop button, and the
 // switch stays as it is until the back-end's word or the session's planned end: nothing is
 // switched on the stored word alone. A start it left is read back as any start with no answer,
-// unless it left too long ago for that: the profile alone then tells what became of it.
+// unless it left too long ago for that by the back-end's clock: the profile alone then tells what
+// became of it. This machine's clock alone may have been set forward since the start left: a start
+// it calls old is read back, and the launch's profile, which tells the back-end's clock, judges it.
 void FocusSessionRepository::restartWithStoredState() {
     const auto profile = Preferences::get(PreferenceKeys::userProfile);
     std::optional<ProfileActiveFocusSession> stored;
     if (profile && profile->focusMode && profile->focusMode->durationInSeconds > 0)
         stored = profile->focusMode;
     start_ = Preferences::get(PreferenceKeys::focusStartOnItsWay);
-    if (start_ && outlivedItsReadBacks(*start_, d_.clock->now(), onBackendClock())) {
+    if (start_ && outlivedItsReadBacks(*start_, d_.clock->now(), d_.clock->elapsed(), onBackendClock())) {
         Preferences::remove(PreferenceKeys::focusStartOnItsWay);
         start_.reset();
     }
@@ -324,12 +326,12 @@ void FocusSessionRepository::backEndHoldsNoSession() {
     settleOutlivedStart();
 }
 
-// A start kept over a restart was aged by this machine's clock, which may have been set back since
-// it left; the answer that brought the profile tells the back-end's. A start too old by that clock
-// has had its outcome told by this profile: its read-backs end here.
+// A start kept over a restart cannot be aged by this machine's clock alone, which may have been set
+// since it left; the answer that brought the profile tells the back-end's. A start too old by that
+// clock has had its outcome told by this profile: its read-backs end here.
 void FocusSessionRepository::settleOutlivedStart() {
     if (life_.phase != FocusPhase::startUnknown || !start_ ||
-        !outlivedItsReadBacks(*start_, d_.clock->now(), onBackendClock()))
+        !outlivedItsReadBacks(*start_, d_.clock->now(), d_.clock->elapsed(), onBackendClock()))
         return;
     readBack_.cancel();
     handle({E::readBacksOver});

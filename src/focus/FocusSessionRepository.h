@@ -126,6 +126,7 @@ private:
     Publisher<ProfileActiveFocusSession, NetworkingError> sendUpdate(const FocusUpdateRequest& request);
     void retryEndLater();
     void readBackLater();
+    void startOvertaken(const StartReadBack& read);
     // A read-back's profile: the start's session, or the back-end's word when no focus write
     // crossed the read.
     void readBackAnswered(const StartReadBack& read, bool backEndsWord);

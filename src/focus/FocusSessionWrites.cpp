@@ -59,19 +59,23 @@ void FocusSessionRepository::sendStart(bool resume) {
     start_->origin = startOrigin();
     writeLeaves();
     const auto self = weak();
-    sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+    sinkUntilDone<StartReadBack, NetworkingError>(
         d_.focusService->startFocus(start_->request, start_->origin),
-        [self, resume](const ProfileActiveFocusSession& session) {
+        [self, resume](const StartReadBack& answer) {
             const auto repository = self.lock();
             if (!repository)
                 return;
             repository->writeAnswered();
-            Context context = repository->arriving(session);
+            if (!answer.thisStart) {
+                repository->startOvertaken(answer);
+                return;
+            }
+            Context context = repository->arriving(*answer.session);
             if (resume)
                 context.remainingSeconds = repository->countdown_.remaining();
             else
                 context.timeFrames = repository->start_->frames;
-            repository->handle({E::startAnswered, session.id}, context);
+            repository->handle({E::startAnswered, answer.session->id}, context);
         },
         [self](const Completion<NetworkingError>& completion) {
             const auto repository = self.lock();
@@ -83,9 +87,21 @@ void FocusSessionRepository::sendStart(bool resume) {
         });
 }
 
+// The start's answer was lost, and the profile read since names another session begun after the
+// start left: another device's start overtook it. As for a start with no answer, that session is
+// the back-end's word and the start is not sent again; its caller hears that a session shows.
+void FocusSessionRepository::startOvertaken(const StartReadBack& read) {
+    const auto caller = std::exchange(startCaller_, nullptr);
+    handle({E::startLate});
+    readBackAnswered(read, true);
+    if (caller)
+        caller(life_.sessionId.isEmpty() ? FocusStartOutcome::unanswered : FocusStartOutcome::sessionShows);
+}
+
 FocusStartOrigin FocusSessionRepository::startOrigin() const {
     FocusStartOrigin origin;
     origin.sentAt = d_.clock->now();
+    origin.leftAt = d_.clock->elapsed();
     if (const auto& running = currentFocusSession_.value())
         origin.knownSessionIds << running->id;
     // A session the last profile named, which may be another device's that this one never showed.

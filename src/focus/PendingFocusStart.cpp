@@ -34,19 +34,19 @@ bool fromJson(const QJsonValue& json, PendingFocusStart& out) {
 }
 
 bool outlivedItsReadBacks(const PendingFocusStart& start, const QDateTime& now,
-                          const std::optional<QDateTime>& onBackendClock) {
+                          std::chrono::milliseconds elapsed, const std::optional<QDateTime>& onBackendClock) {
     std::chrono::milliseconds span = ApiConfiguration{}.requestTimeout;
     RetryWaits readBacks(RetryWaits::lateAnswerFirst, RetryWaits::lateAnswerLast);
     do
         span += readBacks.next();
     while (!readBacks.reachedLongest());
+    if (start.origin.leftAt)
+        return elapsed - *start.origin.leftAt > span;
     const QDateTime& sentAt = start.origin.sentAt;
     const auto outlived = [&](const QDateTime& at) { return sentAt.msecsTo(at) > span.count(); };
-    if (!sentAt.isValid())
+    if (!sentAt.isValid() || !onBackendClock)
         return false;
-    if (sentAt <= now)
-        return outlived(now) && (!onBackendClock || outlived(*onBackendClock));
-    return onBackendClock && outlived(*onBackendClock);
+    return outlived(*onBackendClock) && (sentAt > now || outlived(now));
 }
 
 } // namespace kavri

@@ -8,6 +8,7 @@
 #include "core/PreferenceKeys.h"
 #include "focus/FocusServicing.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -24,11 +25,12 @@ bool fromJson(const QJsonValue& json, PendingFocusStart& out);
 
 // Whether the start left longer ago than its outcome can stay unknown (its time-out and the
 // read-backs after it): the back-end then holds its session, held it, or never will, and its
-// profile tells which as it tells of any session. This machine's clock may have been set since the
-// start left: the back-end's (`onBackendClock`, when an answer told it) must agree, and alone tells
-// the age of a start stamped after this machine's now.
+// profile tells which as it tells of any session. A start of this process counts its age on the
+// clock's elapsed time (`elapsed`). One kept over a restart has only its wall stamp, and this
+// machine's clock may have been set since it left: the back-end's clock (`onBackendClock`, once an
+// answer told it) alone ages it, with this machine's agreeing unless it now reads before the stamp.
 bool outlivedItsReadBacks(const PendingFocusStart& start, const QDateTime& now,
-                          const std::optional<QDateTime>& onBackendClock);
+                          std::chrono::milliseconds elapsed, const std::optional<QDateTime>& onBackendClock);
 
 namespace PreferenceKeys {
 inline const Key<std::optional<PendingFocusStart>> focusStartOnItsWay{"focusStartOnItsWay",

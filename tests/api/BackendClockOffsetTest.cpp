@@ -157,4 +157,36 @@ TEST(BackendClockOffsetTest, ThisMachinesClockSetOrAsleepLeavesTheBackEndsClockA
     EXPECT_EQ(offset.onBackendClock(clock->now()), backEnd.addSecs(10 + 7200));
 }
 
+// A moment kept on the clock's elapsed time (when a start left) reads the same on the back-end's
+// clock whatever steps this machine's clock took since; a wall stamp taken before a step is off by
+// it. Before any Date nothing is on the back-end's clock; a far first Date gives the earlier of it
+// and this machine's clock, as for any moment.
+TEST(BackendClockOffsetTest, AMomentKeptOnTheElapsedTimeReadsTheSameAfterAStep) {
+    const auto clock = std::make_shared<test::ManualClock>(here);
+    BackendClockOffset offset(clock);
+    clock->advance(std::chrono::seconds(3));
+    const auto leftAt = clock->elapsed();
+    const QDateTime wallThen = clock->now();
+    EXPECT_FALSE(offset.atElapsed(leftAt));
+
+    offset.answered(clock->utcNow().addSecs(-3600));
+    EXPECT_EQ(offset.atElapsed(leftAt), wallThen.addSecs(-3600)) << "an hour behind: the earlier";
+    const QDateTime backEnd = wallThen.addSecs(-30);
+    offset.answered(clock->utcNow().addSecs(-30));
+    ASSERT_EQ(offset.atElapsed(leftAt), backEnd);
+
+    qint64 steppedSeconds = 0;
+    for (const auto step : {std::chrono::minutes(-2), std::chrono::minutes(10)}) {
+        SCOPED_TRACE(step.count());
+        clock->advance(std::chrono::seconds(5));
+        clock->step(step);
+        steppedSeconds += std::chrono::seconds(step).count();
+        clock->advance(std::chrono::seconds(5));
+        offset.answered(clock->utcNow().addSecs(-30 - steppedSeconds));
+        EXPECT_EQ(offset.atElapsed(leftAt), backEnd);
+    }
+    EXPECT_EQ(offset.onBackendClock(wallThen), backEnd.addSecs(-8 * 60))
+        << "the wall stamp is off by the steps";
+}
+
 } // namespace

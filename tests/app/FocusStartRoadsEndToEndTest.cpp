@@ -4,12 +4,19 @@
 
 #include "LateAnswersFixture.h"
 #include "core/Localization.h"
+#include "design/buttons/StyledButton.h"
 #include "focus/FocusActionViewModel.h"
 #include "focus/FocusSessionPlan.h"
 #include "focus/PendingFocusStart.h"
+#include "menu/focus/FocusActionView.h"
+#include "menu/focus/MenuFocusView.h"
 #include "menu/focus/MenuFocusViewModel.h"
+#include "support/ColorContrast.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <httplib.h>
 
@@ -26,6 +33,55 @@ protected:
         // The back-end's time is the test's: a day passes there too.
         backend.state().followClock([clock = clock] { return clock->nowFromAnyThread(); });
     }
+    void TearDown() override {
+        panel.reset();
+        LateAnswersEndToEndTest::TearDown();
+    }
+    // The back-end's clock runs on as before through the steps of this machine's.
+    void backEndClockUnstepped() {
+        backend.state().followClock([clock = clock] { return clock->unsteppedFromAnyThread(); });
+    }
+    // The focus panel as the menu shows it: the length chosen, the goal typed, ▶ clicked.
+    void clickStart(const QString& goal, qint64 minutes) {
+        const auto model = container->resolve<MenuFocusViewModel>();
+        panel = std::make_unique<MenuFocusView>(
+            MenuFocusView::Dependencies{model, nullptr, [this] { ++startsShownByThePanel; }});
+        panel->resize(392, MenuFocusView::panelHeight);
+        panel->show();
+        model->setFocusDurationInMin(minutes);
+        panel->goalField()->clear();
+        QTest::keyClicks(panel->goalField(), goal);
+        QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    }
+    // Whether the running card, as the menu shows it, shows the session's goal (after its umbrella)
+    // and the time left (give or take the second a Date's whole seconds blur); its picture is kept
+    // to be looked at.
+    bool cardShowsTheSession(const QString& picture) {
+        FocusActionView card(FocusActionView::Dependencies{container->resolve<FocusActionViewModel>(), focus,
+                                                           nullptr, nullptr},
+                             QColor(Qt::blue));
+        card.resize(392 - 2 * 24, 56);
+        card.show();
+        clock->runPending();
+        saveWindowPicture(&card, picture);
+        bool goal = false;
+        bool timeLeft = false;
+        for (const QLabel* label : card.findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            goal = goal || label->text().endsWith(QLatin1Char(' ') + shownGoal());
+            for (const qint64 shown : {focus->timeRemaining() - 1, focus->timeRemaining()})
+                timeLeft = timeLeft || label->text() == FocusActionViewModel::timerText(double(shown));
+        }
+        return goal && timeLeft;
+    }
+    QString shownGoal() const {
+        const auto& session = focus->currentFocusSessionSubject().value();
+        return session ? session->goal.value_or(QString()) : QString();
+    }
+    std::unique_ptr<MenuFocusView> panel;
+    // The panel gave way to a session shown after its ▶.
+    int startsShownByThePanel = 0;
     // Another device signed in as the same user starts a session there.
     void startOnAnotherDevice(const QString& goal) {
         const std::string token = backend.state().signIn().accessToken;
@@ -53,6 +109,7 @@ protected:
     }
     // The process ends without a word.
     void endProcess() {
+        panel.reset();
         focus.reset();
         users.reset();
         container.reset();
@@ -67,8 +124,9 @@ protected:
 
 } // namespace
 
-// Quit while "No answer yet" shows and start again the next day: the start is over, whatever became
-// of it, and a start at launch goes at once. One left 20 s before the restart is read back and shows.
+// Quit while "No answer yet" shows and start again the next day: once the launch's profile tells the
+// back-end's clock, the start is over, whatever became of it, and a start goes at once. One left
+// 20 s before the restart is read back and shows.
 TEST_F(FocusStartRoadsEndToEndTest, AStartKeptOverARestartIsReadBackOnlyWhileItMayStillLand) {
     struct Case {
         std::chrono::milliseconds quitAfter;
@@ -90,6 +148,9 @@ TEST_F(FocusStartRoadsEndToEndTest, AStartKeptOverARestartIsReadBackOnlyWhileItM
             clock->advance(c.quitAfter);
         ASSERT_TRUE(keptStart());
         restartAfter(c.down);
+        if (!c.readBack) {
+            ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("the launch"))).finished);
+        }
         const std::size_t startsSent = sent("POST", "/focus/start");
         const auto panel = container->resolve<MenuFocusViewModel>();
         panel->setFocusDurationInMin(25);
@@ -222,4 +283,103 @@ TEST_F(FocusStartRoadsEndToEndTest, AResumedSessionKeepsItsBreaksAfterARestart) 
     EXPECT_TRUE(model->currentlyInBreakSession()) << "the first break comes when it was due";
     EXPECT_EQ(Preferences::get(PreferenceKeys::focusSessionPlan).value_or(FocusSessionPlan{}).sessionId,
               resumed);
+}
+
+// ▶ while the back-end holds the start back (it carries it out after the next launch), Quit 10 s
+// later, and this machine's clock set 5 or 10 minutes forward before the launch: by this machine's
+// clock alone the kept start is past its read-backs. The launch's profile tells the back-end's
+// clock, by which it is not: it is read back, and once the back-end holds the session it shows here
+// with its time left and silences the desktop.
+TEST_F(FocusStartRoadsEndToEndTest, AStartKeptOverAQuitShowsAfterTheClockWasSetForward) {
+    backEndClockUnstepped();
+    for (const auto forward : {5min, 10min}) {
+        const QString goal = QStringLiteral("Kept, the clock %1 min forward").arg(forward.count());
+        SCOPED_TRACE(goal.toStdString());
+        // Long enough for the next process's launch and profile first, also on a busy machine.
+        backend.delayNext(1, 5s, "/focus/start");
+        clickStart(goal, 30);
+        ASSERT_TRUE(keptStart());
+        clock->advance(10s);
+        endProcess(); // Quit
+        clock->step(forward);
+        startApp();
+        ASSERT_TRUE(await(users->fetchProfile(QStringLiteral("the launch"))).finished);
+        ASSERT_EQ(blockers(goal), 0) << "the back-end carries it out after the launch's profile";
+        EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::unanswered) << "read back";
+        EXPECT_TRUE(keptStart());
+
+        ASSERT_TRUE(waitUntil([&] { return blockers(goal) == 1; }));
+        clock->advance(30s); // the first read-back
+        ASSERT_TRUE(waitUntil([&] {
+            clock->runPending();
+            return !shownSessionId().isEmpty();
+        }));
+        EXPECT_EQ(shownSessionId(), backEndSessionId());
+        EXPECT_EQ(shownGoal(), goal);
+        EXPECT_NEAR(focus->timeRemaining(), 30 * 60 - 30, 2);
+        EXPECT_TRUE(
+            cardShowsTheSession(QStringLiteral("kept-start-clock-%1-min-forward").arg(forward.count())));
+        EXPECT_TRUE(desktopSwitch->silenced);
+        EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::none);
+        EXPECT_FALSE(keptStart());
+        ASSERT_TRUE(endSession(true));
+        EXPECT_FALSE(desktopSwitch->silenced);
+    }
+    EXPECT_EQ(sent("POST", "/focus/start"), 2u);
+}
+
+// ▶, the start's answer lost, and this machine's clock set back two minutes while the read of the
+// profile that follows is on its way: the read knows the start's own session by when it left on the
+// clock a step does not move. The session shows, and the start went once.
+TEST_F(FocusStartRoadsEndToEndTest, ALostStartsReadAfterTheClockWasSetBackKnowsItsOwnSession) {
+    backEndClockUnstepped();
+    const QString goal = QStringLiteral("The clock set back");
+    backend.loseAnswerNext(1, "/focus/start");
+    backend.delayNext(1, held, "/auth/profile");
+    const std::size_t reads = sent("GET", "/auth/profile");
+    clickStart(goal, 25);
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/auth/profile") == reads + 1; }));
+    clock->step(-2min);
+
+    ASSERT_TRUE(waitUntil([&] { return startsShownByThePanel == 1; }));
+    waitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(sent("POST", "/focus/start"), 1u);
+    EXPECT_EQ(blockers(goal), 1);
+    EXPECT_EQ(shownSessionId(), backEndSessionId());
+    EXPECT_NEAR(focus->timeRemaining(), 25 * 60, 2);
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_TRUE(container->resolve<MenuFocusViewModel>()->startError().isEmpty());
+}
+
+// ▶, the start's answer lost, and another device starts its own session while the read of the
+// profile that follows is on its way: the read names that session, the back-end's word. It shows
+// here and silences the desktop, and the start is not sent again, which would end it.
+TEST_F(FocusStartRoadsEndToEndTest, ALostStartOvertakenByAnotherDevicesStartInsideTheReadIsNotSentAgain) {
+    backend.loseAnswerNext(1, "/focus/start");
+    backend.delayNext(1, held, "/auth/profile");
+    const std::size_t reads = sent("GET", "/auth/profile");
+    clickStart(QStringLiteral("Mine"), 25);
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", "/auth/profile") == reads + 1; }));
+    ASSERT_NO_FATAL_FAILURE(startOnAnotherDevice(QStringLiteral("Elsewhere")));
+    const QString other = backEndSessionId();
+
+    ASSERT_TRUE(waitUntil([&] { return !shownSessionId().isEmpty(); }));
+    EXPECT_EQ(shownSessionId(), other);
+    EXPECT_EQ(shownGoal(), QStringLiteral("Elsewhere"));
+    EXPECT_TRUE(cardShowsTheSession(QStringLiteral("lost-start-overtaken-by-another-device")));
+    EXPECT_TRUE(desktopSwitch->silenced);
+    EXPECT_EQ(startsShownByThePanel, 1) << "the panel gives way to the session shown";
+    EXPECT_TRUE(container->resolve<MenuFocusViewModel>()->startError().isEmpty());
+    EXPECT_EQ(focus->startStateSubject().value(), FocusStartState::none);
+    EXPECT_FALSE(keptStart());
+
+    // No read-back follows, and the other device's session runs on at the back-end.
+    for (int i = 0; i < 4; ++i) {
+        clock->advance(30s);
+        waitUntil([] { return false; }, 50ms);
+    }
+    EXPECT_EQ(sent("POST", "/focus/start"), 2u) << "ours and the other device's";
+    EXPECT_EQ(backEndSessionId(), other);
+    EXPECT_EQ(shownSessionId(), other);
+    EXPECT_TRUE(desktopSwitch->silenced);
 }

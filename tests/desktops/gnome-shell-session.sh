@@ -293,12 +293,13 @@ sleep 2
 find_menu || true
 click "$item_x" "$item_y"
 wait_for 10 find_menu && wait_for 5 menu_shown || fail "the first click after the login did not show the menu"
-wait_for 5 overview_hidden || fail "the menu opened from the overview stays under it: the overview $(overview_state)"
-# The menu draws itself once the overview has gone.
+# Mapped is not seen: what the screen shows decides, once the overview had the time to go.
+wait_for 5 overview_hidden || true
 sleep 1
 seen="$(menu_on_screen overview-first-click)" || fail "no screenshot of the menu opened from the overview"
 python3 -c 'import sys; sys.exit(float(sys.argv[1]) < 0.95)' "$seen" ||
-  fail "the screen shows only $seen of the menu's pixels after the first click from the overview"
+  fail "the screen shows only $seen of the menu's pixels after the first click from the overview (the overview $(overview_state))"
+overview_hidden || fail "the overview is $(overview_state) over the menu opened from it"
 menu_shown || fail "the menu opened from the overview closed as the overview went"
 echo "the first click from the overview after the login: the overview went, the screen shows $seen of the menu's pixels"
 sleep 0.6

@@ -9,7 +9,7 @@ namespace kavri {
 class DesktopOverview {
 public:
     virtual ~DesktopOverview() = default;
-    // Asks whether the overview shows; `answer` runs later on the main loop with the desktop's
+    // Asks whether the overview shows; `answer` runs once, on the main loop, with the desktop's
     // word, or with false when nobody answers for an overview (another desktop, none yet) or the
     // answer does not come in time.
     virtual void readShown(std::function<void(bool)> answer) = 0;

@@ -15,7 +15,7 @@ namespace kavri {
 class GnomeShellOverview final : public QObject, public DesktopOverview {
     Q_OBJECT
 public:
-    // A shell busy for longer has left the moment the question was asked for.
+    // By then the user has moved on from the opening that asked.
     static constexpr std::chrono::milliseconds answerTimeLimit{3000};
 
     explicit GnomeShellOverview(QDBusConnection bus = QDBusConnection::sessionBus(),

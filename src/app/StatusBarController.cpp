@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 #include "platform/popover/PopupKeyboard.h"
+#include "platform/session/DesktopOverview.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -75,6 +76,7 @@ void StatusBarController::primaryClick(const QRect& anchor) {
     dependencies_.logEvent(shown ? QStringLiteral("openMenu") : QStringLiteral("closeMenu"), {});
     if (wasShown && !shown)
         stopReflecting();
+    bringUsersMenuIntoView();
 }
 
 void StatusBarController::secondaryClick() {
@@ -93,6 +95,7 @@ void StatusBarController::toggleMenu() {
     menuWrapperViewPopover_->toggle(statusItem_->popupAnchor().translated(0, -menuAnchorLift));
     if (wasShown && !isMenuShown())
         stopReflecting();
+    bringUsersMenuIntoView();
 }
 
 void StatusBarController::showMenu() {
@@ -125,6 +128,27 @@ void StatusBarController::showMenu(const QRect& anchor, PopoverOpening opening, 
         menuWrapperViewPopover_->showAskedInOwnWindow(lifted);
     else
         menuWrapperViewPopover_->show(lifted, opening);
+    bringUsersMenuIntoView();
+}
+
+// The overview covers the menu mapped under it, and the next click on the item would close a menu
+// the user never saw. Asked at each of the user's openings, as the user may have opened the
+// overview since the last; by the time the desktop answers the menu may be closed again, or
+// another opening's, and then the overview stays as the user left it.
+void StatusBarController::bringUsersMenuIntoView() {
+    const auto& overview = dependencies_.overview;
+    if (!overview || !isMenuUsers())
+        return;
+    const int opening = ++usersOpenings_;
+    QPointer<StatusBarController> weak(this);
+    overview->readShown([weak, opening](bool shown) {
+        if (shown && weak && weak->usersOpenings_ == opening && weak->isMenuUsers())
+            weak->dependencies_.overview->hide();
+    });
+}
+
+bool StatusBarController::isMenuUsers() const {
+    return menuWrapperViewPopover_ && menuWrapperViewPopover_->phase() == MenuPhase::users;
 }
 
 void StatusBarController::closeMenu() {

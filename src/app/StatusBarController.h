@@ -23,6 +23,7 @@ class QWidget;
 namespace kavri {
 
 class Clock;
+class DesktopOverview;
 class FocusPopupRouting;
 class OnboardingWindowRouting;
 class PopoverWindow;
@@ -54,6 +55,8 @@ struct StatusBarControllerDependencies {
     std::function<void()> tellNoTray;
     // Takes that notice back, once the item shows.
     std::function<void()> withdrawNoTray;
+    // The desktop's overview, which would cover the menu; absent where there is none.
+    std::shared_ptr<DesktopOverview> overview;
 };
 
 // Owns the application's status item and the menu pop-up (whose keys follow PopupKeyboard; a field
@@ -64,7 +67,8 @@ struct StatusBarControllerDependencies {
 // item on show again when the desktop lost it. Where the desktop shows the item's own
 // menu (GNOME's AppIndicator extension, on a right click), that menu joins the next meeting. Where
 // the item stands in the desktop is StatusBarItemLife's to say: a tray that runs without the item
-// is asked again, and with no tray at all the user is told once a run.
+// is asked again, and with no tray at all the user is told once a run. A menu the user opens while
+// the desktop's overview shows (GNOME Shell starts in it) is brought into view.
 class StatusBarController final : public QObject, public StatusBarControlling {
     Q_OBJECT
 public:
@@ -104,6 +108,9 @@ private:
     // `inOwnWindow`: the user asked in a window of ours (showMenuAskedInOwnWindow).
     void showMenu(const QRect& anchor, PopoverOpening opening, bool inOwnWindow = false);
     void closeFocusPopup();
+    // Leaves the desktop's overview, which covers the windows, when the menu is the user's.
+    void bringUsersMenuIntoView();
+    bool isMenuUsers() const;
     void stopReflecting();
     void bind();
     void showElements(const StatusBarItemElements& elements);
@@ -129,6 +136,8 @@ private:
     AnyCancellable trayCheck_;
     ItemLifeState itemLife_;
     std::deque<ItemEvent> itemEvents_;
+    // Counts the user's openings: an answer of the overview's counts for the latest one alone.
+    int usersOpenings_ = 0;
     CancellableSet cancellables_;
 };
 

@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/popover/PopoverWindow.h"
 #include "platform/session/AlertPresenting.h"
+#include "platform/session/GnomeShellOverview.h"
 #include "platform/session/SystemWakeMonitoring.h"
 #include "platform/tray/StatusNotifierItem.h"
 
@@ -137,6 +138,8 @@ std::unique_ptr<StatusBarController> makeController(Container& c) {
     d.clock = c.resolve<Clock>();
     d.tellNoTray = [&c] { tellNoTray(c); };
     d.withdrawNoTray = [&c] { withdrawNoTray(c); };
+    if (GnomeShellOverview::runsOnDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+        d.overview = std::make_shared<GnomeShellOverview>();
     auto* menu = new MenuWrapperView(c);
     d.menuContent = menu;
     d.prepareMenuContent = [menu = QPointer<MenuWrapperView>(menu)] {

@@ -8,6 +8,7 @@
 #include "platform/popover/PopoverPlacement.h"
 #include "platform/popover/PopoverWindow.h"
 #include "support/Await.h"
+#include "support/FakeDesktopOverview.h"
 #include "support/FakeStatusItem.h"
 #include "support/QtPrinters.h"
 
@@ -61,6 +62,7 @@ protected:
         };
         d.tellNoTray = [this] { ++noTrayNotices; };
         d.withdrawNoTray = [this] { ++noTrayWithdrawals; };
+        d.overview = overview;
         d.image = [this](const QString& name) {
             ++drawnImages[name];
             return statusBarImage(name);
@@ -93,6 +95,7 @@ protected:
     std::shared_ptr<test::RecordingFocusPopup> focusPopup = std::make_shared<test::RecordingFocusPopup>();
     std::shared_ptr<test::RecordingReflection> reflection = std::make_shared<test::RecordingReflection>();
     std::shared_ptr<test::FakeSettingsRouter> settings = std::make_shared<test::FakeSettingsRouter>();
+    std::shared_ptr<test::FakeDesktopOverview> overview = std::make_shared<test::FakeDesktopOverview>();
     std::vector<QString> logged;
     int noTrayNotices = 0;
     int noTrayWithdrawals = 0;
@@ -268,6 +271,60 @@ TEST_F(StatusBarControllerTest, TheUsersOpeningMakesAMenuThatOpenedByItselfTheir
             EXPECT_FALSE(controller->isMenuShown()) << "the user's menu closes at the next click";
         }
     }
+}
+
+// GNOME Shell starts in its overview, which covers the menu mapped under it: each of the user's
+// openings, and their claim of a menu that opened by itself, leaves the overview, once the desktop
+// has said it shows. The application's own opening leaves it as it is.
+TEST_F(StatusBarControllerTest, TheUsersOpeningLeavesTheOverviewThatCoversTheMenu) {
+    item->anchor = QRect(600, 2, 1, 1);
+    for (const bool openedByItselfFirst : {false, true})
+        for (const auto& o : usersOpenings()) {
+            SCOPED_TRACE(std::string(o.opening) + (openedByItselfFirst ? ", claiming the app's menu" : ""));
+            world.clock->advance(MenuLife::clickEcho + 100ms);
+            overview->shown = true;
+            overview->hides = 0;
+            if (openedByItselfFirst) {
+                controller->showMenu();
+                EXPECT_TRUE(overview->waitingReads.empty()) << "the application's own opening asks nothing";
+            }
+            o.open();
+            ASSERT_TRUE(controller->isMenuShown());
+            ASSERT_EQ(overview->waitingReads.size(), 1u) << "the desktop is asked first";
+            EXPECT_EQ(overview->hides, 0);
+            overview->answerReads();
+            EXPECT_EQ(overview->hides, 1);
+            controller->closeMenu();
+        }
+
+    // An overview that does not show is left alone.
+    world.clock->advance(MenuLife::clickEcho + 100ms);
+    overview->hides = 0;
+    item->leftClick();
+    overview->answerReads();
+    EXPECT_EQ(overview->hides, 0);
+    controller->closeMenu();
+}
+
+// The desktop answers late: by then the menu the question was asked for may be closed, or the
+// application's own; the overview the user opened meanwhile then stays.
+TEST_F(StatusBarControllerTest, ALateAnswerOfTheOverviewMovesItOnlyForTheUsersOpenMenu) {
+    const auto later = MenuLife::clickEcho + 100ms;
+    overview->shown = true;
+    item->leftClick();
+    world.clock->advance(later);
+    item->leftClick();
+    ASSERT_FALSE(controller->isMenuShown());
+    overview->answerReads();
+    EXPECT_EQ(overview->hides, 0) << "closed before the answer";
+
+    world.clock->advance(later);
+    item->leftClick();
+    controller->closeMenu();
+    controller->showMenu();
+    ASSERT_TRUE(controller->isMenuOpenedByItself());
+    overview->answerReads();
+    EXPECT_EQ(overview->hides, 0) << "the application's own menu by the answer";
 }
 
 // A menu that opened by itself and closed by itself as the item was clicked (the desktop took its

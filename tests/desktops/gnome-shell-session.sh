@@ -152,13 +152,15 @@ notices() {
     .filter(n => n.title === 'Kavri lives in the system tray').length.toString()"
 }
 # The shell starts in the overview, which covers X windows and takes the clicks on the desktop. It
-# shows it only when its start-up animation begins, seconds on under load: a hide before that is
-# lost. So the start-up has ended, and the overview is hidden and done animating.
-overview_hidden() {
-  [ "$(shell_eval "Main.layoutManager._startingUp ? 'starting' : (Main.overview.hide(),
-    Main.overview.visible || Main.overview.animationInProgress ? 'shown' : 'hidden')")" = hidden ]
+# shows it only when its start-up animation begins, seconds on under load. The app is first met
+# there, as after a login; the overview is left by the first click on the item.
+overview_state() {
+  shell_eval "Main.layoutManager._startingUp ? 'starting' :
+    (Main.overview.animationInProgress ? 'moving' : (Main.overview.visible ? 'shown' : 'hidden'))"
 }
-wait_for 30 overview_hidden || fail "the overview stays open"
+overview_shown() { [ "$(overview_state)" = shown ]; }
+overview_hidden() { [ "$(overview_state)" = hidden ]; }
+wait_for 30 overview_shown || fail "the shell did not start in its overview: $(overview_state)"
 wait_for 10 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
   org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true" ||
@@ -264,6 +266,46 @@ drop_next_item() {
   })()" >/dev/null
 }
 check_start 1
+
+# Right after the login the overview shows, over every window: the first click on the item opens a
+# menu the user sees. The screenshot is what the screen shows; at the menu's place it has the
+# menu's own pixels (as X holds them), not the overview's.
+menu_on_screen() { # menu_on_screen NAME: prints the share of the menu's pixels that the screen shows
+  local screen="$out/$1-screen.png" drawn="$out/$1-drawn.png" differing
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  rm -f "$screen"
+  gdbus call --session --timeout 10 --dest org.gnome.Shell --object-path /org/gnome/Shell/Screenshot \
+    --method org.gnome.Shell.Screenshot.Screenshot false false "$screen" >/dev/null && [ -s "$screen" ] || return 2
+  import -window "$menu" "$drawn" 2>/dev/null || return 2
+  convert "$screen" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$out/$1-seen.png" || return 2
+  [ -z "$SHOTS" ] || cp "$screen" "$SHOTS/gnome-$1.png"
+  [ -z "$SHOTS" ] || cp "$drawn" "$SHOTS/gnome-$1-menu-drawn.png"
+  differing="$(compare -metric AE -fuzz 8% "$out/$1-seen.png" "$drawn" null: 2>&1)" || [ "$?" = 1 ] || return 2
+  python3 -c 'import sys; print(f"{1 - float(sys.argv[1]) / (int(sys.argv[2]) * int(sys.argv[3])):.3f}")' \
+    "$differing" "$WIDTH" "$HEIGHT"
+}
+overview_state | grep -qx shown || fail "the overview was gone before the first click on the item: $(overview_state)"
+item="$(item_json)"
+item_x=$(($(field "$item" x) + $(field "$item" w) / 2)) item_y=$(($(field "$item" y) + $(field "$item" h) / 2))
+# Signing in may have opened the menu by itself, under the overview: the first click makes it the
+# user's, as a click on the closed menu opens it.
+sleep 2
+find_menu || true
+click "$item_x" "$item_y"
+wait_for 10 find_menu && wait_for 5 menu_shown || fail "the first click after the login did not show the menu"
+# Mapped is not seen: what the screen shows decides, once the overview had the time to go.
+wait_for 5 overview_hidden || true
+sleep 1
+seen="$(menu_on_screen overview-first-click)" || fail "no screenshot of the menu opened from the overview"
+python3 -c 'import sys; sys.exit(float(sys.argv[1]) < 0.95)' "$seen" ||
+  fail "the screen shows only $seen of the menu's pixels after the first click from the overview (the overview $(overview_state))"
+overview_hidden || fail "the overview is $(overview_state) over the menu opened from it"
+menu_shown || fail "the menu opened from the overview closed as the overview went"
+echo "the first click from the overview after the login: the overview went, the screen shows $seen of the menu's pixels"
+sleep 0.6
+click "$item_x" "$item_y"
+wait_for 5 menu_hidden || fail "the next click on the item did not close the menu it opened from the overview"
+
 for start in $(seq 2 "$STARTS"); do
   [ "$start" != 2 ] || drop_next_item || fail "cannot make the extension drop the item"
   restart_app "$start"

@@ -7,6 +7,8 @@
 #  - dropped by the extension (AppIndicator.destroy()) five times in one run, the item registers
 #    again after each drop and the app tells of no missing tray; dropped again each time it comes
 #    back it gives up after a few times in a row, and a second start of the app brings it back;
+#  - the shell starts in its overview: the first click on the item after the login leaves it, and
+#    the screen shows the menu's pixels;
 #  - a click on the item opens the menu below the top bar at the item;
 #  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
 #  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches
@@ -39,7 +41,7 @@ build="${KAVRI_BUILD_DIR:-$root/build}"
 extension=/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com
 
 require_programs "KAVRI_SETUP_GNOME=1 scripts/setup" gnome-shell gjs Xwayland foot dbus-daemon dbus-run-session \
-  gdbus python3 gnome-keyring-daemon xdotool xwininfo curl unshare setpriv ip
+  gdbus python3 gnome-keyring-daemon xdotool xwininfo curl unshare setpriv ip import convert compare
 [ -d "$extension" ] || skip "needs gnome-shell-extension-appindicator"
 case "$(gnome-shell --version)" in
   "GNOME Shell 43"*) ;;

@@ -142,7 +142,7 @@ bool addressStartsAt(QStringView text, qsizetype at, qsizetype end) {
     return at < end && addressStart(text, at, std::min(end, run + 8)) == at;
 }
 
-std::vector<DetectedLink> detectedLinks(QStringView text) {
+std::vector<DetectedLink> detectedLinks(QStringView text, QStringView markdownText) {
     std::vector<DetectedLink> found;
     const auto trimmed = [&text](qsizetype start, qsizetype length) {
         return TextRange{start, addressLengthInText(text, start, length)};
@@ -151,7 +151,7 @@ std::vector<DetectedLink> detectedLinks(QStringView text) {
         if (shown.length > 0 && target.length > 0)
             found.push_back({shown, target});
     };
-    const std::vector<MarkdownLink> markdown = markdownLinks(text);
+    const std::vector<MarkdownLink> markdown = markdownLinks(markdownText.isNull() ? text : markdownText);
     auto link = markdown.begin(); // the first Markdown link that does not end before the address
     qsizetype runStart = 0;
     qsizetype skipTo = 0; // the end of the last label's link

@@ -32,8 +32,9 @@ struct DetectedLink {
 // target is one is a single link to that target, from the first address in its text to the end
 // of its inline target or of its text; when only the name of its "[text][name]" holds one, from
 // there to the name's end. An address in such a name is never a link of its own. Linear in the
-// text's length.
-std::vector<DetectedLink> detectedLinks(QStringView text);
+// text's length. `markdown`, when given, is the text as its Markdown reader sees it, of the same
+// length: `text` with the runs that already are links (and hold no new one) written out.
+std::vector<DetectedLink> detectedLinks(QStringView text, QStringView markdown = {});
 
 // Whether no address runs through text[at]: white space (a "\n" or "\t" written out too), the
 // characters HTML quotes, invisible marks.

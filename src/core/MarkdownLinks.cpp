@@ -1,6 +1,7 @@
 #include "core/MarkdownLinks.h"
 
 #include "core/AddressTrimming.h"
+#include "core/MarkdownBlocks.h"
 
 #include <QHash>
 #include <QString>
@@ -10,10 +11,6 @@ namespace kavri {
 namespace {
 
 using Definitions = QHash<QString, std::optional<TextRange>>;
-
-bool isLineEnd(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
 
 // Names match as Markdown matches them: whatever their case and their runs of white space.
 QString referenceKey(QStringView name) {
@@ -37,52 +34,76 @@ qsizetype inlineTargetEnd(QStringView text, qsizetype start, qsizetype end) {
     return end;
 }
 
-// The address a definition's destination starting at `at` names: "<address>" or an address up to
-// the next white space.
-std::optional<TextRange> destination(QStringView text, qsizetype at, qsizetype end) {
+// A definition's destination: where it ends, and the address it names, if it names one.
+struct Destination {
+    qsizetype end;
+    std::optional<TextRange> target;
+};
+
+// The destination starting at `at`: "<address>" or an address up to the next white space.
+// Nothing when none starts there (nothing but spaces, a "<" that is not closed).
+std::optional<Destination> destinationAt(QStringView text, qsizetype at, qsizetype end) {
     if (at < end && text.at(at) == u'<') {
         qsizetype close = at + 1;
         while (close < end && text.at(close) != u'>' && text.at(close) != u'<')
             ++close;
-        if (close < end && text.at(close) == u'>' && addressStartsAt(text, at + 1, close))
-            return TextRange{at + 1, close - at - 1};
-        return std::nullopt;
+        if (close >= end || text.at(close) != u'>')
+            return std::nullopt;
+        if (!addressStartsAt(text, at + 1, close))
+            return Destination{close + 1, std::nullopt};
+        return Destination{close + 1, TextRange{at + 1, close - at - 1}};
     }
     qsizetype runEnd = at;
     while (runEnd < end && !endsAddressAt(text, runEnd))
         ++runEnd;
-    if (runEnd == at || !addressStartsAt(text, at, runEnd))
+    if (runEnd == at)
         return std::nullopt;
-    return TextRange{at, addressLengthInText(text, at, runEnd - at)};
+    if (!addressStartsAt(text, at, runEnd))
+        return Destination{runEnd, std::nullopt};
+    return Destination{runEnd, TextRange{at, addressLengthInText(text, at, runEnd - at)}};
 }
 
 struct Definition {
     TextRange name;
     QString key;
     std::optional<TextRange> target;
+    // Whether its destination stands on the next line.
+    bool spansNext = false;
 };
 
-// The definition the line [start, end) is, if it is one: up to three spaces, "[name]:", spaces,
-// the destination.
-std::optional<Definition> definitionOn(QStringView text, qsizetype start, qsizetype end) {
-    qsizetype at = start;
-    while (at < end && at - start < 3 && text.at(at) == u' ')
-        ++at;
-    if (at >= end || text.at(at) != u'[')
+// The definition that starts on `line`, if one does: in the blocks the line stands in,
+// "[name]:", spaces and the destination, on this line or at the start of the next; after it only
+// spaces or a title.
+std::optional<Definition> definitionOn(QStringView text, TextLine line, const TextLine* next) {
+    const qsizetype start = contentStart(text, line);
+    if (start < 0 || start >= line.end || text.at(start) != u'[')
         return std::nullopt;
-    const qsizetype nameStart = at + 1;
+    const qsizetype nameStart = start + 1;
     qsizetype close = nameStart;
-    while (close < end && text.at(close) != u']' && text.at(close) != u'[')
+    while (close < line.end && text.at(close) != u']' && text.at(close) != u'[')
         ++close;
-    if (close + 1 >= end || text.at(close) != u']' || text.at(close + 1) != u':')
+    if (close + 1 >= line.end || text.at(close) != u']' || text.at(close + 1) != u':')
         return std::nullopt;
     const QStringView name = text.mid(nameStart, close - nameStart);
     if (name.trimmed().isEmpty())
         return std::nullopt;
-    at = close + 2;
-    while (at < end && (text.at(at) == u' ' || text.at(at) == u'\t'))
-        ++at;
-    return Definition{{nameStart, name.size()}, referenceKey(name), destination(text, at, end)};
+    // Tags are no text: in HTML the destination may be a link of its own, "<a href=…>B</a>".
+    TextLine rest{afterTagsAndSpaces(text, close + 2, line.end), line.end};
+    const bool spansNext = rest.start == rest.end;
+    if (spansNext) {
+        if (!next)
+            return std::nullopt;
+        rest = {continuationStart(text, *next), next->end};
+    }
+    const auto destination = destinationAt(text, rest.start, rest.end);
+    if (!destination)
+        return std::nullopt;
+    const qsizetype after = afterTagsAndSpaces(text, destination->end, rest.end);
+    const bool titleOrNothing =
+        after == rest.end || (after > destination->end && QStringView(u"\"'(").contains(text.at(after)));
+    if (!titleOrNothing)
+        return std::nullopt;
+    return Definition{{nameStart, name.size()}, referenceKey(name), destination->target, spansNext};
 }
 
 // The links of the line [start, end), appended to `links`, the outermost only.
@@ -150,39 +171,30 @@ void addLinksOfLine(QStringView text, qsizetype start, qsizetype end, const Defi
     }
 }
 
-// Calls `each` with the start and end of every line of `text`.
-template <typename Each> void forEachLine(QStringView text, Each each) {
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && !isLineEnd(text.at(end)))
-            ++end;
-        each(start, end);
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 MarkdownSyntax markdownSyntax(QStringView text) {
     MarkdownSyntax syntax;
     if (!text.contains(u']'))
         return syntax;
+    const std::vector<TextLine> lines = readerLines(text);
     Definitions definitions;
-    std::vector<bool> isDefinition;
-    forEachLine(text, [&](qsizetype start, qsizetype end) {
-        auto definition = definitionOn(text, start, end);
-        isDefinition.push_back(definition.has_value());
+    std::vector<bool> isDefinition(lines.size(), false);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const auto definition =
+            definitionOn(text, lines[line], line + 1 < lines.size() ? &lines[line + 1] : nullptr);
         if (!definition)
-            return;
+            continue;
+        isDefinition[line] = true;
+        if (definition->spansNext)
+            isDefinition[++line] = true;
         syntax.definitionNames.push_back(definition->name);
         if (!definitions.contains(definition->key))
             definitions.insert(definition->key, definition->target);
-    });
-    std::size_t line = 0;
-    forEachLine(text, [&](qsizetype start, qsizetype end) {
-        if (!isDefinition[line++])
-            addLinksOfLine(text, start, end, definitions, syntax.links);
-    });
+    }
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        if (!isDefinition[line])
+            addLinksOfLine(text, lines[line].start, lines[line].end, definitions, syntax.links);
     return syntax;
 }
 

@@ -2,10 +2,12 @@
 
 // The links a note written in Markdown makes, as its reader sees them: inline links
 // ("[text](target)") and reference links ("[text][ref]", "[text][]", "[text]") whose target is
-// the reference definition they name ("[ref]: target" or "[ref]: <target>", on a line of its
-// own, the first of one name winning). An address in a link's visible text is shown, not
-// opened, and one that only names the definition of "[text][name]" is no address of its own: the
-// notes view and the join link detection both read notes so.
+// the reference definition they name ("[ref]: target" or "[ref]: <target>", the first of one
+// name winning). A definition starts a line of its own, at the top or inside a list item or a
+// quote; its target stands on that line or at the start of the next, and only a title follows
+// it (MarkdownBlocks.h: the lines of a note, HTML's included). An address in a link's visible
+// text is shown, not opened, and one that only names the definition of "[text][name]" is no
+// address of its own: the notes view and the join link detection both read notes so.
 
 #include "core/LinksInText.h"
 
@@ -31,8 +33,8 @@ struct MarkdownLink {
 
 struct MarkdownSyntax {
     // The outermost links, in order: a link inside another's text (a linked image,
-    // "[![alt](image)](target)") is part of that text. A link lies on one line; a line that is a
-    // definition holds none.
+    // "[![alt](image)](target)") is part of that text. A link lies on one line; the lines of a
+    // definition hold none.
     std::vector<MarkdownLink> links;
     // The names of the reference definitions, between the brackets of "[name]:", in order. A
     // reader sees none of them: a name that is an address only names the definition's target.

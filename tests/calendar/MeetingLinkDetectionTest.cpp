@@ -607,6 +607,18 @@ TEST(MeetingLinkDetection, TextsThenServicesThenPositionDecide) {
          {{}, {}, "Room [weekly][https://meet.jit.si/KavriSync] (no definition)"},
          M::jitsi,
          "https://meet.jit.si/KavriSync"},
+        // A line is a definition only when its target stands alone, or with a title, as Markdown reads it.
+        {"a list item naming an address with words after it",
+         {{},
+          {},
+          "Rooms:\n- [https://meet.jit.si/KavriSync]: the weekly room\n- [Agenda]: "
+          "https://docs.example.org/a"},
+         M::jitsi,
+         "https://meet.jit.si/KavriSync"},
+        {"a name with a colon before a blank line",
+         {{}, {}, "[https://meet.jit.si/KavriSync]:\n\nThe room for every sync"},
+         M::jitsi,
+         "https://meet.jit.si/KavriSync"},
         // A bracket written as a reference ends a link's text as the bracket does.
         {"a link's text closed by &#x5D;",
          {{},

@@ -33,6 +33,38 @@ void render(LinkTextView& view) {
     view.grab();
 }
 
+// The detail card's notes, shown, with what their links open.
+class ShownNotes {
+public:
+    explicit ShownNotes(const QString& notes)
+        : card_(QStringLiteral("Room 4"), notes, opener_) {
+        card_.resize(600, 200);
+        card_.show();
+        render(view());
+    }
+    LinkTextView& view() { return *card_.textView(); }
+    // What a click on the middle of the first `shown` text opens.
+    QStringList click(const QString& shown) {
+        const QTextCursor found = view().document()->find(shown);
+        if (found.isNull())
+            return {QStringLiteral("no text ") + shown};
+        QTextCursor middle(view().document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        const QPoint at = view().cursorRect(middle).center();
+        const std::size_t before = opener_->opened.size();
+        QTest::mousePress(view().viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view().viewport(), Qt::LeftButton, {}, at);
+        QStringList opened;
+        for (std::size_t i = before; i < opener_->opened.size(); ++i)
+            opened << opener_->opened[i].first.toString();
+        return opened;
+    }
+
+private:
+    std::shared_ptr<RecordingUrlOpener> opener_ = std::make_shared<RecordingUrlOpener>();
+    EventNotesLocationView card_;
+};
+
 TEST(EventNotes, ImagesInNotesOpenNoFileWhateverTheirAddress) {
     FileAccessWatch watch;
     const QString notes =
@@ -138,22 +170,63 @@ TEST(EventNotes, AMarkdownLinkWithAnAddressInItsTextOpensItsTarget) {
     } clicks[] = {{"XXXXX", zoom}, {zoom.right(8), zoom}, {"logo.png", webex}, {webex.right(8), webex}};
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.shown.toStdString());
-        auto opener = std::make_shared<RecordingUrlOpener>();
-        EventNotesLocationView card(QStringLiteral("Room 4"), notes, opener);
-        card.resize(600, 200);
-        card.show();
-        LinkTextView& view = *card.textView();
-        render(view);
-        EXPECT_EQ(view.links(), (QStringList{zoom, webex}));
-        const QTextCursor found = view.document()->find(click.shown);
-        ASSERT_FALSE(found.isNull());
-        QTextCursor middle(view.document());
-        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
-        const QPoint at = view.cursorRect(middle).center();
-        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
-        ASSERT_EQ(opener->opened.size(), 1u);
-        EXPECT_EQ(opener->opened[0].first.toString(), click.opens);
+        ShownNotes card(notes);
+        EXPECT_EQ(card.view().links(), (QStringList{zoom, webex}));
+        EXPECT_EQ(card.click(click.shown), QStringList{click.opens});
+    }
+}
+
+// A reference link whose definition stands in a list item (any marker) or a quote, or puts its
+// target on the next line, in Markdown notes or in an HTML description's text: the Join and a
+// click on the link's address both open the definition's target, not the address shown.
+TEST(EventNotes, AReferenceDefinedInsideABlockOpensItsDefinitionsTarget) {
+    struct Row {
+        const char* what;
+        QString notes;
+        QString shown;
+        QString opens;
+    };
+    const QString zoom = QStringLiteral("https://us06web.zoom.us/j/86031749258?pwd=Xc4v");
+    const QString jitsi = QStringLiteral("https://meet.jit.si/KavriWeekly");
+    const QString named = QStringLiteral("[the weekly call][https://zoom.us/j/0000000000]");
+    const QString name = QStringLiteral("[https://zoom.us/j/0000000000]: ");
+    const Row rows[] = {
+        {"in a '-' list item", "Join " + named + " (passcode in the link)\n\n- " + name + zoom, "0000000000",
+         zoom},
+        {"in a '*' list item", "Join " + named + "\n\n* Agenda\n* " + name + zoom, "0000000000", zoom},
+        {"in a '+' list item", "Join " + named + "\n\n+   " + name + zoom, "0000000000", zoom},
+        {"in an ordered list item", "Join " + named + "\n\n1. Agenda\n2. " + name + zoom, "0000000000", zoom},
+        {"in an ordered list item with ')'", "Join " + named + "\n\n1) " + name + "<" + zoom + ">",
+         "0000000000", zoom},
+        {"in a quote", "Join " + named + "\n\n> " + name + zoom + " \"Weekly\"", "0000000000", zoom},
+        {"in a list inside a quote", "Join " + named + "\n\n> - " + name + zoom, "0000000000", zoom},
+        {"a collapsed reference whose target is on the next line",
+         "[https://zoom.us/j/0000000000][] (passcode in the link)\n\n[https://zoom.us/j/0000000000]:\n  " +
+             zoom,
+         "0000000000", zoom},
+        {"a target on the next line of a quote",
+         "Join " + named + "\r\n\r\n> " + name.trimmed() + "\r\n> " + zoom, "0000000000", zoom},
+        // A label of an earlier service over a later one's address: the label is no room.
+        {"a meeting label over another service's address, defined in a list",
+         "Join: [https://meet.google.com/xxx-xxxx-xxx][room]\n\n- [room]: " + jitsi, "xxx-xxxx", jitsi},
+        // An HTML description whose text is Markdown, as a calendar's editor keeps it.
+        {"in an HTML list item", "<p>Join " + named + "</p><ul><li>" + name + zoom + "</li></ul>",
+         "0000000000", zoom},
+        {"after HTML line breaks, in a '-' item whose target is a link of its own",
+         "Join " + named + "<br><br>- " + name + "<a href=\"" + zoom + "\">" + zoom + "</a>", "0000000000",
+         zoom},
+        {"in an HTML quote, the target on the next line",
+         "<p>Join " + named + "</p><blockquote>" + name.trimmed() + "<br>" + zoom + "</blockquote>",
+         "0000000000", zoom},
+    };
+    EventWorld world;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto join = detectMeetingLink(std::nullopt, std::nullopt, row.notes, QString(), *world.utility);
+        ASSERT_TRUE(join.has_value());
+        EXPECT_EQ(join->url, QUrl(row.opens, QUrl::StrictMode));
+        ShownNotes card(row.notes);
+        EXPECT_EQ(card.click(row.shown), QStringList{row.opens});
     }
 }
 

@@ -295,7 +295,7 @@ void giveLinksTheirLook(QTextDocument& document, const QColor& color) {
 void addDetectedLinks(QTextDocument& document) {
     // The blocks' texts joined by line breaks, read at once: a Markdown reference's definition
     // lies on a line of its own. Text that already is a link keeps its target, and no address
-    // runs into it.
+    // runs into it; its reader still sees its text (a definition's target may be such a link).
     QString original, text;
     std::vector<std::pair<qsizetype, int>> blockStarts; // in the joined text, in the document
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -323,7 +323,7 @@ void addDetectedLinks(QTextDocument& document) {
     };
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const DetectedLink& link : detectedLinks(text)) {
+    for (const DetectedLink& link : detectedLinks(text, original)) {
         cursor.setPosition(documentPosition(link.shown.start));
         cursor.setPosition(documentPosition(link.shown.end()), QTextCursor::KeepAnchor);
         QTextCharFormat format;

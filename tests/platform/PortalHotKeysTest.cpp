@@ -434,8 +434,9 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         serve(c.now);
         ASSERT_TRUE(start("KDE")) << c.why;
         EXPECT_EQ(portal->binds().size(), c.asked ? 1 : 0) << c.why;
-        if (!c.asked)
+        if (!c.asked) {
             EXPECT_EQ(Preferences::store().value(AskedShortcuts::answersKey).toString(), kept) << c.why;
+        }
         const auto keys = c.now.answerEmpty ? HotKeyStatus::unavailable : HotKeyStatus::registered;
         EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == keys; })) << c.why;
         // Its answer is kept: the next start asks nothing.

@@ -17,10 +17,10 @@ struct DesktopVersion {
     // The desktop's notification server as it names itself, with its version ("Plasma 5.27.5"):
     // plasmashell and GNOME Shell serve the notifications themselves. Empty when it did not say.
     QString session;
-    // Its name alone ("Plasma"), as read now; not kept.
-    QString server;
     // The version of the portal's global shortcuts; 0 when it did not say.
     uint portal = 0;
+    // The notification server's name alone ("Plasma"), as read now; not kept.
+    QString server = {};
 
     bool operator==(const DesktopVersion&) const = default;
     // For the log: "Plasma 5.27.5, global shortcuts 1".

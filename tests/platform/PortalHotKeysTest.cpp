@@ -87,6 +87,10 @@ protected:
         roundTrip();
         return listed;
     }
+    // What the desktop's answers were kept with, as the preferences hold it.
+    static std::string keptAnswers() {
+        return Preferences::store().value(AskedShortcuts::answersKey).toString().toStdString();
+    }
     // A user's machine the first time: nothing stored, nothing asked.
     static void newUser() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
 
@@ -403,7 +407,7 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         // Another daemon took the name in a session that began before plasmashell did.
         {"another notification server in the desktop's place",
          false,
-         {.notificationServer = NotificationServer{"dunst", "1.9.0"}, .answerEmpty = true},
+         {.notificationServer = NotificationServer{"dunst", "1.9.0 (2022-06-27)"}, .answerEmpty = true},
          false},
         // Its word is not waited for without end: the portal's road goes on without it.
         {"a notification server that never answers",
@@ -430,12 +434,12 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         service.reset();
         portal.reset();
 
-        const QString kept = Preferences::store().value(AskedShortcuts::answersKey).toString();
+        const std::string kept = keptAnswers();
         serve(c.now);
         ASSERT_TRUE(start("KDE")) << c.why;
         EXPECT_EQ(portal->binds().size(), c.asked ? 1 : 0) << c.why;
         if (!c.asked) {
-            EXPECT_EQ(Preferences::store().value(AskedShortcuts::answersKey).toString(), kept) << c.why;
+            EXPECT_EQ(keptAnswers(), kept) << c.why;
         }
         const auto keys = c.now.answerEmpty ? HotKeyStatus::unavailable : HotKeyStatus::registered;
         EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == keys; })) << c.why;
@@ -461,7 +465,7 @@ TEST_F(PortalHotKeysTest, DISABLED_ALoginBeforePlasmashellStartsNoOtherNotificat
     ASSERT_EQ(portal->binds().size(), 1);
     service.reset();
     portal.reset();
-    const QString kept = Preferences::store().value(AskedShortcuts::answersKey).toString();
+    const std::string kept = keptAnswers();
 
     // The do-not-disturb switch looks at start, and the hot keys read the desktop's version.
     serve({.answerEmpty = true});
@@ -476,7 +480,7 @@ TEST_F(PortalHotKeysTest, DISABLED_ALoginBeforePlasmashellStartsNoOtherNotificat
     ASSERT_TRUE(test::waitUntil([&] { return found.has_value(); }));
     EXPECT_FALSE(*found);
     EXPECT_TRUE(portal->binds().isEmpty()) << "the desktop's settings were opened";
-    EXPECT_EQ(Preferences::store().value(AskedShortcuts::answersKey).toString(), kept);
+    EXPECT_EQ(keptAnswers(), kept);
     EXPECT_FALSE(hasOwner()) << "a notification server was started in the desktop's place";
 
     // plasmashell takes the name: a focus session finds its switch, and the next start asks nothing.
@@ -490,7 +494,7 @@ TEST_F(PortalHotKeysTest, DISABLED_ALoginBeforePlasmashellStartsNoOtherNotificat
     ASSERT_TRUE(test::waitUntil([&] { return !switcher.isBusy(); }));
     ASSERT_TRUE(start("KDE"));
     EXPECT_TRUE(portal->binds().isEmpty());
-    EXPECT_EQ(Preferences::store().value(AskedShortcuts::answersKey).toString(), kept);
+    EXPECT_EQ(keptAnswers(), kept);
 
     // A true upgrade of Plasma asks once.
     plasma.stop();

@@ -19,10 +19,8 @@ QString DesktopVersion::text() const {
 bool DesktopVersion::saidBySameServer(const QString& keptSession) const {
     if (server.isEmpty())
         return keptSession == session;
-    // Kept as the name, a space and a version without spaces.
-    const QString prefix = server + QLatin1Char(' ');
-    return keptSession == server ||
-           (keptSession.startsWith(prefix) && !keptSession.mid(prefix.size()).contains(QLatin1Char(' ')));
+    // Kept as the name, a space and the version ("dunst 1.9.0 (2022-06-27)").
+    return keptSession == server || keptSession.startsWith(server + QLatin1Char(' '));
 }
 
 bool sameDesktopVersion(const std::optional<DesktopVersion>& kept, const DesktopVersion& now) {

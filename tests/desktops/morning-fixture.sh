@@ -1,7 +1,8 @@
 # Sourced by the desktop scenarios (tests/desktops/*.sh) before they start the back-end.
 # The same working morning whenever they run: the app and the back-end count in a zone where it is
 # ten o'clock now. Two open goals; a meeting whose reminder (five minutes ahead) comes about 45 s
-# after the back-end starts, once the app has signed in. Sets `zone`; writes the fixture to $1.
+# after the back-end starts, once the app has signed in. Every day is a working day, so the days
+# beside today are too, whatever day it is. Sets `zone`; writes the fixture to $1.
 write_morning_fixture() {
   local offset
   offset=$(((10 - 10#$(date -u +%H) + 36) % 24 - 12))
@@ -10,6 +11,7 @@ write_morning_fixture() {
 {
   "timeZone": "$zone",
   "workingHours": [{"start": "-1h", "end": "+6h"}],
+  "workEveryDay": true,
   "settings": {"meetings_sendNotificationBeforeMeetingInSec": 300},
   "events": [
     {"id": "sync", "title": "Team sync", "startDate": "+5m45s", "endDate": "+35m", "response": "accepted",

@@ -268,7 +268,9 @@ wait_for 5 menu_hidden || fail "a click into a native window did not close the m
 # opening focused either says at once that typing there reaches nothing, and the goal typed goes to
 # the terminal, or takes the goal. The reminder comes at half past ten on a working day without
 # goals: the app starts again a moment before then, on the day beside the back-end's (whose day
-# holds the fixture's goals), and opens the menu by itself.
+# holds the fixture's goals), and opens the menu by itself. Of the days around now whose half past
+# ten an offset from UTC reaches within a day, one is the back-end's and the other beside it; the
+# fixture makes every day a working day, so it is one whatever day the run falls on.
 kill "$kavri"
 wait_for 10 sh -c "! kill -0 $kavri" || fail "the app did not quit"
 read -r app_tz app_day <<<"$(python3 - "$TZ" <<'PY'
@@ -278,13 +280,13 @@ today = now.astimezone(zoneinfo.ZoneInfo(sys.argv[1])).date()
 for days in (1, -1):
     day = today + datetime.timedelta(days=days)
     offset = int((datetime.datetime.combine(day, datetime.time(10, 29, 30)) - now.replace(tzinfo=None)).total_seconds())
-    if abs(offset) < 24 * 3600 and day.isoweekday() <= 5:
+    if abs(offset) < 24 * 3600:
         hours, rest = divmod(abs(offset), 3600)
         print(f"<APP>{'-' if offset >= 0 else '+'}{hours}:{rest // 60:02d}:{rest % 60:02d} {day}")
         break
 PY
 )"
-[ -n "$app_day" ] || fail "no working day beside the back-end's where it is half past ten within a day"
+[ -n "$app_day" ] || fail "no day beside the back-end's where it is half past ten within a day"
 TZ="$app_tz" "$BUILD/src/app/kavri" >"$out/kavri-again.log" 2>&1 &
 kavri=$!
 pids+=($kavri)

@@ -501,39 +501,13 @@ TEST(DoNotDisturbOnDunst, DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications
     EXPECT_FALSE(QFile::exists(dir.filePath("dnd-switched")));
 }
 
-// Runs `filter` again in a session bus of its own, on the test display, activating only
-// `services`: dunst is started by the child, and nothing else takes the notification name.
-void runOnDunstBus(const QString& filter, const QStringList& services) {
-    const QString display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
-    if (display.isEmpty() || QStandardPaths::findExecutable("dunst").isEmpty() ||
-        QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "needs dunst, dbus-run-session and the test display";
-    QTemporaryDir scratch;
-    const QString config = test::writeBusConfig(scratch.path(), services);
-    ASSERT_FALSE(config.isEmpty());
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    // xfconfd keeps its channels under the home's configuration folder.
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath("config"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-                {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
-                 "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
 TEST(DoNotDisturbOnDunst, PausesAndResumesARealDunst) {
-    runOnDunstBus("DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst", {});
+    test::runOnDunstBus("DoNotDisturbOnDunst.DISABLED_PausesAndResumesARealDunst", {});
 }
 
 TEST(DoNotDisturbOnDunst, OnXfceTheServerThatShowsTheNotificationsIsSilenced) {
-    runOnDunstBus("DoNotDisturbOnDunst.DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications",
-                  {"org.xfce.Xfconf"});
+    test::runOnDunstBus("DoNotDisturbOnDunst.DISABLED_OnXfcePausesTheDunstThatShowsTheNotifications",
+                        {"org.xfce.Xfconf"});
 }
 
 } // namespace

@@ -43,6 +43,23 @@ TEST(WorkingHoursFixture, TodayGetsTheRelativeIntervalsAndTheProfileServesThem) 
     EXPECT_EQ(hours.value("mon").toObject().value("intervals").toArray().size(), 2) << "other days kept";
 }
 
+TEST(WorkingHoursFixture, EveryDayWorksWhenAskedAndTheWorkingDaysKeepTheirHours) {
+    BackendState state;
+    // Saturday 10:00 UTC.
+    const QDateTime anchor(QDate(2026, 3, 14), QTime(10, 0), QTimeZone::utc());
+    ASSERT_FALSE(loadWorkingHoursFixture(
+        state, fixture(R"({"workingHours": [{"start": "-1h", "end": "+6h"}], "workEveryDay": true})"),
+        anchor));
+    const QJsonObject hours = state.profile().value("settings").toObject().value("workingHours").toObject();
+    const auto intervals = [&](const char* day) {
+        return hours.value(day).toObject().value("intervals").toArray();
+    };
+    EXPECT_EQ(intervals("sat"), (QJsonArray{QJsonObject{{"start", "9:00"}, {"end", "16:00"}}}))
+        << "today's own";
+    EXPECT_EQ(intervals("sun"), (QJsonArray{QJsonObject{{"start", "9:00"}, {"end", "17:00"}}}));
+    EXPECT_EQ(intervals("mon").size(), 2) << "a working day keeps its hours";
+}
+
 TEST(WorkingHoursFixture, MalformedSectionsAreRefusedAndNoSectionChangesNothing) {
     const QDateTime anchor(QDate(2026, 3, 10), QTime(23, 0), QTimeZone::utc());
     struct Row {

@@ -1,4 +1,5 @@
 #include "platform/Preferences.h"
+#include "platform/dnd/DesktopDoNotDisturb.h"
 #include "platform/hotkeys/AskedShortcuts.h"
 #include "platform/hotkeys/HotKeyStorage.h"
 #include "platform/hotkeys/HotKeySystem.h"
@@ -6,12 +7,16 @@
 #include "platform/hotkeys/PortalShortcuts.h"
 #include "platform/hotkeys/SystemShortcutSettings.h"
 #include "support/Await.h"
+#include "support/ChildSession.h"
+#include "support/PlasmaNotificationServer.h"
 #include "support/PortalShortcutsStandIn.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,10 @@ protected:
         roundTrip();
         roundTrip();
         return listed;
+    }
+    // What the desktop's answers were kept with, as the preferences hold it.
+    static std::string keptAnswers() {
+        return Preferences::store().value(AskedShortcuts::answersKey).toString().toStdString();
     }
     // A user's machine the first time: nothing stored, nothing asked.
     static void newUser() { Preferences::setStore(std::make_shared<MemoryPreferenceStore>()); }
@@ -394,7 +403,17 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         bool asked;
     } cases[] = {
         {"the same desktop", false, noKey, false},
-        {"a notification server that does not answer", false, {.answerEmpty = true}, false},
+        {"no notification server", false, {.answerEmpty = true}, false},
+        // Another daemon took the name in a session that began before plasmashell did.
+        {"another notification server in the desktop's place",
+         false,
+         {.notificationServer = NotificationServer{"dunst", "1.9.0 (2022-06-27)"}, .answerEmpty = true},
+         false},
+        // Its word is not waited for without end: the portal's road goes on without it.
+        {"a notification server that never answers",
+         false,
+         {.notificationServer = NotificationServer{"Plasma", "6.0.4", false}, .answerEmpty = true},
+         false},
         {"another version of the desktop, which binds",
          false,
          {.notificationServer = NotificationServer{"Plasma", "6.0.4"}},
@@ -415,9 +434,13 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         service.reset();
         portal.reset();
 
+        const std::string kept = keptAnswers();
         serve(c.now);
         ASSERT_TRUE(start("KDE")) << c.why;
         EXPECT_EQ(portal->binds().size(), c.asked ? 1 : 0) << c.why;
+        if (!c.asked) {
+            EXPECT_EQ(keptAnswers(), kept) << c.why;
+        }
         const auto keys = c.now.answerEmpty ? HotKeyStatus::unavailable : HotKeyStatus::registered;
         EXPECT_TRUE(test::waitUntil([&] { return service->status(openMenu) == keys; })) << c.why;
         // Its answer is kept: the next start asks nothing.
@@ -427,6 +450,64 @@ TEST_F(PortalHotKeysTest, AKeptNoKeyAnswerHoldsOnlyForTheDesktopVersionThatGaveI
         service.reset();
         portal.reset();
     }
+}
+
+// Run only as the child of the test below, on a bus of its own that would start dunst for the
+// notification name. A login where Kavri starts before plasmashell has taken the name.
+TEST_F(PortalHotKeysTest, DISABLED_ALoginBeforePlasmashellStartsNoOtherNotificationServer) {
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    const auto hasOwner = [&] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
+    };
+    // An earlier login kept Plasma 5.27's answer: no key.
+    serve({.notificationServer = NotificationServer{"Plasma", "5.27.5"}, .answerEmpty = true});
+    ASSERT_TRUE(start("KDE"));
+    ASSERT_EQ(portal->binds().size(), 1);
+    service.reset();
+    portal.reset();
+    const std::string kept = keptAnswers();
+
+    // The do-not-disturb switch looks at start, and the hot keys read the desktop's version.
+    serve({.answerEmpty = true});
+    QTemporaryDir dir;
+    DesktopDoNotDisturb::Options options;
+    options.currentDesktop = QStringLiteral("KDE");
+    options.markerPath = dir.filePath("dnd-switched");
+    DesktopDoNotDisturb switcher(options);
+    std::optional<bool> found;
+    switcher.detect([&](bool f) { found = f; });
+    ASSERT_TRUE(start("KDE"));
+    ASSERT_TRUE(test::waitUntil([&] { return found.has_value(); }));
+    EXPECT_FALSE(*found);
+    EXPECT_TRUE(portal->binds().isEmpty()) << "the desktop's settings were opened";
+    EXPECT_EQ(keptAnswers(), kept);
+    EXPECT_FALSE(hasOwner()) << "a notification server was started in the desktop's place";
+
+    // plasmashell takes the name: a focus session finds its switch, and the next start asks nothing.
+    test::PlasmaNotificationServer plasma(QStringLiteral("Plasma"), true, QStringLiteral("5.27.5"));
+    ASSERT_TRUE(plasma.start());
+    switcher.setSilenced(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher.isBusy(); }));
+    EXPECT_EQ(switcher.desktop(), "kde");
+    EXPECT_TRUE(plasma.inhibited());
+    switcher.setSilenced(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !switcher.isBusy(); }));
+    ASSERT_TRUE(start("KDE"));
+    EXPECT_TRUE(portal->binds().isEmpty());
+    EXPECT_EQ(keptAnswers(), kept);
+
+    // A true upgrade of Plasma asks once.
+    plasma.stop();
+    test::PlasmaNotificationServer upgraded(QStringLiteral("Plasma"), true, QStringLiteral("6.0.4"));
+    ASSERT_TRUE(upgraded.start());
+    ASSERT_TRUE(start("KDE"));
+    EXPECT_EQ(portal->binds().size(), 1);
+    service.reset();
+}
+
+TEST(PortalHotKeysOnAPlasmaLogin, ALoginBeforePlasmashellStartsNoOtherNotificationServer) {
+    test::runOnDunstBus("PortalHotKeysTest.DISABLED_ALoginBeforePlasmashellStartsNoOtherNotificationServer",
+                        {}, true);
 }
 
 TEST_F(PortalHotKeysTest, WhenTheDesktopClosesTheSessionANewOneTakesTheKeysWithoutAskingAgain) {

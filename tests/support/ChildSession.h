@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,40 @@ inline void runInChildSession(const QString& gtestFilter, const QList<std::pair<
                                      "--gtest_filter=" + gtestFilter});
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+// Runs the disabled test `filter` of this binary again in a session bus of its own, on the test
+// display, activating only `services`. With `dunstActivatable`, the bus starts dunst for the
+// notification name, as on a machine where it is installed beside the desktop's own server.
+inline void runOnDunstBus(const QString& filter, const QStringList& services, bool dunstActivatable = false) {
+    const QString display = qEnvironmentVariable("KAVRI_TEST_DISPLAY");
+    const QString dunst = QStandardPaths::findExecutable("dunst");
+    if (display.isEmpty() || dunst.isEmpty() || QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "needs dunst, dbus-run-session and the test display";
+    QTemporaryDir scratch;
+    const QString config = writeBusConfig(scratch.path(), services);
+    ASSERT_FALSE(config.isEmpty());
+    if (dunstActivatable) {
+        QFile service(
+            QDir(scratch.filePath("dbus-services")).filePath("org.freedesktop.Notifications.service"));
+        ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+        service.write(
+            "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" + QFile::encodeName(dunst) + "\n");
+    }
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    // xfconfd keeps its channels under the home's configuration folder.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath("config"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
+                 "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace kavri::test

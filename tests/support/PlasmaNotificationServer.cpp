@@ -10,9 +10,10 @@ int nextConnection = 1;
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 } // namespace
 
-PlasmaNotificationServer::PlasmaNotificationServer(QString name, bool withInhibit)
+PlasmaNotificationServer::PlasmaNotificationServer(QString name, bool withInhibit, QString version)
     : name_(std::move(name))
-    , withInhibit_(withInhibit) {}
+    , withInhibit_(withInhibit)
+    , version_(std::move(version)) {}
 
 PlasmaNotificationServer::~PlasmaNotificationServer() {
     stop();
@@ -47,9 +48,9 @@ void PlasmaNotificationServer::stop() {
 }
 
 QString PlasmaNotificationServer::GetServerInformation(QString& vendor, QString& version,
-                                                     QString& specVersion) {
+                                                       QString& specVersion) {
     vendor = QStringLiteral("Kavri tests");
-    version = QStringLiteral("1.0");
+    version = version_;
     specVersion = QStringLiteral("1.2");
     return name_;
 }
@@ -59,7 +60,7 @@ QStringList PlasmaNotificationServer::GetCapabilities() {
 }
 
 uint PlasmaNotificationServer::Notify(const QString&, uint replacesId, const QString&, const QString&,
-                                    const QString&, const QStringList&, const QVariantMap&, int) {
+                                      const QString&, const QStringList&, const QVariantMap&, int) {
     ++notifyCalls_;
     return replacesId ? replacesId : nextId_++;
 }

@@ -19,8 +19,10 @@ class PlasmaNotificationServer final : public QObject {
 public:
     static inline const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 
-    // `name` is what GetServerInformation reports ("Plasma", "Xfce Notify Daemon", ...).
-    explicit PlasmaNotificationServer(QString name = QStringLiteral("Plasma"), bool withInhibit = true);
+    // `name` and `version` are what GetServerInformation reports ("Plasma", "Xfce Notify
+    // Daemon", ...).
+    explicit PlasmaNotificationServer(QString name = QStringLiteral("Plasma"), bool withInhibit = true,
+                                      QString version = QStringLiteral("1.0"));
     ~PlasmaNotificationServer() override;
 
     // False when the name is taken.
@@ -44,6 +46,7 @@ public slots:
 private:
     QString name_;
     bool withInhibit_;
+    QString version_;
     QString connectionName_;
     QSet<uint> cookies_;
     uint nextCookie_ = 1;

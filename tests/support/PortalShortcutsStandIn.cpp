@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDateTime>
@@ -69,7 +70,7 @@ private:
 };
 
 // The desktop's notification server, as far as it names itself.
-class StandInNotificationServer : public QObject {
+class StandInNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -78,6 +79,8 @@ public:
 
 public Q_SLOTS:
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+        if (!server_.answers)
+            setDelayedReply(true);
         vendor = QStringLiteral("Kavri tests");
         version = server_.version;
         specVersion = QStringLiteral("1.2");

@@ -29,6 +29,8 @@ public:
     struct NotificationServer {
         QString name;
         QString version;
+        // False: it takes GetServerInformation and never answers.
+        bool answers = true;
     };
 
     struct Options {

@@ -42,6 +42,12 @@ std::optional<std::string> loadWorkingHoursFixture(BackendState& state, const QJ
             QJsonObject{{"start", from.time().toString("H:mm")}, {"end", to.time().toString("H:mm")}});
     }
     QJsonObject hours = state.profile().value("settings").toObject().value("workingHours").toObject();
+    if (fixture.value("workEveryDay").toBool())
+        for (const char* key : dayKeys)
+            if (hours.value(key).toObject().value("intervals").toArray().isEmpty())
+                hours.insert(
+                    QString::fromLatin1(key),
+                    QJsonObject{{"intervals", QJsonArray{QJsonObject{{"start", "9:00"}, {"end", "17:00"}}}}});
     hours.insert(QString::fromLatin1(dayKeys[today.dayOfWeek() - 1]), QJsonObject{{"intervals", intervals}});
     state.overrideSetting("workingHours", hours);
     return std::nullopt;

@@ -6,7 +6,8 @@
 //   "workingHours": [{"start": "-1h", "end": "+2m"}]
 //
 // Today (the start's day in the fixture's "timeZone", UTC by default) gets these intervals, to
-// the minute; the other days keep theirs.
+// the minute; the other days keep theirs. With "workEveryDay": true, the days that have none (the
+// weekend) work 9:00 to 17:00, so that a scenario finds a working day beside today on any day.
 
 #include "local-backend/BackendState.h"
 

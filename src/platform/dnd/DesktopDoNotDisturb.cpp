@@ -28,6 +28,8 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
     // A switch of another road left by an earlier process, to undo before anything else.
     std::shared_ptr<DndBackend> leftover;
     bool detecting = false;
+    // The last detection found nothing, and would not start a notification server to ask it.
+    bool missedWithoutStarting = false;
     std::vector<std::function<void(bool)>> waiters;
     bool busy = false;
     std::optional<bool> desired;
@@ -80,14 +82,17 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
 
     // The server that shows the notifications decides: an Xfce or GNOME session whose
     // notifications are drawn by dunst or mako is silenced by pausing those. The desktop's name
-    // decides when the server answers nothing we can switch.
-    void startDetection() {
+    // decides when the server answers nothing we can switch. Only a switch asked for may start a
+    // notification server, as a notification would: looking at start must not start a daemon the
+    // desktop did not, which would take the name from the desktop's own server for the session.
+    void startDetection(bool startServer) {
         detecting = true;
         const std::weak_ptr<State> weak = weak_from_this();
-        const auto message = QDBusMessage::createMethodCall(
+        auto message = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
-        dnd::callAsync(options.bus, message, [weak](const QDBusMessage& reply) {
+        message.setAutoStartService(startServer);
+        dnd::callAsync(options.bus, message, [weak, startServer](const QDBusMessage& reply) {
             const auto self = weak.lock();
             if (!self)
                 return;
@@ -95,9 +100,12 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
                                        ? reply.arguments().first().toString()
                                        : QString();
             const QString byServer = fromServerName(server);
-            self->probe(byServer, [weak, byServer](bool found) {
-                if (const auto again = weak.lock(); again && !found)
+            self->missedWithoutStarting = false;
+            self->probe(byServer, [weak, byServer, startServer](bool found) {
+                if (const auto again = weak.lock(); again && !found) {
+                    again->missedWithoutStarting = !startServer;
                     again->askDesktopName(byServer);
+                }
             });
         });
     }
@@ -222,10 +230,10 @@ struct DesktopDoNotDisturb::State : std::enable_shared_from_this<DesktopDoNotDis
         }
         const bool want = *desired;
         if (want && !holder && (detecting || !known())) {
-            if (!detecting && !backend)
+            if (!detecting && !backend && !missedWithoutStarting)
                 desired.reset();
             else if (!detecting)
-                startDetection();
+                startDetection(true);
             settle();
             return;
         }
@@ -324,7 +332,7 @@ void DesktopDoNotDisturb::detect(std::function<void(bool)> done) {
 void DesktopDoNotDisturb::redetect(std::function<void(bool)> done) {
     state_->waiters.push_back(std::move(done));
     if (!state_->detecting)
-        state_->startDetection();
+        state_->startDetection(false);
 }
 
 QString DesktopDoNotDisturb::desktop() const {
@@ -340,7 +348,7 @@ void DesktopDoNotDisturb::setSilenced(bool silenced) {
     state_->keeping = false;
     state_->desired = silenced;
     if (silenced && !state_->known() && !state_->detecting && !state_->holder)
-        state_->startDetection();
+        state_->startDetection(true);
     else
         state_->pump();
 }

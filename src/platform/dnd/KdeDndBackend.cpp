@@ -33,11 +33,14 @@ bool KdeDndBackend::showsCriticalWhileSilenced() const {
 }
 
 void KdeDndBackend::probe(std::function<void(bool)> done) {
-    callAsync(bus_, notificationsCall(QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect"),
-              [done](const QDBusMessage& reply) {
-                  done(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                       reply.arguments().first().toString().contains(QLatin1String("name=\"Inhibit\"")));
-              });
+    // The server that runs, if any: probing starts none.
+    QDBusMessage introspect =
+        notificationsCall(QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect");
+    introspect.setAutoStartService(false);
+    callAsync(bus_, introspect, [done](const QDBusMessage& reply) {
+        done(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+             reply.arguments().first().toString().contains(QLatin1String("name=\"Inhibit\"")));
+    });
 }
 
 void KdeDndBackend::switchOn(std::function<void(SwitchResult)> done) {

@@ -67,8 +67,9 @@ bool followVersion(const QString& desktop, const DesktopVersion& now) {
     DesktopVersion version = now;
     bool forgot = false;
     if (sameDesktopVersion(kept, now)) {
-        // What the desktop did not say this time stays as it was.
-        if (version.session.isEmpty())
+        // What the desktop did not say this time stays as it was, and so does what another
+        // notification server said in its place.
+        if (version.session.isEmpty() || (!kept->session.isEmpty() && !now.saidBySameServer(kept->session)))
             version.session = kept->session;
         if (!version.portal)
             version.portal = kept->portal;

@@ -288,23 +288,25 @@ std::vector<Happening> happenings(const Node& node) {
 }
 
 // What the world can send: answers to what is on the wire, the timer armed, the watcher's changes.
-// Two calls of a kind on the wire at a time are enough to meet each other.
+// A few calls on the wire at a time are enough to meet each other: what starts a registration
+// comes with at most one other call on the wire, a signal's reading with at most one other reading.
 bool canHappen(const Node& node, const Happening& h) {
     if (h.event.kind == E::started)
         return node.fresh;
     if (node.fresh)
         return false;
+    const bool fewOnTheWire = node.registrationsOnTheWire + node.readingsOnTheWire < 2;
     switch (h.event.kind) {
     case E::started:
         return false;
     case E::nudged:
-        return node.registrationsOnTheWire < 2;
+        return fewOnTheWire;
     case E::watcherCame:
-        return !node.watcherRuns && node.registrationsOnTheWire < 2;
+        return !node.watcherRuns && fewOnTheWire;
     case E::watcherLeft:
         return node.watcherRuns;
     case E::hostCame:
-        return node.watcherRuns && !node.hostRuns && node.registrationsOnTheWire < 2;
+        return node.watcherRuns && !node.hostRuns && fewOnTheWire;
     case E::watcherSignalled:
         return node.watcherRuns && node.readingsOnTheWire < 2 &&
                (h.change != Change::hostLeaves || node.hostRuns) &&
@@ -485,10 +487,12 @@ TEST(TrayRegistrationLife, EveryReachableStateDecidesEveryEventAndKeepsTheInvari
     walk.nameEvent = happeningName;
     walk.broken = brokenBy;
     walk.brokenIn = brokenIn;
-    // A process begins with a watcher on the bus or without one.
-    Node withWatcher;
-    withWatcher.watcherRuns = withWatcher.hostRuns = true;
-    const test::WalkReport report = walk.walk({Node{}, withWatcher});
+    // A process begins with no watcher on the bus, or a watcher with or without a host.
+    Node withHost;
+    withHost.watcherRuns = withHost.hostRuns = true;
+    Node withoutHost;
+    withoutHost.watcherRuns = true;
+    const test::WalkReport report = walk.walk({Node{}, withHost, withoutHost});
     for (const auto& fault : report.faults)
         ADD_FAILURE() << fault;
     EXPECT_GT(report.states, 50u);

@@ -6,7 +6,7 @@
 #    extension at its first reading), and never Qt's tray item beside it;
 #  - dropped by the extension (AppIndicator.destroy()) five times in one run, the item registers
 #    again after each drop and the app tells of no missing tray; dropped again each time it comes
-#    back it gives up after a few times in a row, and a second start of the app brings it back;
+#    back it gives up after the fifth drop in a row, and a second start of the app brings it back;
 #  - a click on the item opens the menu below the top bar at the item;
 #  - the Skip button of a focus-break notification on GNOME's banner reaches the app;
 #  - with a native terminal's keyboard, a field clicked in the menu says that typing there reaches

@@ -329,6 +329,7 @@ while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
 done
 sleep 2
 no_app_items || fail "the item dropped $drops times in a row kept registering"
+[ "$drops" = 5 ] || fail "dropped again as soon as it came back, the item gave up after $drops drops in a row, not 5"
 echo "dropped again as soon as it came back, the item gave up after $drops drops in a row"
 "$BUILD/src/app/kavri" >"$out/second-start-after-drops.log" 2>&1 || fail "the second start failed"
 again_at=$SECONDS
@@ -511,7 +512,7 @@ while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
   last_drop="$(date +%s.%N)"
   drops=$((drops + 1))
 done
-[ "$drops" -ge 2 ] || fail "after the notice the item was dropped only $drops times"
+[ "$drops" = 5 ] || fail "after the notice the item gave up after $drops drops in a row, not 5"
 no_app_items || fail "after the notice the item dropped $drops times in a row kept registering"
 since_last_drop() { python3 -c "import sys, time; print(f'{time.time() - float(sys.argv[1]):.1f}')" "$last_drop"; }
 wait_for 25 one_app_item || fail "after the notice the item dropped $drops times in a row stayed away $(since_last_drop) s"

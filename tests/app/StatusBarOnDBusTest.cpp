@@ -223,8 +223,8 @@ TEST_F(StatusBarOnDBus, AnItemDroppedAgainAndAgainInOneRunRegistersAfterEachDrop
     EXPECT_EQ(noTrayNotices, 0);
 }
 
-// Dropped as soon as listed, again and again, the item stops asking; meanwhile the user is not told
-// to switch on a tray that runs, and the item asks again.
+// Dropped as soon as listed, again and again, the item stops asking after the fifth drop in a row;
+// meanwhile the user is not told to switch on a tray that runs, and the item asks again.
 TEST_F(StatusBarOnDBus, AWatcherThatKeepsDroppingTheItemIsAskedAgainAndNotToldOf) {
     test::TestStatusNotifierWatcher watcher;
     watcher.dropsRegistrations = 100;
@@ -232,12 +232,12 @@ TEST_F(StatusBarOnDBus, AWatcherThatKeepsDroppingTheItemIsAskedAgainAndNotToldOf
     auto item = std::make_unique<StatusNotifierItem>(world.clock);
     auto* shown = item.get();
     const auto controller = std::make_unique<StatusBarController>(dependencies(std::move(item)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 4; }, 5000));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 4; }, 300)) << "asks without end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 5; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 5; }, 300)) << "asks without end";
 
     world.clock->advance(StatusBarController::noTrayGrace);
     EXPECT_EQ(noTrayNotices, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 8; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 10; }, 5000));
     EXPECT_EQ(shown->host(), StatusNotifierItem::Host::statusNotifier);
 }
 
@@ -258,8 +258,8 @@ TEST_F(StatusBarOnDBus, AfterTheNoTrayNoticeAnItemDroppedAgainAndAgainComesBackB
     ASSERT_TRUE(QTest::qWaitFor(listed, 5000)) << "the watcher back did not bring the item";
     EXPECT_EQ(noTrayWithdrawals, 1);
 
-    // Dropped each time it comes back, with no time for a registration to hold: the item stops
-    // asking by itself after a few.
+    // Dropped each time it comes back, with no time for a registration to hold: the item registers
+    // again after each of the first four drops in a row, and leaves the fifth to the checks.
     const auto cameBack = [&] { return registration->size() >= 2 && listed(); };
     int drops = 0;
     do {
@@ -269,7 +269,7 @@ TEST_F(StatusBarOnDBus, AfterTheNoTrayNoticeAnItemDroppedAgainAndAgainComesBackB
     } while (drops < 8 && QTest::qWaitFor(cameBack, 3000));
     ASSERT_LT(drops, 8) << "the item never stopped asking";
     ASSERT_FALSE(listed());
-    EXPECT_GE(drops, 4);
+    EXPECT_EQ(drops, 5);
 
     world.clock->advance(StatusBarController::noTrayGrace);
     EXPECT_TRUE(QTest::qWaitFor(listed, 5000)) << "not back a grace after the last of " << drops << " drops";

@@ -361,8 +361,8 @@ for drop in 1 2 3 4 5; do
 done
 [ "$(notices)" = 0 ] || fail "the app told of no tray while the extension ran"
 echo "the item dropped 5 times came back after each: $(registration_delays)"
-# Dropped again each time it comes back, it gives up after a few times in a row; a second start
-# of the app brings it back.
+# Dropped again each time it comes back, it registers again after the first four drops in a row
+# and gives up after the fifth; a second start of the app brings it back.
 sleep 6
 drops=0
 while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
@@ -371,6 +371,7 @@ while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
 done
 sleep 2
 no_app_items || fail "the item dropped $drops times in a row kept registering"
+[ "$drops" = 5 ] || fail "dropped again as soon as it came back, the item gave up after $drops drops in a row, not 5"
 echo "dropped again as soon as it came back, the item gave up after $drops drops in a row"
 "$BUILD/src/app/kavri" >"$out/second-start-after-drops.log" 2>&1 || fail "the second start failed"
 again_at=$SECONDS
@@ -544,7 +545,7 @@ no_notices() { [ "$(notices)" = 0 ]; }
 wait_for 10 no_notices || fail "the notice that no tray shows the app stayed once the item showed"
 echo "the extension switched on again: the item shows and the notice went"
 # The process that told of no tray, the extension on: dropped again each time it comes back, the
-# item gives up after a few drops in a row, and is back by itself within 20 s of the last drop,
+# item gives up after the fifth drop in a row, and is back by itself within 20 s of the last drop,
 # with no notice.
 sleep 6
 drops=0
@@ -553,7 +554,7 @@ while [ "$drops" -lt 8 ] && wait_for 5 one_app_item; do
   last_drop="$(date +%s.%N)"
   drops=$((drops + 1))
 done
-[ "$drops" -ge 2 ] || fail "after the notice the item was dropped only $drops times"
+[ "$drops" = 5 ] || fail "after the notice the item gave up after $drops drops in a row, not 5"
 no_app_items || fail "after the notice the item dropped $drops times in a row kept registering"
 since_last_drop() { python3 -c "import sys, time; print(f'{time.time() - float(sys.argv[1]):.1f}')" "$last_drop"; }
 wait_for 25 one_app_item || fail "after the notice the item dropped $drops times in a row stayed away $(since_last_drop) s"

@@ -6,7 +6,7 @@
 #    extension at its first reading), and never Qt's tray item beside it;
 #  - dropped by the extension (AppIndicator.destroy()) five times in one run, the item registers
 #    again after each drop and the app tells of no missing tray; dropped again each time it comes
-#    back it gives up after a few times in a row, and a second start of the app brings it back;
+#    back it gives up after the fifth drop in a row, and a second start of the app brings it back;
 #  - the shell starts in its overview: the first click on the item after the login leaves it, and
 #    the screen shows the menu's pixels;
 #  - a click on the item opens the menu below the top bar at the item;

@@ -431,19 +431,21 @@ TEST_F(StatusNotifierItemTest, UnderGnomeShellTheMenuStaysEmptyAndEveryClickIsAs
 }
 
 // GNOME's extension lists an item, fails to read it now and then and drops it. The item asks
-// again a few times and stays the desktop's StatusNotifier item all along; a nudge asks anew.
-TEST_F(StatusNotifierItemTest, AnItemTheWatcherKeepsDroppingAsksAFewTimesThenAgainWhenNudged) {
+// again after each of the first four drops in a row and stays the desktop's StatusNotifier item
+// all along; a nudge asks anew, as often.
+TEST_F(StatusNotifierItemTest, AnItemTheWatcherKeepsDroppingAsksAfterFourDropsInARowThenAgainWhenNudged) {
     test::TestStatusNotifierWatcher watcher;
     watcher.dropsRegistrations = 100;
     ASSERT_TRUE(watcher.start());
     StatusNotifierItem item;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 4; }, 5000));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 4; }, 300)) << "asks without end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 5; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 5; }, 300)) << "asks without end";
     EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
     EXPECT_FALSE(item.isRegistered());
 
     item.nudge();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 8; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.registrations() == 10; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return watcher.registrations() > 10; }, 300)) << "asks without end";
     EXPECT_EQ(item.host(), StatusNotifierItem::Host::statusNotifier);
 }
 

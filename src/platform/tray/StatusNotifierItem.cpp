@@ -14,6 +14,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
@@ -24,6 +25,8 @@
 
 namespace kavri {
 
+Q_LOGGING_CATEGORY(trayRegistration, "kavri.tray")
+
 namespace {
 
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
@@ -31,10 +34,6 @@ const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher")
 const QString applicationTitle = QStringLiteral("Kavri");
 // The watcher answers in a moment; a hung one must not freeze the application.
 constexpr int watcherTimeoutMs = 1000;
-// Registrations in a row a watcher with a host may drop, or leave unanswered, before the item
-// stops asking until it is nudged or the watcher or a host comes anew.
-constexpr int registrationAttempts = 4;
-
 int nextItemNumber = 1;
 
 QDBusMessage watcherPropertiesCall() {
@@ -122,7 +121,7 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, std::shared_p
         bus_.connect(watcherService, watcherPath, watcherInterface,
                      QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered()));
     }
-    chooseHost();
+    feed({RegistrationEventKind::started, watcherRuns()});
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -175,7 +174,7 @@ void StatusNotifierItem::exportMenu() {
 }
 
 bool StatusNotifierItem::isRegistered() const {
-    if (host_ == Host::xembed)
+    if (host() == Host::xembed)
         return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
     const QDBusMessage reply = bus_.call(watcherPropertiesCall(), QDBus::Block, watcherTimeoutMs);
     const WatcherState state = watcherState(reply);
@@ -208,7 +207,7 @@ SniPixmapList StatusNotifierItem::iconPixmaps() const {
 }
 
 bool StatusNotifierItem::isShownByDesktop() const {
-    if (host_ == Host::statusNotifier)
+    if (host() == Host::statusNotifier)
         return iconReadByHost_;
     if (!trayIcon_ || !trayIcon_->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable())
         return true;
@@ -220,13 +219,11 @@ bool StatusNotifierItem::isShownByDesktop() const {
 }
 
 void StatusNotifierItem::nudge() {
-    if (host_ == Host::xembed && trayIcon_)
-        trayIcon_->hide();
-    chooseHost();
+    feed({RegistrationEventKind::nudged, watcherRuns()});
 }
 
 QRect StatusNotifierItem::popupAnchor() const {
-    if (host_ == Host::xembed && trayIcon_) {
+    if (host() == Host::xembed && trayIcon_) {
         const QRect geometry = trayIcon_->geometry();
         if (geometry.isValid() && !geometry.isEmpty())
             return geometry;
@@ -271,30 +268,65 @@ void StatusNotifierItem::activated(const QPoint& devicePosition, bool primary) {
         Q_EMIT secondaryActivated(anchor);
 }
 
-void StatusNotifierItem::chooseHost() {
-    auto* daemon = bus_.isConnected() ? bus_.interface() : nullptr;
-    if (daemon && daemon->isServiceRegistered(watcherService).value())
-        startRegistering();
-    else {
-        host_ = Host::xembed;
-        setRegistered(false);
-        showXEmbed();
+StatusNotifierItem::Host StatusNotifierItem::host() const {
+    return registration_.phase == RegistrationPhase::withWatcher ? Host::statusNotifier : Host::xembed;
+}
+
+void StatusNotifierItem::feed(const RegistrationEvent& event) {
+    registrationEvents_.push_back(event);
+    if (registrationEvents_.size() > 1)
+        return;
+    while (!registrationEvents_.empty()) {
+        const RegistrationEvent next = registrationEvents_.front();
+        const RegistrationStep step = TrayRegistrationLife::next(registration_, next);
+        if (step.cannotHappen)
+            qCWarning(trayRegistration, "tray registration event %d met phase %d: %s", int(next.kind),
+                      int(registration_.phase), step.cannotHappen);
+        registration_ = step.state;
+        for (const RegistrationAction action : step.actions)
+            carryOut(action);
+        registrationEvents_.pop_front();
     }
 }
 
-void StatusNotifierItem::startRegistering() {
-    host_ = Host::statusNotifier;
-    registrationsLeft_ = registrationAttempts;
-    attemptsBack_.cancel();
-    hideXEmbed();
-    registerWithWatcher();
+void StatusNotifierItem::carryOut(RegistrationAction action) {
+    switch (action) {
+    case RegistrationAction::registerWithWatcher:
+        registerWithWatcher();
+        return;
+    case RegistrationAction::readWatcher:
+        readWatcher();
+        return;
+    case RegistrationAction::armHeld:
+        registrationHeldTimer_ =
+            clock_->after(registrationHeld, [this] { feed({RegistrationEventKind::heldLongEnough}); });
+        return;
+    case RegistrationAction::cancelHeld:
+        registrationHeldTimer_.cancel();
+        return;
+    case RegistrationAction::showXEmbed:
+        showXEmbed();
+        return;
+    case RegistrationAction::hideXEmbed:
+        hideXEmbed();
+        return;
+    case RegistrationAction::exportMenu:
+        exportMenu();
+        return;
+    case RegistrationAction::tellRegistered:
+        Q_EMIT registrationChanged(true);
+        return;
+    case RegistrationAction::tellUnregistered:
+        Q_EMIT registrationChanged(false);
+        return;
+    }
 }
 
-// Whether the watcher took the item is read from its list, also after an error: GNOME's
-// extension answers only once the shell has started, and lists the item before that.
+bool StatusNotifierItem::watcherRuns() const {
+    return bus_.isConnected() && bus_.interface()->isServiceRegistered(watcherService).value();
+}
+
 void StatusNotifierItem::registerWithWatcher() {
-    --registrationsLeft_;
-    ++registrationsOnTheirWay_;
     const QString watcherOwner = bus_.interface()->serviceOwner(watcherService).value();
     hostIsGnomeShell_ =
         !watcherOwner.isEmpty() &&
@@ -309,84 +341,31 @@ void StatusNotifierItem::registerWithWatcher() {
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(message, watcherTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        --registrationsOnTheirWay_;
-        if (host_ == Host::statusNotifier)
-            confirmRegistration();
+        feed({RegistrationEventKind::registrationAnswered});
     });
 }
 
-void StatusNotifierItem::confirmRegistration() {
+void StatusNotifierItem::readWatcher() {
     auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(watcherPropertiesCall(), watcherTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        if (host_ != Host::statusNotifier)
-            return;
         const WatcherState state = watcherState(finished->reply());
-        const bool listed = listsThisItem(state.items);
-        registrationListed(listed);
-        if (state.hostRegistered && listed) {
-            exportMenu();
-            setRegistered(true);
-            return;
-        }
-        // A watcher without a host shows nothing: an XEmbed tray may.
-        if (state.answered && !state.hostRegistered) {
-            fallBackToXEmbed();
-            return;
-        }
-        // Dropped (GNOME's extension drops an item it failed to read), or no answer. Qt's own
-        // item would register with the same watcher, without the title or the menu: the item
-        // registers again. Only a watcher that never answers is left for the XEmbed tray.
-        setRegistered(false);
-        // A watcher that left registers the item anew when it comes back.
-        if (registrationsOnTheirWay_ > 0 || !bus_.interface()->isServiceRegistered(watcherService).value())
-            return;
-        if (registrationsLeft_ > 0)
-            registerWithWatcher();
-        else if (!state.answered)
-            fallBackToXEmbed();
+        feed({RegistrationEventKind::readingAnswered, watcherRuns(), state.answered,
+              listsThisItem(state.items), state.hostRegistered});
     });
 }
 
-// A watcher that drops every item it lists at once is not asked without end; one that dropped the
-// item after keeping it a while is asked again as often as it does.
-void StatusNotifierItem::registrationListed(bool listed) {
-    if (!listed) {
-        attemptsBack_.cancel();
-        return;
-    }
-    if (registrationsLeft_ == registrationAttempts || attemptsBack_.isActive())
-        return;
-    attemptsBack_ = clock_->after(registrationHeld, [this] {
-        attemptsBack_.cancel();
-        registrationsLeft_ = registrationAttempts;
-    });
-}
-
-// The watcher's list or its hosts changed: an item on the XEmbed tray waits for a host.
+// The watcher's list or its hosts changed.
 void StatusNotifierItem::watcherChanged() {
-    if (host_ == Host::statusNotifier)
-        confirmRegistration();
+    feed({RegistrationEventKind::watcherSignalled});
 }
 
-// A host that comes may show the item now.
 void StatusNotifierItem::hostRegistered() {
-    startRegistering();
-}
-
-void StatusNotifierItem::fallBackToXEmbed() {
-    host_ = Host::xembed;
-    setRegistered(false);
-    showXEmbed();
+    feed({RegistrationEventKind::hostCame});
 }
 
 void StatusNotifierItem::watcherOwnerChanged(const QString&, const QString&, const QString& newOwner) {
-    if (newOwner.isEmpty()) {
-        // Wait for it to come back; a watcher that stays away is noticed by the visibility check.
-        setRegistered(false);
-        return;
-    }
-    startRegistering();
+    feed({newOwner.isEmpty() ? RegistrationEventKind::watcherLeft : RegistrationEventKind::watcherCame});
 }
 
 void StatusNotifierItem::showXEmbed() {
@@ -432,13 +411,6 @@ void StatusNotifierItem::iconChanged() {
         blank.fill(Qt::transparent);
         trayIcon_->setIcon(QIcon(blank));
     }
-}
-
-void StatusNotifierItem::setRegistered(bool registered) {
-    if (registered == registered_)
-        return;
-    registered_ = registered;
-    Q_EMIT registrationChanged(registered);
 }
 
 } // namespace kavri

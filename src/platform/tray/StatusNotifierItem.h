@@ -4,11 +4,13 @@
 #include "platform/Reactive.h"
 #include "platform/tray/SniTypes.h"
 #include "platform/tray/StatusItem.h"
+#include "platform/tray/TrayRegistrationLife.h"
 
 #include <QDBusConnection>
 #include <QPointer>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -24,10 +26,8 @@ class StatusNotifierItemAdaptor;
 // The status item on Linux desktops. Where a StatusNotifierWatcher runs (KDE, GNOME with the
 // AppIndicator extension, most panels) the item is a StatusNotifierItem of our own on the
 // session bus; where none runs, or where no host shows what the watcher holds, it falls back to
-// an XEmbed tray icon. The watcher's list of items is what counts as registered, not its answer
-// to the registration. An item that a watcher with a host dropped registers again, a few times
-// in a row: a registration the watcher kept listing a while gives the attempts back. It
-// registers anew whenever it is nudged or the watcher or a host comes back.
+// an XEmbed tray icon. Its registration is a life of its own (TrayRegistrationLife), which this
+// class feeds with what the bus says and whose actions it carries out.
 class StatusNotifierItem final : public StatusItem {
     Q_OBJECT
 public:
@@ -61,7 +61,7 @@ public:
     void nudge() override;
     QRect popupAnchor() const override;
 
-    Host host() const { return host_; }
+    Host host() const;
     // org.kde.StatusNotifierItem-<pid>-<n>, or the connection's own name when that is taken. GNOME
     // Shell's extension is given the connection's own name.
     QString serviceName() const { return serviceName_; }
@@ -82,22 +82,18 @@ private:
     ThemeIcon themeIcon() const { return themeIcon_; }
     void activated(const QPoint& nativePosition, bool primary);
 
-    void chooseHost();
-    // Registers with a fresh allowance of attempts.
-    void startRegistering();
+    // Events reaching the registration while it carries out actions wait their turn.
+    void feed(const RegistrationEvent& event);
+    void carryOut(RegistrationAction action);
+    bool watcherRuns() const;
     void registerWithWatcher();
-    // Reads the watcher's items and whether a host runs, and follows what they say.
-    void confirmRegistration();
-    // Listed: the attempts come back once the registration has held; dropped: they do not.
-    void registrationListed(bool listed);
+    void readWatcher();
     bool listsThisItem(const QStringList& items) const;
-    void fallBackToXEmbed();
     void exportMenu();
     void watcherOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
     void showXEmbed();
     void hideXEmbed();
     void iconChanged();
-    void setRegistered(bool registered);
 
     QDBusConnection bus_;
     std::shared_ptr<Clock> clock_;
@@ -108,12 +104,10 @@ private:
     PortalDesktopAppearance* theme_ = nullptr;
     CancellableSet themeChanges_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
-    Host host_ = Host::xembed;
-    bool registered_ = false;
-    // Registrations not answered yet: their own reading of the watcher's list decides.
-    int registrationsOnTheirWay_ = 0;
-    int registrationsLeft_ = 0;
-    AnyCancellable attemptsBack_;
+    RegistrationState registration_;
+    std::deque<RegistrationEvent> registrationEvents_;
+    AnyCancellable registrationHeldTimer_;
+    // Read at each registration: GNOME's extension is given another name and an empty menu.
     bool hostIsGnomeShell_ = false;
     QList<StatusMenuEntry> menuEntries_;
     // A StatusNotifier host has read the icon.

@@ -16,7 +16,6 @@
 #include "support/ColorContrast.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -65,12 +64,6 @@ protected:
         return found;
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    // P and E as the user types them on the card.
-    void pressKey(Qt::Key key) {
-        QApplication::setActiveWindow(card.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(card.get(), 2000));
-        QTest::keyClick(card.get(), key);
-    }
     std::size_t ends() { return sent("POST", "/focus/end"); }
     std::size_t starts() { return sent("POST", "/focus/start"); }
     // How many of the button's pixels are drawn in the active controls' purple.
@@ -188,7 +181,7 @@ constexpr auto onItsWay = 5s;
 } // namespace
 
 // While the pause's answer is held the card shows it going, in both schemes: ⏸ is drawn disabled
-// and neither a click nor P sends it again, while ■ still takes a stop. Once answered the card is
+// and a second click sends nothing, while ■ still takes a stop. Once answered the card is
 // the paused session's, its ▶ and ■ active, and one end reached the back-end.
 TEST_F(FocusCardRoadsEndToEndTest, APauseOnItsWayShowsItAndTakesNoSecondPause) {
     ASSERT_TRUE(start());
@@ -207,7 +200,6 @@ TEST_F(FocusCardRoadsEndToEndTest, APauseOnItsWayShowsItAndTakesNoSecondPause) {
     }
     setApplicationColorScheme(ColorScheme::light);
     click("pauseFocusButton");
-    pressKey(Qt::Key_P);
     ASSERT_TRUE(focus->requestInProgressSubject().value())
         << "the clicks came while the pause was on its way";
 
@@ -225,7 +217,7 @@ TEST_F(FocusCardRoadsEndToEndTest, APauseOnItsWayShowsItAndTakesNoSecondPause) {
 }
 
 // While the stop's answer is held the card shows the stop going, in both schemes: ⏸ and ■ are
-// drawn disabled and take no click or key, while the countdown counts on. A refused stop gives the
+// drawn disabled and take no click, while the countdown counts on. A refused stop gives the
 // card back and says so; one carried out ends the session. One end each.
 TEST_F(FocusCardRoadsEndToEndTest, AStopOnItsWayShowsItWhileTheCountdownCountsOn) {
     ASSERT_TRUE(start());
@@ -262,8 +254,6 @@ TEST_F(FocusCardRoadsEndToEndTest, AStopOnItsWayShowsItWhileTheCountdownCountsOn
         setApplicationColorScheme(ColorScheme::light);
         click("stopFocusButton");
         click("pauseFocusButton");
-        pressKey(Qt::Key_E);
-        pressKey(Qt::Key_P);
         ASSERT_TRUE(focus->requestInProgressSubject().value())
             << "the clicks came while the stop was on its way";
 

@@ -42,6 +42,10 @@ struct FocusSessionActs {
     bool resume = false;
     // A goal change or a skipped break.
     bool change = false;
+    // The user's stop or pause whose answer is awaited, on the wire or waiting to be sent again: the
+    // card shows it going. Its control takes nothing more, nor does a pause while a stop goes.
+    bool stopOnItsWay = false;
+    bool pauseOnItsWay = false;
 
     bool operator==(const FocusSessionActs&) const = default;
 };

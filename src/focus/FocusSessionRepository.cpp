@@ -146,8 +146,12 @@ void FocusSessionRepository::publishRequestState() {
         life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end) || life_.updates > 0;
     if (requestInProgress_.value() != inProgress)
         requestInProgress_.send(inProgress);
-    const FocusSessionActs acts{takes(E::stopAsked), takes(E::pauseAsked), takes(E::resumeAsked),
-                                takes(E::updateAsked)};
+    const FocusSessionActs acts{.stop = takes(E::stopAsked),
+                                .pause = takes(E::pauseAsked),
+                                .resume = takes(E::resumeAsked),
+                                .change = takes(E::updateAsked),
+                                .stopOnItsWay = life_.inFlight == W::stop,
+                                .pauseOnItsWay = life_.inFlight == W::pause};
     if (actsTaken_.value() != acts)
         actsTaken_.send(acts);
 }

@@ -21,7 +21,15 @@ double secondsNow(const Clock& clock) {
 
 FocusSuggestionCardModel::FocusSuggestionCardModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , b_(std::move(dependencies)) {}
+    , b_(std::move(dependencies)) {
+    QPointer<FocusSuggestionCardModel> self(this);
+    startStateSubscription_ = b_.focusRepository->startStateSubject().sink([self](FocusStartState state) {
+        if (!self || self->startState_ == state)
+            return;
+        self->startState_ = state;
+        emit self->changed();
+    });
+}
 
 void FocusSuggestionCardModel::setRequestInProgress(bool value) {
     if (value == requestInProgress_)
@@ -32,7 +40,7 @@ void FocusSuggestionCardModel::setRequestInProgress(bool value) {
 
 void FocusSuggestionCardModel::start(const QString& goal, double seconds, const QString& event,
                                      std::function<void()> alreadyRunning, std::function<void()> started) {
-    if (requestInProgress_)
+    if (requestInProgress_ || startOnItsWay())
         return;
     const qint64 minutes = qint64(seconds / 60);
     if (minutes < 2)

@@ -14,8 +14,9 @@
 namespace kavri {
 
 // What both suggestion cards share: starting a session of whole minutes (2 at least) split
-// into the best cycles, one start at a time. A start the session's owner reports as failed or not
-// answered in time re-enables the card and shows it.
+// into the best cycles, one start at a time. A start on its way, whoever asked for it (this card,
+// the hot key, the panel), shows on the card, which takes no other meanwhile. A start the session's
+// owner reports as failed or not answered in time re-enables the card and shows it.
 class FocusSuggestionCardModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY changed)
@@ -28,6 +29,8 @@ public:
     };
 
     bool requestInProgress() const { return requestInProgress_; }
+    // The session's owner has a start on its way, this card's or another's.
+    bool startOnItsWay() const { return startState_ == FocusStartState::onItsWay; }
     bool startFailed() const { return startFailed_; }
     // The failed start got no answer in time: the session may have started all the same.
     bool startUnconfirmed() const;
@@ -47,6 +50,8 @@ private:
     Dependencies b_;
     bool requestInProgress_ = false;
     bool startFailed_ = false;
+    FocusStartState startState_ = FocusStartState::none;
+    AnyCancellable startStateSubscription_;
 };
 
 // The card that offers to focus through a lone event, with its title as the goal.

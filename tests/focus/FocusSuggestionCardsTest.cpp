@@ -203,6 +203,31 @@ TEST_F(FocusSuggestionCardsTest, FailedStartGivesTheButtonsBack) {
     EXPECT_FALSE(card.startUnconfirmed());
 }
 
+// A start on its way from elsewhere (the hot key, the panel) shows on the card, whose focus button
+// takes nothing meanwhile: no request, no event logged. Once that start is answered the offer
+// stands again.
+TEST_F(FocusSuggestionCardsTest, AnotherStartOnItsWayShowsOnTheCardAndItsClickSendsNothing) {
+    workDay->timeLeft = 3600;
+    auto card = daily();
+    FocusSuggestionViewModel eventCard(dependencies());
+    EXPECT_FALSE(card->startOnItsWay());
+    sessions->startFocusSession(QStringLiteral("From the key"), 25, {}, [](FocusStartOutcome) {});
+    EXPECT_TRUE(card->startOnItsWay());
+    EXPECT_TRUE(eventCard.startOnItsWay());
+    card->startDailyFocus();
+    eventCard.startFocus("Write", world.now().addSecs(1800));
+    EXPECT_EQ(sessions->starts.size(), 1u);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_FALSE(card->requestInProgress()) << "not this card's start";
+
+    sessions->fail();
+    EXPECT_FALSE(card->startOnItsWay());
+    EXPECT_FALSE(card->startFailed()) << "another's failure";
+    card->startDailyFocus();
+    EXPECT_EQ(sessions->starts.size(), 2u);
+    EXPECT_TRUE(card->startOnItsWay()) << "its own start shows the same way";
+}
+
 TEST_F(FocusSuggestionCardsTest, DismissalsStoreTheirMomentsAndCounts) {
     FocusSuggestionViewModel card(dependencies());
     for (const auto& [count, delay] : {std::pair{0, 86400}, std::pair{1, 604800}, std::pair{2, 2592000}}) {

@@ -338,6 +338,29 @@ TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
          false,
          [&] { view->pressEdit(); },
          [](const FocusActionView& card) -> QWidget* { return card.goalField(); }},
+        // Taken by the owner, as they would join the end on its way: the control shows that end
+        // going instead.
+        {"a second pause while the pause is on its way",
+         {true, true, true, true, false, true},
+         2,
+         3000,
+         false,
+         [&] { view->pressPauseOrResume(QStringLiteral("keyPressed")); },
+         named("pauseFocusButton")},
+        {"a second stop while the stop is on its way",
+         {true, true, true, true, true, false},
+         2,
+         3000,
+         false,
+         [&] { view->pressStopOrEndFocus(QStringLiteral("click")); },
+         named("stopFocusButton")},
+        {"a pause while the stop is on its way",
+         {true, true, true, true, true, false},
+         2,
+         3000,
+         false,
+         [&] { view->pressPauseOrResume(QStringLiteral("click")); },
+         named("pauseFocusButton")},
     };
     view->show();
     for (const Case& c : cases) {

@@ -85,13 +85,24 @@ StyledButton* textButton(const QString& key, QWidget* parent) {
     return new StyledButton(localized(key), textStyle(false), parent);
 }
 
-// A control takes clicks exactly while the session's owner takes its act, and looks it.
+// A control takes clicks exactly while it takes its act, and looks it.
 void enableWhenTaken(StyledButton* button, bool taken,
                      std::shared_ptr<const ButtonStyle> (*styleOf)(bool disabled)) {
     if (button->isEnabled() == taken)
         return;
     button->setEnabled(taken);
     button->setButtonStyle(styleOf(!taken));
+}
+
+// What the pause and stop controls take: what the session's owner takes, less the stop or pause
+// already on its way, whose controls show it going as a waiting resume's do. A pause adds nothing
+// to a stop on its way; a stop still joins a pause.
+bool takesPause(const FocusSessionActs& acts) {
+    return acts.pause && !acts.pauseOnItsWay && !acts.stopOnItsWay;
+}
+
+bool takesStop(const FocusSessionActs& acts) {
+    return acts.stop && !acts.stopOnItsWay;
 }
 
 QString titleCase(const QString& text) {
@@ -277,7 +288,7 @@ void FocusActionView::pressPauseOrResume(const QString& userAction) {
     if (controls() != Controls::pauseAndStop)
         return;
     const auto& acts = d_.viewModel->acts();
-    if (!(d_.viewModel->timerIsPaused() ? acts.resume : acts.pause))
+    if (!(d_.viewModel->timerIsPaused() ? acts.resume : takesPause(acts)))
         return;
     if (d_.viewModel->timerIsPaused()) {
         logAction("FocusActionViewResumeClicked", userAction);
@@ -289,7 +300,7 @@ void FocusActionView::pressPauseOrResume(const QString& userAction) {
 }
 
 void FocusActionView::pressStopOrEndFocus(const QString& userAction) {
-    if (!d_.viewModel->acts().stop)
+    if (!takesStop(d_.viewModel->acts()))
         return;
     switch (controls()) {
     case Controls::pauseAndStop:
@@ -458,10 +469,10 @@ void FocusActionView::refresh() {
     endFocusButton_->setVisible(shown == Controls::endFocus);
     skipBreakButton_->setVisible(shown == Controls::skipBreak);
     const auto& acts = vm.acts();
-    enableWhenTaken(pauseButton_, acts.pause, controlStyle);
+    enableWhenTaken(pauseButton_, takesPause(acts), controlStyle);
     enableWhenTaken(resumeButton_, acts.resume, controlStyle);
-    enableWhenTaken(stopButton_, acts.stop, controlStyle);
-    enableWhenTaken(endFocusButton_, acts.stop, textStyle);
+    enableWhenTaken(stopButton_, takesStop(acts), controlStyle);
+    enableWhenTaken(endFocusButton_, takesStop(acts), textStyle);
     enableWhenTaken(skipBreakButton_, acts.change, textStyle);
     enableWhenTaken(editButton_, acts.change, editStyle);
     goalField_->setEnabled(acts.change);

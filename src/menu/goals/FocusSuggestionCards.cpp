@@ -75,7 +75,7 @@ QColor FocusSuggestionCard::stripColor() const {
 }
 
 void FocusSuggestionCard::refresh() {
-    const bool busy = model_->requestInProgress();
+    const bool busy = model_->requestInProgress() || model_->startOnItsWay();
     column_->setEnabled(!busy);
     // Only while busy: at full opacity the column draws itself.
     if (busy && !column_->graphicsEffect()) {
@@ -86,11 +86,14 @@ void FocusSuggestionCard::refresh() {
         column_->setGraphicsEffect(nullptr);
     }
     failureShown_ = model_->startFailed();
-    // The start's answer did not come in time: the card says so, in its title's place.
+    // A start on its way, and one whose answer did not come in time, is told in the title's place:
+    // the offer stands again only once nothing is starting.
+    const bool starting = model_->startOnItsWay();
     const bool unconfirmed = model_->startUnconfirmed();
     title_->setWordWrap(unconfirmed);
-    title_->setText(unconfirmed ? localized(QStringLiteral("focus_suggestion_start_unconfirmed"))
-                                : titleText_);
+    title_->setText(starting      ? localized(QStringLiteral("focus_suggestion_start_pending"))
+                    : unconfirmed ? localized(QStringLiteral("focus_suggestion_start_unconfirmed"))
+                                  : titleText_);
     update();
 }
 

@@ -2,7 +2,8 @@
 
 // The two cards that offer a focus session unasked: for a lone event, and once a day. Both
 // are a strip of colour, an umbrella, a title and a column with the focus and dismiss
-// buttons; the column fades to 0.2 while a start is under way. A failed start outlines the card.
+// buttons; the column fades to 0.2 while a start is under way, whoever asked for it, and the title
+// then says a session is starting. A failed start outlines the card.
 
 #include "calendar/events/EventInfoExtracting.h"
 #include "focus/FocusSuggestionViewModels.h"

@@ -40,8 +40,10 @@ struct FocusSessionActs {
     bool stop = false;
     bool pause = false;
     bool resume = false;
-    // A goal change or a skipped break.
+    // A goal change.
     bool change = false;
+    // A skipped break: it shortens the session, so one at a time.
+    bool skip = false;
 
     bool operator==(const FocusSessionActs&) const = default;
 };

@@ -144,17 +144,19 @@ void FocusSessionRepository::publishRequestState() {
         life_.startWaits || (life_.inFlight != W::none && life_.inFlight != W::end) || life_.updates > 0;
     if (requestInProgress_.value() != inProgress)
         requestInProgress_.send(inProgress);
-    const FocusSessionActs acts{takes(E::stopAsked), takes(E::pauseAsked), takes(E::resumeAsked),
-                                takes(E::updateAsked)};
+    FocusSessionActs acts{takes(E::stopAsked), takes(E::pauseAsked), takes(E::resumeAsked),
+                          takes(E::goalAsked)};
+    acts.skip = takes(E::updateAsked);
     if (actsTaken_.value() != acts)
         actsTaken_.send(acts);
 }
 
 bool FocusSessionRepository::takes(FocusEventKind asked) const {
     const FocusStep step = FocusSessionLife::next(life_, {asked});
-    const bool joined =
-        std::find(step.actions.begin(), step.actions.end(), A::endJoined) != step.actions.end();
-    return !step.cannotHappen && (step.state != life_ || joined);
+    const auto has = [&step](A action) {
+        return std::find(step.actions.begin(), step.actions.end(), action) != step.actions.end();
+    };
+    return !step.cannotHappen && (step.state != life_ || has(A::endJoined) || has(A::keepGoal));
 }
 
 void FocusSessionRepository::carryOut(FocusAction action, const Context& context,
@@ -163,13 +165,35 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     switch (action) {
     case A::showArrived:
     case A::showCopy:
+        if (action == A::showArrived)
+            keptGoal_.reset();
         showSession(*context.session, context.remainingSeconds, action == A::showArrived);
         if (context.timeFrames) {
             timeFrames_.send(*context.timeFrames);
             rememberPlan();
         }
         return;
+    case A::takeCopy:
+        takeCopy(*context.session);
+        return;
+    case A::keepGoal:
+        keepGoal(context.update->goal.value_or(QString()));
+        return;
+    case A::sendKeptGoal: {
+        FocusUpdateRequest request;
+        request.goal = keptGoal_.value_or(QString());
+        keptGoal_.reset();
+        writeLeaves();
+        // Nobody waits for it: the user heard "saved" when it was kept.
+        sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+            sendUpdate(request), [](const ProfileActiveFocusSession&) {},
+            [](const Completion<NetworkingError>&) {});
+        return;
+    }
+    case A::changeNotTaken:
+        return;
     case A::clear:
+        keptGoal_.reset();
         countdown_.reset();
         forgetKeptPlan();
         currentFocusSession_.send(std::nullopt);
@@ -229,6 +253,12 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::sendUpdate:
         writeLeaves();
+        if (context.update) {
+            // The newer goal goes: one kept before it is old.
+            if (context.update->goal)
+                keptGoal_.reset();
+            changeAnswer_ = sendUpdate(*context.update);
+        }
         return;
     case A::retryEndLater:
         retryEndLater();
@@ -383,6 +413,7 @@ void FocusSessionRepository::runOut(qint64 secondsLeft) {
 }
 
 void FocusSessionRepository::finishHere(bool onTime) {
+    keptGoal_.reset();
     if (lastFocusSession_) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});

@@ -193,7 +193,6 @@ void FocusSessionRepository::retryEndLater() {
 // session as it holds it now.
 Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
-    handle({E::updateAsked});
     const auto self = weak();
     return d_.focusService->updateFocus(request).handleEvents(
         [self](const ProfileActiveFocusSession& session) {
@@ -216,6 +215,44 @@ FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
+FocusSessionRepository::askChange(FocusEventKind asked, const FocusUpdateRequest& request) {
+    const auto notTaken = [] {
+        return fail<ProfileActiveFocusSession, NetworkingError>(NetworkingError(
+            APIErrorCode::unspecified, std::nullopt, QStringLiteral("Another change is on its way.")));
+    };
+    // Asked from inside a step, it would be decided after this call returns.
+    if (handling_)
+        return notTaken();
+    Context context;
+    context.update = request;
+    handle({asked}, std::move(context));
+    if (auto answer = std::exchange(changeAnswer_, std::nullopt))
+        return *answer;
+    return notTaken();
+}
+
+void FocusSessionRepository::keepGoal(const QString& goal) {
+    auto session = *currentFocusSession_.value();
+    session.goal = goal;
+    keptGoal_ = goal;
+    lastFocusSession_ = session;
+    currentFocusSession_.send(session);
+    changeAnswer_ = just<ProfileActiveFocusSession, NetworkingError>(session);
+}
+
+void FocusSessionRepository::takeCopy(const ProfileActiveFocusSession& copy) {
+    const auto& shown = currentFocusSession_.value();
+    if (!shown)
+        return;
+    ProfileActiveFocusSession taken = copy;
+    if (keptGoal_)
+        taken.goal = keptGoal_;
+    countdown_.moveStanding(taken.durationInSeconds - shown->durationInSeconds);
+    lastFocusSession_ = taken;
+    currentFocusSession_.send(taken);
+}
+
+Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusSessionRepository::updateFocusGoal(const QString& goal) {
     if (!currentFocusSession_.value()) {
         countdown_.reset();
@@ -225,7 +262,7 @@ FocusSessionRepository::updateFocusGoal(const QString& goal) {
     }
     FocusUpdateRequest request;
     request.goal = goal;
-    return sendUpdate(request);
+    return askChange(E::goalAsked, request);
 }
 
 void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
@@ -241,7 +278,7 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
     request.extensionInSeconds = -skippedSeconds;
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        sendUpdate(request),
+        askChange(E::updateAsked, request),
         [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession&) {
             const auto repository = self.lock();
             if (!repository)

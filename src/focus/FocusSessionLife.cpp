@@ -125,8 +125,10 @@ FocusStep startAsked(const FocusLifeState& s) {
 }
 
 FocusStep resumeAsked(const FocusLifeState& s) {
-    if (s.phase != P::paused || s.inFlight != W::none)
-        return step(s, {A::startNotTaken}); // nothing to resume, or a write goes first
+    // Nothing to resume, or a write goes first: a change's answer lands on the paused session, not
+    // on the one the resume makes.
+    if (s.phase != P::paused || s.inFlight != W::none || s.updates > 0)
+        return step(s, {A::startNotTaken});
     FocusLifeState next = in(with(s, W::start), P::starting);
     next.resuming = true;
     return {next, {A::sendResume}};

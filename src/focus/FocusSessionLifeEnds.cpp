@@ -216,12 +216,16 @@ FocusStep updateAsked(const FocusLifeState& s) {
     const bool runsThere = s.phase == P::running || s.phase == P::restored;
     if (!runsThere || s.inFlight != W::none || s.updates > 0)
         return step(s, {A::changeNotTaken});
-    return sendChange(s);
+    FocusStep sent = sendChange(s);
+    sent.state.skipping = true;
+    return sent;
 }
 
 FocusStep goalAsked(const FocusLifeState& s) {
     if (!shows(s))
         return cannotHappen(s, "a change is asked only of a session shown");
+    if (s.skipping)
+        return step(s, {A::changeNotTaken});
     // The back-end holds no session of ours while paused, and will not once the pause on its way
     // lands, nor before the resume on its way does: the goal is kept here, and the resume sends it.
     // Should the pause be refused, or the resume be taken, it is owed to the back-end's session.
@@ -240,6 +244,7 @@ FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool a
         return cannotHappen(s, "no change is on its way");
     FocusLifeState next = s;
     --next.updates;
+    next.skipping = false;
     // A copy of the session shown is what the back-end holds now: its goal and length show. It
     // re-bases a countdown that counts but for the changes, which stands on while another change
     // is on its way; a copy past its planned end runs out now, whatever the changes still on their

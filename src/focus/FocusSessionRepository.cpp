@@ -165,9 +165,17 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     switch (action) {
     case A::showArrived:
     case A::showCopy:
-        if (action == A::showArrived)
+        if (action == A::showArrived) {
             keptGoal_.reset();
-        showSession(*context.session, context.remainingSeconds, action == A::showArrived);
+            askedGoal_.reset();
+            showSession(*context.session, context.remainingSeconds, true);
+        } else {
+            // The goal kept here shows over a copy: the back-end gets it once it holds the session.
+            auto copy = *context.session;
+            if (keptGoal_)
+                copy.goal = keptGoal_;
+            showSession(copy, context.remainingSeconds, false);
+        }
         if (context.timeFrames) {
             timeFrames_.send(*context.timeFrames);
             rememberPlan();
@@ -194,6 +202,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::clear:
         keptGoal_.reset();
+        askedGoal_.reset();
         countdown_.reset();
         forgetKeptPlan();
         currentFocusSession_.send(std::nullopt);
@@ -414,6 +423,7 @@ void FocusSessionRepository::runOut(qint64 secondsLeft) {
 
 void FocusSessionRepository::finishHere(bool onTime) {
     keptGoal_.reset();
+    askedGoal_.reset();
     if (lastFocusSession_) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});

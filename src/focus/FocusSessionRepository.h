@@ -128,7 +128,7 @@ private:
     // A change asked of the session shown: the write's answer, the session with the goal kept here,
     // or a failure at once when the life does not take it.
     Publisher<ProfileActiveFocusSession, NetworkingError> askChange(FocusEventKind asked,
-                                                                     const FocusUpdateRequest& request);
+                                                                    const FocusUpdateRequest& request);
     Publisher<ProfileActiveFocusSession, NetworkingError> sendUpdate(const FocusUpdateRequest& request);
     void keepGoal(const QString& goal);
     // A copy of the session shown while its countdown stands for a pause or a resume.
@@ -193,6 +193,8 @@ private:
     // The goal saved here that no answer of the back-end carries yet: it shows over the copies
     // that come meanwhile, and goes with the change owed.
     std::optional<QString> keptGoal_;
+    // The newest goal asked of the session shown, until it failed: what its resume sends.
+    std::optional<QString> askedGoal_;
     // What the change being asked tells its caller, as the life decided it.
     std::optional<Publisher<ProfileActiveFocusSession, NetworkingError>> changeAnswer_;
 };

@@ -49,7 +49,14 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
 // It is what the back-end holds now, and what a restart waits for.
 void FocusSessionRepository::sendStart(bool resume) {
     if (resume) {
-        const auto& session = currentFocusSession_.value();
+        auto session = currentFocusSession_.value();
+        // A goal change still on its way was asked after the goal shown: the resume takes it to the
+        // back-end's new session, and the session here shows it.
+        if (session && askedGoal_ && session->goal != askedGoal_) {
+            session->goal = askedGoal_;
+            lastFocusSession_ = session;
+            currentFocusSession_.send(session);
+        }
         const auto goal = session ? session->goal : std::nullopt;
         start_ = PendingFocusStart{
             FocusStartRequest{goal, countdown_.remaining(), focusChatStatus(goal, d_.webSiteDomain)},
@@ -205,10 +212,12 @@ FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
                 repository->handle({E::updateAnswered, session.id, context.remainingSeconds <= 0}, context);
             }
         },
-        [self](const Completion<NetworkingError>& completion) {
+        [self, goal = request.goal](const Completion<NetworkingError>& completion) {
             if (const auto repository = self.lock(); repository && completion.isFailure()) {
                 repository->writeAnswered();
                 repository->log("focusEventUpdateFailed");
+                if (goal && repository->askedGoal_ == goal)
+                    repository->askedGoal_.reset();
                 repository->handle({E::updateFailed});
             }
         });
@@ -226,9 +235,12 @@ FocusSessionRepository::askChange(FocusEventKind asked, const FocusUpdateRequest
     Context context;
     context.update = request;
     handle({asked}, std::move(context));
-    if (auto answer = std::exchange(changeAnswer_, std::nullopt))
-        return *answer;
-    return notTaken();
+    auto answer = std::exchange(changeAnswer_, std::nullopt);
+    if (!answer)
+        return notTaken();
+    if (request.goal)
+        askedGoal_ = request.goal;
+    return *answer;
 }
 
 void FocusSessionRepository::keepGoal(const QString& goal) {

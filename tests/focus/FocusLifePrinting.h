@@ -47,7 +47,7 @@ inline void PrintTo(const FocusLifeState& s, std::ostream* os) {
         << s.owedEndId.toStdString() << "' ended '" << s.endedId.toStdString() << "' in flight "
         << name(s.inFlight) << (s.retryWaits ? " retry waits" : "") << (s.startWaits ? " start waits" : "")
         << (s.resuming ? " resuming" : "") << " updates " << s.updates << (s.goalKept ? " goal kept" : "")
-        << "}";
+        << (s.skipping ? " skipping" : "") << "}";
 }
 
 inline FocusEvent ev(FocusEventKind kind, QString session = {}, bool pastEnd = false) {

@@ -137,6 +137,7 @@ TEST_F(FocusCardCrossingRoadsEndToEndTest, AGoalChangedWhileThePauseIsOnItsWayIs
     ASSERT_TRUE(waitUntil([&] { return sentTo("/focus/end") == 1; }));
     ASSERT_NO_FATAL_FAILURE(typeGoal(typedGoal));
     EXPECT_TRUE(titleShows(typedGoal)) << "saved at once";
+    waitUntil([] { return false; }, 50ms); // laid out anew for the new title
     saveWindowPicture(card.get(), QStringLiteral("focus-card-goal-kept-while-pause-on-its-way"));
     ASSERT_TRUE(waitUntil([&] { return focus->timerPausedSubject().value(); }));
     ASSERT_NO_FATAL_FAILURE(resumeAndCheckTheGoal());

@@ -156,8 +156,9 @@ struct FocusLifeState {
     bool resuming = false;
     // Goal changes and skipped breaks on their way.
     int updates = 0;
-    // A goal kept here while a pause or a resume is on its way: the back-end's session lacks it, and
-    // it is sent if that session runs on (the pause refused) or runs again (the resume taken).
+    // A goal kept here while a pause (or the stop that joined it) or a resume is on its way: the
+    // back-end's session lacks it, and it is sent if that session runs on (the pause or stop
+    // refused) or runs again (the resume taken).
     bool goalKept = false;
     // The one update on its way is a skipped break: no goal change crosses it, so that neither
     // answer shows a goal or a length older than the other's.

@@ -40,8 +40,10 @@ struct FocusSessionActs {
     bool stop = false;
     bool pause = false;
     bool resume = false;
-    // A goal change or a skipped break.
+    // A goal change.
     bool change = false;
+    // A skipped break: it shortens the session, so one at a time.
+    bool skip = false;
     // The user's stop or pause whose answer is awaited, on the wire or waiting to be sent again: the
     // card shows it going. Its control takes nothing more, nor does a pause while a stop goes.
     bool stopOnItsWay = false;

@@ -49,14 +49,6 @@ FocusActionViewModel::FocusActionViewModel(Dependencies dependencies, QObject* p
                        localized(QStringLiteral("menu_focus_view_calendar_conflict_warning_ongoing_event"))} {
     const auto& repository = *d_.focusRepository;
     QPointer<FocusActionViewModel> weak(this);
-    repository.requestInProgressSubject()
-        .sink([weak](bool value) {
-            if (weak && weak->requestInProgress_ != value) {
-                weak->requestInProgress_ = value;
-                emit weak->changed();
-            }
-        })
-        .store(cancellables_);
     repository.actsTakenSubject()
         .sink([weak](const FocusSessionActs& acts) {
             if (weak && weak->acts_ != acts) {

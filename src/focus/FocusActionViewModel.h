@@ -30,7 +30,6 @@ class FocusActionViewModel final : public QObject, public FocusStatusBarTitling,
     Q_PROPERTY(bool timerIsPaused READ timerIsPaused NOTIFY changed)
     Q_PROPERTY(bool noMeetingConflict READ noMeetingConflict NOTIFY changed)
     Q_PROPERTY(QString focusGoalString READ focusGoalString WRITE setFocusGoalString NOTIFY changed)
-    Q_PROPERTY(bool requestInProgress READ requestInProgress NOTIFY changed)
     Q_PROPERTY(QString focusGoal READ focusGoal NOTIFY changed)
     Q_PROPERTY(qint64 totalTime READ totalTime NOTIFY changed)
 
@@ -67,8 +66,6 @@ public:
     FocusGoalEditMode editMode() const { return editMode_; }
     void setEditMode(FocusGoalEditMode mode);
     const std::pair<QString, QString>& meetingConflict() const { return meetingConflict_; }
-    // A write on the session is on its way, or a resume is on its way or unanswered.
-    bool requestInProgress() const { return requestInProgress_ || startState_ != FocusStartState::none; }
     // What the session's owner takes now of the card's acts.
     const FocusSessionActs& acts() const { return acts_; }
     QString focusGoal() const { return focusGoal_; }
@@ -125,7 +122,6 @@ private:
     QString focusGoalString_;
     FocusGoalEditMode editMode_ = FocusGoalEditMode::idle;
     std::pair<QString, QString> meetingConflict_;
-    bool requestInProgress_ = false;
     FocusSessionActs acts_;
     QString focusGoal_;
     qint64 totalTime_ = 0;

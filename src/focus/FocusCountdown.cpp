@@ -48,6 +48,13 @@ void FocusCountdown::pause() {
     paused_.send(true);
 }
 
+void FocusCountdown::moveStanding(qint64 seconds) {
+    if (countedAt_ || seconds == 0)
+        return;
+    left_ += seconds;
+    seconds_.send(left_);
+}
+
 void FocusCountdown::reset() {
     hold();
     left_ = 0;

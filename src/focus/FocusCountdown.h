@@ -33,6 +33,8 @@ public:
     void hold();
     void release();
     void pause();
+    // A countdown that stands (held or paused) stands on with `seconds` more (or fewer) left.
+    void moveStanding(qint64 seconds);
     // Nothing left, nothing counted.
     void reset();
     bool counting() const { return countedAt_.has_value(); }

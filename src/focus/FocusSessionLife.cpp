@@ -38,8 +38,10 @@ void holdForChanges(const FocusLifeState& s, Actions& actions) {
 FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, Actions actions = {}) {
     FocusLifeState next = state;
     const bool same = state.sessionId == event.sessionId && !pending(state);
-    if (!same)
+    if (!same) {
         settleUserEnd(next, actions, true);
+        next.goalKept = false;
+    }
     if (next.inFlight == W::end) {
         if (next.retryWaits)
             actions.push_back(A::cancelEndRetry);
@@ -56,7 +58,9 @@ FocusStep arrive(const FocusLifeState& state, const FocusEvent& event, Actions a
     if (same && state.phase == P::paused)
         actions.push_back(A::resumeCountdown);
     // The pause waiting for its retry froze the countdown at the click: a copy does not move it.
-    if (!(same && state.inFlight == W::pause))
+    if (same && state.inFlight == W::pause)
+        actions.push_back(A::takeCopy);
+    else
         actions.push_back(same ? A::showCopy : A::showArrived);
     holdForChanges(next, actions);
     // Already on for a session running here.
@@ -87,6 +91,7 @@ FocusStep arrivePastEnd(const FocusLifeState& state, const FocusEvent& event) {
     next.endedId = event.sessionId;
     next.inFlight = W::end;
     next.retryWaits = false;
+    next.goalKept = false;
     return {next, actions};
 }
 
@@ -120,8 +125,10 @@ FocusStep startAsked(const FocusLifeState& s) {
 }
 
 FocusStep resumeAsked(const FocusLifeState& s) {
-    if (s.phase != P::paused || s.inFlight != W::none)
-        return step(s, {A::startNotTaken}); // nothing to resume, or a write goes first
+    // Nothing to resume, or a write goes first: a change's answer lands on the paused session, not
+    // on the one the resume makes.
+    if (s.phase != P::paused || s.inFlight != W::none || s.updates > 0)
+        return step(s, {A::startNotTaken});
     FocusLifeState next = in(with(s, W::start), P::starting);
     next.resuming = true;
     return {next, {A::sendResume}};
@@ -135,9 +142,16 @@ FocusStep startFound(const FocusLifeState& s, const FocusEvent& event, Actions a
     FocusLifeState next = in(with(s, W::none), P::running);
     next.sessionId = event.sessionId;
     next.resuming = false;
+    // The resume left with the goal it had; one saved since goes now.
+    if (next.goalKept) {
+        next.goalKept = false;
+        ++next.updates;
+    }
     actions.push_back(A::resumeCountdown);
     holdForChanges(next, actions);
     actions.insert(actions.end(), {A::switchOn, A::storeSession});
+    if (s.goalKept)
+        actions.push_back(A::sendKeptGoal);
     return {next, actions};
 }
 
@@ -145,6 +159,8 @@ FocusStep startFound(const FocusLifeState& s, const FocusEvent& event, Actions a
 FocusStep startNotCarriedOut(const FocusLifeState& s, Actions actions) {
     FocusLifeState next = with(s, W::none);
     next.resuming = false;
+    // A goal kept for the resume stays with the paused session, which the next resume sends.
+    next.goalKept = false;
     if (s.resuming)
         return {in(next, P::paused), actions};
     if (shows(s)) {
@@ -231,6 +247,7 @@ FocusStep holdsNone(const FocusLifeState& s) {
         FocusLifeState next = s;
         if (s.inFlight == W::pause) {
             settleUserEnd(next, actions, true);
+            next.goalKept = false;
             actions.insert(actions.begin(), {A::pauseCountdown, A::switchOff, A::storeNone});
             return {in(next, P::paused), actions};
         }
@@ -241,6 +258,7 @@ FocusStep holdsNone(const FocusLifeState& s) {
             return {in(next, P::none), actions};
         }
         next.sessionId.clear();
+        next.goalKept = false;
         return {in(next, P::none), {A::clear, A::switchOff, A::storeNone}};
     }
     case P::starting:
@@ -390,6 +408,8 @@ FocusStep FocusSessionLife::next(const FocusLifeState& state, const FocusEvent& 
         return updateSettled(state, event, true);
     case E::updateFailed:
         return updateSettled(state, event, false);
+    case E::goalAsked:
+        return goalAsked(state);
     }
     return cannotHappen(state, "every event is listed");
 }

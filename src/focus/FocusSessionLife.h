@@ -61,11 +61,15 @@ enum class FocusEventKind {
     endRetryDue,
     // The countdown reached the session's planned end.
     plannedEndPassed,
-    // A goal change or a skipped break: asked, answered with the session (a copy of the one shown
-    // or not; `pastEnd` when its planned end passed), or failed.
+    // A skipped break (a write that is not idempotent: taken once until its answer), or a goal change
+    // sent: answered with the session (a copy of the one shown or not; `pastEnd` when its planned end
+    // passed), or failed.
     updateAsked,
     updateAnswered,
     updateFailed,
+    // The user saved a goal for the session shown: sent, or kept here while the back-end holds no
+    // session of it (paused, a pause on its way, a resume on its way).
+    goalAsked,
 };
 
 struct FocusEvent {
@@ -121,6 +125,17 @@ enum class FocusAction {
     pauseDone,
     pauseFailed,
     endJoined,
+    // A copy of the session shown while its countdown stands for a pause or a resume: its goal and
+    // length show, and the countdown stands on where it stood, moved only by the change of length.
+    takeCopy,
+    // The goal saved shows on the session here at once, with no write: the resume carries it, or the
+    // change owed once the back-end holds the session again.
+    keepGoal,
+    // The goal kept here goes to the back-end, which holds the session again.
+    sendKeptGoal,
+    // The change's caller hears at once that it is not taken (a skip on its way, or no session
+    // of ours running at the back-end).
+    changeNotTaken,
 };
 
 struct FocusLifeState {
@@ -141,6 +156,13 @@ struct FocusLifeState {
     bool resuming = false;
     // Goal changes and skipped breaks on their way.
     int updates = 0;
+    // A goal kept here while a pause (or the stop that joined it) or a resume is on its way: the
+    // back-end's session lacks it, and it is sent if that session runs on (the pause or stop
+    // refused) or runs again (the resume taken).
+    bool goalKept = false;
+    // The one update on its way is a skipped break: no goal change crosses it, so that neither
+    // answer shows a goal or a length older than the other's.
+    bool skipping = false;
 
     bool operator==(const FocusLifeState&) const = default;
 };

@@ -76,7 +76,10 @@ FocusStep pauseAsked(const FocusLifeState& s) {
     switch (s.phase) {
     case P::none:
     case P::endOwed:
+        // No session shown: nothing to pause. An end owed on its way tells nobody.
+        return step(s, {A::pauseDone});
     case P::paused:
+        // Paused already; a stop on its way answers it with its own outcome.
         if (s.inFlight != W::none)
             return step(s, {A::endJoined});
         return step(s, {A::pauseDone});
@@ -109,9 +112,12 @@ FocusStep endAnswered(const FocusLifeState& s) {
     case W::stop:
         return {in(with(endedHere(s), W::none), P::none),
                 {A::finish, A::switchOff, A::storeNone, A::endedAtBackEnd, A::stopDone}};
-    case W::pause:
-        return {in(with(s, W::none), P::paused),
-                {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
+    case W::pause: {
+        // A goal kept here stays with the paused session, which the resume sends.
+        FocusLifeState next = in(with(s, W::none), P::paused);
+        next.goalKept = false;
+        return {next, {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}};
+    }
     case W::none:
     case W::start:
         break;
@@ -131,10 +137,23 @@ FocusStep endRefused(const FocusLifeState& s) {
         return step(next);
     }
     case W::stop:
-        return {with(s, W::none), {A::stopFailed}};
-    case W::pause:
-        return {with(s, W::none),
-                s.updates > 0 ? Actions{A::pauseFailed} : Actions{A::releaseCountdown, A::pauseFailed}};
+    case W::pause: {
+        // The session runs on at the back-end: a goal kept here meanwhile goes to it now, and the
+        // countdown stands for that change as for any other.
+        FocusLifeState next = with(s, W::none);
+        Actions actions;
+        if (s.goalKept) {
+            next.goalKept = false;
+            ++next.updates;
+            if (FocusSessionLife::countdownRuns(s))
+                actions.push_back(A::holdCountdown);
+            actions.push_back(A::sendKeptGoal);
+        } else if (s.inFlight == W::pause && s.updates == 0) {
+            actions.push_back(A::releaseCountdown);
+        }
+        actions.push_back(s.inFlight == W::stop ? A::stopFailed : A::pauseFailed);
+        return {next, actions};
+    }
     case W::none:
     case W::start:
         break;
@@ -167,9 +186,10 @@ FocusStep plannedEndPassed(const FocusLifeState& s) {
     return runsOut(s);
 }
 
-FocusStep updateAsked(const FocusLifeState& s) {
-    if (!shows(s))
-        return cannotHappen(s, "a change is asked only of a session shown");
+namespace {
+
+// The change goes to the back-end's session: the countdown stands until its answer.
+FocusStep sendChange(const FocusLifeState& s) {
     FocusLifeState next = s;
     ++next.updates;
     Actions actions;
@@ -179,16 +199,65 @@ FocusStep updateAsked(const FocusLifeState& s) {
     return {next, actions};
 }
 
+// The countdown would count but for the changes on their way: no pause, no resume holds it.
+bool countsButForChanges(const FocusLifeState& s) {
+    FocusLifeState without = s;
+    without.updates = 0;
+    return FocusSessionLife::countdownRuns(without);
+}
+
+} // namespace
+
+FocusStep updateAsked(const FocusLifeState& s) {
+    if (!shows(s))
+        return cannotHappen(s, "a change is asked only of a session shown");
+    // A skipped break shortens the back-end's session by what is left of it: sent twice, it
+    // shortens it twice. It goes only to a session running there with nothing else on its way.
+    const bool runsThere = s.phase == P::running || s.phase == P::restored;
+    if (!runsThere || s.inFlight != W::none || s.updates > 0)
+        return step(s, {A::changeNotTaken});
+    FocusStep sent = sendChange(s);
+    sent.state.skipping = true;
+    return sent;
+}
+
+FocusStep goalAsked(const FocusLifeState& s) {
+    if (!shows(s))
+        return cannotHappen(s, "a change is asked only of a session shown");
+    if (s.skipping)
+        return step(s, {A::changeNotTaken});
+    // The back-end holds no session of ours while paused, and will not once the pause on its way
+    // lands, nor before the resume on its way does: the goal is kept here, and the resume sends it.
+    // Should the pause be refused, or the resume be taken, it is owed to the back-end's session.
+    if (s.resuming || s.inFlight == W::pause) {
+        FocusLifeState next = s;
+        next.goalKept = true;
+        return {next, {A::keepGoal}};
+    }
+    if (s.phase == P::paused)
+        return step(s, {A::keepGoal});
+    return sendChange(s);
+}
+
 FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool answered) {
     if (s.updates == 0)
         return cannotHappen(s, "no change is on its way");
     FocusLifeState next = s;
     --next.updates;
-    // A copy of the session shown re-bases its countdown, which stands on while another change is on
-    // its way; a copy past its planned end runs out now, whatever the changes still on their way
-    // make of it. Otherwise the countdown counts on from where it stood.
-    if (answered && event.sessionId == s.sessionId && !pending(s) && s.phase != P::paused &&
-        s.inFlight != W::pause) {
+    next.skipping = false;
+    // A copy of the session shown is what the back-end holds now: its goal and length show. It
+    // re-bases a countdown that counts but for the changes, which stands on while another change
+    // is on its way; a copy past its planned end runs out now, whatever the changes still on their
+    // way make of it. A countdown that a pause or a resume holds is not restarted by a copy: it
+    // stands on, moved only by the change of length.
+    if (answered && event.sessionId == s.sessionId) {
+        if (!countsButForChanges(s)) {
+            Actions actions{A::takeCopy};
+            // The stored profile names the session until the pause's answer.
+            if (s.phase != P::paused && !s.resuming)
+                actions.push_back(A::storeSession);
+            return {next, actions};
+        }
         if (event.pastEnd)
             return runsOut(next);
         if (next.updates > 0)

@@ -44,6 +44,7 @@ inline FocusLifeState with(FocusLifeState s, W inFlight) {
 inline FocusLifeState endedHere(FocusLifeState s) {
     s.endedId = s.sessionId;
     s.sessionId.clear();
+    s.goalKept = false;
     return s;
 }
 
@@ -55,6 +56,7 @@ FocusStep endUnanswered(const FocusLifeState& s);
 FocusStep endRetryDue(const FocusLifeState& s);
 FocusStep plannedEndPassed(const FocusLifeState& s);
 FocusStep updateAsked(const FocusLifeState& s);
+FocusStep goalAsked(const FocusLifeState& s);
 FocusStep updateSettled(const FocusLifeState& s, const FocusEvent& event, bool answered);
 
 } // namespace kavri::focuslife

@@ -149,7 +149,8 @@ void FocusSessionRepository::publishRequestState() {
     const FocusSessionActs acts{.stop = takes(E::stopAsked),
                                 .pause = takes(E::pauseAsked),
                                 .resume = takes(E::resumeAsked),
-                                .change = takes(E::updateAsked),
+                                .change = takes(E::goalAsked),
+                                .skip = takes(E::updateAsked),
                                 .stopOnItsWay = life_.inFlight == W::stop,
                                 .pauseOnItsWay = life_.inFlight == W::pause};
     if (actsTaken_.value() != acts)
@@ -158,9 +159,10 @@ void FocusSessionRepository::publishRequestState() {
 
 bool FocusSessionRepository::takes(FocusEventKind asked) const {
     const FocusStep step = FocusSessionLife::next(life_, {asked});
-    const bool joined =
-        std::find(step.actions.begin(), step.actions.end(), A::endJoined) != step.actions.end();
-    return !step.cannotHappen && (step.state != life_ || joined);
+    const auto has = [&step](A action) {
+        return std::find(step.actions.begin(), step.actions.end(), action) != step.actions.end();
+    };
+    return !step.cannotHappen && (step.state != life_ || has(A::endJoined) || has(A::keepGoal));
 }
 
 void FocusSessionRepository::carryOut(FocusAction action, const Context& context,
@@ -169,13 +171,44 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     switch (action) {
     case A::showArrived:
     case A::showCopy:
-        showSession(*context.session, context.remainingSeconds, action == A::showArrived);
+        if (action == A::showArrived) {
+            keptGoal_.reset();
+            askedGoal_.reset();
+            showSession(*context.session, context.remainingSeconds, true);
+        } else {
+            // The goal kept here shows over a copy: the back-end gets it once it holds the session.
+            auto copy = *context.session;
+            if (keptGoal_)
+                copy.goal = keptGoal_;
+            showSession(copy, context.remainingSeconds, false);
+        }
         if (context.timeFrames) {
             timeFrames_.send(*context.timeFrames);
             rememberPlan();
         }
         return;
+    case A::takeCopy:
+        takeCopy(*context.session);
+        return;
+    case A::keepGoal:
+        keepGoal(context.update->goal.value_or(QString()));
+        return;
+    case A::sendKeptGoal: {
+        FocusUpdateRequest request;
+        request.goal = keptGoal_.value_or(QString());
+        keptGoal_.reset();
+        writeLeaves();
+        // Nobody waits for it: the user heard "saved" when it was kept.
+        sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
+            sendUpdate(request), [](const ProfileActiveFocusSession&) {},
+            [](const Completion<NetworkingError>&) {});
+        return;
+    }
+    case A::changeNotTaken:
+        return;
     case A::clear:
+        keptGoal_.reset();
+        askedGoal_.reset();
         countdown_.reset();
         forgetKeptPlan();
         currentFocusSession_.send(std::nullopt);
@@ -235,6 +268,12 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
         return;
     case A::sendUpdate:
         writeLeaves();
+        if (context.update) {
+            // The newer goal goes: one kept before it is old.
+            if (context.update->goal)
+                keptGoal_.reset();
+            changeAnswer_ = sendUpdate(*context.update);
+        }
         return;
     case A::retryEndLater:
         retryEndLater();
@@ -389,6 +428,8 @@ void FocusSessionRepository::runOut(qint64 secondsLeft) {
 }
 
 void FocusSessionRepository::finishHere(bool onTime) {
+    keptGoal_.reset();
+    askedGoal_.reset();
     if (lastFocusSession_) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});

@@ -37,6 +37,8 @@ struct FocusEventContext {
     // A start asked: what it sends, and who hears its outcome.
     std::optional<PendingFocusStart> start;
     std::function<void(FocusStartOutcome)> startOutcome;
+    // A change asked: what it sends, or (a goal) keeps here.
+    std::optional<FocusUpdateRequest> update;
 };
 
 // The one owner of the user's focus session on this machine: starts, pauses, resumes, changes
@@ -123,7 +125,14 @@ private:
     void tellEndCallers(bool done);
     void sendStart(bool resume);
     void sendEnd();
+    // A change asked of the session shown: the write's answer, the session with the goal kept here,
+    // or a failure at once when the life does not take it.
+    Publisher<ProfileActiveFocusSession, NetworkingError> askChange(FocusEventKind asked,
+                                                                    const FocusUpdateRequest& request);
     Publisher<ProfileActiveFocusSession, NetworkingError> sendUpdate(const FocusUpdateRequest& request);
+    void keepGoal(const QString& goal);
+    // A copy of the session shown while its countdown stands for a pause or a resume.
+    void takeCopy(const ProfileActiveFocusSession& copy);
     void retryEndLater();
     void readBackLater();
     void startOvertaken(const StartReadBack& read);
@@ -182,6 +191,13 @@ private:
     // When the current session began, on the clock's elapsed time: set when a session arrives here,
     // from the seconds it had already run on the back-end's clock.
     std::optional<std::chrono::milliseconds> startedHere_;
+    // The goal saved here that no answer of the back-end carries yet: it shows over the copies
+    // that come meanwhile, and goes with the change owed.
+    std::optional<QString> keptGoal_;
+    // The newest goal asked of the session shown, until it failed: what its resume sends.
+    std::optional<QString> askedGoal_;
+    // What the change being asked tells its caller, as the life decided it.
+    std::optional<Publisher<ProfileActiveFocusSession, NetworkingError>> changeAnswer_;
 };
 
 } // namespace kavri

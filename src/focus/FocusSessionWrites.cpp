@@ -49,7 +49,14 @@ void FocusSessionRepository::startFocusSession(const QString& goal, qint64 durat
 // It is what the back-end holds now, and what a restart waits for.
 void FocusSessionRepository::sendStart(bool resume) {
     if (resume) {
-        const auto& session = currentFocusSession_.value();
+        auto session = currentFocusSession_.value();
+        // A goal change still on its way was asked after the goal shown: the resume takes it to the
+        // back-end's new session, and the session here shows it.
+        if (session && askedGoal_ && session->goal != askedGoal_) {
+            session->goal = askedGoal_;
+            lastFocusSession_ = session;
+            currentFocusSession_.send(session);
+        }
         const auto goal = session ? session->goal : std::nullopt;
         start_ = PendingFocusStart{
             FocusStartRequest{goal, countdown_.remaining(), focusChatStatus(goal, d_.webSiteDomain)},
@@ -209,7 +216,6 @@ void FocusSessionRepository::retryEndLater() {
 // session as it holds it now.
 Publisher<ProfileActiveFocusSession, NetworkingError>
 FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
-    handle({E::updateAsked});
     const auto self = weak();
     return d_.focusService->updateFocus(request).handleEvents(
         [self](const ProfileActiveFocusSession& session) {
@@ -222,13 +228,56 @@ FocusSessionRepository::sendUpdate(const FocusUpdateRequest& request) {
                 repository->handle({E::updateAnswered, session.id, context.remainingSeconds <= 0}, context);
             }
         },
-        [self](const Completion<NetworkingError>& completion) {
+        [self, goal = request.goal](const Completion<NetworkingError>& completion) {
             if (const auto repository = self.lock(); repository && completion.isFailure()) {
                 repository->writeAnswered();
                 repository->log("focusEventUpdateFailed");
+                if (goal && repository->askedGoal_ == goal)
+                    repository->askedGoal_.reset();
                 repository->handle({E::updateFailed});
             }
         });
+}
+
+Publisher<ProfileActiveFocusSession, NetworkingError>
+FocusSessionRepository::askChange(FocusEventKind asked, const FocusUpdateRequest& request) {
+    const auto notTaken = [] {
+        return fail<ProfileActiveFocusSession, NetworkingError>(NetworkingError(
+            APIErrorCode::unspecified, std::nullopt, QStringLiteral("Another change is on its way.")));
+    };
+    // Asked from inside a step, it would be decided after this call returns.
+    if (handling_)
+        return notTaken();
+    Context context;
+    context.update = request;
+    handle({asked}, std::move(context));
+    auto answer = std::exchange(changeAnswer_, std::nullopt);
+    if (!answer)
+        return notTaken();
+    if (request.goal)
+        askedGoal_ = request.goal;
+    return *answer;
+}
+
+void FocusSessionRepository::keepGoal(const QString& goal) {
+    auto session = *currentFocusSession_.value();
+    session.goal = goal;
+    keptGoal_ = goal;
+    lastFocusSession_ = session;
+    currentFocusSession_.send(session);
+    changeAnswer_ = just<ProfileActiveFocusSession, NetworkingError>(session);
+}
+
+void FocusSessionRepository::takeCopy(const ProfileActiveFocusSession& copy) {
+    const auto& shown = currentFocusSession_.value();
+    if (!shown)
+        return;
+    ProfileActiveFocusSession taken = copy;
+    if (keptGoal_)
+        taken.goal = keptGoal_;
+    countdown_.moveStanding(taken.durationInSeconds - shown->durationInSeconds);
+    lastFocusSession_ = taken;
+    currentFocusSession_.send(taken);
 }
 
 Publisher<ProfileActiveFocusSession, NetworkingError>
@@ -241,7 +290,7 @@ FocusSessionRepository::updateFocusGoal(const QString& goal) {
     }
     FocusUpdateRequest request;
     request.goal = goal;
-    return sendUpdate(request);
+    return askChange(E::goalAsked, request);
 }
 
 void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, qint64 elapsedSeconds,
@@ -257,7 +306,7 @@ void FocusSessionRepository::updateTimeFrame(int index, qint64 skippedSeconds, q
     request.extensionInSeconds = -skippedSeconds;
     const auto self = weak();
     sinkUntilDone<ProfileActiveFocusSession, NetworkingError>(
-        sendUpdate(request),
+        askChange(E::updateAsked, request),
         [self, index, elapsedSeconds, onSuccess](const ProfileActiveFocusSession&) {
             const auto repository = self.lock();
             if (!repository)

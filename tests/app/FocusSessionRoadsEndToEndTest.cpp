@@ -8,8 +8,11 @@
 #include "focus/FocusActionViewModel.h"
 #include "focus/FocusSessionRepository.h"
 #include "focus/PendingFocusStart.h"
+#include "menu/focus/FocusActionView.h"
 #include "menu/focus/MenuFocusViewModel.h"
 #include "support/FocusStartOutcomes.h"
+
+#include <QAbstractButton>
 
 #include <httplib.h>
 
@@ -352,7 +355,11 @@ TEST_F(FocusSessionRoadsEndToEndTest, AResumeWithNoAnswerInTimeSaysSoAndShowsWhe
         return focus->startStateSubject().value() == FocusStartState::unanswered;
     }));
     EXPECT_EQ(card->actionError(), localized(QStringLiteral("menu_focus_view_start_unconfirmed")));
-    EXPECT_TRUE(card->requestInProgress()) << "the resume is grey";
+    const FocusActionView shown(FocusActionView::Dependencies{card, focus, nullptr, nullptr},
+                                QColor(Qt::blue));
+    const auto* resume = shown.findChild<QAbstractButton*>(QStringLiteral("startButton"));
+    ASSERT_TRUE(resume);
+    EXPECT_FALSE(resume->isEnabled()) << "the resume is grey";
     EXPECT_TRUE(focus->timerPausedSubject().value());
     focus->resumeFocusSession(nullptr);
     waitUntil([] { return false; }, 100ms);

@@ -24,7 +24,8 @@ inline const char* name(FocusEventKind e) {
         "restarted",    "restartedAfterStart", "startAsked",    "resumeAsked",    "startAnswered",
         "startRefused", "startLate",           "readBackFound", "readBacksOver",  "profileAnswered",
         "stopAsked",    "pauseAsked",          "endAnswered",   "endRefused",     "endUnanswered",
-        "endRetryDue",  "plannedEndPassed",    "updateAsked",   "updateAnswered", "updateFailed"};
+        "endRetryDue",  "plannedEndPassed",    "updateAsked",   "updateAnswered", "updateFailed",
+        "goalAsked"};
     return names[int(e)];
 }
 
@@ -36,7 +37,8 @@ inline void PrintTo(FocusAction a, std::ostream* os) {
         "sendResume",      "sendEnd",          "sendUpdate",     "retryEndLater",   "cancelEndRetry",
         "endedAtBackEnd",  "readBackLater",    "cancelReadBack", "startDone",       "startFailed",
         "startUnanswered", "startNotTaken",    "stopDone",       "stopFailed",      "pauseDone",
-        "pauseFailed",     "endJoined"};
+        "pauseFailed",     "endJoined",        "takeCopy",       "keepGoal",        "sendKeptGoal",
+        "changeNotTaken"};
     *os << names[int(a)];
 }
 
@@ -44,7 +46,8 @@ inline void PrintTo(const FocusLifeState& s, std::ostream* os) {
     *os << "{" << name(s.phase) << " shown '" << s.sessionId.toStdString() << "' owed '"
         << s.owedEndId.toStdString() << "' ended '" << s.endedId.toStdString() << "' in flight "
         << name(s.inFlight) << (s.retryWaits ? " retry waits" : "") << (s.startWaits ? " start waits" : "")
-        << (s.resuming ? " resuming" : "") << " updates " << s.updates << "}";
+        << (s.resuming ? " resuming" : "") << " updates " << s.updates << (s.goalKept ? " goal kept" : "")
+        << (s.skipping ? " skipping" : "") << "}";
 }
 
 inline FocusEvent ev(FocusEventKind kind, QString session = {}, bool pastEnd = false) {

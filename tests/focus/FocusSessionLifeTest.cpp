@@ -54,6 +54,14 @@ struct st : FocusLifeState {
         updates = n;
         return *this;
     }
+    st& skip() {
+        skipping = true;
+        return *this;
+    }
+    st& keptGoal() {
+        goalKept = true;
+        return *this;
+    }
 };
 
 struct Row {
@@ -286,11 +294,11 @@ const std::vector<Row> roads = {
      ev(E::profileAnswered, mine),
      st(P::none).ended(mine),
      {}},
-    {"a copy while the pause waits for its retry: the countdown stays frozen at the click",
+    {"a copy while the pause waits for its retry shows, its countdown frozen at the click",
      st(P::running, mine).write(W::pause).waitingForRetry(),
      ev(E::profileAnswered, mine),
      st(P::running, mine).write(W::pause).waitingForRetry(),
-     {A::storeSession}},
+     {A::takeCopy, A::storeSession}},
     {"a copy of the running session re-bases the countdown",
      st(P::running, mine),
      ev(E::profileAnswered, mine),
@@ -328,11 +336,76 @@ const std::vector<Row> roads = {
      {A::finish, A::switchOff, A::storeNone}},
 
     // Goal changes and skipped breaks.
-    {"a change holds the countdown",
+    {"a skip holds the countdown",
      st(P::running, mine),
      ev(E::updateAsked),
+     st(P::running, mine).changing(1).skip(),
+     {A::holdCountdown, A::sendUpdate}},
+    {"a second skip while the first is on its way is not taken: it would shorten the session twice",
+     st(P::running, mine).changing(1).skip(),
+     ev(E::updateAsked),
+     st(P::running, mine).changing(1).skip(),
+     {A::changeNotTaken}},
+    {"nor a goal change that would cross it",
+     st(P::running, mine).changing(1).skip(),
+     ev(E::goalAsked),
+     st(P::running, mine).changing(1).skip(),
+     {A::changeNotTaken}},
+    {"nor a skip while a pause is on its way: the back-end will hold no session",
+     st(P::running, mine).write(W::pause),
+     ev(E::updateAsked),
+     st(P::running, mine).write(W::pause),
+     {A::changeNotTaken}},
+    {"a goal change holds the countdown",
+     st(P::running, mine),
+     ev(E::goalAsked),
      st(P::running, mine).changing(1),
      {A::holdCountdown, A::sendUpdate}},
+    {"goal, then Pause: the change's copy shows its goal, the countdown frozen at the click",
+     st(P::running, mine).write(W::pause).changing(1),
+     ev(E::updateAnswered, mine),
+     st(P::running, mine).write(W::pause),
+     {A::takeCopy, A::storeSession}},
+    {"its answer after the pause's: the paused session takes it, nothing is stored",
+     st(P::paused, mine).changing(1),
+     ev(E::updateAnswered, mine),
+     st(P::paused, mine),
+     {A::takeCopy}},
+    {"Pause, then goal: kept here, as the back-end will hold no session",
+     st(P::running, mine).write(W::pause),
+     ev(E::goalAsked),
+     st(P::running, mine).write(W::pause).keptGoal(),
+     {A::keepGoal}},
+    {"the pause taken: the paused session holds the goal kept, which the resume sends",
+     st(P::running, mine).write(W::pause).keptGoal(),
+     ev(E::endAnswered),
+     st(P::paused, mine),
+     {A::pauseCountdown, A::switchOff, A::storeNone, A::endedAtBackEnd, A::pauseDone}},
+    {"the pause refused: the session runs on at the back-end, which gets the goal now",
+     st(P::running, mine).write(W::pause).keptGoal(),
+     ev(E::endRefused),
+     st(P::running, mine).changing(1),
+     {A::sendKeptGoal, A::pauseFailed}},
+    {"a goal while paused is kept here",
+     st(P::paused, mine),
+     ev(E::goalAsked),
+     st(P::paused, mine),
+     {A::keepGoal}},
+    {"a goal while the resume is on its way is kept, and sent once the resume is taken",
+     st(P::starting, mine).write(W::start).resume(),
+     ev(E::goalAsked),
+     st(P::starting, mine).write(W::start).resume().keptGoal(),
+     {A::keepGoal}},
+    {"the resume taken: the goal kept goes to the resumed session",
+     st(P::starting, mine).write(W::start).resume().keptGoal(),
+     ev(E::startAnswered, other),
+     st(P::running, other).changing(1),
+     {A::resumeCountdown, A::holdCountdown, A::switchOn, A::storeSession, A::sendKeptGoal, A::startDone}},
+    {"no resume while a change is on its way: its answer lands on the paused session",
+     st(P::paused, mine).changing(1),
+     ev(E::resumeAsked),
+     st(P::paused, mine).changing(1),
+     {A::startNotTaken}},
     {"its answer re-bases it",
      st(P::running, mine).changing(1),
      ev(E::updateAnswered, mine),
@@ -353,6 +426,13 @@ const std::vector<Row> roads = {
      ev(E::updateFailed),
      st(P::running, mine),
      {A::releaseCountdown}},
+
+    // A pause with no session shown.
+    {"a pause while an owed end is on its way is answered at once, as a stop is",
+     st(P::endOwed).owes(mine).ended(mine).write(W::end),
+     ev(E::pauseAsked),
+     st(P::endOwed).owes(mine).ended(mine).write(W::end),
+     {A::pauseDone}},
 };
 
 TEST(FocusSessionLife, Roads) {

@@ -1,6 +1,7 @@
 // A walk of every state the focus session's life can reach, with the world around it as the
-// repository makes it: the requests on the wire, the timers, the countdown and the desktop's switch.
-// Each event that can meet a node is decided, and what each step does keeps the rules below.
+// repository makes it: the requests on the wire, the timers, the countdown and the desktop's switch,
+// the goal the user saved and the callers waiting. Each event that can meet a node is decided, and
+// what each step does keeps the rules below.
 
 #include "FocusLifePrinting.h"
 #include "support/LifeWalk.h"
@@ -47,7 +48,29 @@ struct Node {
     int updatesOnTheWire = 0;
     bool retryArmed = false;
     bool readingBack = false;
+    // The user changed the session's goal (one new text stands for any): the life answered it as
+    // saved, the session shown shows it, the back-end's session holds it, the repository keeps it
+    // over the copies that come meanwhile.
+    bool goalSaved = false;
+    bool goalShown = false;
+    bool goalAtBackEnd = false;
+    bool goalKeptHere = false;
+    // Goal changes and skipped breaks sent and not answered yet, each counted apart.
+    int goalsOnTheWire = 0;
+    int skipsOnTheWire = 0;
+    // The goal the back-end held when it took the skip on the wire, which its answer brings.
+    bool skipGoal = false;
+    // The resume on the wire carries the user's goal.
+    bool resumeGoal = false;
+    // A stop's or pause's caller waits for the outcome of the end on its way.
+    bool endCallerWaits = false;
     bool operator==(const Node&) const = default;
+};
+
+// An event as the walk sends it: an update's answer says which update it answers.
+struct WalkEvent {
+    FocusEvent life;
+    bool ofSkip = false;
 };
 
 const QString fresh = QStringLiteral("new");
@@ -88,25 +111,31 @@ std::string nodeName(const Node& node) {
     out << (node.fresh ? " fresh" : "") << (node.callerWaits ? " caller waits" : "") << " countdown "
         << counts[int(node.count)] << (node.overdue ? " overdue" : "") << " switch "
         << switches[int(node.desktop)] << " wire " << node.startsOnTheWire << "s" << node.endsOnTheWire << "e"
-        << node.updatesOnTheWire << "u" << (node.retryArmed ? " retry armed" : "")
-        << (node.readingBack ? " reading back" : "");
+        << node.goalsOnTheWire << "g" << node.skipsOnTheWire << "k" << (node.retryArmed ? " retry armed" : "")
+        << (node.readingBack ? " reading back" : "") << " goal" << (node.goalSaved ? " saved" : "")
+        << (node.goalShown ? " shown" : "") << (node.goalAtBackEnd ? " at back-end" : "")
+        << (node.goalKeptHere ? " kept" : "") << (node.skipGoal ? " skip's goal" : "")
+        << (node.resumeGoal ? " resume's goal" : "") << (node.endCallerWaits ? " end caller waits" : "");
     return out.str();
 }
 
-std::string eventName(const FocusEvent& event) {
-    return std::string(name(event.kind)) + " '" + event.sessionId.toStdString() + "'" +
-           (event.pastEnd ? " past end" : "");
+std::string eventName(const WalkEvent& event) {
+    const FocusEvent& e = event.life;
+    const bool update = e.kind == E::updateAnswered || e.kind == E::updateFailed;
+    return std::string(name(e.kind)) + (update ? (event.ofSkip ? " (skip)" : " (goal)") : "") + " '" +
+           e.sessionId.toStdString() + "'" + (e.pastEnd ? " past end" : "");
 }
 
 const std::vector<E> allEvents = {
     E::restarted,    E::restartedAfterStart, E::startAsked,    E::resumeAsked,    E::startAnswered,
     E::startRefused, E::startLate,           E::readBackFound, E::readBacksOver,  E::profileAnswered,
     E::stopAsked,    E::pauseAsked,          E::endAnswered,   E::endRefused,     E::endUnanswered,
-    E::endRetryDue,  E::plannedEndPassed,    E::updateAsked,   E::updateAnswered, E::updateFailed};
+    E::endRetryDue,  E::plannedEndPassed,    E::updateAsked,   E::updateAnswered, E::updateFailed,
+    E::goalAsked};
 
 // Every event with the payloads the repository sends: answers name a new session, the one shown or
 // one ended here, in time or past their planned end.
-std::vector<FocusEvent> events(const Node& node) {
+std::vector<FocusEvent> lifeEvents(const Node& node) {
     const FocusLifeState& s = node.state;
     std::vector<FocusEvent> all;
     for (const E kind : allEvents) {
@@ -139,9 +168,22 @@ std::vector<FocusEvent> events(const Node& node) {
     return all;
 }
 
+// The answer to an update is the goal change's or the skip's.
+std::vector<WalkEvent> events(const Node& node) {
+    std::vector<WalkEvent> all;
+    for (const FocusEvent& event : lifeEvents(node)) {
+        const bool update = event.kind == E::updateAnswered || event.kind == E::updateFailed;
+        all.push_back({event, false});
+        if (update)
+            all.push_back({event, true});
+    }
+    return all;
+}
+
 // What the world can send in a node: the repository's requests, the answers to what is on the wire,
 // the timers armed and the countdown's run-out.
-bool canHappen(const Node& node, const FocusEvent& event) {
+bool canHappen(const Node& node, const WalkEvent& walked) {
+    const FocusEvent& event = walked.life;
     switch (event.kind) {
     case E::restarted:
     case E::restartedAfterStart:
@@ -152,8 +194,12 @@ bool canHappen(const Node& node, const FocusEvent& event) {
     case E::pauseAsked:
         return true;
     case E::updateAsked:
-        // Asked only of a session shown; two at a time are enough to meet each other.
-        return shows(node.state) && node.updatesOnTheWire < 2;
+        // A skip is asked of a session shown, by the card or the break's notice, as often as the
+        // user likes: the life decides whether it goes.
+        return shows(node.state);
+    case E::goalAsked:
+        // Two goal changes at a time are enough to meet each other.
+        return shows(node.state) && node.goalsOnTheWire < 2;
     case E::startAnswered:
     case E::startRefused:
     case E::startLate:
@@ -162,8 +208,12 @@ bool canHappen(const Node& node, const FocusEvent& event) {
     case E::readBacksOver:
         return node.readingBack;
     case E::profileAnswered:
-        // The back-end's word: asked after every focus write was answered.
-        return node.startsOnTheWire + node.endsOnTheWire + node.updatesOnTheWire == 0;
+        // The back-end's word: asked after every focus write was answered. It took the end of a
+        // session paused here, and a resume runs under an id of its own.
+        if (event.sessionId == node.state.sessionId && !event.sessionId.isEmpty() &&
+            node.state.phase == P::paused && !event.pastEnd)
+            return false;
+        return node.startsOnTheWire + node.endsOnTheWire + node.goalsOnTheWire + node.skipsOnTheWire == 0;
     case E::endAnswered:
     case E::endRefused:
     case E::endUnanswered:
@@ -174,14 +224,24 @@ bool canHappen(const Node& node, const FocusEvent& event) {
         return node.count == Count::counting;
     case E::updateAnswered:
     case E::updateFailed:
-        return node.updatesOnTheWire > 0;
+        return (walked.ofSkip ? node.skipsOnTheWire : node.goalsOnTheWire) > 0;
     }
     return false;
 }
 
+// The goal an answer brings: a goal change's answer the goal it set; a session ours the goal the
+// back-end holds; one that came from elsewhere, or a new start's, its own.
+bool goalOf(const Node& node, const WalkEvent& event) {
+    if (event.life.kind == E::updateAnswered)
+        return event.ofSkip ? node.skipGoal : true;
+    return event.life.sessionId == node.state.sessionId && !event.life.sessionId.isEmpty() &&
+           node.goalAtBackEnd;
+}
+
 // What the event takes from the world before the life decides it: an answer takes its request off
 // the wire, a timer that fires is spent, the countdown that ran out has no second left.
-void arrives(Node& node, const FocusEvent& event) {
+void arrives(Node& node, const WalkEvent& walked) {
+    const FocusEvent& event = walked.life;
     node.fresh = false;
     switch (event.kind) {
     case E::startAnswered:
@@ -196,6 +256,10 @@ void arrives(Node& node, const FocusEvent& event) {
         return;
     case E::updateAnswered:
     case E::updateFailed:
+        --(walked.ofSkip ? node.skipsOnTheWire : node.goalsOnTheWire);
+        // Read by the answer before it arrives (goalOf): nothing remembers it after.
+        if (walked.ofSkip)
+            node.skipGoal = false;
         node.updatesOnTheWire = std::max(0, node.updatesOnTheWire - 1);
         return;
     case E::endRetryDue:
@@ -213,25 +277,55 @@ void arrives(Node& node, const FocusEvent& event) {
     }
 }
 
-// An action as FocusSessionRepository::carryOut does it to the world.
-void carryOut(Node& node, A action, const FocusEvent& event) {
+// What the world went through while the actions were carried out that no node shows.
+struct Mishaps {
+    bool releasedCounting = false;
+};
+
+// An action as FocusSessionRepository::carryOut does it to the world. `answerGoal`: the goal the
+// event's session brings.
+void carryOut(Node& node, A action, const WalkEvent& walked, bool answerGoal, Mishaps& mishaps) {
+    const FocusEvent& event = walked.life;
     switch (action) {
     case A::showArrived:
+        // Another session: the back-end holds its own goal, not the one the user gave ours.
+        node.goalSaved = false;
+        node.goalKeptHere = false;
+        node.goalAtBackEnd = answerGoal;
+        [[fallthrough]];
     case A::showCopy:
         node.count = Count::counting; // FocusCountdown::start
         node.overdue = event.pastEnd;
+        // The goal kept here shows over a copy: the back-end gets it once it holds the session.
+        node.goalShown = node.goalKeptHere || answerGoal;
+        return;
+    case A::takeCopy:
+        node.goalShown = node.goalKeptHere || answerGoal;
+        return;
+    case A::keepGoal:
+        node.goalShown = true;
+        node.goalKeptHere = true;
+        return;
+    case A::sendKeptGoal:
+        node.goalKeptHere = false;
+        node.goalAtBackEnd = true;
+        ++node.goalsOnTheWire;
+        ++node.updatesOnTheWire;
+        return;
+    case A::changeNotTaken:
         return;
     case A::clear:
     case A::finish:
         node.count = Count::gone; // FocusCountdown::reset
         node.overdue = false;
+        node.goalSaved = node.goalShown = node.goalKeptHere = false;
         return;
     case A::holdCountdown:
         if (node.count == Count::counting)
             node.count = Count::standing;
         return;
     case A::releaseCountdown:
-    case A::resumeCountdown:
+        mishaps.releasedCounting = mishaps.releasedCounting || node.count == Count::counting;
         node.count = Count::counting;
         return;
     case A::pauseCountdown:
@@ -248,7 +342,20 @@ void carryOut(Node& node, A action, const FocusEvent& event) {
         return;
     case A::sendStart:
     case A::sendResume:
+        // A start carries the set-up's goal; a resume the newest goal asked of the session.
+        node.resumeGoal =
+            action == A::sendResume && (node.goalShown || node.goalKeptHere || node.goalsOnTheWire > 0);
+        // ...and the session here shows what its resume sends.
+        if (action == A::sendResume)
+            node.goalShown = node.resumeGoal;
         ++node.startsOnTheWire;
+        return;
+    case A::resumeCountdown:
+        // The resumed session is the back-end's now, with the goal its start carried.
+        if (event.kind == E::startAnswered || event.kind == E::readBackFound ||
+            event.kind == E::profileAnswered)
+            node.goalAtBackEnd = node.resumeGoal;
+        node.count = Count::counting;
         return;
     case A::sendEnd:
         ++node.endsOnTheWire;
@@ -256,6 +363,15 @@ void carryOut(Node& node, A action, const FocusEvent& event) {
         return;
     case A::sendUpdate:
         ++node.updatesOnTheWire;
+        if (event.kind == E::updateAsked) {
+            ++node.skipsOnTheWire;
+            node.skipGoal = node.goalAtBackEnd;
+        } else {
+            // The back-end takes it as it comes; a goal kept before it is older.
+            ++node.goalsOnTheWire;
+            node.goalAtBackEnd = true;
+            node.goalKeptHere = false;
+        }
         return;
     case A::retryEndLater:
         node.retryArmed = true;
@@ -294,21 +410,46 @@ bool startOutcome(const Actions& actions) {
 struct Step {
     test::WalkStep<Node> walked;
     FocusStep life;
+    Mishaps mishaps;
 };
 
-Step apply(const Node& node, const FocusEvent& event) {
+bool endOutcome(A action) {
+    return action == A::stopDone || action == A::stopFailed || action == A::pauseDone ||
+           action == A::pauseFailed;
+}
+
+Step apply(const Node& node, const WalkEvent& walked) {
+    const FocusEvent& event = walked.life;
     Node next = node;
-    arrives(next, event);
+    arrives(next, walked);
+    const bool answerGoal = goalOf(node, walked);
     const FocusStep life = Life::next(node.state, event);
     next.state = life.state;
+    Mishaps mishaps;
     for (const A action : life.actions)
-        carryOut(next, action, event);
+        carryOut(next, action, walked, answerGoal, mishaps);
+    // The change's caller: a goal kept is saved at once; a goal change's answer of the session
+    // shown is saved (an answer that names another session tells of that one).
+    if (has(life.actions, A::keepGoal))
+        next.goalSaved = true;
+    if (event.kind == E::updateAnswered && event.sessionId == node.state.sessionId) {
+        // The back-end's session of the answer holds the goal it brings.
+        next.goalAtBackEnd = answerGoal;
+        if (!walked.ofSkip && shows(next.state))
+            next.goalSaved = true;
+    }
+    // A stop's or pause's caller: told at once, or waits for the end on its way.
+    const bool userEndAsked = event.kind == E::stopAsked || event.kind == E::pauseAsked;
+    if (userEndAsked && (has(life.actions, A::endJoined) || has(life.actions, A::sendEnd)))
+        next.endCallerWaits = true;
+    if (!userEndAsked && std::any_of(life.actions.begin(), life.actions.end(), endOutcome))
+        next.endCallerWaits = false;
     if ((event.kind == E::startAsked || event.kind == E::resumeAsked) && !has(life.actions, A::startNotTaken))
         next.callerWaits = true;
     if (startOutcome(life.actions))
         next.callerWaits = false;
     const bool acts = life.state != node.state || !life.actions.empty();
-    return {{next, life.cannotHappen, acts}, life};
+    return {{next, life.cannotHappen, acts}, life, mishaps};
 }
 
 using Rules = std::vector<std::string>;
@@ -343,6 +484,10 @@ void checkState(const FocusLifeState& s, Rules& broken) {
     require(s.phase != P::paused || s.inFlight == W::none || s.inFlight == W::stop,
             "a paused session takes only a stop");
     require(!(shown && !s.owedEndId.isEmpty()), "a session shown and an end owed exclude each other");
+    require(!s.skipping || s.updates == 1, "a skip on its way is the one change on its way");
+    require(!s.goalKept || (shown && (s.inFlight == W::pause || s.inFlight == W::stop || s.resuming)),
+            "a goal is owed to the back-end only while a pause, the stop that joined it, or a resume is on "
+            "its way");
     require(s.phase != P::none || (s.inFlight == W::none && s.owedEndId.isEmpty()),
             "none has nothing in flight");
 }
@@ -361,6 +506,8 @@ Rules brokenIn(const Node& node) {
     require(Life::startOnTheWire(s) == (node.startsOnTheWire > 0),
             "the start the life holds on the wire was sent");
     require(s.updates == node.updatesOnTheWire, "the changes the life holds on their way were sent");
+    require(node.skipsOnTheWire <= 1, "a write that is not idempotent is on the wire once at most");
+    require(s.skipping == (node.skipsOnTheWire > 0), "the life knows the skip on its way");
     require(node.retryArmed == s.retryWaits, "a retry is armed exactly while an end waits for it");
     require(node.readingBack == (s.phase == P::startUnknown),
             "a start is read back exactly while its outcome is unknown");
@@ -377,6 +524,12 @@ Rules brokenIn(const Node& node) {
     require(!node.overdue || node.count == Count::counting || node.count == Count::gone,
             "nothing stands still past its planned end");
 
+    // The goal and the callers.
+    require(!node.goalSaved || node.goalShown,
+            "a goal the life answered as saved is what the session shows, and what a resume sends");
+    require(!node.endCallerWaits || s.inFlight == W::stop || s.inFlight == W::pause,
+            "a stop's or pause's caller waits only for the user's end on its way, which answers it");
+
     // The desktop's switch.
     if (node.desktop == Switch::kept)
         require(
@@ -389,8 +542,9 @@ Rules brokenIn(const Node& node) {
 }
 
 // What must hold of every step that can happen.
-Rules brokenBy(const Node& before, const FocusEvent& event, const test::WalkStep<Node>& walked) {
-    const Step step = apply(before, event);
+Rules brokenBy(const Node& before, const WalkEvent& walkedEvent, const test::WalkStep<Node>& walked) {
+    const FocusEvent& event = walkedEvent.life;
+    const Step step = apply(before, walkedEvent);
     Rules broken;
     const auto require = requirer(broken);
     const FocusLifeState& a = step.life.state;
@@ -411,16 +565,37 @@ Rules brokenBy(const Node& before, const FocusEvent& event, const test::WalkStep
     if (event.kind == E::startAsked || event.kind == E::resumeAsked)
         require(has(actions, A::startNotTaken) != (after.callerWaits && !before.callerWaits),
                 "a start asked is taken, or its caller hears at once that it is not");
+    require(!step.mishaps.releasedCounting, "a release never meets a counting countdown");
+    if (event.kind == E::stopAsked || event.kind == E::pauseAsked) {
+        const int told = int(std::count_if(actions.begin(), actions.end(), endOutcome));
+        const bool waits = has(actions, A::endJoined) || has(actions, A::sendEnd);
+        require(told + int(waits) == 1,
+                "a stop's or pause's caller hears its outcome at once, or waits for one end");
+    }
+    // After an answer of the back-end's session shown, the length here is the back-end's: the
+    // answer's copy shows, or the session ends by it.
+    const bool answerOfShown =
+        (event.kind == E::updateAnswered || (event.kind == E::profileAnswered && !pending(before.state))) &&
+        !event.sessionId.isEmpty() && event.sessionId == before.state.sessionId;
+    if (answerOfShown)
+        require(has(actions, A::showCopy) || has(actions, A::takeCopy) || has(actions, A::finish) ||
+                    has(actions, A::clear) || has(actions, A::markPastEnd) ||
+                    (event.kind == E::profileAnswered && event.pastEnd),
+                "after an answer of the session shown, the length here is the back-end's");
+    if (event.kind == E::updateAsked || event.kind == E::goalAsked)
+        require(has(actions, A::sendUpdate) || has(actions, A::keepGoal) || has(actions, A::changeNotTaken),
+                "a change asked is sent, kept, or its caller hears at once that it is not taken");
     return broken;
 }
 
-test::LifeWalk<Node, FocusEvent> focusWalk() {
-    test::LifeWalk<Node, FocusEvent> walk;
+test::LifeWalk<Node, WalkEvent> focusWalk() {
+    test::LifeWalk<Node, WalkEvent> walk;
     walk.name = nodeName;
     walk.canonical = canonical;
     walk.events = events;
     walk.canHappen = canHappen;
-    walk.step = [](const Node& node, const FocusEvent& event) { return apply(node, event).walked; };
+    walk.step = [](const Node& node, const WalkEvent& event) { return apply(node, event).walked; };
+    walk.maxStates = 200'000;
     walk.nameEvent = eventName;
     walk.broken = brokenBy;
     walk.brokenIn = brokenIn;

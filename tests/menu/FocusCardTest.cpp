@@ -287,28 +287,28 @@ TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
     };
     const Case cases[] = {
         {"pause",
-         {true, false, true, true},
+         {true, false, true, true, true},
          2,
          3000,
          false,
          [&] { view->pressPauseOrResume(QStringLiteral("click")); },
          named("pauseFocusButton")},
         {"resume",
-         {true, true, false, true},
+         {true, true, false, true, true},
          2,
          3000,
          true,
          [&] { view->pressPauseOrResume(QStringLiteral("keyPressed")); },
          named("startButton")},
         {"stop",
-         {false, true, true, true},
+         {false, true, true, true, true},
          2,
          3000,
          false,
          [&] { view->pressStopOrEndFocus(QStringLiteral("keyPressed")); },
          named("stopFocusButton")},
         {"end focus in the last break",
-         {false, true, true, true},
+         {false, true, true, true, true},
          1,
          250,
          false,
@@ -320,7 +320,7 @@ TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
              return nullptr;
          }},
         {"skip a break",
-         {true, true, true, false},
+         {true, true, true, true, false},
          2,
          2000,
          false,
@@ -332,7 +332,7 @@ TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
              return nullptr;
          }},
         {"edit the goal",
-         {true, true, true, false},
+         {true, true, true, false, true},
          2,
          3000,
          false,
@@ -377,7 +377,7 @@ TEST_F(FocusCardTest, WhatTheOwnerWouldNotTakeIsDisabledAndDoesNothing) {
         EXPECT_TRUE(repository->calls.isEmpty());
         EXPECT_TRUE(analytics->events.empty());
         EXPECT_EQ(model->editMode(), FocusActionViewModel::FocusGoalEditMode::idle);
-        repository->setActs({true, true, true, true});
+        repository->setActs({true, true, true, true, true});
         EXPECT_TRUE(control->isEnabled());
     }
 }

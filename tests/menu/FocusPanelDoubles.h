@@ -21,7 +21,7 @@ public:
         std::function<void(FocusStartOutcome)> outcome;
     };
     // Takes every act on the session until the test says otherwise.
-    ScriptedFocusRepository() { acts_.send({true, true, true, true}); }
+    ScriptedFocusRepository() { acts_.send({true, true, true, true, true}); }
     std::vector<Start> starts;
     QStringList calls;
     std::optional<ProfileActiveFocusSession> last;

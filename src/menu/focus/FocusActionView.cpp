@@ -316,7 +316,7 @@ void FocusActionView::pressStopOrEndFocus(const QString& userAction) {
 }
 
 void FocusActionView::pressSkipBreak() {
-    if (!d_.viewModel->acts().change || controls() != Controls::skipBreak)
+    if (!d_.viewModel->acts().skip || controls() != Controls::skipBreak)
         return;
     logAnalyticsEvent(QStringLiteral("FocusBreakTimerSkipClicked"));
     d_.viewModel->skipBreak();
@@ -473,7 +473,7 @@ void FocusActionView::refresh() {
     enableWhenTaken(resumeButton_, acts.resume, controlStyle);
     enableWhenTaken(stopButton_, takesStop(acts), controlStyle);
     enableWhenTaken(endFocusButton_, takesStop(acts), textStyle);
-    enableWhenTaken(skipBreakButton_, acts.change, textStyle);
+    enableWhenTaken(skipBreakButton_, acts.skip, textStyle);
     enableWhenTaken(editButton_, acts.change, editStyle);
     goalField_->setEnabled(acts.change);
     pKey_->setKeyEquivalent(group ? std::optional(KeyEquivalentChar::p) : std::nullopt);

@@ -1,7 +1,7 @@
 // The running card's acts that cross on their way to the local back-end, by clicks on the card: a
 // goal change and a pause in either order, and a break skipped twice before the first skip's answer.
 
-#include "LateAnswersFixture.h"
+#include "FocusCardOnLocalBackend.h"
 #include "account/FocusPlan.h"
 #include "core/Localization.h"
 #include "focus/FocusActionViewModel.h"
@@ -22,29 +22,12 @@ namespace {
 
 const QString typedGoal = QStringLiteral("Quarterly plan");
 
-class FocusCardCrossingRoadsEndToEndTest : public LateAnswersEndToEndTest {
+class FocusCardCrossingRoadsEndToEndTest : public FocusCardOnLocalBackend {
 protected:
     void SetUp() override {
-        LateAnswersEndToEndTest::SetUp();
+        FocusCardOnLocalBackend::SetUp();
         // The back-end stamps sessions and their lengths on the test's clock.
         backend.state().followClock([clock = clock] { return clock->unsteppedFromAnyThread(); });
-    }
-    void TearDown() override {
-        card.reset();
-        LateAnswersEndToEndTest::TearDown();
-    }
-    void showCard() {
-        card = std::make_unique<FocusActionView>(
-            FocusActionView::Dependencies{container->resolve<FocusActionViewModel>(), focus, nullptr,
-                                          nullptr},
-            QColor(Qt::blue));
-        card->resize(392 - 2 * 24, 56);
-        card->show();
-    }
-    QAbstractButton* button(const char* name) const {
-        auto* found = card->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
     }
     QAbstractButton* skipButton() const {
         const QString text = localized(QStringLiteral("focus_action_view_skip_focus"));
@@ -101,7 +84,6 @@ protected:
         EXPECT_EQ(backEndGoal(), typedGoal);
         EXPECT_TRUE(titleShows(typedGoal));
     }
-    std::unique_ptr<FocusActionView> card;
 };
 
 } // namespace

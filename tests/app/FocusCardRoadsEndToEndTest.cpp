@@ -1,7 +1,7 @@
 // The running card's buttons against the local back-end while a write is on its way: a click the
 // session's owner takes goes through, one it would not take is disabled and drawn so.
 
-#include "LateAnswersFixture.h"
+#include "FocusCardOnLocalBackend.h"
 #include "app/AppDelegate.h"
 #include "core/Localization.h"
 #include "core/ShortcutObservable.h"
@@ -42,26 +42,11 @@ QString schemeName(ColorScheme scheme) {
     return scheme == ColorScheme::light ? QStringLiteral("light") : QStringLiteral("dark");
 }
 
-class FocusCardRoadsEndToEndTest : public LateAnswersEndToEndTest {
+class FocusCardRoadsEndToEndTest : public FocusCardOnLocalBackend {
 protected:
     void TearDown() override {
-        card.reset();
+        FocusCardOnLocalBackend::TearDown();
         setApplicationColorScheme(ColorScheme::light);
-        LateAnswersEndToEndTest::TearDown();
-    }
-    // The card the menu shows for the running session, at the menu's width.
-    void showCard() {
-        card = std::make_unique<FocusActionView>(
-            FocusActionView::Dependencies{container->resolve<FocusActionViewModel>(), focus, nullptr,
-                                          nullptr},
-            QColor(Qt::blue));
-        card->resize(392 - 2 * 24, 56);
-        card->show();
-    }
-    QAbstractButton* button(const char* name) const {
-        auto* found = card->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     std::size_t ends() { return sent("POST", "/focus/end"); }
@@ -77,7 +62,6 @@ protected:
                 count += image.pixelColor(x, y) == purple;
         return count;
     }
-    std::unique_ptr<FocusActionView> card;
 };
 
 } // namespace

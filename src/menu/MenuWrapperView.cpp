@@ -318,7 +318,10 @@ void MenuWrapperView::renderSummary(SummaryRender how) {
     if (!page_ || !column_)
         return;
     const bool shows = summaryShows();
-    const SummaryVariation variation = actionWrapperViewModel_->showSummaryView().variation;
+    // The rule's variation tells only when the rule shows the card: a card the reminder keeps
+    // shown keeps the variation it has, rather than turning into the day's at a passing change.
+    const ShowSummaryView rule = actionWrapperViewModel_->showSummaryView();
+    const SummaryVariation variation = !rule.show && summaryVariation_ ? *summaryVariation_ : rule.variation;
     const QString today = clock_ && dateConverter_ ? dateConverter_->day(clock_->utcNow()) : QString();
     const bool kept = shows && summary_ && summaryVariation_ == variation;
     if (kept && (how == SummaryRender::follow || how == SummaryRender::followFading))

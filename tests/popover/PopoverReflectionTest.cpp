@@ -95,6 +95,17 @@ protected:
         clock->advance(std::chrono::minutes(3));
         return open();
     }
+    // No working hours after today: the card is the week's on any day the test runs.
+    void makeTodayTheWeeksLastWorkingDay() {
+        static const char* const dayKeys[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+        QJsonObject hours =
+            backend.state().profile().value("settings").toObject().value("workingHours").toObject();
+        for (int day = clock->now().toUTC().date().dayOfWeek() + 1; day <= 7; ++day)
+            hours.insert(QString::fromLatin1(dayKeys[day - 1]), QJsonObject{{"intervals", QJsonArray()}});
+        backend.state().overrideSetting("workingHours", hours);
+    }
+    // An evening with a focus session ended while the menu was closed; the card as the day has it.
+    void endAFocusSessionInTheEvening();
     // Requests for the day's figures so far.
     std::size_t asked() { return backend.requests().forPath("/me/stats/daily-summary").size(); }
     // The same once no more than `count` came within a moment.
@@ -334,7 +345,7 @@ TEST_F(PopoverReflection, EveningOpeningsAskForTheDaysFiguresOncePerDay) {
 // The day's figures stay as fetched until something the application saw moved them: openings while
 // a focus session runs ask for nothing; the first opening after it ended asks once, and the card
 // and the footer show what the back-end answers.
-TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMore) {
+void PopoverReflection::endAFocusSessionInTheEvening() {
     MenuWrapperView* root = openTheEveningCard();
     ASSERT_TRUE(card(root)) << "the working day is over";
     ASSERT_TRUE(waitUntil([&] { return asked() >= 1; }));
@@ -375,6 +386,18 @@ TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMo
     close();
     open();
     EXPECT_EQ(settled(2), 2u) << "and then not again";
+}
+
+TEST_F(PopoverReflection, AnEndedFocusSessionHasTheEveningsFiguresAskedForOnceMore) {
+    endAFocusSessionInTheEvening();
+}
+
+// The week's card shows the week's figures, but the footer still holds the day's: a session's end
+// asks for them no sooner than the next opening, and once.
+TEST_F(PopoverReflection, AnEndedFocusSessionOnTheWeeksLastDayKeepsTheWeeksCard) {
+    makeTodayTheWeeksLastWorkingDay();
+    endAFocusSessionInTheEvening();
+    EXPECT_FALSE(backend.requests().forPath("/me/stats/weekly-summary").empty()) << "the week's card showed";
 }
 
 // A break on a desktop whose do-not-disturb hides our notice opens the menu instead: in the

@@ -172,8 +172,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     case A::showArrived:
     case A::showCopy:
         if (action == A::showArrived) {
-            keptGoal_.reset();
-            askedGoal_.reset();
+            forgetGoals();
             showSession(*context.session, context.remainingSeconds, true);
         } else {
             // The goal kept here shows over a copy: the back-end gets it once it holds the session.
@@ -207,8 +206,7 @@ void FocusSessionRepository::carryOut(FocusAction action, const Context& context
     case A::changeNotTaken:
         return;
     case A::clear:
-        keptGoal_.reset();
-        askedGoal_.reset();
+        forgetGoals();
         countdown_.reset();
         forgetKeptPlan();
         currentFocusSession_.send(std::nullopt);
@@ -428,8 +426,7 @@ void FocusSessionRepository::runOut(qint64 secondsLeft) {
 }
 
 void FocusSessionRepository::finishHere(bool onTime) {
-    keptGoal_.reset();
-    askedGoal_.reset();
+    forgetGoals();
     if (lastFocusSession_) {
         lastFocusSession_->durationInSeconds = measuredLength();
         timeFrames_.send({});

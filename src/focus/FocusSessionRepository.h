@@ -151,6 +151,11 @@ private:
     // The frames kept for the session the back-end holds: taken by the session restored after a
     // restart, kept anew when they or the session stored change, forgotten when it is over.
     void rememberPlan();
+    // The session shown changed or ended: the goals asked of the last one are not this one's.
+    void forgetGoals() {
+        keptGoal_.reset();
+        askedGoal_.reset();
+    }
     void runOut(qint64 secondsLeft);
     // The session is over here: counted, shown ended and marked. `announced`: it ended on time.
     void finishHere(bool announced);

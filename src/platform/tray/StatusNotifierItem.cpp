@@ -350,7 +350,8 @@ void StatusNotifierItem::readWatcher() {
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const WatcherState state = watcherState(finished->reply());
-        feed({RegistrationEventKind::readingAnswered, watcherRuns(), state.answered,
+        // An answer tells that the watcher runs; only a failed reading asks the bus.
+        feed({RegistrationEventKind::readingAnswered, state.answered || watcherRuns(), state.answered,
               listsThisItem(state.items), state.hostRegistered});
     });
 }
